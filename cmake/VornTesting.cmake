@@ -1,0 +1,70 @@
+# Test helpers shared by every test folder.
+#
+#   vorn_gtest(NAME name SOURCES a.cpp ... [LIBS lib ...] [DB] [TIMEOUT s])
+#
+# builds a GoogleTest executable linked with the test-support library and
+# registers each of its cases as its own CTest test, so ctest -j runs them in
+# parallel. Every case runs in a private IPC namespace (unshare --ipc), so
+# shared memory and semaphores never meet those of another test. DB marks
+# tests that need the private PostgreSQL instance of this test run: they get
+# PGHOST and the superuser's password file, and the instance is started
+# before them and stopped after the last one.
+
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+include(GoogleTest)
+
+string(MD5 _vorn_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${_vorn_build_hash}" 0 8 _vorn_build_hash)
+# Unix socket paths are short: keep the instance folder directly under /tmp.
+set(VORN_PG_DIR "/tmp/vpg-${_vorn_build_hash}" CACHE INTERNAL "")
+set(VORN_TEST_ENV
+  "VORN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+  "VORN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "VORN_PG_DIR=${VORN_PG_DIR}"
+  CACHE INTERNAL "")
+set(VORN_DB_TEST_ENV
+  "PGHOST=${VORN_PG_DIR}"
+  "PGPASSFILE=${VORN_PG_DIR}/pgpass"
+  "PGUSER=postgres"
+  CACHE INTERNAL "")
+
+function(vorn_gtest)
+  cmake_parse_arguments(T "DB" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_test_support GTest::gtest_main Threads::Threads)
+  set(_env ${VORN_TEST_ENV})
+  set(_props TIMEOUT ${T_TIMEOUT})
+  if(T_DB)
+    list(APPEND _env ${VORN_DB_TEST_ENV})
+    list(APPEND _props FIXTURES_REQUIRED vorn_pg)
+  endif()
+  # The test runs as `env VARS... unshare --ipc <test>`: its environment and
+  # a private IPC namespace, for discovery and for every case alike.
+  set_target_properties(${T_NAME} PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;${_env};unshare;--ipc")
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${_props})
+endfunction()
+
+# The private PostgreSQL instance: started once before the first test that
+# needs it, stopped after the last; a last test checks it is gone.
+function(vorn_finish_test_fixtures)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  set(_fx ${CMAKE_SOURCE_DIR}/tests/support/pg-fixture)
+  add_test(NAME vorn_pg_start COMMAND ${_fx} start ${VORN_PG_DIR})
+  add_test(NAME vorn_pg_stop COMMAND ${_fx} stop ${VORN_PG_DIR})
+  add_test(NAME vorn_pg_gone COMMAND ${_fx} gone ${VORN_PG_DIR})
+  set_tests_properties(vorn_pg_start PROPERTIES FIXTURES_SETUP vorn_pg TIMEOUT 300
+    ENVIRONMENT "${VORN_TEST_ENV}")
+  set_tests_properties(vorn_pg_stop PROPERTIES FIXTURES_CLEANUP vorn_pg TIMEOUT 120
+    ENVIRONMENT "${VORN_TEST_ENV}")
+  set_tests_properties(vorn_pg_gone PROPERTIES DEPENDS vorn_pg_stop TIMEOUT 30
+    ENVIRONMENT "${VORN_TEST_ENV}")
+endfunction()

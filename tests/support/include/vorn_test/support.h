@@ -1,0 +1,129 @@
+// Test support shared by every integration test: a temporary work folder per
+// test, running the system's programs as child processes (each in a private
+// System V IPC namespace), waiting for conditions with a time limit, and a
+// fresh database per test on the private PostgreSQL instance of the run.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vorn::test {
+
+// Variables added to (or overriding) the test's own environment for a child.
+using Env = std::map<std::string, std::string>;
+
+// A temporary folder for one test. Removed when the test passed; kept, with
+// its path printed, when the test failed, so what the programs left behind
+// can be read.
+class WorkDir {
+public:
+    WorkDir();
+    ~WorkDir();
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // path()/name; parent folders are not created.
+    std::string file(const std::string& name) const;
+    // Creates path()/name as a folder (with parents) and returns its path.
+    std::string mkdir(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+struct ProcResult {
+    int exitCode = -1;     // exit status, -1 when the child was signalled
+    int termSignal = 0;    // signal that ended the child, 0 if none
+    bool timedOut = false; // killed because it ran past its time limit
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+struct RunOptions {
+    Env env;
+    double timeoutSec = 30;
+    std::string cwd;          // empty: the test's current folder
+    std::string stdinText;    // fed to the child's standard input
+    bool privateIpc = true;   // run under `unshare --ipc`
+};
+
+// Runs a program to its end (or its time limit, then SIGKILL). `prog` without
+// a slash is looked up in VORN_BIN_DIR first, then PATH.
+ProcResult run(const std::string& prog, const std::vector<std::string>& args,
+               const RunOptions& opts);
+ProcResult runProgram(const std::string& prog, const std::vector<std::string>& args,
+                      const Env& env = {}, double timeoutSec = 30,
+                      const std::string& cwd = "", const std::string& stdinText = "");
+// As runProgram, but the child shares the test's IPC namespace (it sees the
+// shared memory the test or an earlier same-namespace child made).
+ProcResult runProgramSameIpc(const std::string& prog, const std::vector<std::string>& args,
+                             const Env& env = {}, double timeoutSec = 30,
+                             const std::string& cwd = "", const std::string& stdinText = "");
+
+// A program running in the background; its output goes to files so a long
+// run never blocks on a full pipe. Stopped (SIGKILL) on destruction if still
+// running.
+class BackgroundProcess {
+public:
+    BackgroundProcess() = default;
+    ~BackgroundProcess();
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+    void start(const std::string& prog, const std::vector<std::string>& args,
+               const Env& env = {}, const std::string& cwd = "", bool privateIpc = true);
+    // Sends `sig`, waits up to timeoutSec, then SIGKILL; returns the result.
+    ProcResult stop(int sig = 15 /*SIGTERM*/, double timeoutSec = 10);
+    // Waits for the program to end by itself; timedOut when it did not.
+    ProcResult wait(double timeoutSec);
+    bool running();
+    pid_t pid() const { return pid_; }
+    // What it has written so far.
+    std::string out() const;
+    std::string err() const;
+
+private:
+    ProcResult collect(int status, bool timedOut);
+    pid_t pid_ = -1;
+    bool reaped_ = true;
+    int status_ = 0;
+    std::string outPath_, errPath_, tmpDir_;
+};
+
+// Polls `cond` every pollMs until it holds or timeoutSec passes.
+bool waitFor(const std::function<bool()>& cond, double timeoutSec, int pollMs = 20);
+bool fileHasLine(const std::string& path, const std::string& substring);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& data);
+std::string binPath(const std::string& name);
+std::string sourcePath(const std::string& relative);
+
+// A fresh database for one test on the run's private instance, copied from
+// the template `vorn_tmpl` (schema and seed rows); dropped at the end.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Runs SQL as the superuser in this database; returns unaligned,
+    // tuples-only output (fields split by '|', rows by '\n', no final
+    // newline). Throws std::runtime_error on an SQL error.
+    std::string psql(const std::string& sql) const;
+    // The environment a program needs to reach this database through libpq
+    // (PGHOST, PGDATABASE, PGPASSFILE).
+    Env env() const;
+    static std::string host();
+
+private:
+    std::string name_;
+};
+
+} // namespace vorn::test
