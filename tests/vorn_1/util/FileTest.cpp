@@ -1,0 +1,266 @@
+// Files: directory creation on open, path helpers, time patterns, log
+// records and configuration files.
+#include "AppendFile.h"
+#include "CFile.h"
+#include "ConfigureFile.h"
+#include "EnvPath.h"
+#include "FileSystem.h"
+#include "HexText.h"
+#include "LocalTime.h"
+#include "LogFile.h"
+
+#include "vorn_test/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorn::test;
+
+namespace {
+
+// Runs the test body inside the work folder.
+class InWorkDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
+        ASSERT_EQ(chdir(wd_.path().c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(oldCwd_), 0); }
+    bool IsDir(const char* p)
+    {
+        struct stat st;
+        return stat(p, &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    WorkDir wd_;
+    char oldCwd_[4096];
+};
+
+TEST_F(InWorkDir, OpenCreatesMissingDirectories)
+{
+    CFile f;
+    EXPECT_EQ(f.Open("a/b/c/f.txt", O_CREAT | O_RDWR, 0644), -1);
+    EXPECT_TRUE(IsDir("a/b/c"));
+    EXPECT_EQ(f.GetFilePath(), "a/b/c/f.txt");
+    EXPECT_EQ(f.GetFileDir(), "a/b/c");
+    EXPECT_EQ(f.GetFileName(), "f.txt");
+
+    CFile g(wd_.file("plain.txt").c_str(), O_CREAT | O_RDWR, 0644);
+    EXPECT_TRUE(g.IsOpened());
+
+    // A path whose directory cannot be made opens nothing.
+    writeFile(wd_.file("blocker"), "x");
+    CFile h;
+    EXPECT_EQ(h.Open("blocker/sub/f.txt", O_CREAT | O_RDWR, 0644), 0);
+    EXPECT_FALSE(h.IsOpened());
+    char c;
+    EXPECT_EQ(h.Read(&c, 1), 0);
+    EXPECT_EQ(h.Write("x", 1), 0);
+    f.Close();
+    EXPECT_FALSE(f.IsOpened());
+    EXPECT_EQ(f.GetFilePath(), "");
+}
+
+TEST_F(InWorkDir, ReadWriteSeekAndLengthKeepTheOffset)
+{
+    CFile f("data.bin", O_CREAT | O_RDWR | O_TRUNC, 0644);
+    ASSERT_TRUE(f.IsOpened());
+    EXPECT_EQ(f.Write("0123456789", 10), -1);
+    EXPECT_EQ(f.Seek(3, SEEK_SET), 3);
+    EXPECT_EQ(f.GetLength(), 10);
+    char buf[8] = {};
+    int n = 4;
+    EXPECT_EQ(f.ReadN(buf, n), -1);
+    EXPECT_EQ(n, 4);
+    EXPECT_STREQ(buf, "3456");
+    EXPECT_EQ(f.SeekToEnd(), 10);
+    n = 4;
+    EXPECT_EQ(f.ReadN(buf, n), -1);
+    EXPECT_EQ(n, 0); // end of file
+    f.SeekToBegin();
+    EXPECT_EQ(f.Read(buf, 2), -1);
+    EXPECT_EQ(buf[0], '0');
+}
+
+TEST(FileSystem, PathParts)
+{
+    struct {
+        const char *path, *dir;
+    } dirs[] = {{"a/b/", "a/b"}, {"a/b/c.txt", "a/b"}, {"c.txt", ""}, {"/c.txt", ""},
+                {"", ""},        {"/x/y", "/x"},      {"a\\b\\c", "a\\b"}};
+    for (const auto& d : dirs)
+        EXPECT_EQ(GetFileDir(CString(d.path)), d.dir) << d.path;
+    EXPECT_EQ(GetFileName("a\\b/c.txt"), "c.txt");
+    EXPECT_EQ(GetFileName("c.txt"), "c.txt");
+    EXPECT_EQ(GetFileName("a/"), "");
+    EXPECT_EQ(IsFileExist("/"), -1);
+    EXPECT_EQ(IsFileExist("/no/such/path"), 0);
+}
+
+TEST_F(InWorkDir, CreateDirMakesEveryLevel)
+{
+    EXPECT_EQ(CreateDir(CString("x/y/z")), -1);
+    EXPECT_TRUE(IsDir("x/y/z"));
+    EXPECT_EQ(CreateDir(CString("x/y/z")), -1); // already there
+    std::string abs = wd_.file("abs/one");
+    EXPECT_EQ(CreateDir(CString(abs.c_str())), -1);
+    EXPECT_TRUE(IsDir(abs.c_str()));
+    writeFile(wd_.file("file"), "");
+    EXPECT_EQ(CreateDir(CString("file/sub")), 0);
+}
+
+class LocalTimeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tz = getenv("TZ");
+        hadTz_ = tz != nullptr;
+        if (hadTz_)
+            oldTz_ = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (hadTz_)
+            setenv("TZ", oldTz_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    const time_t kWhen = 1709618828; // 2024-03-05 06:07:08 UTC
+    bool hadTz_ = false;
+    std::string oldTz_;
+};
+
+TEST_F(LocalTimeTest, PatternsProduceDigitsOnly)
+{
+    struct {
+        const char *pattern, *want;
+    } cases[] = {
+        {"YYMMDD", "240305"},
+        {"YYYYMMDDHHMMSS", "20240305060708"},
+        {"YYMMDDHHMMSS", "240305060708"},
+        {"YYYYMMDD", "20240305"},
+        {"[YYYY-MM-DD HH:MM:SS] ", "20240305060708"},
+        {"HHMMSS", "060708"},
+        {"hhmm", "0607"},  // tokens are case-insensitive
+        {"MMDD", "07"},    // no year: no month or day; MM is the minute
+        {"x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTimeAt(kWhen, c.pattern), c.want) << c.pattern;
+}
+
+TEST_F(LocalTimeTest, NowWritersHaveTheirWidths)
+{
+    char date[16], t[16], ms[16];
+    GetCurrentDate(date);
+    Gettime(t);
+    EXPECT_EQ(getTime(ms), 0);
+    EXPECT_TRUE(std::regex_match(date, std::regex("\\d{8}"))) << date;
+    EXPECT_TRUE(std::regex_match(t, std::regex("\\d{4}:\\d\\d:\\d\\d:\\d\\d"))) << t;
+    EXPECT_TRUE(std::regex_match(ms, std::regex("\\d{9}"))) << ms;
+    EXPECT_EQ(std::string(date).substr(0, 4), std::string(t).substr(0, 4));
+}
+
+TEST_F(InWorkDir, LogFileAppendsTimeStampedRecords)
+{
+    {
+        LogFile log("logs/app.log", 10000);
+        ASSERT_TRUE(log.IsOpened());
+        CString before = GetTime("YYYYMMDDHHMMSS");
+        EXPECT_EQ(log.WriteLog("x"), -1);
+        CString after = GetTime("YYYYMMDDHHMMSS");
+        std::string got = readFile("logs/app.log");
+        ASSERT_EQ(got.size(), 16u);
+        std::string stamp = got.substr(0, 14);
+        EXPECT_TRUE(stamp == before.operator const char*() || stamp == after.operator const char*());
+        EXPECT_EQ(got.substr(14), "x\n");
+    }
+    LogFile again; // appends behind what is there
+    again.Open("logs/app.log", O_TRUNC, 0);
+    again.WriteLog("y");
+    std::string got = readFile("logs/app.log");
+    EXPECT_EQ(got.size(), 32u);
+    EXPECT_EQ(got.substr(30), "y\n");
+}
+
+TEST_F(InWorkDir, ConfigureFileFindsTheExactKey)
+{
+    writeFile("a.ini", "portal=1\n port = 8080 \r\nport=9090\nname = 张三\n");
+    writeFile("b.ini", "#port=1\nport\n;port=2\n");
+    ConfigureFile a("a.ini");
+    ASSERT_TRUE(a.IsOpened());
+    EXPECT_EQ(a.GetConfigure("port", "0"), "8080"); // first exact match, trimmed
+    EXPECT_EQ(a.GetConfigure("portal", "0"), "1");
+    EXPECT_EQ(a.GetConfigure("name", nullptr), "张三");
+    EXPECT_EQ(a.GetConfigure("missing", nullptr), "");
+    EXPECT_EQ(a.GetConfigure("port", "0"), "8080"); // the stream is reused
+    ConfigureFile b("b.ini");
+    EXPECT_EQ(b.GetConfigure("port", "0"), "0");
+    ConfigureFile none("nope.ini");
+    EXPECT_FALSE(none.IsOpened());
+    EXPECT_EQ(none.GetConfigure("port", "d"), "d");
+}
+
+} // namespace
+
+namespace {
+
+TEST(EnvPath, GettersReadTheirVariables)
+{
+    setenv("QORSBODYPATH", "/data/body", 1);
+    unsetenv("QORSDETAILPATH");
+    EXPECT_STREQ(GetMsgBodyFilePath(), "/data/body");
+    EXPECT_EQ(GetDetailFilePath(), nullptr);
+    setenv("QORS_FILEMSG_PATH", "", 1);
+    EXPECT_EQ(GetFileMsgPath(), "/tmp");
+    unsetenv("QORS_FILEMSG_PATH");
+    EXPECT_EQ(GetFileMsgPath(), "/tmp");
+    setenv("QORS_FILEMSG_PATH", "/fm", 1);
+    EXPECT_EQ(GetFileMsgPath(), "/fm");
+    unsetenv("QORS_FILEMSG_PATH");
+    unsetenv("QORSBODYPATH");
+}
+
+TEST(HexText, RoundTrip)
+{
+    unsigned char bytes[] = {0x00, 0xAB, 0x7F, 0x10};
+    unsigned char hex[9];
+    strtohex(bytes, hex, 4);
+    EXPECT_STREQ(reinterpret_cast<char*>(hex), "00ab7f10");
+    unsigned char back[4] = {};
+    EXPECT_EQ(hextostr(hex, back), 0);
+    EXPECT_EQ(memcmp(back, bytes, 4), 0);
+    unsigned char odd[] = "Fz5";
+    unsigned char out[2] = {};
+    hextostr(odd, out);
+    EXPECT_EQ(out[0], 0xF0); // 'z' counts as 0
+    EXPECT_EQ(out[1], 0x50); // a lone last digit is a high half
+}
+
+TEST(AppendFile, AddsALineFeedWhenMissing)
+{
+    WorkDir wd;
+    setenv("QORSTMPPATH", wd.path().c_str(), 1);
+    char a[] = "one";
+    char b[] = "two\n";
+    EXPECT_EQ(WriteAppendFile(a, 3), 0);
+    EXPECT_EQ(WriteAppendFile(b, 4), 0);
+    char date[9];
+    GetCurrentDate(date);
+    EXPECT_EQ(readFile(wd.path() + "/" + date + ".dat"), "one\ntwo\n");
+    setenv("QORSTMPPATH", (wd.path() + "/file/x").c_str(), 1);
+    writeFile(wd.file("file"), "");
+    EXPECT_EQ(WriteAppendFile(a, 3), 0); // cannot be opened: still 0
+    unsetenv("QORSTMPPATH");
+}
+
+} // namespace

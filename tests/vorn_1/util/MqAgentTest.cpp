@@ -1,0 +1,478 @@
+// The MQ transport over the local queue manager: texts and attached files
+// end to end (agent to agent and against mqadmin), the segment layout, the
+// size limits, dropping over-long messages, a segmented message that stops
+// half-way, and each failure text.
+#include "MQAgent.h"
+#include "SecretMask.h"
+#include "ShmHelpers.h"
+
+#include "vorn_test/support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <regex>
+
+using namespace vorn::test;
+
+namespace {
+
+std::string Bytes(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = static_cast<char>(gen() & 0xFF); // every byte value, NUL included
+    return s;
+}
+
+std::string Str(const CString& s)
+{
+    return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
+}
+
+class MqAgentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = wd_.mkdir("mq");
+        recv_ = wd_.path() + "/recv";
+        setenv("MQ_ROOT", root_.c_str(), 1);
+        setenv("QORSMSGPATH", recv_.c_str(), 1);
+        ASSERT_EQ(Admin({"create", "QM"}).exitCode, 0);
+        ASSERT_EQ(Admin({"define", "QM", "Q"}).exitCode, 0);
+        ASSERT_EQ(agent_.Init("QM"), 0);
+    }
+    void TearDown() override
+    {
+        unsetenv("MQ_ROOT");
+        unsetenv("QORSMSGPATH");
+    }
+    ProcResult Admin(const std::vector<std::string>& args)
+    {
+        return runProgram("mqadmin", args, {{"MQ_ROOT", root_}});
+    }
+    long Depth(const std::string& queue)
+    {
+        ProcResult r = Admin({"depth", "QM", queue});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return std::stol(r.out);
+    }
+    // Receives one message through a fresh agent; returns GetMsg's result.
+    int Receive(std::string& text, std::string& file, int& longMsg, int wait = 1,
+                const char* msgId = nullptr)
+    {
+        CString strMsg, strPath("untouched");
+        longMsg = 99;
+        int rc = agent_.GetMsg("Q", strMsg, strPath, longMsg, wait, msgId);
+        if (rc == 0)
+            agent_.Commit();
+        text = Str(strMsg);
+        file = Str(strPath);
+        return rc;
+    }
+    // The physical messages on the queue: segment flag and length of each.
+    std::vector<std::pair<int, int>> Layout(const char* queue = "Q")
+    {
+        IMQManager mgr("QM");
+        std::unique_ptr<IMQQueue> q(static_cast<IMQQueue*>(mgr.OpenQueue(queue, 3)));
+        std::vector<std::pair<int, int>> layout;
+        std::vector<char> buf(2000000);
+        MQMsgInfo msg(0);
+        msg.m_pBuffer = buf.data();
+        msg.m_nBufferLen = static_cast<int>(buf.size());
+        while (q && q->Get(msg, 0, nullptr))
+            layout.push_back({msg.m_iSegmentFlag, msg.m_nDataLen});
+        return layout;
+    }
+    WorkDir wd_;
+    std::string root_, recv_;
+    MQAgent agent_;
+};
+
+TEST_F(MqAgentTest, TextAloneTravelsBothWays)
+{
+    EXPECT_EQ(agent_.GetErrorText(), "MQ初始化");
+    const std::string text = "{1:0010010000000001}{2::32A:CNY1.00:}中文";
+    ASSERT_EQ(agent_.PutMsg("Q", text.c_str(), "REF1", 0, nullptr), 0);
+    EXPECT_EQ(Layout(), (std::vector<std::pair<int, int>>{{0, static_cast<int>(text.size())}}));
+    ProcResult got = Admin({"get", "QM", "Q"});
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(got.out, text);
+
+    ASSERT_EQ(Admin({"put", "QM", "Q", "hello 你好"}).exitCode, 0);
+    std::string recvText, file;
+    int longMsg;
+    ASSERT_EQ(Receive(recvText, file, longMsg), 0);
+    EXPECT_EQ(recvText, "hello 你好");
+    EXPECT_EQ(longMsg, 0);
+    EXPECT_EQ(file, "untouched");
+    EXPECT_EQ(Depth("Q"), 0);
+
+    // An explicit length sends exactly that many bytes, NUL bytes included.
+    std::string withNul("ab\0cd", 5);
+    ASSERT_EQ(agent_.PutMsg("Q", withNul.data(), nullptr, 5, nullptr), 0);
+    ASSERT_EQ(Receive(recvText, file, longMsg), 0);
+    EXPECT_EQ(recvText, withNul);
+}
+
+// Text first (segment), then full 25,600-byte pieces, then the rest as the
+// last segment (empty when the size is a multiple of 25,600).
+TEST_F(MqAgentTest, AttachedFilesArriveByteExact)
+{
+    for (size_t size : {0u, 25599u, 25600u, 25601u, 100000u}) {
+        SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
+        std::string data = Bytes(size, static_cast<unsigned>(size));
+        writeFile(wd_.file("send.bin"), data);
+        std::string text = "text with file " + std::to_string(size);
+        ASSERT_EQ(agent_.PutMsg("Q", text.c_str(), "F1", 0, wd_.file("send.bin").c_str()), 0)
+            << agent_.GetErrorText();
+
+        std::vector<std::pair<int, int>> want = {{1, static_cast<int>(text.size())}};
+        for (size_t i = 0; i + 25600 <= size; i += 25600)
+            want.push_back({1, 25600});
+        want.push_back({2, static_cast<int>(size % 25600)});
+        EXPECT_EQ(Layout(), want);
+
+        std::string recvText, file;
+        int longMsg;
+        ASSERT_EQ(Receive(recvText, file, longMsg), 0) << agent_.GetErrorText();
+        EXPECT_EQ(recvText, text);
+        EXPECT_NE(longMsg, 0);
+        EXPECT_TRUE(std::regex_match(file, std::regex(recv_ + "/\\d{15}\\.MQ"))) << file;
+        EXPECT_TRUE(readFile(file) == data);
+        EXPECT_EQ(Depth("Q"), 0);
+
+        // The same message from mqadmin reaches the agent, and the agent's
+        // reaches mqadmin.
+        ASSERT_EQ(Admin({"put", "QM", "Q", "--attach", wd_.file("send.bin"), text}).exitCode, 0);
+        ASSERT_EQ(Receive(recvText, file, longMsg), 0);
+        EXPECT_EQ(recvText, text);
+        EXPECT_TRUE(readFile(file) == data);
+        ASSERT_EQ(agent_.PutMsg("Q", text.c_str(), nullptr, 0, wd_.file("send.bin").c_str()), 0);
+        ProcResult got = Admin({"get", "QM", "Q", "--attach-out", wd_.file("out.bin")});
+        EXPECT_EQ(got.out, text);
+        EXPECT_TRUE(readFile(wd_.file("out.bin")) == data);
+    }
+}
+
+TEST_F(MqAgentTest, TextsOver25600BytesAreRefusedWithNothingPut)
+{
+    std::string longest(25600, 'x');
+    ASSERT_EQ(agent_.PutMsg("Q", longest.c_str(), nullptr, 0, nullptr), 0);
+    std::string tooLong(25601, 'y');
+    EXPECT_EQ(agent_.PutMsg("Q", tooLong.c_str(), nullptr, 0, nullptr), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:写入消息超长");
+    EXPECT_EQ(Depth("Q"), 1);
+    std::string text, file;
+    int longMsg;
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(text, longest);
+}
+
+TEST_F(MqAgentTest, OverLongMessagesAreReadAndDropped)
+{
+    struct {
+        size_t size;
+        const char* text;
+    } cases[] = {
+        {30000, "MQ Get失败，数据超长，丢弃报文"},
+        {1100000, "MQ big get失败，丢弃报文(出错代码:2080)"},
+    };
+    for (const auto& c : cases) {
+        writeFile(wd_.file("big.txt"), std::string(c.size, 'b'));
+        ASSERT_EQ(Admin({"put", "QM", "Q", "--file", wd_.file("big.txt")}).exitCode, 0);
+        ASSERT_EQ(Admin({"put", "QM", "Q", "next"}).exitCode, 0);
+        std::string text, file;
+        int longMsg;
+        EXPECT_EQ(Receive(text, file, longMsg), -1);
+        EXPECT_EQ(agent_.GetErrorText(), c.text);
+        EXPECT_EQ(Depth("Q"), 1);
+        ASSERT_EQ(Receive(text, file, longMsg), 0);
+        EXPECT_EQ(text, "next");
+    }
+
+    // An over-long text followed by a file: the whole logical message goes.
+    writeFile(wd_.file("big.txt"), std::string(30000, 't'));
+    writeFile(wd_.file("att.bin"), Bytes(60000, 1));
+    ASSERT_EQ(Admin({"put", "QM", "Q", "--attach", wd_.file("att.bin"), "--file", wd_.file("big.txt")}).exitCode, 0);
+    ASSERT_EQ(Admin({"put", "QM", "Q", "after"}).exitCode, 0);
+    std::string text, file;
+    int longMsg;
+    EXPECT_EQ(Receive(text, file, longMsg), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ Get失败，数据超长，丢弃报文");
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(text, "after");
+}
+
+// An over-long last segment ends its logical message: dropping it must not
+// take the next message with it.
+TEST_F(MqAgentTest, DroppingAnOverLongLastSegmentKeepsTheNextMessage)
+{
+    {
+        IMQManager mgr("QM");
+        std::unique_ptr<IMQQueue> q(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 1)));
+        ASSERT_TRUE(q);
+        std::string text = "head", tail(30000, 'z'), next = "unrelated";
+        MQMsgInfo msg(0);
+        msg.m_pBuffer = &text[0];
+        msg.m_nDataLen = static_cast<int>(text.size());
+        msg.m_iSegmentFlag = 1;
+        ASSERT_TRUE(q->Put(msg));
+        msg.m_pBuffer = &tail[0];
+        msg.m_nDataLen = static_cast<int>(tail.size());
+        msg.m_iSegmentFlag = 2;
+        ASSERT_TRUE(q->Put(msg));
+        ASSERT_TRUE(mgr.Commit());
+        msg.m_pBuffer = &next[0];
+        msg.m_nDataLen = static_cast<int>(next.size());
+        msg.m_iSegmentFlag = 0;
+        ASSERT_TRUE(q->Put(msg));
+        ASSERT_TRUE(mgr.Commit());
+    }
+    std::string text, file;
+    int longMsg;
+    EXPECT_EQ(Receive(text, file, longMsg), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ Get失败，数据超长，丢弃报文");
+    EXPECT_EQ(Depth("Q"), 1);
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(text, "unrelated");
+}
+
+// A logical message whose last segment has not come is not delivered; once
+// it is there the whole message arrives.
+TEST_F(MqAgentTest, IncompleteLogicalMessageWaitsForItsLastSegment)
+{
+    IMQManager mgr("QM");
+    std::unique_ptr<IMQQueue> q(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 1)));
+    ASSERT_TRUE(q);
+    std::string text = "text", piece(25600, 'p'), last = "end";
+    MQMsgInfo msg(0);
+    msg.m_strMsgId = "M1";
+    msg.m_pBuffer = &text[0];
+    msg.m_nDataLen = 4;
+    msg.m_iSegmentFlag = 1;
+    ASSERT_TRUE(q->Put(msg));
+    msg.m_pBuffer = &piece[0];
+    msg.m_nDataLen = 25600;
+    ASSERT_TRUE(q->Put(msg));
+    ASSERT_TRUE(mgr.Commit());
+
+    std::string got, file;
+    int longMsg;
+    std::string out = utiltest::StdoutOf([&] { EXPECT_EQ(Receive(got, file, longMsg, 1), 1); });
+    EXPECT_EQ(out, "MQServer:没有接收到消息\n");
+
+    msg.m_pBuffer = &last[0];
+    msg.m_nDataLen = 3;
+    msg.m_iSegmentFlag = 2;
+    ASSERT_TRUE(q->Put(msg));
+    ASSERT_TRUE(mgr.Commit());
+    ASSERT_EQ(Receive(got, file, longMsg, 1), 0) << agent_.GetErrorText();
+    EXPECT_EQ(got, "text");
+    EXPECT_EQ(readFile(file), piece + last);
+}
+
+// Taken by message id, the text arrives although its last segment never
+// comes; waiting for the next segment times out and the part already got is
+// dropped with a commit.
+TEST_F(MqAgentTest, TimeoutInTheMiddleOfASegmentedMessage)
+{
+    {
+        IMQManager mgr("QM");
+        std::unique_ptr<IMQQueue> q(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 1)));
+        std::string text = "text";
+        MQMsgInfo msg(0);
+        msg.m_strMsgId = "HALF";
+        msg.m_pBuffer = &text[0];
+        msg.m_nDataLen = 4;
+        msg.m_iSegmentFlag = 1;
+        ASSERT_TRUE(q->Put(msg));
+        ASSERT_TRUE(mgr.Commit());
+    }
+    std::string got, file;
+    int longMsg;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Receive(got, file, longMsg, 1, "HALF"), -1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_EQ(agent_.GetErrorText(), "MQ致命错误：在接收分段报文时超时，丢弃报文");
+    EXPECT_NE(longMsg, 0);
+    agent_.RollBack(); // nothing is left to restore: the commit dropped it
+    EXPECT_EQ(Depth("Q"), 0);
+}
+
+TEST_F(MqAgentTest, FailureTexts)
+{
+    ASSERT_EQ(Admin({"define", "QM", "FULLQ", "--maxdepth", "1"}).exitCode, 0);
+    ASSERT_EQ(Admin({"define", "QM", "SMALLQ", "--maxmsgl", "100"}).exitCode, 0);
+    ASSERT_EQ(Admin({"put", "QM", "FULLQ", "first"}).exitCode, 0);
+    writeFile(wd_.file("f200"), std::string(200, 'a'));
+    writeFile(wd_.file("f30000"), std::string(30000, 'a'));
+    CString s, path;
+    int longMsg = 0;
+
+    EXPECT_EQ(agent_.PutMsg("NOQ", "x", nullptr, 0, nullptr), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "打开Queue(NOQ)失败(出错代码:2085)");
+    EXPECT_EQ(agent_.GetMsg("NOQ", s, path, longMsg, 0, nullptr), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "打开Queue(NOQ)失败(出错代码:2085)");
+    EXPECT_EQ(agent_.PutMsg(nullptr, "x", nullptr, 0, nullptr), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误：输入参数错误szQueueName == NULL");
+    EXPECT_EQ(agent_.PutMsg("Q", "x", nullptr, 0, "/no/such/file"), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:/no/such/file失败");
+    EXPECT_EQ(agent_.PutMsg("FULLQ", "x", nullptr, 0, nullptr), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误,队列:FULLQ 写入消息失败(出错代码:2053)");
+    // A full piece that cannot be put, and a last segment that cannot be
+    // put: both back the text out again.
+    EXPECT_EQ(agent_.PutMsg("SMALLQ", "x", nullptr, 0, wd_.file("f30000").c_str()), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "RZMQ错误,队列:SMALLQ 写入消息失败(出错代码:2030)");
+    EXPECT_EQ(agent_.PutMsg("SMALLQ", "x", nullptr, 0, wd_.file("f200").c_str()), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误,队列:SMALLQ 写入消息失败(出错代码:2030)");
+    EXPECT_EQ(Depth("SMALLQ"), 0);
+    EXPECT_EQ(Depth("Q"), 0);
+
+    // No message: 1, a line on standard output, the error text unchanged.
+    agent_.PutMsg(nullptr, "", nullptr, 0, nullptr);
+    std::string out = utiltest::StdoutOf([&] {
+        EXPECT_EQ(agent_.GetMsg("Q", s, path, longMsg, 0, nullptr), 1);
+    });
+    EXPECT_EQ(out, "MQServer:没有接收到消息\n");
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误：输入参数错误szQueueName == NULL");
+
+    // The received file cannot be made: backed out, the message stays.
+    ASSERT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, wd_.file("f200").c_str()), 0);
+    writeFile(wd_.file("notadir"), "");
+    setenv("QORSMSGPATH", wd_.file("notadir/sub").c_str(), 1);
+    EXPECT_EQ(agent_.GetMsg("Q", s, path, longMsg, 1, nullptr), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误：生成接收分段报文的报文文件错!");
+    EXPECT_EQ(Depth("Q"), 2); // the text and its one last segment
+    setenv("QORSMSGPATH", recv_.c_str(), 1);
+    std::string text, file;
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(readFile(file), std::string(200, 'a'));
+
+    MQAgent nowhere;
+    EXPECT_EQ(nowhere.Init("NOQM"), -1);
+    EXPECT_TRUE(std::regex_match(Str(nowhere.GetErrorText()), std::regex("MQ:连接MQ管理器出错代码\\[\\d+\\]")))
+        << Str(nowhere.GetErrorText());
+    EXPECT_EQ(nowhere.OpenQueue("Q", 1), 0);
+    EXPECT_NE(Str(nowhere.GetErrorText()).find("MQopen Error, iOpenFlag=(1),Code=("), std::string::npos);
+}
+
+// The queue layer on its own: modes, ids, waits, truncation and reports.
+TEST_F(MqAgentTest, QueueLayer)
+{
+    IMQManager mgr("QM");
+    ASSERT_TRUE(mgr.IsConnected());
+    std::unique_ptr<IMQQueue> in(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 0)));
+    std::unique_ptr<IMQQueue> out(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 1)));
+    ASSERT_TRUE(in && out);
+    char buf[64];
+    MQMsgInfo msg(0);
+    msg.m_pBuffer = buf;
+    msg.m_nBufferLen = sizeof buf;
+
+    strcpy(buf, "data");
+    msg.m_nDataLen = 4;
+    msg.m_iSegmentFlag = 1;
+    EXPECT_EQ(in->Put(msg), 0); // input mode: nothing put
+    EXPECT_EQ(out->Get(msg, 0, nullptr), 0);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(in->Get(msg, 0, nullptr), 0); // no wait on an empty queue
+    EXPECT_EQ(in->GetReason(), MQRC_NO_MSG_AVAILABLE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+
+    // A 30-character id is cut to 24 bytes.
+    msg.m_iSegmentFlag = 0;
+    msg.m_strMsgId = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    ASSERT_TRUE(out->Put(msg));
+    ASSERT_TRUE(mgr.Commit());
+    MQMsgInfo got(0);
+    got.m_pBuffer = buf;
+    got.m_nBufferLen = 3; // too small: refused, left on the queue
+    EXPECT_EQ(in->Get(got, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"), 0);
+    EXPECT_EQ(in->GetReason(), MQRC_TRUNCATED_MSG_FAILED);
+    got.m_nBufferLen = sizeof buf;
+    ASSERT_TRUE(in->Get(got, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"));
+    EXPECT_EQ(got.m_strMsgId, "ABCDEFGHIJKLMNOPQRSTUVWX");
+    EXPECT_EQ(got.m_nDataLen, 4);
+    EXPECT_EQ(buf[4], '\0');
+    EXPECT_EQ(std::string(got.m_pFormat, 8), "MQSTR   ");
+
+    // Reports: a system feedback other than expiry becomes 65536.
+    struct {
+        int type, feedback, gotType, gotFeedback;
+    } reports[] = {{1, 259, 1, 65536}, {1, 258, 1, 258}, {0, 259, 0, 77}};
+    for (const auto& r : reports) {
+        msg.m_strMsgId = "";
+        msg.m_iMsgType = r.type;
+        msg.m_iFeedback = r.feedback;
+        ASSERT_TRUE(out->Put(msg));
+        ASSERT_TRUE(mgr.Commit());
+        got.m_iFeedback = 77;
+        ASSERT_TRUE(in->Get(got, 1, nullptr));
+        EXPECT_EQ(got.m_iMsgType, r.gotType);
+        EXPECT_EQ(got.m_iFeedback, r.gotFeedback);
+        EXPECT_EQ(got.m_iBackoutCount, 0);
+    }
+    ASSERT_TRUE(mgr.Commit());
+
+    // A get backed out comes again with its backout count raised.
+    msg.m_iMsgType = 0;
+    ASSERT_TRUE(out->Put(msg));
+    ASSERT_TRUE(mgr.Commit());
+    ASSERT_TRUE(in->Get(got, 0, nullptr));
+    ASSERT_TRUE(mgr.Rollback());
+    ASSERT_TRUE(in->Get(got, 0, nullptr));
+    EXPECT_EQ(got.m_iBackoutCount, 1);
+    ASSERT_TRUE(mgr.Commit());
+
+    // A name of more than 48 characters opens the queue of its first 48.
+    std::string name48(48, 'N');
+    ASSERT_EQ(Admin({"define", "QM", name48}).exitCode, 0);
+    std::unique_ptr<MQQueue> longName(mgr.OpenQueue((name48 + "XY").c_str(), 1));
+    EXPECT_TRUE(longName);
+}
+
+TEST_F(MqAgentTest, DistributionListPutsToEveryQueueOnce)
+{
+    ASSERT_EQ(Admin({"define", "QM", "Q2"}).exitCode, 0);
+    IMQManager mgr("QM");
+    NameList list(";");
+    list.Put("Q");
+    list.Put("Q2");
+    std::unique_ptr<IMQQueue> both(static_cast<IMQQueue*>(mgr.OpenQueue(list)));
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->GetQueueName(), "");
+    char text[] = "to both";
+    MQMsgInfo msg(0);
+    msg.m_pBuffer = text;
+    msg.m_nDataLen = 7;
+    ASSERT_TRUE(both->Put(msg));
+    ASSERT_TRUE(mgr.Commit());
+    EXPECT_EQ(Depth("Q"), 1);
+    EXPECT_EQ(Depth("Q2"), 1);
+    // The next open by name opens the one named queue.
+    std::unique_ptr<IMQQueue> one(static_cast<IMQQueue*>(mgr.OpenQueue("Q2", 1)));
+    ASSERT_TRUE(one && one->Put(msg) && mgr.Commit());
+    EXPECT_EQ(Depth("Q"), 1);
+    EXPECT_EQ(Depth("Q2"), 2);
+}
+
+// The message layer installs a masker; the agent's trace of a sent text goes
+// through it, so a password in a message never reaches the trace.
+TEST_F(MqAgentTest, SentTextsAreTracedThroughTheSecretMasker)
+{
+    SetSecretMasker([](CString& text) { text.Replace("pw=123456", "pw=******"); });
+    ::testing::internal::CaptureStderr();
+    int rc = agent_.PutMsg("Q", "login pw=123456", nullptr, 0, nullptr);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    SetSecretMasker(nullptr);
+    ASSERT_EQ(rc, 0);
+    EXPECT_NE(err.find("向队列[Q]发送报文[login pw=******]"), std::string::npos) << err;
+    EXPECT_EQ(err.find("123456"), std::string::npos);
+    EXPECT_EQ(Admin({"get", "QM", "Q"}).out, "login pw=123456"); // the message itself is unchanged
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The shared configuration memory: the configuration lock (taken, busy,
+// given back, given back by a dying process), the rotating index, and the
+// fallbacks when the segment is missing.
+#include "MySemaphore.h"
+#include "PoolAccess.h"
+#include "ShmHelpers.h"
+#include "Trace.h"
+
+#include "vorn_test/support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <sys/sem.h>
+#include <sys/shm.h>
+
+using namespace vorn::test;
+using utiltest::StdoutOf;
+
+namespace {
+
+TEST(SharedMemory, MissingSegmentGivesTheFallbacks)
+{
+    std::string out = StdoutOf([] {
+        SysRefDataSvr srd(false, 0);
+        EXPECT_EQ(srd.m_pSysRefData, nullptr);
+        EXPECT_EQ(srd.GetTraceLevel(), 9);
+        EXPECT_EQ(srd.GetLogLevel(), 0);
+        EXPECT_EQ(srd.GetMaxBackoutCnt(), -1);
+        EXPECT_EQ(srd.GetMaxProcCnt(), -1);
+        EXPECT_EQ(srd.GetCurProcCnt(), -1);
+        CString s("kept");
+        EXPECT_EQ(srd.GetMQManager(s), -1);
+        EXPECT_EQ(srd.GetPassWD(s), -1);
+        EXPECT_EQ(s, "kept");
+        EXPECT_EQ(srd.GetQORProgName("614", s), -1);
+        const char* table = "x";
+        int count = 5;
+        EXPECT_EQ(srd.GetProgInfo(&table, count), -1);
+        EXPECT_EQ(table, nullptr);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(GetQMGRName(), "");
+        EXPECT_EQ(GetTraceLevel(), 9);
+    });
+    EXPECT_NE(out.find("申请共享内存出错["), std::string::npos);
+    EXPECT_LT(shmget(SRD_SHM_KEY, SRD_SHM_SIZE, 0), 0); // readers create nothing
+}
+
+TEST(SharedMemory, FirstIndexCreatesTheSegmentAndTheIndexRotates)
+{
+    EXPECT_EQ(GetOnlyIndex(), 1);
+    int id = shmget(SRD_SHM_KEY, SRD_SHM_SIZE, 0);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(semctl(semget(10, 1, 0), 0, GETVAL), 1); // the lock, free
+    EXPECT_EQ(semctl(semget(11, 1, 0), 0, GETVAL), 0); // the pool
+    {
+        SysRefDataSvr srd(false, 0);
+        SysRefData zero{};
+        zero.m_nMaxTranCount = 1;
+        EXPECT_EQ(memcmp(srd.m_pSysRefData, &zero, sizeof zero), 0);
+    }
+    for (int i = 2; i < 1000; ++i)
+        ASSERT_EQ(GetOnlyIndex(), i);
+    EXPECT_EQ(GetOnlyIndex(), 0);
+    EXPECT_EQ(GetOnlyIndex(), 1);
+}
+
+TEST(SharedMemory, LockTakenBusyAndGivenBack)
+{
+    std::string out = StdoutOf([] {
+        SysRefDataSvr holder(true, -1);
+        SysRefData* p = holder.LockSysRefData();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p, holder.m_pSysRefData);
+
+        MySemaphore second(10);
+        EXPECT_EQ(second.Lock(), 1); // busy
+        EXPECT_EQ(holder.UnlockSysRefData(), -1);
+        EXPECT_EQ(second.Lock(), 0);
+        EXPECT_EQ(second.UnLock(), 0);
+
+        SysRefDataSvr noLock(true, 0);
+        EXPECT_EQ(noLock.LockSysRefData(), nullptr);
+        MySemaphore unset;
+        EXPECT_EQ(unset.Lock(), -1);
+        EXPECT_EQ(unset.UnLock(), -1);
+    });
+    EXPECT_NE(out.find("加锁冲突"), std::string::npos);
+    EXPECT_NE(out.find("警告:没有用srd(TRUE,TRUE)的方式得到共享内存，又尝试加锁共享内存!!!!!"),
+              std::string::npos);
+    EXPECT_NE(out.find("MySemaphore Key = [-1]没有正常构造\n"), std::string::npos);
+}
+
+// Another process holds the lock for about two seconds: IncOnlyIndex retries
+// once a second and then succeeds. A process that dies holding the lock gives
+// it back (SEM_UNDO).
+TEST(SharedMemory, BusyLockIsRetriedAndADeadHolderReleasesIt)
+{
+    GetOnlyIndex();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        SysRefDataSvr holder(true, -1);
+        holder.LockSysRefData();
+        if (write(ready[1], "x", 1) != 1)
+            _exit(1);
+        sleep(2);
+        _exit(0); // dies holding the lock
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto start = std::chrono::steady_clock::now();
+    std::string out = StdoutOf([] {
+        SysRefDataSvr srd(true, -1);
+        EXPECT_EQ(srd.IncOnlyIndex(), 2);
+    });
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    waitpid(child, nullptr, 0);
+    EXPECT_GE(waited, 1.5);
+    EXPECT_LT(waited, 5.0);
+    EXPECT_NE(out.find("加锁冲突"), std::string::npos);
+    EXPECT_EQ(semctl(semget(10, 1, 0), 0, GETVAL), 1);
+}
+
+TEST(SharedMemory, ProcessPoolCountsUnits)
+{
+    std::string out = StdoutOf([] {
+        CPoolAccess pool(11, 2);
+        EXPECT_EQ(pool.GetCurrentDepth(), 2);
+        EXPECT_EQ(pool.Employ(), 0);
+        EXPECT_EQ(pool.Employ(), 0);
+        EXPECT_EQ(pool.Employ(), 1); // none free
+        EXPECT_EQ(pool.Fire(), 0);
+        EXPECT_EQ(pool.GetCurrentDepth(), 1);
+        CPoolAccess unset;
+        EXPECT_EQ(unset.GetCurrentDepth(), -1);
+    });
+    EXPECT_NE(out.find("创建Key=[11]的信号量成功\n"), std::string::npos);
+    EXPECT_NE(out.find("设置信号量=[11]的值为[2]\n"), std::string::npos);
+    EXPECT_NE(out.find("CPoolAccess Key = [-1]没有正常构造\n"), std::string::npos);
+}
+
+} // namespace

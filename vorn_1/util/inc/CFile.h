@@ -1,0 +1,47 @@
+// CFile: a thin owner of a POSIX file descriptor.
+//
+// Open first creates the missing directories of the path, then opens the
+// file; the descriptor is closed by Close or the destructor. Nothing throws:
+// results are ints, -1 for success and 0 for failure (errno keeps the system
+// error). Read, ReadN and Write on a CFile without a file return 0.
+#pragma once
+
+#include "cstring.h"
+
+class CFile {
+public:
+    CFile();
+    // Open(pPath, nOpenFlags, nMode); test IsOpened for the result.
+    CFile(const char* pPath, int nOpenFlags, int nMode);
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Closes an open file; creates the directory part of pPath when missing
+    // (no open is tried when that fails); open(2). -1 and the path kept on
+    // success, 0 with no file on failure.
+    virtual int Open(const char* pPath, int nOpenFlags, int nMode);
+    int IsOpened() const { return m_hFile != -1 ? -1 : 0; }
+    void Close();
+
+    // One read(2) of up to nCount bytes: -1 when it returned 0 or more.
+    int Read(void* pBuffer, int nCount);
+    // One read(2): nCount receives its result (bytes, 0 at the end, -1 on
+    // failure); -1 when that is 0 or more. Without a file: 0, nCount kept.
+    int ReadN(void* pBuffer, int& nCount);
+    // Writes nCount bytes; -1 unless the write failed.
+    int Write(const void* pBuffer, int nCount);
+    int Seek(int off, int nFrom);
+    void SeekToBegin();
+    int SeekToEnd();
+    // The file's size; the current offset is left where it was.
+    int GetLength();
+
+    CString GetFilePath() const { return m_strFileName; }
+    CString GetFileDir() const;
+    CString GetFileName() const;
+
+protected:
+    int m_hFile;
+    CString m_strFileName;
+};

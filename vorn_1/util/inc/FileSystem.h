@@ -1,0 +1,24 @@
+// Path helpers over POSIX files and directories.
+//
+// Boolean results are ints: -1 (all bits set) for true or success, 0 for
+// false or failure; the system error stays in errno.
+#pragma once
+
+#include "cstring.h"
+
+// Creates every missing directory along sPath, sPath itself included (mode
+// 0777, the umask applies). A leading separator of an absolute path is not a
+// step. A directory that another process creates at the same moment counts
+// as made. -1 on success, 0 as soon as one mkdir fails.
+int CreateDir(const CString& sPath);
+
+// The part before the last separator ('/' or '\'); sFullPath without its
+// last byte when it ends with a separator; empty when sFullPath is empty, has
+// no separator, or its only separator is its first byte.
+CString GetFileDir(const CString& sFullPath);
+
+// The part after the last separator; the whole path when it has none.
+CString GetFileName(const char* pFullPath);
+
+// -1 when the path exists (access F_OK), else 0.
+int IsFileExist(const char* pPath);

@@ -1,0 +1,74 @@
+// MQAgent: the one object through which a program of the first tree talks
+// to MQ: a connection, one current queue, a 29,696-byte transfer buffer and
+// the text of the last failure.
+//
+// A message is a text, optionally followed by an attached file travelling as
+// further segments of the same logical message:
+//   text (segment, not last) | 25,600-byte pieces (segments) | rest (< 25,600
+//   bytes, possibly empty; last segment).
+// A message without a file is one physical message, no segment.
+//
+// Sending (PutMsg) commits its own unit of work, the text and all segments
+// together (a failure after the first put backs everything out). Receiving
+// (GetMsg) leaves the unit of work open for the caller to commit or back out;
+// an attached file is written to a new file with a unique name (suffix "MQ")
+// in $QORSMSGPATH. Results: 0 success, -1 failure (GetMsg: 1 when no message
+// came), with a Chinese text in GetErrorText(); nothing is thrown. Every
+// failure text that carries an MQ reason code shows it as "(出错代码:%d)".
+#pragma once
+
+#include "MQManager.h"
+#include "MQQueue.h"
+#include "SafeBuffer.h"
+#include "cstring.h"
+
+enum {
+    MQAGENT_BUFFER_SIZE = 29696,      // largest message or segment received at once
+    MQAGENT_MAX_TEXT = 25600,         // largest message text sent
+    MQAGENT_PIECE_SIZE = 25600,       // file bytes per segment sent
+    MQAGENT_BIG_BUFFER_SIZE = 1048576 // buffer used to read and drop an over-long message
+};
+
+class MQAgent {
+public:
+    MQAgent();
+    // Init(szMgrName) when the name is not null (result not reported).
+    explicit MQAgent(const char* szMgrName);
+    ~MQAgent();
+    MQAgent(const MQAgent&) = delete;
+    MQAgent& operator=(const MQAgent&) = delete;
+
+    // Connects to the queue manager (null: the default one). 0 when
+    // connected (the error text then reads "MQ初始化"), else -1 and status 1.
+    int Init(const char* szMgrName);
+    // Replaces the current queue by the named one (IMQQueue open modes).
+    // -1 when opened, else 0.
+    int OpenQueue(const char* pQueueName, int iOpenFlag);
+    // Receives one message, waiting up to nWait seconds; by message id when
+    // szMsgID is given. 0: strMsg holds the text (exactly the bytes received)
+    // and bLongMsg is 0, or nonzero with strFilePath the received file. 1: no
+    // message. -1: failure.
+    int GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePath, int& bLongMsg,
+               int nWait, const char* szMsgID);
+    // Sends nMsgLen bytes of szMsg (its string length when nMsgLen <= 0),
+    // then the file szFilePath when given, and commits. 0 or -1.
+    int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+               const char* szFilePath);
+    // Reads and drops a message too long for the transfer buffer, with all
+    // its segments; commits.
+    void GetOverLengthMsg(int nWait, const char* szMsgID);
+    void Commit();
+    void RollBack();
+    int Disconnect();
+    CString GetErrorText() const { return m_strErrText; }
+    IMQManager* GetMQManager() { return &m_MQManager; }
+
+private:
+    void CloseQueue();
+
+    IMQQueue* m_pCurQueue;
+    IMQManager m_MQManager;
+    SafeBuffer m_buffer;
+    CString m_strErrText;
+    int m_nStatus;
+};

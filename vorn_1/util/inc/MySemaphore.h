@@ -1,0 +1,26 @@
+// MySemaphore: a System V set of one semaphore used as a lock.
+//
+// Init finds the set of a key or creates it (owner-only) with the value 1.
+// Lock and UnLock never wait: 0 when done, 1 when busy or failed, -1 when the
+// object was not initialised. Both use SEM_UNDO, so a lock held by a process
+// that dies is given back. Diagnostics go to standard output.
+#pragma once
+
+class MySemaphore {
+public:
+    MySemaphore();
+    explicit MySemaphore(int nKey);
+
+    int Init(int nKey);
+    int Lock();
+    int UnLock();
+    // Sets the value back to 1. Not used by the programs.
+    int Reset();
+
+private:
+    bool Ready();
+
+    int m_nKey;
+    int m_nStatus;
+    int m_semID;
+};

@@ -1,0 +1,116 @@
+#include "CFile.h"
+
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+CFile::CFile() : m_hFile(-1)
+{
+}
+
+CFile::CFile(const char* pPath, int nOpenFlags, int nMode) : m_hFile(-1)
+{
+    CFile::Open(pPath, nOpenFlags, nMode);
+}
+
+CFile::~CFile()
+{
+    if (m_hFile != -1)
+        Close();
+}
+
+int CFile::Open(const char* pPath, int nOpenFlags, int nMode)
+{
+    if (m_hFile != -1)
+        Close();
+    if (pPath == nullptr)
+        return 0;
+    CString strDir = ::GetFileDir(CString(pPath));
+    if (!strDir.IsEmpty() && !CreateDir(strDir))
+        return 0;
+    int fd = open(pPath, nOpenFlags, nMode);
+    if (fd < 0) {
+        m_hFile = -1;
+        return 0;
+    }
+    m_hFile = fd;
+    m_strFileName = pPath;
+    return -1;
+}
+
+void CFile::Close()
+{
+    if (m_hFile != -1)
+        close(m_hFile);
+    m_hFile = -1;
+    m_strFileName.Empty();
+}
+
+int CFile::Read(void* pBuffer, int nCount)
+{
+    if (m_hFile == -1)
+        return 0;
+    return read(m_hFile, pBuffer, static_cast<size_t>(nCount)) >= 0 ? -1 : 0;
+}
+
+int CFile::ReadN(void* pBuffer, int& nCount)
+{
+    if (m_hFile == -1)
+        return 0;
+    nCount = static_cast<int>(read(m_hFile, pBuffer, static_cast<size_t>(nCount)));
+    return nCount >= 0 ? -1 : 0;
+}
+
+int CFile::Write(const void* pBuffer, int nCount)
+{
+    if (m_hFile == -1)
+        return 0;
+    // Loops over short writes so the whole buffer lands.
+    const char* p = static_cast<const char*>(pBuffer);
+    while (nCount > 0) {
+        ssize_t n = write(m_hFile, p, static_cast<size_t>(nCount));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return 0;
+        }
+        p += n;
+        nCount -= static_cast<int>(n);
+    }
+    return -1;
+}
+
+int CFile::Seek(int off, int nFrom)
+{
+    return static_cast<int>(lseek(m_hFile, off, nFrom));
+}
+
+void CFile::SeekToBegin()
+{
+    lseek(m_hFile, 0, SEEK_SET);
+}
+
+int CFile::SeekToEnd()
+{
+    return static_cast<int>(lseek(m_hFile, 0, SEEK_END));
+}
+
+int CFile::GetLength()
+{
+    off_t nCur = lseek(m_hFile, 0, SEEK_CUR);
+    off_t nEnd = lseek(m_hFile, 0, SEEK_END);
+    lseek(m_hFile, nCur, SEEK_SET);
+    return static_cast<int>(nEnd);
+}
+
+CString CFile::GetFileDir() const
+{
+    return ::GetFileDir(m_strFileName);
+}
+
+CString CFile::GetFileName() const
+{
+    return ::GetFileName(m_strFileName);
+}

@@ -1,0 +1,55 @@
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int CreateDir(const CString& sPath)
+{
+    // Index 0 is never a separator step: "/a/b" starts with "/a".
+    int nStart = 1;
+    for (;;) {
+        int nSep = sPath.Find('\\', nStart);
+        if (nSep < 0)
+            nSep = sPath.Find('/', nStart);
+        CString strPrefix = nSep > 0 ? sPath.Left(nSep) : sPath;
+        if (access(strPrefix, F_OK) != 0 && mkdir(strPrefix, 0777) != 0 && errno != EEXIST)
+            return 0;
+        if (nSep <= 0)
+            return -1;
+        nStart = nSep + 1;
+    }
+}
+
+CString GetFileDir(const CString& sFullPath)
+{
+    int nLen = sFullPath.GetLength();
+    if (nLen == 0)
+        return CString();
+    char chLast = sFullPath[nLen - 1];
+    if (chLast == '/' || chLast == '\\')
+        return sFullPath.Left(nLen - 1);
+    const char* p = sFullPath;
+    const char* pSlash = strrchr(p, '/');
+    const char* pBack = strrchr(p, '\\');
+    const char* pSep = pSlash > pBack ? pSlash : pBack;
+    if (pSep == nullptr || pSep == p)
+        return CString();
+    return sFullPath.Left(static_cast<int>(pSep - p));
+}
+
+CString GetFileName(const char* pFullPath)
+{
+    if (pFullPath == nullptr)
+        return CString();
+    const char* pSlash = strrchr(pFullPath, '/');
+    const char* pBack = strrchr(pFullPath, '\\');
+    const char* pSep = pSlash > pBack ? pSlash : pBack;
+    return CString(pSep == nullptr ? pFullPath : pSep + 1);
+}
+
+int IsFileExist(const char* pPath)
+{
+    return pPath != nullptr && access(pPath, F_OK) == 0 ? -1 : 0;
+}

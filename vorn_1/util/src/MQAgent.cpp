@@ -1,0 +1,300 @@
+#include "MQAgent.h"
+
+#include "CFile.h"
+#include "EnvPath.h"
+#include "ExclusiveFilePath.h"
+#include "SecretMask.h"
+#include "Trace.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+
+namespace {
+
+// The source name in this file's trace lines and error texts.
+const char kSrc[] = "MQAgent";
+
+// A descriptor with the attributes of every text and segment sent.
+void PrepareSend(MQMsgInfo& msg, const char* szMsgID, char* pBuffer, int nLen, int nSegmentFlag)
+{
+    msg.m_strMsgId = szMsgID;
+    msg.m_iMsgType = 0;
+    msg.m_iFeedback = 0;
+    msg.m_nExpire = -1;
+    msg.m_nPriority = 1;
+    memcpy(msg.m_pFormat, "MQSTR   ", sizeof msg.m_pFormat);
+    msg.m_pBuffer = pBuffer;
+    msg.m_nDataLen = nLen;
+    msg.m_iSegmentFlag = nSegmentFlag;
+}
+
+} // namespace
+
+MQAgent::MQAgent() : m_pCurQueue(nullptr), m_buffer(MQAGENT_BUFFER_SIZE), m_nStatus(0)
+{
+}
+
+MQAgent::MQAgent(const char* szMgrName) : MQAgent()
+{
+    if (szMgrName != nullptr)
+        Init(szMgrName);
+}
+
+MQAgent::~MQAgent()
+{
+    CloseQueue();
+}
+
+void MQAgent::CloseQueue()
+{
+    delete m_pCurQueue;
+    m_pCurQueue = nullptr;
+}
+
+int MQAgent::Init(const char* szMgrName)
+{
+    CloseQueue();
+    m_strErrText = "MQ初始化";
+    if (m_MQManager.Connect(szMgrName))
+        return 0;
+    m_strErrText.Format("MQ:连接MQ管理器出错代码[%d]", static_cast<int>(m_MQManager.GetReason()));
+    m_nStatus = 1;
+    return -1;
+}
+
+int MQAgent::OpenQueue(const char* pQueueName, int iOpenFlag)
+{
+    CloseQueue();
+    m_pCurQueue = static_cast<IMQQueue*>(m_MQManager.OpenQueue(pQueueName, iOpenFlag));
+    if (m_pCurQueue != nullptr)
+        return -1;
+    m_strErrText.Format("MQopen Error, iOpenFlag=(%d),Code=(%d), FILE=%s, LINE=%d\n", iOpenFlag,
+                        static_cast<int>(m_MQManager.GetReason()), kSrc, __LINE__);
+    return 0;
+}
+
+int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePath, int& bLongMsg,
+                    int nWait, const char* szMsgID)
+{
+    if (!OpenQueue(szQueueName, 0)) {
+        m_strErrText.Format("打开Queue(%s)失败(出错代码:%d)", szQueueName == nullptr ? "" : szQueueName,
+                            static_cast<int>(m_MQManager.GetReason()));
+        return -1;
+    }
+    MQMsgInfo msg(0);
+    msg.m_strMsgId = szMsgID;
+    msg.m_pBuffer = m_buffer;
+    msg.m_nBufferLen = m_buffer.GetLength();
+
+    if (!m_pCurQueue->Get(msg, nWait, szMsgID)) {
+        int nReason = static_cast<int>(m_pCurQueue->GetReason());
+        if (nReason == MQRC_NO_MSG_AVAILABLE) {
+            printf("MQServer:没有接收到消息\n");
+            fflush(stdout);
+            return 1;
+        }
+        if (nReason == MQRC_TRUNCATED_MSG_FAILED) {
+            m_strErrText = "MQ Get失败，数据超长，丢弃报文";
+            GetOverLengthMsg(nWait, szMsgID);
+            return -1;
+        }
+        m_strErrText.Format("MQ Get失败(出错代码:%d)", nReason);
+        return -1;
+    }
+
+    // Exactly the bytes received, NUL bytes included.
+    strMsg.Empty();
+    if (msg.m_nDataLen > 0)
+        memcpy(strMsg.GetBufferSetLength(msg.m_nDataLen), msg.m_pBuffer,
+               static_cast<size_t>(msg.m_nDataLen));
+
+    if (msg.m_iSegmentFlag == 0) {
+        bLongMsg = 0;
+        return 0;
+    }
+
+    // The segments behind the text are the attached file.
+    strFilePath = MakeExclusiveFilePath(GetAllMsgFilePath(), "MQ", nullptr);
+    Trace2(9, kSrc, __LINE__, "接收文件保存到[%s]\n", static_cast<const char*>(strFilePath));
+    CFile file;
+    if (!file.Open(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
+        RollBack();
+        m_strErrText = "MQ错误：生成接收分段报文的报文文件错!";
+        return -1;
+    }
+    bLongMsg = -1;
+    for (;;) {
+        if (!m_pCurQueue->Get(msg, nWait, nullptr)) {
+            int nReason = static_cast<int>(m_pCurQueue->GetReason());
+            if (nReason == MQRC_NO_MSG_AVAILABLE) {
+                // What was got so far is dropped with the commit.
+                m_strErrText = "MQ致命错误：在接收分段报文时超时，丢弃报文";
+                Commit();
+            } else if (nReason == MQRC_TRUNCATED_MSG_FAILED) {
+                m_strErrText = "MQ Get失败，数据超长，丢弃报文";
+                GetOverLengthMsg(nWait, szMsgID);
+            } else {
+                m_strErrText.Format("MQ Get失败(出错代码:%d)", nReason);
+                RollBack();
+            }
+            return -1;
+        }
+        if (msg.m_iSegmentFlag == 0) {
+            m_strErrText = "MQ超级奇怪错误，丢弃报文：在接收分段报文的时候收到了非分段报文!";
+            Commit();
+            return -1;
+        }
+        if (msg.m_nDataLen > 0 && !file.Write(msg.m_pBuffer, msg.m_nDataLen)) {
+            RollBack();
+            m_strErrText = "MQ错误：生成接收分段报文的报文文件错!";
+            return -1;
+        }
+        if (msg.m_iSegmentFlag == 2)
+            return 0;
+    }
+}
+
+void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
+{
+    std::unique_ptr<char[]> big(new (std::nothrow) char[MQAGENT_BIG_BUFFER_SIZE]);
+    if (!big) {
+        m_strErrText = "alloc buffer failed when MQ big get";
+        RollBack();
+        return;
+    }
+    if (m_pCurQueue == nullptr)
+        return;
+    MQMsgInfo msg(0);
+    msg.m_pBuffer = big.get();
+    msg.m_nBufferLen = MQAGENT_BIG_BUFFER_SIZE;
+
+    if (!m_pCurQueue->Get(msg, nWait, szMsgID)) {
+        int nReason = static_cast<int>(m_pCurQueue->GetReason());
+        if (nReason == MQRC_NO_MSG_AVAILABLE)
+            return;
+        m_strErrText.Format("MQ big get失败，丢弃报文(出错代码:%d)", nReason);
+        // Too long even for the large buffer: taken off the queue with only
+        // what fits, and dropped.
+        if (nReason == MQRC_TRUNCATED_MSG_FAILED)
+            m_pCurQueue->GetTruncated(msg, nWait, szMsgID);
+        Commit();
+        return;
+    }
+    // A segment other than the last: the rest of its logical message follows
+    // and is dropped with it. The last segment completes the message, so
+    // nothing behind it is touched.
+    int nFollowing = 0;
+    while (msg.m_iSegmentFlag == 1) {
+        if (!m_pCurQueue->Get(msg, nWait, nullptr)) {
+            int nReason = static_cast<int>(m_pCurQueue->GetReason());
+            if (nReason == MQRC_NO_MSG_AVAILABLE)
+                m_strErrText = nFollowing == 0 ? "MQ big get 致命错误：在接收分段报文时超时，丢弃报文"
+                                               : "MQ big get 致命错误，丢弃报文：在接收分段报文时超时";
+            else
+                m_strErrText.Format("MQ big get失败，丢弃报文(出错代码:%d)", nReason);
+            break;
+        }
+        ++nFollowing;
+    }
+    Commit();
+}
+
+int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                    const char* szFilePath)
+{
+    if (szMsg == nullptr)
+        szMsg = "";
+    if (nMsgLen <= 0)
+        nMsgLen = static_cast<int>(strlen(szMsg));
+    if (szQueueName == nullptr) {
+        m_strErrText = "MQ错误：输入参数错误szQueueName == NULL";
+        return -1;
+    }
+    if (nMsgLen > MQAGENT_MAX_TEXT) {
+        m_strErrText = "MQ错误:写入消息超长";
+        return -1;
+    }
+    memcpy(m_buffer.GetBuffer(), szMsg, static_cast<size_t>(nMsgLen));
+    MQMsgInfo msg(0);
+    PrepareSend(msg, szMsgID, m_buffer, nMsgLen, 0);
+
+    CFile file;
+    if (szFilePath != nullptr) {
+        if (!file.Open(szFilePath, O_RDONLY, 0)) {
+            m_strErrText.Format("MQ错误:打开要发送的文件:%s失败", szFilePath);
+            return -1;
+        }
+        msg.m_iSegmentFlag = 1;
+    }
+
+    if (!OpenQueue(szQueueName, 1)) {
+        m_strErrText.Format("打开Queue(%s)失败(出错代码:%d)", szQueueName,
+                            static_cast<int>(m_MQManager.GetReason()));
+        return -1;
+    }
+    if (!m_pCurQueue->Put(msg)) {
+        m_strErrText.Format("MQ错误,队列:%s 写入消息失败(出错代码:%d)",
+                            static_cast<const char*>(m_pCurQueue->GetQueueName()),
+                            static_cast<int>(m_pCurQueue->GetReason()));
+        return -1;
+    }
+    Trace2(9, kSrc, __LINE__, "向队列[%s]发送报文[%s]\n", szQueueName,
+           static_cast<const char*>(MaskSecrets(CString(szMsg, nMsgLen))));
+
+    if (szFilePath != nullptr) {
+        Trace2(9, kSrc, __LINE__, "发送文件[%s]\n", szFilePath);
+        for (;;) {
+            // Fill a whole piece unless the file ends first.
+            int nGot = 0;
+            while (nGot < MQAGENT_PIECE_SIZE) {
+                int nCount = MQAGENT_PIECE_SIZE - nGot;
+                if (!file.ReadN(m_buffer.GetBuffer() + nGot, nCount)) {
+                    m_strErrText.Format("MQ错误:从要发送的文件:%s读内容失败", szFilePath);
+                    RollBack();
+                    return -1;
+                }
+                if (nCount == 0)
+                    break;
+                nGot += nCount;
+            }
+            bool bLast = nGot < MQAGENT_PIECE_SIZE;
+            PrepareSend(msg, szMsgID, m_buffer, nGot, bLast ? 2 : 1);
+            if (!m_pCurQueue->Put(msg)) {
+                m_strErrText.Format(bLast ? "MQ错误,队列:%s 写入消息失败(出错代码:%d)"
+                                          : "RZMQ错误,队列:%s 写入消息失败(出错代码:%d)",
+                                    static_cast<const char*>(m_pCurQueue->GetQueueName()),
+                                    static_cast<int>(m_pCurQueue->GetReason()));
+                RollBack();
+                return -1;
+            }
+            if (bLast)
+                break;
+        }
+    }
+
+    if (!m_MQManager.Commit()) {
+        m_strErrText.Format("MQManager Commit(Put)(%s)失败", szQueueName);
+        return -1;
+    }
+    return 0;
+}
+
+void MQAgent::Commit()
+{
+    m_MQManager.Commit();
+}
+
+void MQAgent::RollBack()
+{
+    m_MQManager.Rollback();
+}
+
+int MQAgent::Disconnect()
+{
+    CloseQueue();
+    m_MQManager.Disconnect();
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "MySemaphore.h"
+
+#include "SemOps.h"
+#include "SysRefData.h"
+
+#include <cerrno>
+#include <cstdio>
+
+MySemaphore::MySemaphore() : m_nKey(-1), m_nStatus(-1), m_semID(-1)
+{
+}
+
+MySemaphore::MySemaphore(int nKey) : m_nKey(-1), m_nStatus(-1), m_semID(-1)
+{
+    Init(nKey);
+}
+
+int MySemaphore::Init(int nKey)
+{
+    m_nStatus = 0;
+    m_nKey = nKey;
+    m_semID = semget(nKey, 1, 0);
+    if (m_semID >= 0) {
+        printf("取得Key=[%d]的信号量成功\n", nKey);
+        return 0;
+    }
+    // Only the process that really creates the set gives it its first value,
+    // so a lock taken meanwhile by another process is never reset.
+    m_semID = semget(nKey, 1, IPC_CREAT | IPC_EXCL | SRD_SHM_MODE);
+    if (m_semID < 0 && errno == EEXIST) {
+        m_semID = semget(nKey, 1, 0);
+        if (m_semID >= 0) {
+            printf("取得Key=[%d]的信号量成功\n", nKey);
+            return 0;
+        }
+    }
+    if (m_semID < 0) {
+        printf("Key=[%d]的信号量不存在,创建也失败\n", nKey);
+        m_nStatus = -1;
+        return -1;
+    }
+    printf("创建Key=[%d]的信号量成功\n", nKey);
+    if (SemSetValue(m_semID, 1) != 0) {
+        printf("给信号量=[%d]赋初值失败\n", nKey);
+        m_nStatus = -1;
+        return -1;
+    }
+    return 0;
+}
+
+bool MySemaphore::Ready()
+{
+    if (m_nStatus != 0 || m_semID < 0) {
+        printf("MySemaphore Key = [%d]没有正常构造\n", m_nKey);
+        return false;
+    }
+    return true;
+}
+
+int MySemaphore::Lock()
+{
+    if (!Ready())
+        return -1;
+    if (SemStep(m_semID, -1) != 0) {
+        printf("加锁冲突");
+        return 1;
+    }
+    return 0;
+}
+
+int MySemaphore::UnLock()
+{
+    if (!Ready())
+        return -1;
+    if (SemStep(m_semID, +1) != 0) {
+        printf("解锁[%d]失败\n", m_nKey);
+        return 1;
+    }
+    return 0;
+}
+
+int MySemaphore::Reset()
+{
+    if (!Ready())
+        return -1;
+    if (SemSetValue(m_semID, 1) != 0) {
+        printf("给信号量=[%d]赋初值失败\n", m_nKey);
+        return -1;
+    }
+    printf("成功Reset");
+    return 0;
+}

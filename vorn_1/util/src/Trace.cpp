@@ -1,0 +1,98 @@
+#include "Trace.h"
+
+#include "EnvPath.h"
+#include "FileSystem.h"
+#include "GbkText.h"
+#include "LocalTime.h"
+#include "SysRefDataSvr.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const int kTraceLineMax = 10239; // head and message, without the NUL
+const int kTracePathMax = 128;   // directory and file path buffers
+
+void WriteAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+} // namespace
+
+int GetTraceLevel()
+{
+    SysRefDataSvr srd(false, 0);
+    return srd.GetTraceLevel();
+}
+
+int GetLogInfoLevel()
+{
+    return GetTraceLevel();
+}
+
+void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf, ...)
+{
+    if (GetTraceLevel() < nLevel)
+        return;
+
+    char szLine[kTraceLineMax + 1];
+    memset(szLine, 0, sizeof szLine);
+    char szTime[16];
+    Gettime(szTime);
+    int nHead = snprintf(szLine, sizeof szLine, "[%08d|%s|%16s|%05d] ", static_cast<int>(getpid()),
+                         szTime, szFileName == nullptr ? "" : szFileName, iLineNum);
+    if (nHead < 0)
+        nHead = 0;
+    if (nHead > kTraceLineMax)
+        nHead = GbkCutLength(szLine, nHead, kTraceLineMax);
+    int nLen = nHead;
+    if (szcmf != nullptr && nHead < kTraceLineMax) {
+        va_list args;
+        va_start(args, szcmf);
+        int nMsg = vsnprintf(szLine + nHead, sizeof szLine - static_cast<size_t>(nHead), szcmf, args);
+        va_end(args);
+        if (nMsg > 0)
+            nLen = nHead + GbkCutLength(szLine + nHead, nMsg, kTraceLineMax - nHead);
+    }
+    szLine[nLen] = '\0';
+
+    WriteAll(STDERR_FILENO, szLine, static_cast<size_t>(nLen));
+
+    const char* pLogPath = GetLogFilePath();
+    const char* pProcName = getenv("PROC_NAME");
+    if (pLogPath == nullptr || pProcName == nullptr)
+        return;
+    char szDate[9];
+    GetCurrentDate(szDate);
+    char szDir[kTracePathMax];
+    char szFile[kTracePathMax];
+    int nDir = snprintf(szDir, sizeof szDir, "%s/%s", pLogPath, szDate);
+    int nFile = snprintf(szFile, sizeof szFile, "%s/%s/%s.log", pLogPath, szDate, pProcName);
+    if (nDir < 0 || nDir >= kTracePathMax || nFile < 0 || nFile >= kTracePathMax)
+        return;
+    if (!CreateDir(CString(szDir)))
+        return;
+    int fd = open(szFile, O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd < 0) {
+        fprintf(stderr, "%s\n", strerror(errno));
+        return;
+    }
+    WriteAll(fd, szLine, static_cast<size_t>(nLen));
+    close(fd);
+}
