@@ -1,0 +1,42 @@
+-- System parameters with which the centre runs. Rows already present keep
+-- their values, so loading this file again changes nothing.
+-- Bank numbers used by the seed: 99900000000000 the centre,
+-- 10210000000001 the bank under test, 10310000000002 the second test bank,
+-- 10410000000003 a third bank.
+
+INSERT INTO SYSPARM (CODE, NAME, PARMVALUE, UPDATEDBY, UPDATEDATE, REMARK, MODIFYFLAG) VALUES
+    ('000', '中心行号',               '99900000000000', 'system', NULL, NULL, '0'),
+    ('004', '当前轧差场次',           '1',              'system', NULL, NULL, '0'),
+    ('005', '最大轧差场次',           '5',              'system', NULL, NULL, '1'),
+    ('006', '上一轧差场次',           '0',              'system', NULL, NULL, '0'),
+    ('008', '磁盘剩余空间比例',       '100.00',         'system', NULL, NULL, '0'),
+    ('010', '当前工作日期',           '20240102',       'system', NULL, NULL, '0'),
+    ('011', '上一工作日期',           '20240101',       'system', NULL, NULL, '0'),
+    ('012', '系统状态',               '00',             'system', NULL, NULL, '0'),
+    ('015', '日切时间',               '1630',           'system', NULL, NULL, '1'),
+    ('016', '日终等待回执时间(秒)',   '60',             'system', NULL, NULL, '1'),
+    ('017', '日终轧差等待时间(秒)',   '120',            'system', NULL, NULL, '1'),
+    ('018', '上日回执标志',           '0',              'system', NULL, NULL, '0'),
+    ('019', '上场次回执标志',         '0',              'system', NULL, NULL, '0'),
+    ('022', '日间上传时间',           '1530',           'system', NULL, NULL, '1'),
+    ('055', '通讯检查间隔(秒)',       '300',            'system', NULL, NULL, '1'),
+    ('056', '待发送轮询间隔(秒)',     '1',              'system', NULL, NULL, '1'),
+    ('061', '最大通讯检查时间',       '3',              'system', NULL, NULL, '1'),
+    ('070', '币种',                   'CNY',            'system', NULL, NULL, '1'),
+    ('115', '通讯检查序号',           '0',              'system', NULL, NULL, '0'),
+    ('209', '当日批次数',             '0',              'system', NULL, NULL, '0'),
+    ('210', '暂停状态',               '00',             'system', NULL, NULL, '0'),
+    ('211', '批量开始时间',           '0800',           'system', NULL, NULL, '1'),
+    ('212', '批量结束时间',           '1600',           'system', NULL, NULL, '1'),
+    ('213', '批量转发时间',           '1500',           'system', NULL, NULL, '1'),
+    ('214', '每日最大批次数',         '0',              'system', NULL, NULL, '1'),
+    ('215', '单批最大笔数',           '10000',          'system', NULL, NULL, '1'),
+    ('216', '查询有效期',             '30',             'system', NULL, NULL, '1'),
+    ('217', '拒绝有效期',             '30',             'system', NULL, NULL, '1'),
+    ('218', '进程池自维护周期(天)',   '30',             'system', NULL, NULL, '1'),
+    ('220', '定时批量轧差时间',       '1500',           'system', NULL, NULL, '1'),
+    ('221', '自动日切标志',           '1',              'system', NULL, NULL, '1'),
+    ('222', '来账检查标志',           '1',              'system', NULL, NULL, '1'),
+    ('903', '被测行行号',             '10210000000001', 'system', NULL, NULL, '1'),
+    ('906', '第二测试行行号',         '10310000000002', 'system', NULL, NULL, '1')
+ON CONFLICT (CODE) DO NOTHING;

@@ -1,0 +1,164 @@
+// The inquiry, free-format, reversal, fund-flow and cheque tables and the
+// collection-and-payment return, batch, command-queue and participant tables
+// run through the row-class suite (RowTableSuite.h): each descriptor is the
+// table as its Part gives it.
+
+#include "DSF_BATNETSTATUS.h"
+#include "DSF_BPAYDETAIL.h"
+#include "DSF_BTRANS.h"
+#include "DSF_CHECK.h"
+#include "DSF_ENTRUSTPAY.h"
+#include "DSF_HANDWORK.h"
+#include "DSF_PACTAPPRECS_PR.h"
+#include "DSF_PARTBTRANS_LST.h"
+#include "DSF_PARTREJECT.h"
+#include "DSF_PARTRTRANS.h"
+#include "DSF_PARTSTRANS.h"
+#include "DSF_REJRET.h"
+#include "DSF_RTRANS.h"
+#include "DSF_RTRANS_PR.h"
+#include "FREEINFO.h"
+#include "FTCCANDET.h"
+#include "INQBOOK.h"
+#include "MFLOW_TRANSCODE_REL.h"
+#include "RowTableSuite.h"
+
+namespace entity_test {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+template <class Row> void setKey1(Row& r, const Keys& v) { r.setPrimaryKey(v[0]); }
+template <class Row> void setKey2(Row& r, const Keys& v) { r.setPrimaryKey(v[0], v[1]); }
+template <class Row> void setKey3(Row& r, const Keys& v) { r.setPrimaryKey(v[0], v[1], v[2]); }
+template <class Row> void setKey4(Row& r, const Keys& v) { r.setPrimaryKey(v[0], v[1], v[2], v[3]); }
+
+const Keys kSeqDateBank = {"SEQNO", "WORKDATE", "SENDSAPBANK"};
+const Keys kPartKey = {"SUBDATE", "SNDEQ", "SNODENO"};
+const std::map<std::string, std::string> kTimes = {{"ASKTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"}};
+const std::map<std::string, std::string> kPartDefaults = {{"NETSTATE", "'01'"}, {"SAPSTATE", "'01'"},
+                                                          {"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"},
+                                                          {"PRINTNUM", "0"}};
+
+std::map<std::string, std::string> withBankNodePos() {
+    std::map<std::string, std::string> d = kPartDefaults;
+    d["BANKNODEPOS"] = "0";
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dsf, RowTableTest,
+    ::testing::Values(
+        rowTable<CINQBOOK>(
+            "INQBOOK",
+            "TRANSCODE, INQDATE, INQTIME, INQBNKNO, IBOOKNO, IAGENCYNO, ACLERK, RBNKNO, RAGENCYNO, BSUBDATE, "
+            "BSEQNO, BDETNO, BSENDBNKNO, BRECVBNKNO, BTRANSCODE, BCURRENCY, BAMOUNT, INQCONT, CDTIME, ANSTAG",
+            {"INQDATE", "INQBNKNO", "IBOOKNO"}, {"INQDATE", "INQBNKNO", "IBOOKNO"}, &setKey3<CINQBOOK>, {{"BDETNO", "0"}}),
+        rowTable<CFTCCANDET>(
+            "FTCCANDET",
+            "SUBDATE, TRANSCODE, SBNKNO, AGENCYNO, SNODESEQ, WRKDATE, NETNO, SUBTIME, OTRANSCODE, OSUBDATE, "
+            "OBNKNO, OASEQ, OTRNMONEY, CDTIME, PSTATUS, PDTIME, USRCODE, GRANTUSER",
+            {"SUBDATE", "TRANSCODE", "SBNKNO", "SNODESEQ"}, {"SUBDATE", "TRANSCODE", "SBNKNO", "SNODESEQ"}, &setKey4<CFTCCANDET>),
+        rowTable<CFREEINFO>(
+            "FREEINFO",
+            "TRANSCODE, SNDDATE, SNDBNKNO, SEQNO, SAGENCYNO, ACLERK, RBNKNO, RAGENCYNO, INFOTYPE, INFOCONT, "
+            "RECVFLAG, CDTIME",
+            {"SNDDATE", "SNDBNKNO", "SEQNO"}, {"SNDDATE", "SNDBNKNO", "SEQNO"}, &setKey3<CFREEINFO>),
+        rowTable<CMFLOW_TRANSCODE_REL>(
+            "MFLOW_TRANSCODE_REL",
+            "MFLOW, TRANSCODE, BEIYONG",
+            {"MFLOW", "TRANSCODE"}, {"MFLOW", "TRANSCODE"}, &setKey2<CMFLOW_TRANSCODE_REL>),
+        rowTable<CDSF_CHECK>(
+            "DSF_CHECK",
+            "SUBDATE, SEQNO, WORKDATE, SENDSAPBANK, SENDBANKNO, RECVSAPBANK, RECVBANKNO, RECVACCTNO, "
+            "RECVACCTNAME, PAYACCTNO, CHECKMONEY, CHECKTYPE, CHECKDATE, CHECKNO, PAYPASS, STATUS, REMARK, "
+            "ERRCODE, ERRDESC, RECVSEQ, ASKTIME, PDTIME, ANSTIME",
+            kSeqDateBank, kSeqDateBank, &setKey3<CDSF_CHECK>, kTimes, {"PAYPASS"}),
+        rowTable<CDSF_REJRET>(
+            "DSF_REJRET",
+            "SUBDATE, SEQNO, WORKDATE, SENDSAPBANK, SENDBANKNO, RECVSAPBANK, RECVBANKNO, QORCODE, PREWORKDATE, "
+            "PREQORCODE, PRESEQNO, PREPID, PREDETAILNO, PREPACTNO, PRECORPCODE, PREFEECODE, PRECORPACCT, "
+            "PRECORPNAME, PRECUSUID, PREACCTNO, PREACCTNAME, CURSYM, PREMONEY, STATUS, NETNO, BNETNO, NETSTAT, "
+            "SAPSTAT, REMARK, ERRCODE, ERRDESC, RECVSEQ, ASKTIME, PDTIME, ANSTIME",
+            kSeqDateBank, kSeqDateBank, &setKey3<CDSF_REJRET>, kTimes),
+        rowTable<CDSF_RTRANS>(
+            "DSF_RTRANS",
+            "SUBDATE, SEQNO, WORKDATE, SENDSAPBANK, SENDBANKNO, RECVSAPBANK, QORCODE, PACTNO, CORPCODE, FEECODE, "
+            "CORPACCT, CORPNAME, CUSUID, RECVBANKNO, RECVBANKNAME, ACCTNO, ACCTNAME, CURSYM, MONEY, STATUS, "
+            "NETNO, BNETNO, NETSTAT, SAPSTAT, REMARK, ERRCODE, ERRDESC, RECVSEQ, ASKTIME, PDTIME, ANSTIME, MFLOW",
+            kSeqDateBank, kSeqDateBank, &setKey3<CDSF_RTRANS>, kTimes),
+        rowTable<CDSF_BATNETSTATUS>(
+            "DSF_BATNETSTATUS",
+            "WORKDATE, BATNETSTATUS, NETSTARTTIME, NETENDTIME, NETNO",
+            {"WORKDATE"}, {"WORKDATE"}, &setKey1<CDSF_BATNETSTATUS>),
+        rowTable<CDSF_BPAYDETAIL>(
+            "DSF_BPAYDETAIL",
+            "SEQNO, WORKDATE, SENDSAPBANK, SENDBANKNO, QORCODE, RECVSAPBANK, PID, DETAILNO, PACTNO, CORPCODE, "
+            "FEECODE, CORPACCT, CORPNAME, CUSUID, RECVBANKNO, RECVBANKNAME, ACCTNO, ACCTNAME, CURSYM, MONEY, "
+            "STATUS, NETNO, BNETNO, NETSTAT, SAPSTAT, RETCODE, REMARK, COMMENTS, ERRDESC, RECVSEQ, ASKTIME, "
+            "PDTIME, ANSTIME",
+            kSeqDateBank, kSeqDateBank, &setKey3<CDSF_BPAYDETAIL>, kTimes),
+        rowTable<CDSF_BTRANS>(
+            "DSF_BTRANS",
+            "SUBDATE, PID, WORKDATE, SENDSAPBANK, SENDBANKNO, QORCODE, CORPCODE, FEECODE, CORPACCT, CORPNAME, "
+            "DETAILCNT, CURSYM, TOTALMONEY, SUCCDETCNT, SUCCMONEY, STATUS, NETNO, BNETNO, NETSTAT, SAPSTAT, "
+            "BACKMSG, ERRCODE, ERRDESC, RECVSEQ, ASKTIME, PDTIME, ANSTIME",
+            {"PID", "WORKDATE", "SENDSAPBANK"}, {"PID", "WORKDATE", "SENDSAPBANK"}, &setKey3<CDSF_BTRANS>, kTimes),
+        rowTable<CDSF_ENTRUSTPAY>(
+            "DSF_ENTRUSTPAY",
+            "SUBDATE, SEQNO, WORKDATE, SENDSAPBANK, SENDBANKNO, RECVSAPBANK, RECVBANKNO, PRESEQNO, PRESENDBANK, "
+            "PAYACCTNO, PAYACCTNAME, GAINACCTNO, GAINACCTNAME, CURSYM, MONEY, STATUS, NETNO, BNETNO, NETSTAT, "
+            "SAPSTAT, REMARK, ERRCODE, ERRDESC, RECVSEQ, ASKTIME, PDTIME, ANSTIME",
+            kSeqDateBank, kSeqDateBank, &setKey3<CDSF_ENTRUSTPAY>, kTimes),
+        rowTable<CDSF_HANDWORK>(
+            "DSF_HANDWORK",
+            "SEQNO, CMDCODE, CMDPARAM, USRCODE, SENDTIME, STATUS",
+            {"SEQNO"}, {"SEQNO"}, [](CDSF_HANDWORK& r, const Keys& v) { r.setPrimaryKey(std::stoi(v[0])); }),
+        rowTable<CDSF_PACTAPPRECS_PR>(
+            "DSF_PACTAPPRECS_PR",
+            "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, CHGTYPE, PACTTYPE, CERTTYPE, CERTNAME, CERTNO, FEEITEM, "
+            "PAYEEACCTNO, PAYEEACCTNAME, PAYERACCTNO, PAYERACCTNAME, LIMITAMT, REMARK, PROSTATE, ERRCODE, "
+            "ERRDESC, INPUTTIME, PDTIME, REVTIME, PRINTNUM, PRINTTIME",
+            kPartKey, kPartKey, &setKey3<CDSF_PACTAPPRECS_PR>, {{"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"}, {"PRINTNUM", "0"}}),
+        rowTable<CDSF_PARTBTRANS_LST>(
+            "DSF_PARTBTRANS_LST",
+            "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, QORCODE, BATCHNO, DETAILNO, PAYERSETTBANK, PAYERACCTNO, "
+            "PAYERACCTNAME, PAYEESETTBANK, PAYEEOPENBANK, PAYEEOPENBANKNAME, PAYEEACCTNO, PAYEEACCTNAME, MFLOW, "
+            "BANKFLOW, CURSIGN, MONEY, REMARK, ADDINFO, PROSTATE, NETSTATE, NETDATE, NETNO, SAPSTATE, SAPDATE, "
+            "SAPNO, INPUTTIME, PDTIME, REVTIME, REVEQ, REVNETNO, ERRCODE, ERRDESC, PRINTNUM, PRINTTIME, "
+            "BANKNODEPOS",
+            kPartKey, kPartKey, &setKey3<CDSF_PARTBTRANS_LST>, withBankNodePos()),
+        rowTable<CDSF_PARTSTRANS>(
+            "DSF_PARTSTRANS",
+            "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, QORCODE, BANKFLOW, ORGNLSNODENO, ORGNLRNODENO, "
+            "ORGNLSNDEQ, ORGNLQORCODE, PAYERSAPBANK, PAYEESAPBANK, PAYERACCTNO, PAYERACCTNAME, PAYEEACCTNO, "
+            "PAYEEACCTNAME, FINANCIALTYPE, CURSIGN, MONEY, PURPOSE, ADDINFO, PROSTATE, NETSTATE, NETDATE, NETNO, "
+            "SAPSTATE, SAPDATE, SAPNO, INPUTTIME, PDTIME, REVTIME, REVEQ, REVNETNO, ERRCODE, ERRDESC, PRINTNUM, "
+            "PRINTTIME",
+            kPartKey, kPartKey, &setKey3<CDSF_PARTSTRANS>, kPartDefaults),
+        rowTable<CDSF_PARTREJECT>(
+            "DSF_PARTREJECT",
+            "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, QORCODE, PAYERSAPBANK, PAYEESAPBANK, OLDQORCODE, "
+            "OLDSUBDATE, OLDSNDEQ, OLDBATCHNO, OLDDETAILNO, OLDPAYERACCTNO, OLDPAYERACCTNAME, OLDPAYEEACCTNO, "
+            "OLDPAYEEACCTNAME, OLDCURTYPE, BANKFLOW, OLDMONEY, REMARK, PROSTATE, ERRCODE, ERRDESC, NETSTATE, "
+            "NETDATE, NETNO, SAPSTATE, SAPDATE, SAPNO, INPUTTIME, PDTIME, REVTIME, REVEQ, REVNETNO, PRINTNUM, "
+            "PRINTTIME, MFLOW",
+            kPartKey, kPartKey, &setKey3<CDSF_PARTREJECT>, kPartDefaults),
+        rowTable<CDSF_PARTRTRANS>(
+            "DSF_PARTRTRANS",
+            "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, QORCODE, PAYERSETTBANK, PAYERACCTNO, PAYERACCTNAME, "
+            "PAYEESETTBANK, PAYEEOPENBANK, PAYEEOPENBANKNAME, PAYEEACCTNO, PAYEEACCTNAME, MFLOW, BANKFLOW, "
+            "CURSIGN, MONEY, REMARK, ADDINFO, PROSTATE, NETSTATE, NETDATE, NETNO, SAPSTATE, SAPDATE, SAPNO, "
+            "INPUTTIME, PDTIME, REVTIME, REVEQ, REVNETNO, ERRCODE, ERRDESC, PRINTNUM, PRINTTIME, BANKNODEPOS",
+            kPartKey, kPartKey, &setKey3<CDSF_PARTRTRANS>, withBankNodePos()),
+        rowTable<CDSF_RTRANS_PR>(
+            "DSF_RTRANS_PR",
+            "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, PAYERSETTBANK, PAYEESETTBANK, BANKFLOW, QORCODE, "
+            "FEEITEM, CERTTYPE, CERTNAME, CERTNO, PAYEEACCTNO, PAYEEACCTNAME, PAYERACCTNO, PAYERACCTNAME, "
+            "CURSIGN, MONEY, PROSTATE, REMARK, NETSTATE, NETDATE, NETNO, SAPSTATE, SAPDATE, SAPNO, INPUTTIME, "
+            "PDTIME, REVTIME, REVEQ, REVNETNO, ERRCODE, ERRDESC, PRINTNUM, PRINTTIME, MFLOW, BANKNODEPOS",
+            kPartKey, kPartKey, &setKey3<CDSF_RTRANS_PR>, withBankNodePos())),
+    RowTableName());
+
+} // namespace
+} // namespace entity_test

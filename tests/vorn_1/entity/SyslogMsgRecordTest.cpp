@@ -1,0 +1,199 @@
+// The centre programs' system-log writer and the message record.
+#include <cstdio>
+
+#include "EntityTest.h"
+#include "MsgRecord.h"
+#include "SyslogWriter.h"
+#include "TranException.h"
+
+namespace {
+
+using entity_test::DbTest;
+
+const std::string kBankUnderTest = "10210000000001";
+const std::string kOtherBank = "10310000000002";
+const std::string kTail = "{C:" + std::string(32, 'T') + "}";
+
+std::string pad(const std::string& s, size_t width) { return (s + std::string(width, ' ')).substr(0, width); }
+
+// A header block of 142 characters with the fields the record reads.
+std::string header(const std::string& type, const std::string& sender, const std::string& receiver,
+                   const std::string& mesgId = "MSG0001") {
+    std::string h = "{1: 000000B" + type + "    " + pad(sender, 14) + pad(receiver, 14) + "  " + pad(mesgId, 20) +
+                    pad("", 20) + "20240102" + "20240102101010" + pad("", 10) + "9" + pad("", 20) + "}";
+    EXPECT_EQ(h.size(), 142u);
+    return h;
+}
+
+// What InsertMsgRecord wrote to standard error.
+struct Recorded {
+    std::string err;
+};
+
+Recorded record(const std::string& msg, const char* type, const char* flag) {
+    testing::internal::CaptureStderr();
+    InsertMsgRecord(msg.c_str(), type, flag);
+    return {testing::internal::GetCapturedStderr()};
+}
+
+TEST_F(DbTest, SyslogWriteInsertsWithoutCommitting) {
+    Syslog::write("20240102", "OUTFLOW", "1601", "读取待发送信息表出错", "9", "0");
+    EXPECT_EQ(committed("SELECT count(*) FROM syslog"), "0");
+    conn->commit();
+    auto other = otherConnection();
+    zub::db::SimpleQuery q(other.get());
+    q.query("SELECT WRKDATE, PRONAME, LOGCODE, LOGTYPE, LOGNOTE, READFLAG, RECDTIME FROM SYSLOG");
+    zub::db::ResultSet* rs = q.getResultSet();
+    ASSERT_EQ(rs->rowCount(), 1);
+    EXPECT_EQ(rs->getString(0), "20240102");
+    EXPECT_EQ(rs->getString(1), "OUTFLOW");
+    EXPECT_EQ(rs->getString(2), "1601");
+    EXPECT_EQ(rs->getString(3), "9");
+    EXPECT_EQ(rs->getString(4), "读取待发送信息表出错");
+    EXPECT_EQ(rs->getString(5), "0");
+    EXPECT_TRUE(rs->isNull(6));
+
+    // Two equal calls give two equal rows; a call rolled back leaves none.
+    Syslog::write("20240102", "CLOCKWORK", "9000", "twice", "9", "0");
+    Syslog::write("20240102", "CLOCKWORK", "9000", "twice", "9", "0");
+    conn->commit();
+    Syslog::write("20240102", "CLOCKWORK", "9000", "rolled back", "9", "0");
+    conn->rollback();
+    EXPECT_EQ(db.psql("SELECT lognote, count(*) FROM syslog WHERE proname = 'CLOCKWORK' GROUP BY lognote"), "twice|2");
+}
+
+TEST_F(DbTest, SyslogWriteFailureIsNotReported) {
+    db.psql("ALTER TABLE syslog RENAME TO syslog_gone");
+    EXPECT_NO_THROW(Syslog::write("20240102", "OUTFLOW", "1601", "x", "9", "0"));
+}
+
+struct MsgCase {
+    const char* what;
+    std::string text;
+    const char* flag;
+    bool recorded;
+    std::string seqno; // when recorded
+};
+
+TEST_F(DbTest, MessageRecordCasesByFlagBankAndSerial) {
+    const std::string serial(32, '7');
+    const std::string fromTest = header("001", kBankUnderTest, kOtherBank);
+    const std::string toTest = header("001", kOtherBank, kBankUnderTest);
+    const std::string withClzInHeader = header("001", kBankUnderTest, kOtherBank, "AACLZ-12345");
+    const std::vector<MsgCase> cases = {
+        {"received from the bank under test", fromTest + "{2::CLZ:" + serial + ":AMT:100}" + kTail, "1", true, serial},
+        {"same text sent: receiver is not the bank under test", fromTest + "{2::CLZ:" + serial + ":AMT:100}" + kTail,
+         "0", false, ""},
+        {"sent to the bank under test", toTest + "{2::CLZ:S1:AMT:100}" + kTail, "0", true, "S1"},
+        {"received by the bank under test, flag 1", toTest + "{2::CLZ:S2:AMT:100}" + kTail, "1", false, ""},
+        {"CID when there is no CLZ", fromTest + "{2::CID:77:AMT:1}" + kTail, "1", true, "77"},
+        {"CLZ wins over an earlier CID", fromTest + "{2::CID:78:CLZ:88:AMT:1}" + kTail, "1", true, "88"},
+        {"PID last", fromTest + "{2::PID:99:AMT:1}" + kTail, "1", true, "99"},
+        {"CLZ inside the header", withClzInHeader + "{2::AMT:1}" + kTail, "1", true,
+         withClzInHeader.substr(54) + "{2"},
+        {"CLZ last of its block runs over the block's end", fromTest + "{2::AMT:2:CLZ:ABC}" + kTail, "1", true,
+         "ABC}{C"},
+        {"a body file and no tags", fromTest + "{F:/tmp/body.mbd}" + kTail, "1", false, ""},
+        {"flag 10", fromTest + "{2::CLZ:X1:AMT:1}" + kTail, "10", false, ""},
+        {"empty flag", fromTest + "{2::CLZ:X2:AMT:1}" + kTail, "", false, ""},
+    };
+    for (const MsgCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.psql("DELETE FROM message_record");
+        const Recorded r = record(c.text, "001", c.flag);
+        const std::string first = "SendBank[" + std::string(c.text.substr(18, 14)) + "]";
+        EXPECT_EQ(r.err.rfind(first, 0), 0u) << r.err;
+        if (!c.recorded) {
+            EXPECT_EQ(db.psql("SELECT count(*) FROM message_record"), "0");
+            continue;
+        }
+        EXPECT_EQ(db.psql("SELECT sendsapbank || '|' || seqno || '|' || rsflag || '|' || wrkdate || '|' || qorcode "
+                          "|| '|' || recvsapbank || '|' || (msgcontent = '" + c.text + "') || '|' || "
+                          "(pdtime = current_date) FROM message_record"),
+                  c.text.substr(18, 14) + "|" + c.seqno + "|" + c.flag + "|20240102|001|" + c.text.substr(32, 14) +
+                      "|true|true");
+    }
+}
+
+TEST_F(DbTest, MessageRecordDiagnosticsAndDuplicates) {
+    const std::string text = header("001", kBankUnderTest, kOtherBank) + "{2::CLZ:D1:AMT:1}" + kTail;
+    const std::string line = "SendBank[10210000000001]Recv[10310000000002],busi[10210000000001],RSFLAG[1],"
+                             "szqorcode[001]\n";
+    Recorded r = record(text, "001", "1");
+    EXPECT_EQ(r.err, line + "Recvice a message from bank." + "1" + line);
+
+    r = record(text, "001", "1");
+    EXPECT_NE(r.err.find("写消息通讯表失败，返回码[2], SqlCode:23505, Error:"), std::string::npos) << r.err;
+    EXPECT_EQ(db.psql("SELECT count(*) FROM message_record"), "1");
+
+    const std::string sent = header("209", kOtherBank, kBankUnderTest) + "{2::CID:D2}" + kTail;
+    r = record(sent, "209", "0");
+    const std::string sentLine = "SendBank[10310000000002]Recv[10210000000001],busi[10210000000001],RSFLAG[0],"
+                                 "szqorcode[209]\n";
+    EXPECT_EQ(r.err, sentLine + "Send a message to bank." + "1" + sentLine);
+
+    // Nothing to record: only the first line.
+    r = record(text, "001", "0");
+    EXPECT_EQ(r.err, "SendBank[10210000000001]Recv[10310000000002],busi[10210000000001],RSFLAG[0],"
+                     "szqorcode[001]\n");
+}
+
+TEST_F(DbTest, MessageRecordComparesTrimmedCodesWithTheParameterAsStored) {
+    db.psql("UPDATE sysparm SET parmvalue = '1021000000' WHERE code = '903'");
+    const std::string padded = header("001", "1021000000", kOtherBank) + "{2::CLZ:P1:AMT:1}" + kTail;
+    record(padded, "001", "1");
+    EXPECT_EQ(db.psql("SELECT sendsapbank || '|' || seqno FROM message_record"), "1021000000|P1");
+
+    db.psql("UPDATE sysparm SET parmvalue = '10210000000001 ' WHERE code = '903'");
+    record(header("001", kBankUnderTest, kOtherBank) + "{2::CLZ:P2:AMT:1}" + kTail, "001", "1");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM message_record"), "1");
+}
+
+TEST_F(DbTest, MessageRecordCommitsTheCallersWorkOnlyWhenItRecords) {
+    const std::string text = header("001", kBankUnderTest, kOtherBank) + "{2::CLZ:C1}" + kTail;
+    Syslog::write("20240102", "T", "0000", "not recorded", "9", "0");
+    record(text, "001", "0");  // not for the bank under test
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "0");
+
+    record(text, "001", "1");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "1");  // committed with the record
+
+    // A failed insert commits all the same.
+    Syslog::write("20240102", "T", "0000", "after a duplicate", "9", "0");
+    record(text, "001", "1");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "2");
+
+    // A serial that runs to the end of the text is empty: the key refuses it,
+    // and the caller's work is committed nevertheless.
+    Syslog::write("20240102", "T", "0000", "empty serial", "9", "0");
+    const Recorded r = record(header("001", kBankUnderTest, kOtherBank) + "{2::AMT:1:CLZ:E1}", "001", "1");
+    EXPECT_NE(r.err.find("写消息通讯表失败，返回码[-1]"), std::string::npos) << r.err;
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "3");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM message_record"), "1");
+}
+
+TEST_F(DbTest, MessageRecordWithoutBankUnderTestRaisesAndDoesNothing) {
+    db.psql("DELETE FROM sysparm WHERE code = '903'");
+    Syslog::write("20240102", "T", "0000", "pending", "9", "0");
+    testing::internal::CaptureStderr();
+    try {
+        InsertMsgRecord((header("001", kBankUnderTest, kOtherBank) + "{2::CLZ:M1}" + kTail).c_str(), "001", "1");
+        ADD_FAILURE() << "no exception";
+    } catch (const CTranException& e) {
+        EXPECT_STREQ(e.GetErrCode(), "S001");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "0");
+}
+
+TEST_F(DbTest, MessageRecordMasksPasswords) {
+    const std::string text =
+        header("501", kBankUnderTest, "99900000000000") + "{2::CLZ:L1:LPW:secret1:LPN:secret22:PPD:%3Apay:BNK:x}" + kTail;
+    record(text, "501", "1");
+    const std::string stored = db.psql("SELECT msgcontent FROM message_record");
+    EXPECT_NE(stored.find("{2::CLZ:L1:LPW:*******:LPN:********:PPD:******:BNK:x}"), std::string::npos) << stored;
+    EXPECT_EQ(stored.size(), text.size());
+    EXPECT_EQ(traceText().find("secret"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// CDEBITINFO: a row of DEBITINFO, one debit (message type 002) the centre
+// recorded, with its processing state (PROCSTATE "01" waiting, "00" answered,
+// "10" refused, "11" failed, "12" reversed), netting and settlement states and
+// the answer it got. NETNO, DNETNO and PRINTNUM are integers, MONEY
+// floating-point (currency units), PDTIME, ASKTIME and ANSTIME date-times,
+// every other column text.
+//
+// The row-class pattern of RowEntity.h with the key (SUBDATE, SNODENO, SNDEQ)
+// and no defaults.
+//
+// PAYPASSWD holds the bill's payment password only in the one-way form the
+// recording code makes of it, never in clear; this class stores what it is
+// given. The data-access layer masks the column in its statement trace.
+#pragma once
+
+#include "RowEntity.h"
+
+class CDEBITINFO : public entity::RowEntity {
+public:
+    zub::db::DString m_WRKDATE;
+    zub::db::DString m_SUBDATE;
+    zub::db::DString m_SNODENO;
+    zub::db::DString m_SNDEQ;
+    zub::db::DString m_RNODENO;
+    zub::db::DString m_REVEQ;
+    zub::db::DInt m_NETNO;
+    zub::db::DInt m_DNETNO;
+    zub::db::DString m_PAYEROPENBKCODE;
+    zub::db::DString m_PAYERACC;
+    zub::db::DString m_PAYERNAME;
+    zub::db::DString m_RECVOPENBKCODE;
+    zub::db::DString m_RECVACC;
+    zub::db::DString m_RECVNAME;
+    zub::db::DDouble m_MONEY;
+    zub::db::DString m_CURTYPE;
+    zub::db::DString m_OPRTTYPE;
+    zub::db::DString m_CESSIONFLAG;
+    zub::db::DString m_WARRANTTYPE;
+    zub::db::DString m_WARRANTDATE;
+    zub::db::DString m_WARRANTNO;
+    zub::db::DString m_CONTENT;
+    zub::db::DString m_PROCSTATE;
+    zub::db::DDatetime m_PDTIME;
+    zub::db::DDatetime m_ASKTIME;
+    zub::db::DDatetime m_ANSTIME;
+    zub::db::DString m_NETSTATE;
+    zub::db::DString m_SETSTATE;
+    zub::db::DString m_ERRCODE;
+    zub::db::DString m_ERRDESC;
+    zub::db::DInt m_PRINTNUM;
+    zub::db::DString m_MSGID;
+    zub::db::DString m_ACCTTYPE;
+    zub::db::DString m_PAYPASSWD;
+    zub::db::DString m_SENDMAC;
+    zub::db::DString m_RECVMAC;
+    zub::db::DString m_USRCODE;
+
+    ENTITY_ROW_CLASS(CDEBITINFO)
+
+    virtual CDEBITINFO& setPrimaryKey(const std::string& SUBDATE_, const std::string& SNODENO_,
+                                      const std::string& SNDEQ_);
+};

@@ -1,0 +1,19 @@
+// The message record: the whole text of every message exchanged with the
+// bank under test (system parameter 903), one row of MESSAGE_RECORD per
+// message.
+#pragma once
+
+// Records szMsg (a complete message text, header first) when szRsFlag is
+// "1" and the sender at offset 18 is the bank under test, or szRsFlag is "0"
+// and the receiver at offset 32 is; szqorcode is stored as the message type.
+// The serial number is the text after the first "CLZ" (else "CID", else
+// "PID") and its colon, up to the next colon; a text with none of them is not
+// recorded. Passwords carried in the tags LPW, LPN and PPD are stored masked.
+//
+// Diagnostics go to standard error. When a row was to be written the
+// process-wide connection is committed afterwards, whether the insert
+// succeeded or not (a duplicate only prints its failure line): the caller's
+// pending work is committed with it. A missing parameter 903 raises its
+// CTranException before anything is written, printed or committed;
+// framework failures (obtaining the connection, the commit) reach the caller.
+void InsertMsgRecord(const char* szMsg, const char* szqorcode, const char* szRsFlag);

@@ -1,0 +1,222 @@
+// The row-class pattern, written once.
+//
+// A row class holds one row of one table: one column value (zub::db::DString,
+// DInt, DDouble, DNumber, DDatetime) per column, named m_<COLUMN>, in table
+// order. It derives from entity::RowEntity, which builds every SQL text of the
+// pattern from the table's column list (entity::Table of ENTITY_COLUMN
+// entries), binds and reads the columns, classes the results and keeps the
+// last error. A table's class declares its columns, its Table and its
+// setPrimaryKey, and adds only what its own table needs;
+// vorn_1/entity/README.md shows how.
+//
+// The SQL texts (T the table name, Pn the placeholder getBindFlag(n)):
+//   insert      "INSERT INTO T (C1, C2, ...) VALUES (v0, v1, ...)": vi is
+//               "NULL" for a null column, its default's SQL text for a
+//               defaulted one, else Pi; only set columns are bound, from 0.
+//   findByPK    "SELECT C1, ... FROM T WHERE K1=P1 AND K2=P2 ..."
+//   startQuery  "SELECT C1, ... FROM T WHERE " + whereCase
+//   updateByPK  "UPDATE T SET  N1=P1, N2=NULL, ... WHERE K1=P(m+1) ...": the
+//               m non-key columns numbered 1..m whether null or not (a null
+//               one is written NULL and skips its number); the non-null ones
+//               bound from 0, then the keys. updateByPKex adds
+//               " AND " + whereCase.
+//   deleteByPK  "DELETE FROM T WHERE K1=P1 ..."
+// Keys are tested in table order.
+//
+// Contract of the operations (results are zub::SQLRtn_t):
+//   insert        0 written; 2 duplicate key; -1 any other failure.
+//   findByPK      0 read into every column; 1 no such row ("No result
+//                 found.", columns unchanged); -1 failure.
+//   startQuery    0 first row loaded, walk open; 1 no row (walk closed);
+//                 -1 failure.
+//   fetchNext     true next row loaded; false at the end or on failure.
+//   updateByPK(ex) 0 the statement ran (also when it changed no row; see
+//                 affactedRows); 1 not found; 2 duplicate key; -1 failure.
+//   deleteByPK    0 the statement ran; 1 not found; -1 failure.
+// A failure keeps the framework's code and text (dbError()); an exception
+// that is no zub::Exception keeps -1 and "Unknown Error(<operation>)".
+// Nothing here commits or rolls back: the program owns the unit of work.
+// What chkDbConn raises is not caught and reaches the caller.
+//
+// Ownership: a row object is bound to one connection, which it never owns
+// (a copy is bound to none). It owns the statement of its open query walk
+// and releases it through its connection (endQuery, the next startQuery or
+// findByPK, the destructor).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "zub.h"
+
+namespace entity {
+
+class RowEntity;
+
+// One column of a table: its name, whether it belongs to the key, and the SQL
+// text cleanAll gives it instead of null (a fixed text, or one computed from a
+// setting when the row is cleared).
+struct Column {
+    const char* name = nullptr;
+    bool key = false;
+    const char* defaultSql = nullptr;
+    std::string (*defaultFn)() = nullptr;
+    // The column value of a row object, and its copy from another row
+    // object of the same class (by val(), so the copy holds a value).
+    zub::db::DValue& (*value)(RowEntity&) = nullptr;
+    void (*copy)(RowEntity& dst, const RowEntity& src) = nullptr;
+
+    bool hasDefault() const { return defaultSql != nullptr || defaultFn != nullptr; }
+    std::string defaultText() const { return defaultFn ? defaultFn() : std::string(defaultSql); }
+
+    // Builders used in a table's column list.
+    Column asKey() const { Column c = *this; c.key = true; return c; }
+    Column withDefault(const char* sql) const { Column c = *this; c.defaultSql = sql; return c; }
+    Column withDefault(std::string (*fn)()) const { Column c = *this; c.defaultFn = fn; return c; }
+};
+
+namespace detail {
+template <class C, class V> C ownerOf(V C::*);
+
+template <auto Member> zub::db::DValue& columnValue(RowEntity& row) {
+    using Owner = decltype(ownerOf(Member));
+    return static_cast<Owner&>(row).*Member;
+}
+
+template <auto Member> void copyColumn(RowEntity& dst, const RowEntity& src) {
+    using Owner = decltype(ownerOf(Member));
+    static_cast<Owner&>(dst).*Member = (static_cast<const Owner&>(src).*Member).val();
+}
+} // namespace detail
+
+// The column held by the member `Member` (&CTABLE::m_NAME) under `name`.
+template <auto Member> Column column(const char* name) {
+    Column c;
+    c.name = name;
+    c.value = &detail::columnValue<Member>;
+    c.copy = &detail::copyColumn<Member>;
+    return c;
+}
+
+// The column NAME of class CLS, held by its member m_NAME.
+#define ENTITY_COLUMN(CLS, NAME) entity::column<&CLS::m_##NAME>(#NAME)
+
+// A table: its name as given to tabNameWithSchema and its columns in table
+// order. The key columns are tested in table order, whatever the parameter
+// order of the class's setPrimaryKey.
+class Table {
+public:
+    Table(const char* name, std::initializer_list<Column> columns);
+
+    const char* name() const { return name_; }
+    const std::vector<Column>& columns() const { return columns_; }
+    // "C1, C2, ..." in table order.
+    const std::string& columnList() const { return columnList_; }
+
+private:
+    const char* name_;
+    std::vector<Column> columns_;
+    std::string columnList_;
+};
+
+class RowEntity : public zub::db::EntityBase {
+public:
+    // Ends an open query walk.
+    ~RowEntity() override;
+
+    virtual zub::SQLRtn_t insert();
+    virtual zub::SQLRtn_t deleteByPK();
+    virtual zub::SQLRtn_t updateByPK();
+    virtual zub::SQLRtn_t findByPK();
+    // Every column null, or its default where the table gives one.
+    virtual void cleanAll();
+    // Rows changed by the last updateByPK, updateByPKex or deleteByPK.
+    virtual int affactedRows();
+    // Selects the rows of "WHERE " + whereCase (appended unchanged: values
+    // from outside must stand in it as sqlQuote literals).
+    virtual zub::SQLRtn_t startQuery(const std::string& whereCase);
+    virtual bool fetchNext();
+    virtual void endQuery();
+    // updateByPK with " AND " + whereCase after the key condition.
+    virtual zub::SQLRtn_t updateByPKex(const std::string& whereCase);
+
+protected:
+    // Bound to `conn`; the derived constructor calls cleanAll() once its
+    // columns exist.
+    RowEntity(const Table& table, zub::db::Connection* conn);
+    RowEntity(const RowEntity&) = delete;
+    RowEntity& operator=(const RowEntity&) = delete;
+
+    // Assigns every column from `src` by value (the copy constructor's and
+    // copy assignment's work); nothing else changes.
+    void assignColumns(const RowEntity& src);
+
+    const Table& table() const { return table_; }
+    // The table's name as SQL must write it.
+    std::string tableName() const;
+    // " WHERE K1=" + P(first) + " AND K2=" + P(first+1) ..., keys in table
+    // order.
+    std::string keyCondition(int firstPlaceholder) const;
+    // Binds the key columns from `pos` on; returns the next position.
+    int bindKeys(zub::db::Statement& stmt, int pos);
+    // Reads column i of the current row into the i-th column value.
+    void readRow(zub::db::ResultSet& rs);
+
+    // The common frame of updateByPK and updateByPKex.
+    zub::SQLRtn_t update(const std::string* whereCase);
+
+    // The count queries some tables add beside the pattern (getCnt and the
+    // like), written once. Ends the open statement (endQuery), then runs
+    // `sql` on the process-wide connection, whatever connection the object
+    // works on, with `textBinds` bound as texts from position 0, and keeps
+    // it as the open statement: endQuery, the next query and the destructor
+    // release it through the connection that made it. Column 0 of its row
+    // goes to `count`, column 1 to `*sum` when one is given.
+    // 0 read; -1 no row (the statement is then released) or a failure; 1 a
+    // database error the driver calls "not found". No connection check,
+    // nothing recorded with setDbError, mUpdatedRows untouched; on a failure
+    // `count` and `*sum` keep their values and a statement already made
+    // stays open until released as above.
+    zub::SQLRtn_t holdCountQuery(const std::string& sql, const std::vector<std::string>& textBinds,
+                                 int& count, double* sum = nullptr);
+
+    zub::db::Statement* pCustomQuery = nullptr;
+    int mUpdatedRows = 0;
+
+private:
+    const Table& table_;
+    // The connection that made pCustomQuery when it is not the object's own
+    // (a count query); nullptr otherwise.
+    zub::db::Connection* queryConn_ = nullptr;
+};
+
+} // namespace entity
+
+// Declares the constructors, copy and destructor every row class has:
+//   C()                      on the process-wide connection
+//   C(zub::db::Connection*)  on the given one
+//   C(const C&)              bound to no connection; every column by value
+//   operator=(const C&)      every column by value; connection, query walk
+//                            and counts stay
+// and `static const entity::Table& table()`, which the class's source
+// defines with its column list.
+#define ENTITY_ROW_CLASS(CLS)                        \
+public:                                              \
+    CLS();                                           \
+    explicit CLS(zub::db::Connection* conn);         \
+    CLS(const CLS& src);                             \
+    CLS& operator=(const CLS& src);                  \
+    ~CLS() override;                                 \
+    static const entity::Table& table();
+
+// Defines what ENTITY_ROW_CLASS declared, but table().
+#define ENTITY_ROW_CLASS_IMPL(CLS)                                                   \
+    CLS::CLS() : CLS(zub::GlobalData::dbConn("", "", "")) {}                          \
+    CLS::CLS(zub::db::Connection* conn) : entity::RowEntity(table(), conn) { cleanAll(); } \
+    CLS::CLS(const CLS& src) : entity::RowEntity(table(), nullptr) { assignColumns(src); } \
+    CLS& CLS::operator=(const CLS& src) {                                             \
+        if (this != &src) assignColumns(src);                                         \
+        return *this;                                                                 \
+    }                                                                                 \
+    CLS::~CLS() = default;

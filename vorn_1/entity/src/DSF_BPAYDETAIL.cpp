@@ -1,0 +1,65 @@
+#include "DSF_BPAYDETAIL.h"
+
+const entity::Table& CDSF_BPAYDETAIL::table() {
+    static const entity::Table t("DSF_BPAYDETAIL", {
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, SEQNO).asKey(),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, WORKDATE).asKey(),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, SENDSAPBANK).asKey(),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, SENDBANKNO),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, QORCODE),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, RECVSAPBANK),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, PID),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, DETAILNO),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, PACTNO),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, CORPCODE),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, FEECODE),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, CORPACCT),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, CORPNAME),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, CUSUID),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, RECVBANKNO),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, RECVBANKNAME),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, ACCTNO),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, ACCTNAME),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, CURSYM),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, MONEY),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, STATUS),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, NETNO),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, BNETNO),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, NETSTAT),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, SAPSTAT),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, RETCODE),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, REMARK),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, COMMENTS),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, ERRDESC),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, RECVSEQ),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, ASKTIME).withDefault("SYSDATE"),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, PDTIME).withDefault("SYSDATE"),
+        ENTITY_COLUMN(CDSF_BPAYDETAIL, ANSTIME),
+    });
+    return t;
+}
+
+ENTITY_ROW_CLASS_IMPL(CDSF_BPAYDETAIL)
+
+CDSF_BPAYDETAIL& CDSF_BPAYDETAIL::setPrimaryKey(const std::string& SEQNO_, const std::string& WORKDATE_,
+                                                const std::string& SENDSAPBANK_) {
+    m_SEQNO = SEQNO_;
+    m_WORKDATE = WORKDATE_;
+    m_SENDSAPBANK = SENDSAPBANK_;
+    return *this;
+}
+
+zub::SQLRtn_t CDSF_BPAYDETAIL::getCnt(const std::string& whereCase) {
+    return holdCountQuery("SELECT NVL(COUNT(*),0) FROM DSF_BPAYDETAIL WHERE " + whereCase, {}, tranCnt);
+}
+
+zub::SQLRtn_t CDSF_BPAYDETAIL::getSuccCnt(CString pid, CString workdate, CString sendSapBank) {
+    chkDbConn();
+    tranCnt = 0;
+    moneySum = 0.0;
+    const std::string sql = "SELECT NVL(COUNT(*),0), NVL(SUM(MONEY),0) FROM DSF_BPAYDETAIL WHERE PID=" +
+                            getBindFlag(1) + " AND WORKDATE=" + getBindFlag(2) + " AND SENDSAPBANK=" +
+                            getBindFlag(3) + " AND NETSTAT='00' AND STATUS='00'";
+    auto text = [](const CString& s) { return std::string(static_cast<const char*>(s), s.GetLength()); };
+    return holdCountQuery(sql, {text(pid), text(workdate), text(sendSapBank)}, tranCnt, &moneySum);
+}

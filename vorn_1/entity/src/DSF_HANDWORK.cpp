@@ -1,0 +1,20 @@
+#include "DSF_HANDWORK.h"
+
+const entity::Table& CDSF_HANDWORK::table() {
+    static const entity::Table t("DSF_HANDWORK", {
+        ENTITY_COLUMN(CDSF_HANDWORK, SEQNO).asKey(),
+        ENTITY_COLUMN(CDSF_HANDWORK, CMDCODE),
+        ENTITY_COLUMN(CDSF_HANDWORK, CMDPARAM),
+        ENTITY_COLUMN(CDSF_HANDWORK, USRCODE),
+        ENTITY_COLUMN(CDSF_HANDWORK, SENDTIME),
+        ENTITY_COLUMN(CDSF_HANDWORK, STATUS),
+    });
+    return t;
+}
+
+ENTITY_ROW_CLASS_IMPL(CDSF_HANDWORK)
+
+CDSF_HANDWORK& CDSF_HANDWORK::setPrimaryKey(const int& SEQNO_) {
+    m_SEQNO = SEQNO_;
+    return *this;
+}

@@ -1,0 +1,115 @@
+#include "MsgRecord.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Database.h"
+#include "MESSAGE_RECORD.h"
+#include "SystemParameters.h"
+
+namespace {
+
+// Header fields read directly (offsets from the header's opening brace).
+constexpr size_t kSenderOffset = 18;
+constexpr size_t kReceiverOffset = 32;
+constexpr size_t kWorkDateOffset = 88;
+
+// Tags whose values are passwords (login password, new password, payment
+// password): never stored in clear.
+const char* const kSecretTags[] = {"LPW", "LPN", "PPD"};
+
+// Copies up to `width` characters from `offset` into a zero-filled buffer,
+// stopping at the end of the text.
+void copyField(const char* msg, size_t msgLen, size_t offset, size_t width, char* out) {
+    std::memset(out, 0, width + 1);
+    if (offset < msgLen) std::memcpy(out, msg + offset, std::min(width, msgLen - offset));
+}
+
+bool isSecretTag(const std::string& name) {
+    for (const char* tag : kSecretTags)
+        if (name == tag) return true;
+    return false;
+}
+
+// The text with the values of secret tags overwritten by '*', byte for byte
+// so its length (and the header's length field) stay right. A tag block is
+// "{2:" followed by ":NAME:VALUE" per tag and "}"; escaped values hold no raw
+// ':' or '}'.
+std::string maskSecrets(const std::string& text) {
+    std::string out = text;
+    size_t block = out.find("{2:");
+    while (block != std::string::npos) {
+        size_t pos = block + 3; // the colon that opens the first tag
+        while (pos < out.size() && out[pos] == ':') {
+            const size_t nameEnd = out.find(':', pos + 1);
+            if (nameEnd == std::string::npos) return out;
+            const size_t valueEnd = out.find_first_of(":}", nameEnd + 1);
+            const size_t end = valueEnd == std::string::npos ? out.size() : valueEnd;
+            if (isSecretTag(out.substr(pos + 1, nameEnd - pos - 1)))
+                for (size_t i = nameEnd + 1; i < end; ++i) out[i] = '*';
+            pos = end;
+        }
+        block = out.find("{2:", pos);
+    }
+    return out;
+}
+
+} // namespace
+
+void InsertMsgRecord(const char* szMsg, const char* szqorcode, const char* szRsFlag) {
+    CMESSAGE_RECORD row;
+    const std::string busi = getSysParm("903");
+
+    const char* msg = szMsg != nullptr ? szMsg : "";
+    const char* qorcode = szqorcode != nullptr ? szqorcode : "";
+    const char* rsFlag = szRsFlag != nullptr ? szRsFlag : "";
+    const size_t msgLen = std::strlen(msg);
+
+    char sender[15], receiver[15], workDate[9];
+    copyField(msg, msgLen, kSenderOffset, 14, sender);
+    copyField(msg, msgLen, kReceiverOffset, 14, receiver);
+    copyField(msg, msgLen, kWorkDateOffset, 8, workDate);
+    myTrimRight(sender);
+    myTrimRight(receiver);
+
+    fprintf(stderr, "SendBank[%s]Recv[%s],busi[%s],RSFLAG[%s],szqorcode[%s]\n", sender, receiver, busi.c_str(),
+            rsFlag, qorcode);
+    if (std::strcmp(rsFlag, "1") == 0 && busi == sender) {
+        fprintf(stderr, "Recvice a message from bank.");
+    } else if (std::strcmp(rsFlag, "0") == 0 && busi == receiver) {
+        fprintf(stderr, "Send a message to bank.");
+    } else {
+        return;
+    }
+    fprintf(stderr, "1SendBank[%s]Recv[%s],busi[%s],RSFLAG[%s],szqorcode[%s]\n", sender, receiver, busi.c_str(),
+            rsFlag, qorcode);
+
+    // The serial number: after the first "CLZ" anywhere in the text (else
+    // "CID", else "PID") and the colon behind it, up to the next colon.
+    const CString text(msg);
+    int at = text.Find("CLZ");
+    if (at < 0) at = text.Find("CID");
+    if (at < 0) at = text.Find("PID");
+    if (at < 0) return;
+    const int from = at + 4;
+    const int to = text.Find(":", from);
+    const CString seqNo = to < 0 ? CString() : text.Mid(from, to - from);
+
+    row.m_SENDSAPBANK = sender;
+    row.m_SEQNO = static_cast<const char*>(seqNo);
+    row.m_WRKDATE = workDate;
+    row.m_QORCODE = qorcode;
+    row.m_RECVSAPBANK = receiver;
+    row.m_MSGCONTENT = maskSecrets(msg);
+    row.m_PDTIME = zub::Datetime(zub::Date::now());
+    row.m_RSFLAG = rsFlag;
+
+    const int result = row.insert();
+    if (result != zub::eSQLRtnOK) {
+        const zub::db::SQLException error = row.dbError();
+        fprintf(stderr, "写消息通讯表失败，返回码[%d], SqlCode:%d, Error:%s\n", result, error.sqlcode(), error.what());
+    }
+    zub::GlobalData::dbConn("", "", "")->commit();
+}

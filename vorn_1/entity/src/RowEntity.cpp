@@ -1,0 +1,335 @@
+#include "RowEntity.h"
+
+namespace entity {
+
+namespace {
+
+const char kNoResult[] = "No result found.";
+
+// How an operation classes a framework error it caught.
+enum class Classing {
+    NotFound,          // findByPK, startQuery, deleteByPK
+    Duplicate,         // insert
+    NotFoundDuplicate, // updateByPK, updateByPKex
+    None               // reading a row that was found, fetchNext
+};
+
+zub::SQLRtn_t classify(zub::db::Connection* conn, int code, Classing how) {
+    zub::db::Driver* driver = conn ? conn->getDriver() : nullptr;
+    if (driver == nullptr || how == Classing::None) return zub::eSQLRtnFail;
+    if ((how == Classing::NotFound || how == Classing::NotFoundDuplicate) && driver->isNotFound(code))
+        return zub::eSQLRtnNotFound;
+    if ((how == Classing::Duplicate || how == Classing::NotFoundDuplicate) && driver->isDuplicateKey(code))
+        return zub::eSQLRtnDuplicate;
+    return zub::eSQLRtnFail;
+}
+
+std::string unknownError(const char* operation) {
+    return std::string("Unknown Error(") + operation + ")";
+}
+
+} // namespace
+
+Table::Table(const char* name, std::initializer_list<Column> columns) : name_(name), columns_(columns) {
+    for (const Column& c : columns_) {
+        if (!columnList_.empty()) columnList_ += ", ";
+        columnList_ += c.name;
+    }
+}
+
+RowEntity::RowEntity(const Table& table, zub::db::Connection* conn)
+    : zub::db::EntityBase(conn), table_(table) {}
+
+RowEntity::~RowEntity() { RowEntity::endQuery(); }
+
+void RowEntity::assignColumns(const RowEntity& src) {
+    for (const Column& c : table_.columns()) c.copy(*this, src);
+}
+
+std::string RowEntity::tableName() const { return tabNameWithSchema(table_.name()); }
+
+std::string RowEntity::keyCondition(int firstPlaceholder) const {
+    std::string text;
+    int n = firstPlaceholder;
+    for (const Column& c : table_.columns()) {
+        if (!c.key) continue;
+        text += text.empty() ? " WHERE " : " AND ";
+        text += c.name;
+        text += "=";
+        text += getBindFlag(n++);
+    }
+    return text;
+}
+
+int RowEntity::bindKeys(zub::db::Statement& stmt, int pos) {
+    for (const Column& c : table_.columns())
+        if (c.key) c.value(*this).bindTo(stmt, pos++);
+    return pos;
+}
+
+void RowEntity::readRow(zub::db::ResultSet& rs) {
+    int i = 0;
+    for (const Column& c : table_.columns()) c.value(*this).readFrom(rs, i++);
+}
+
+void RowEntity::cleanAll() {
+    for (const Column& c : table_.columns()) {
+        zub::db::DValue& v = c.value(*this);
+        if (c.hasDefault())
+            v.setDefault(c.defaultText());
+        else
+            v.reset();
+    }
+}
+
+int RowEntity::affactedRows() { return mUpdatedRows; }
+
+zub::SQLRtn_t RowEntity::insert() {
+    mUpdatedRows = 0;
+    chkDbConn();
+    zub::db::Connection* conn = dbConnetion();
+
+    // A null column is written NULL, a defaulted one as its SQL text, a set
+    // one as the placeholder of its position in table order; only the set
+    // ones are bound, one position after the other.
+    std::string values;
+    int i = 0;
+    for (const Column& c : table_.columns()) {
+        const zub::db::DValue& v = c.value(*this);
+        if (i > 0) values += ", ";
+        if (v.getIsDefault())
+            values += v.getDefault();
+        else if (v.isNull())
+            values += "NULL";
+        else
+            values += getBindFlag(i);
+        ++i;
+    }
+    const std::string sql = "INSERT INTO " + tableName() + " (" + table_.columnList() + ")" +
+                            " VALUES (" + values + ")";
+
+    zub::db::Statement* stmt = nullptr;
+    try {
+        stmt = conn->createStatement(sql);
+        int pos = 0;
+        for (const Column& c : table_.columns()) {
+            const zub::db::DValue& v = c.value(*this);
+            if (!v.getIsDefault() && !v.isNull()) v.bindTo(*stmt, pos++);
+        }
+        stmt->executeUpdate();
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnOK;
+    } catch (const zub::Exception& e) {
+        setDbError(e.code(), e.what());
+        conn->terminateStatement(stmt);
+        return classify(conn, e.code(), Classing::Duplicate);
+    } catch (...) {
+        setDbError(-1, unknownError("insert"));
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnFail;
+    }
+}
+
+zub::SQLRtn_t RowEntity::findByPK() {
+    mUpdatedRows = 0;
+    chkDbConn();
+    endQuery();
+    zub::db::Connection* conn = dbConnetion();
+    const std::string sql = "SELECT " + table_.columnList() + " FROM " + tableName() + keyCondition(1);
+
+    zub::db::Statement* stmt = nullptr;
+    bool found = false;
+    try {
+        stmt = conn->createStatement(sql);
+        bindKeys(*stmt, 0);
+        zub::db::ResultSet* rs = stmt->executeQuery();
+        if (!rs->next()) {
+            conn->terminateStatement(stmt);
+            setDbError(-1, kNoResult);
+            return zub::eSQLRtnNotFound;
+        }
+        found = true;
+        readRow(*rs);
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnOK;
+    } catch (const zub::Exception& e) {
+        // An error while reading a row that was found is no "not found".
+        setDbError(e.code(), e.what());
+        conn->terminateStatement(stmt);
+        return classify(conn, e.code(), found ? Classing::None : Classing::NotFound);
+    } catch (...) {
+        setDbError(-1, unknownError("findByPK"));
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnFail;
+    }
+}
+
+zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase) {
+    mUpdatedRows = 0;
+    chkDbConn();
+    endQuery();
+    zub::db::Connection* conn = dbConnetion();
+    const std::string sql =
+        "SELECT " + table_.columnList() + " FROM " + tableName() + " WHERE " + whereCase;
+
+    zub::db::ResultSet* rs = nullptr;
+    try {
+        pCustomQuery = conn->createStatement(sql);
+        rs = pCustomQuery->executeQuery();
+        if (!rs->next()) {
+            endQuery();
+            setDbError(-1, kNoResult);
+            return zub::eSQLRtnNotFound;
+        }
+    } catch (const zub::Exception& e) {
+        setDbError(e.code(), e.what());
+        endQuery();
+        return classify(conn, e.code(), Classing::NotFound);
+    } catch (...) {
+        setDbError(-1, unknownError("startQuery"));
+        endQuery();
+        return zub::eSQLRtnFail;
+    }
+
+    // A row was found: a failure while reading it leaves the walk open
+    // until endQuery.
+    try {
+        readRow(*rs);
+        return zub::eSQLRtnOK;
+    } catch (const zub::Exception& e) {
+        setDbError(e.code(), e.what());
+        return zub::eSQLRtnFail;
+    } catch (...) {
+        setDbError(-1, unknownError("startQuery"));
+        return zub::eSQLRtnFail;
+    }
+}
+
+bool RowEntity::fetchNext() {
+    if (pCustomQuery == nullptr) return false;
+    try {
+        zub::db::ResultSet* rs = pCustomQuery->getResultSet();
+        if (!rs->next()) return false;
+        readRow(*rs);
+        return true;
+    } catch (const zub::Exception& e) {
+        setDbError(e.code(), e.what());
+        return false;
+    } catch (...) {
+        setDbError(-1, unknownError("startQuery"));
+        return false;
+    }
+}
+
+void RowEntity::endQuery() {
+    if (pCustomQuery == nullptr) return;
+    zub::db::Connection* conn = queryConn_ != nullptr ? queryConn_ : dbConnetion();
+    if (conn != nullptr) conn->terminateStatement(pCustomQuery);
+    pCustomQuery = nullptr;
+    queryConn_ = nullptr;
+}
+
+zub::SQLRtn_t RowEntity::holdCountQuery(const std::string& sql, const std::vector<std::string>& textBinds,
+                                        int& count, double* sum) {
+    endQuery();
+    zub::db::Connection* conn = zub::GlobalData::dbConn("", "", "");
+    if (conn == nullptr) return zub::eSQLRtnFail;
+    try {
+        pCustomQuery = conn->createStatement(sql);
+        queryConn_ = conn;
+        int pos = 0;
+        for (const std::string& v : textBinds) pCustomQuery->setString(pos++, v);
+        pCustomQuery->executeQuery();
+        zub::db::ResultSet* rs = pCustomQuery->getResultSet();
+        if (!rs->next()) {
+            endQuery();
+            return zub::eSQLRtnFail;
+        }
+        // Both read before either is stored, so a failure changes neither.
+        const int n = rs->getInt(0);
+        const double s = sum != nullptr ? rs->getDouble(1) : 0.0;
+        count = n;
+        if (sum != nullptr) *sum = s;
+        return zub::eSQLRtnOK;
+    } catch (const zub::db::SQLException& e) {
+        return conn->getDriver()->getErrorClassifier()->isNotFound(e.code()) ? zub::eSQLRtnNotFound
+                                                                              : zub::eSQLRtnFail;
+    } catch (...) {
+        return zub::eSQLRtnFail;
+    }
+}
+
+zub::SQLRtn_t RowEntity::updateByPK() { return update(nullptr); }
+
+zub::SQLRtn_t RowEntity::updateByPKex(const std::string& whereCase) { return update(&whereCase); }
+
+zub::SQLRtn_t RowEntity::update(const std::string* whereCase) {
+    mUpdatedRows = 0;
+    chkDbConn();
+    zub::db::Connection* conn = dbConnetion();
+
+    // Non-key columns take the placeholders 1, 2, ... by their place among
+    // the non-key columns, whether or not they are null, so the numbers in
+    // the text may skip while the bind positions run on one by one; the key
+    // columns follow.
+    std::string sets;
+    int n = 1;
+    for (const Column& c : table_.columns()) {
+        if (c.key) continue;
+        sets += (n == 1) ? " " : ", ";
+        sets += c.name;
+        sets += "=";
+        sets += c.value(*this).isNull() ? std::string("NULL") : getBindFlag(n);
+        ++n;
+    }
+    std::string sql = "UPDATE " + tableName() + " SET " + sets + keyCondition(n);
+    if (whereCase != nullptr) sql += " AND " + *whereCase;
+
+    zub::db::Statement* stmt = nullptr;
+    try {
+        stmt = conn->createStatement(sql);
+        int pos = 0;
+        for (const Column& c : table_.columns()) {
+            const zub::db::DValue& v = c.value(*this);
+            if (!c.key && !v.isNull()) v.bindTo(*stmt, pos++);
+        }
+        bindKeys(*stmt, pos);
+        mUpdatedRows = stmt->executeUpdate();
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnOK;
+    } catch (const zub::Exception& e) {
+        setDbError(e.code(), e.what());
+        conn->terminateStatement(stmt);
+        return classify(conn, e.code(), Classing::NotFoundDuplicate);
+    } catch (...) {
+        setDbError(-1, unknownError("updateByPK"));
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnFail;
+    }
+}
+
+zub::SQLRtn_t RowEntity::deleteByPK() {
+    mUpdatedRows = 0;
+    chkDbConn();
+    zub::db::Connection* conn = dbConnetion();
+    const std::string sql = "DELETE FROM " + tableName() + keyCondition(1);
+
+    zub::db::Statement* stmt = nullptr;
+    try {
+        stmt = conn->createStatement(sql);
+        bindKeys(*stmt, 0);
+        mUpdatedRows = stmt->executeUpdate();
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnOK;
+    } catch (const zub::Exception& e) {
+        setDbError(e.code(), e.what());
+        conn->terminateStatement(stmt);
+        return classify(conn, e.code(), Classing::NotFound);
+    } catch (...) {
+        setDbError(-1, unknownError("deleteByPK"));
+        conn->terminateStatement(stmt);
+        return zub::eSQLRtnFail;
+    }
+}
+
+} // namespace entity
