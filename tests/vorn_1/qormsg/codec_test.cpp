@@ -1,0 +1,379 @@
+// The message text format and its codec: reading and refusing texts, the
+// escaping of tag values, writing texts back, the length field and the body
+// file of large bodies.
+#include "QormsgTestUtil.h"
+#include "SampleTexts.h"
+
+#include "QORText.h"
+#include "qormsg.h"
+
+#include <dirent.h>
+#include <functional>
+
+using vorn::test::readFile;
+
+namespace {
+
+std::string HeaderWithDate(const std::string& date)
+{
+    std::string h = SampleHeader("001");
+    h.replace(88, 8, date);
+    return h;
+}
+
+std::string Written(QORMsg& msg, int bNoFileBlock = 0)
+{
+    return static_cast<const char*>(msg.ToString(bNoFileBlock));
+}
+
+std::string Value(QORBusinessData* block, const char* name)
+{
+    CString v;
+    if (!block->GetTag(name, v, 1, 0, 0, 0))
+        return "<absent>";
+    return static_cast<const char*>(v);
+}
+
+int FilesIn(const std::string& dir)
+{
+    int n = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+} // namespace
+
+// ---- reading --------------------------------------------------------------
+
+struct ReaderRefusalCase {
+    const char* what;
+    std::string text;
+    const char* expected;
+};
+
+void PrintTo(const ReaderRefusalCase& c, std::ostream* os) { *os << c.what; }
+
+class ReaderRefusalTest : public ::testing::TestWithParam<ReaderRefusalCase> {};
+
+TEST_P(ReaderRefusalTest, RefusesWithItsOwnText)
+{
+    const ReaderRefusalCase& c = GetParam();
+    Refusal r = RefusalOf([&] { QORMsg msg(c.text.c_str()); });
+    EXPECT_EQ(r, (Refusal{-1, c.expected})) << c.what;
+}
+
+const std::string kBody = "{2::CLZ:1}";
+const std::string kBat = "{B:0000000001         2-3        x         }";
+
+INSTANTIATE_TEST_SUITE_P(
+    Codec, ReaderRefusalTest,
+    ::testing::Values(
+        ReaderRefusalCase{"header's last character",
+                          WholeText(SampleHeader("001").replace(141, 1, "X"), kBody), "报头块没有结束符"},
+        ReaderRefusalCase{"text ends inside the header", "{1: 000000B001", "报头块没有结束符"},
+        ReaderRefusalCase{"work date", WholeText(HeaderWithDate("20230229"), kBody), "报头中工作日格式错误"},
+        ReaderRefusalCase{"second header",
+                          WholeText(SampleHeader("001"), SampleHeader("001") + kBody), "报头块重复"},
+        ReaderRefusalCase{"batch block's last character", "{B:0000000001000000000200000000030000000004X",
+                          "非批量信息块没有结束符"},
+        ReaderRefusalCase{"text ends inside the batch block", "{B:00000", "非批量信息块没有结束符"},
+        ReaderRefusalCase{"second batch block", kBat + kBat, "批量信息块重复"},
+        ReaderRefusalCase{"tag block without its end", "{2::CLZ:12", "正文块没有结束符"},
+        ReaderRefusalCase{"tag name without its colon", "{2:CLZ:12}", "正文格式错误"},
+        ReaderRefusalCase{"tail's last character", "{C:0123456789abcdef0123456789abcdefX",
+                          "报尾块没有结束符"},
+        ReaderRefusalCase{"second tail", std::string(kSampleTail) + kSampleTail, "报尾块重复"},
+        ReaderRefusalCase{"file block without its end", "{F:/tmp/body.mbd", "文件信息块没有结束符"},
+        ReaderRefusalCase{"unknown block without its end", "{Z:abc", "一个不能识别的块没有结束符"},
+        ReaderRefusalCase{"length field larger than the text",
+                          WholeText(SampleHeader("001"), kBody).replace(4, 6, "000999"),
+                          "报头中报文长度与报文实际长度不符"},
+        ReaderRefusalCase{"text cut behind its header",
+                          WholeText(SampleHeader("001"), kBody + "{2::DTN:3}").substr(0, 152),
+                          "报头中报文长度与报文实际长度不符"},
+        ReaderRefusalCase{"length field not a number",
+                          WholeText(SampleHeader("001"), kBody).replace(4, 6, "      "),
+                          "报头中报文长度与报文实际长度不符"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(CodecRead, BlockReadersRefuseOtherBlocks)
+{
+    const std::string x64 = "{X:001P" + std::string(40, 's') + std::string(16, 'r') + "}";
+    struct {
+        std::function<void()> read;
+        const char* expected;
+    } cases[] = {
+        {[] { QORMsgHeader h("{2::CLZ:1}"); }, "非报头块"},
+        {[] { QORBatHeader b("{1: 000000"); }, "非批量信息块"},
+        {[] { QORMsgTail t("{B:0000"); }, "非报尾块"},
+        {[] { QORBusinessHeader b("{C:0000"); }, "非业务头块"},
+        {[&] { QORBusinessHeader b(x64.substr(0, 63).c_str()); }, "业务头块没有结束符"},
+        {[] { QORBusinessData d("{C::A:1}"); }, "非正文块"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusalOf(c.read), (Refusal{-1, c.expected})) << c.expected;
+
+    QORBusinessHeader bh(x64.c_str());
+    EXPECT_STREQ(bh.m_strQORCode, "001");
+    EXPECT_EQ(bh.m_chPayPRI, 'P');
+    EXPECT_STREQ(bh.ToString(), x64.c_str());
+}
+
+TEST(CodecRead, WorkDateOfTheHeader)
+{
+    struct {
+        const char* date;
+        bool accepted;
+    } cases[] = {
+        {"        ", true},  {"20240229", true},  {"20000229", true},  {"20230229", false},
+        {"19000229", false}, {"20241301", false}, {"20240100", false}, {"20240431", false},
+        {"2024 301", false},
+    };
+    for (const auto& c : cases) {
+        Refusal r = RefusalOf([&] { QORMsg msg(WholeText(HeaderWithDate(c.date), kBody).c_str()); });
+        EXPECT_EQ(r.code == 0, c.accepted) << c.date << " " << r;
+    }
+}
+
+TEST(CodecRead, HeaderFieldsAreTakenAsTheLayoutSays)
+{
+    std::string h = SampleHeader("002", 'W');
+    h.replace(14, 4, "R123");                                // destination, extension
+    h.replace(47, 1, "@");                                   // out-form
+    h.replace(48, 20, "ID 7                ");               // identifier with blanks
+    h.replace(121, 20, "  RES               ");              // reserve
+    QORMsg msg(WholeText(h, kBody).c_str());
+    QORMsgHeader* p = msg.GetMsgHeader();
+    EXPECT_EQ(p->m_chSubSystemId, 'W');
+    EXPECT_STREQ(p->m_strQORCode, "002");
+    EXPECT_EQ(p->m_chDstSubSystemID, 'R');
+    EXPECT_STREQ(p->m_strQORCodeExt, "123");
+    EXPECT_STREQ(p->m_strSender, "10000001");  // eight digits and six blanks
+    EXPECT_STREQ(p->m_strReceiver, "20000002");
+    EXPECT_EQ(p->m_chOutForm, '@');
+    EXPECT_STREQ(p->m_strMsgId, "ID 7                ");  // kept, blanks included
+    EXPECT_STREQ(p->m_strRequestId, "                    ");
+    EXPECT_STREQ(p->m_strValidDate, "20240305");
+    EXPECT_STREQ(p->m_strSendTime, "20240305101112");
+    EXPECT_EQ(p->m_cPriLevel, '9');
+    EXPECT_STREQ(p->m_strReserve, "  RES");  // trailing blanks only
+    EXPECT_STREQ(msg.GetMsgTail()->m_strCheckSum, "0123456789abcdef0123456789abcdef");
+}
+
+TEST(CodecRead, WhatTheReaderAccepts)
+{
+    // Header and tail only: no tags.
+    QORMsg bare(WholeText(SampleHeader("001"), "").c_str());
+    EXPECT_EQ(bare.GetBusinessDataCnt(), 0);
+
+    // No header at all, text between blocks, several tag blocks kept in order,
+    // tag blocks without tags.
+    QORMsg loose("junk{2:}x{2:abc}{2::CLZ:1:CLZ:2}{2::DTN:3:E::F:x}tail");
+    ASSERT_EQ(loose.GetBusinessDataCnt(), 4);
+    EXPECT_EQ(loose.GetBusinessData(0)->GetTagCount(), 0);
+    EXPECT_EQ(loose.GetBusinessData(1)->GetTagCount(), 0);
+    QORBusinessData* twice = loose.GetBusinessData(2);
+    EXPECT_EQ(twice->GetTagCount(), 2);
+    EXPECT_EQ(Value(twice, "CLZ"), "1");
+    EXPECT_FALSE(twice->AddTag("CLZ", "9"));
+    QORBusinessData* last = loose.GetBusinessData(3);
+    EXPECT_EQ(Value(last, "DTN"), "3");
+    CString name, value;
+    ASSERT_TRUE(last->GetTag(1, name, value));
+    EXPECT_STREQ(name, "E");
+    EXPECT_STREQ(value, "");
+    EXPECT_FALSE(last->GetTag(3, name, value));
+    EXPECT_STREQ(loose.GetMsgHeader()->m_strQORCode, "");
+    EXPECT_FALSE(loose.GetMsgTail()->m_bUsed);
+}
+
+TEST(CodecRead, BatchCountsAreReadLikeDecimalIntegers)
+{
+    QORMsg msg(kBat.c_str());
+    QORBatHeader* b = msg.GetBatHeader();
+    EXPECT_EQ(b->m_nRDCount, 1);
+    EXPECT_EQ(b->m_nRCCount, 2);   // leading blanks, then digits
+    EXPECT_EQ(b->m_nSDCount, -3);  // a sign
+    EXPECT_EQ(b->m_nSCCount, 0);   // no digits
+}
+
+// ---- escaping -------------------------------------------------------------
+
+TEST(CodecEscape, EncodeAndDecode)
+{
+    struct {
+        const char* plain;
+        const char* encoded;
+    } cases[] = {
+        {"", ""},
+        {"%", "%25"},
+        {"a:b", "a%3Ab"},
+        {"a{b}c", "a%7Bb%7Dc"},
+        {"亄亇", "\x81%7B\x81%7D"},  // second bytes 0x7B and 0x7D
+        {"100%:{}", "100%25%3A%7B%7D"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(Encode(c.plain), c.encoded) << c.plain;
+        EXPECT_EQ(GetEncodedLen(c.plain), static_cast<int>(strlen(c.encoded))) << c.plain;
+        EXPECT_STREQ(Decode(c.encoded), c.plain) << c.encoded;
+    }
+    // Only the four upper-case sequences are decoded.
+    for (const char* kept : {"%3a", "%41", "%%", "%", "50%2", "%7b%7d"})
+        EXPECT_STREQ(Decode(kept), kept);
+}
+
+TEST(CodecEscape, ValuesTravelThroughATagBlockUnchanged)
+{
+    const char* values[] = {"a:b{c}d%e", "亄:亇", "%3a stays", "%%", "末尾%"};
+    QORBusinessData out;
+    for (int i = 0; i < 5; ++i)
+        out.AddTag(("T" + std::to_string(i)).c_str(), values[i]);
+    CString text = out.ToString();
+    EXPECT_EQ(text.GetLength(), out.GetLength());
+    EXPECT_EQ(std::string(text).find_first_of("{}", 1), std::string(text).size() - 1);
+
+    QORBusinessData in(text);
+    ASSERT_EQ(in.GetTagCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Value(&in, ("T" + std::to_string(i)).c_str()), values[i]);
+}
+
+// ---- writing --------------------------------------------------------------
+
+TEST(CodecWrite, BlocksComeBackInTheirOrder)
+{
+    const std::string xBlock = "{X:001 " + std::string(40, 'S') + std::string(16, 'R') + "}";
+    const std::string body = xBlock + "{2::A:1}{Z:q}" + kBat + "{2::B:2:C:}";
+    QORMsg msg(WholeText(SampleHeader("001"), body).c_str());
+    EXPECT_EQ(msg.GetBusinessHeaderCnt(), 0);  // an {X: block stays unknown
+    EXPECT_EQ(msg.GetUnknowBlockCnt(), 2);
+    // Batch block first, then the tag blocks, then the unknown blocks.
+    EXPECT_EQ(Written(msg), WholeText(SampleHeader("001"),
+                                      "{B:00000000010000000002-0000000030000000000}"
+                                      "{2::A:1}{2::B:2:C:}" +
+                                          xBlock + "{Z:q}"));
+}
+
+TEST(CodecWrite, HeaderFieldsArePaddedAndCut)
+{
+    QORMsg msg;
+    QORMsgHeader* h = msg.GetMsgHeader();
+    h->m_strQORCode = "001";
+    h->m_chSubSystemId = 'S';
+    h->m_strSender = "123456789012345";     // 15 characters: cut to 14
+    h->m_strReceiver = "A张三李四王五赵";  // 15 bytes: cut before the last character
+    h->m_strMsgId = "M1";
+    h->m_strSendTime = "20240305101112";
+    h->m_cPriLevel = '5';
+    std::string text = Written(msg);
+    ASSERT_EQ(text.size(), 178u);
+    EXPECT_EQ(text.substr(0, 18), "{1: 000178S001    ");
+    EXPECT_EQ(text.substr(18, 14), "12345678901234");
+    EXPECT_EQ(text.substr(32, 14), std::string("A张三李四王五") + " ");
+    EXPECT_EQ(text.substr(46, 22), "  M1                  ");
+    EXPECT_EQ(text.substr(88, 8), "        ");
+    EXPECT_EQ(text.substr(120, 1), "5");
+    EXPECT_EQ(text.substr(142), "{C:" + std::string(32, ' ') + "}");
+}
+
+TEST(CodecWrite, LengthFieldHoldsTheTextsLength)
+{
+    QORMsg msg;
+    msg.GetMsgHeader()->m_strQORCode = "001";
+    msg.GetBusinessData(0)->AddTag("AB", "01234567890123");  // block of 22 bytes
+    std::string text = Written(msg);
+    EXPECT_EQ(text.size(), 200u);
+    EXPECT_EQ(text.substr(4, 6), "000200");
+    // The text reads back, and so does any sample.
+    EXPECT_NO_THROW(QORMsg again(text.c_str()));
+}
+
+TEST(CodecWrite, BusinessDataByIndex)
+{
+    QORMsg msg;
+    QORBusinessData* first = msg.GetBusinessData(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(msg.GetBusinessDataCnt(), 1);
+    EXPECT_EQ(msg.GetBusinessData(0), first);
+    EXPECT_EQ(msg.GetBusinessData(2), nullptr);
+    EXPECT_EQ(msg.GetBusinessDataCnt(), 1);
+}
+
+// ---- body files -----------------------------------------------------------
+
+class CodecBodyFile : public QormsgTest {
+protected:
+    // A message whose in-line body is exactly nBody bytes (one tag block).
+    static void FillBody(QORMsg& msg, int nBody)
+    {
+        msg.GetMsgHeader()->m_strQORCode = "001";
+        msg.GetBusinessData(0)->AddTag("72C", std::string(nBody - 9, 'x').c_str());
+    }
+};
+
+TEST_F(CodecBodyFile, BodyBelowTheThresholdStaysInTheText)
+{
+    QORMsg msg;
+    FillBody(msg, 20479);
+    std::string text = Written(msg);
+    EXPECT_EQ(text.size(), 20479u + 178u);
+    EXPECT_FALSE(msg.IsBodyInFile());
+    EXPECT_EQ(FilesIn(bodyDir_), 0);
+}
+
+TEST_F(CodecBodyFile, LargeBodyMovesIntoABodyFileAndReadsBack)
+{
+    QORMsg msg;
+    FillBody(msg, 20480);
+    std::string body = static_cast<const char*>(msg.GetBody(0));
+
+    testing::internal::CaptureStdout();
+    std::string text = Written(msg);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    CString path;
+    ASSERT_TRUE(msg.GetBodyFileName(path));
+    std::string p(path);
+    EXPECT_EQ(p.rfind(bodyDir_ + "/", 0), 0u) << p;
+    EXPECT_EQ(p.substr(p.size() - 4), ".mbd");
+    // (The first unique name may also have set up the shared index, which
+    // says so on standard output first.)
+    const std::string line = "报文文件111[" + p + "]";
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), line.size())), line);
+    EXPECT_EQ(text.substr(142, text.size() - 178), "{F:" + p + "}");
+    EXPECT_EQ(text.substr(4, 6), std::to_string(1000000 + text.size()).substr(1));
+    EXPECT_EQ(readFile(p), body);
+    EXPECT_EQ(msg.GetBusinessDataCnt(), 0);
+    EXPECT_EQ(Written(msg), text);  // a second writing gives the same text
+    EXPECT_EQ(FilesIn(bodyDir_), 1);
+
+    // Read back: the file block names the file, whose content is the body.
+    QORMsg read(text.c_str());
+    EXPECT_TRUE(read.IsBodyInFile());
+    EXPECT_EQ(Written(read), text);
+    EXPECT_EQ(std::string(read.GetBody(1)), body);
+    EXPECT_EQ(Written(read, 1), WholeText(text.substr(0, 142), body, text.substr(text.size() - 36)));
+}
+
+TEST_F(CodecBodyFile, BodyThatCannotBeMovedStaysInTheText)
+{
+    setenv("QORSBODYPATH", "/dev/null/no-such-dir", 1);
+    QORMsg msg;
+    FillBody(msg, 20480);
+    std::string text = Written(msg);
+    EXPECT_EQ(text.size(), 20480u + 178u);
+    EXPECT_FALSE(msg.IsBodyInFile());
+    EXPECT_EQ(msg.GetBusinessDataCnt(), 1);
+}
+
+TEST_F(CodecBodyFile, MissingBodyFileIsReported)
+{
+    QORMsg msg("{F:/no/such/body.mbd}");
+    EXPECT_EQ(Written(msg), WholeText(std::string(msg.GetMsgHeader()->ToString()),
+                                      "{F:/no/such/body.mbd}", std::string(msg.GetMsgTail()->ToString())));
+    EXPECT_EQ(RefusalOf([&] { msg.GetBody(1); }), (Refusal{-1, "打开报文体文件失败"}));
+}

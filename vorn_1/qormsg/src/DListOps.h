@@ -1,0 +1,25 @@
+// Position-based helpers over DList for the codec's lists, which are only
+// ever appended to and walked from the front.
+#pragma once
+
+#include "dlist.h"
+
+// Appends behind the last element (linkin inserts behind the cursor).
+template <class T> void ListAppend(DList<T>& list, T* p)
+{
+    if (list.root != nullptr) {
+        list.current = list.root;
+        list.lpos = list.count;
+    }
+    list.linkin(p);
+}
+
+// The element at index (from 0), the cursor left on it; null outside.
+template <class T> T* ListAt(DList<T>& list, long long index)
+{
+    if (index < 0 || index >= list.size() || !list.start())
+        return nullptr;
+    for (long long i = 0; i < index; ++i)
+        list.fwd();
+    return list.get();
+}

@@ -1,0 +1,37 @@
+#include "QOR002.h"
+
+#include <cstdio>
+
+// Tag list of type 002, in text order.
+const QORTagRow<CQOR002> CQOR002::kTags[] = {
+    {TI_CLZ,      0,  &CQOR002::m_strSeqNO,            QOR_STEP_NONE},
+    {TI_WD0,      0,  &CQOR002::m_strWorkDateB,        QOR_STEP_NONE},
+    {TI_SBN,      0,  &CQOR002::m_strSenderCode,       QOR_STEP_NONE},
+    {TI_58A,      -1, &CQOR002::m_strRecvOpenBnkCode,  QOR_STEP_NONE},
+    {TI_59C,      0,  &CQOR002::m_strRecvAcc,          QOR_STEP_NONE},
+    {TI_59A,      0,  &CQOR002::m_strRecvName,         QOR_STEP_NONE},
+    {TI_RBN,      0,  &CQOR002::m_strRecvBnkCode,      QOR_STEP_NONE},
+    {TI_52A,      -1, &CQOR002::m_strPayerOpenBnkCode, QOR_STEP_NONE},
+    {TI_50C,      0,  &CQOR002::m_strPayerAcc,         QOR_STEP_NONE},
+    {TI_50A,      0,  &CQOR002::m_strPayerName,        QOR_STEP_NONE},
+    {TI_ACT,      -1, &CQOR002::m_strPayerAccType,     QOR_STEP_NONE},
+    {TI_CUN,      0,  &CQOR002::m_strCurrencyType,     QOR_STEP_NONE},
+    {TI_32A,      0,  &CQOR002::m_strKKAmount,         QOR_STEP_NONE},
+    {TI_CEF,      0,  &CQOR002::m_strOperType,         QOR_STEP_NONE},
+    {TI_CET,      0,  &CQOR002::m_strWarType,          QOR_STEP_NONE},
+    {TI_30B,      0,  &CQOR002::m_strWarWrk,           QOR_STEP_NONE},
+    {TI_21A,      0,  &CQOR002::m_strWarNo,            QOR_STEP_BILL_NO},
+    {TI_PPD,      0,  &CQOR002::m_strPayPassword,      QOR_STEP_NONE},
+    {TI_SIG,      0,  &CQOR002::m_strSIG,              QOR_STEP_NONE},
+    {TI_FLG,      0,  &CQOR002::m_strFLG,              QOR_STEP_NONE},
+    {TI_72A_128g, -1, &CQOR002::m_strRemark,           QOR_STEP_REMARK_BLANK},
+    {TI_72C,      -1, &CQOR002::m_strOverHead,         QOR_STEP_NONE},
+};
+
+void CQOR002::InitBody()
+{
+    CQORTagMsg<CQOR002>::InitBody();
+    printf("m_strWarType = [%s]\n", (const char*)m_strWarType);
+}
+
+QOR_REGISTER_CLASS(CQOR002, "002");

@@ -1,0 +1,24 @@
+#include "QOR016.h"
+
+// Tag list of type 016, in text order.
+const QORTagRow<CQOR016> CQOR016::kTags[] = {
+    {TI_CLZ, 0,  &CQOR016::m_strSeqNO,              QOR_STEP_NONE},
+    {TI_WD0, 0,  &CQOR016::m_strWorkDateB,          QOR_STEP_NONE},
+    {TI_SBN, 0,  &CQOR016::m_strSenderCode,         QOR_STEP_NONE},
+    {TI_02B, 0,  &CQOR016::m_strOldQORCode,         QOR_STEP_NONE},
+    {TI_051, 0,  &CQOR016::m_strOldWorkDate,        QOR_STEP_NONE},
+    {TI_OLZ, 0,  &CQOR016::m_strOldSeqNo,           QOR_STEP_NONE},
+    {TI_OSB, 0,  &CQOR016::m_strOldPayerBnkNo,      QOR_STEP_NONE},
+    {TI_ORB, 0,  &CQOR016::m_strOldRecverBnkNo,     QOR_STEP_NONE},
+    {TI_ORO, -1, &CQOR016::m_strOldRecverOpenBnkNo, QOR_STEP_NONE},
+    {TI_ORM, 0,  &CQOR016::m_strOldRecverAcct,      QOR_STEP_NONE},
+    {TI_OPE, 0,  &CQOR016::m_strOldRecverName,      QOR_STEP_NONE},
+    {TI_OPO, -1, &CQOR016::m_strOldPayerOpenBnkNo,  QOR_STEP_NONE},
+    {TI_OSM, 0,  &CQOR016::m_strOldPayerAcc,        QOR_STEP_NONE},
+    {TI_OPR, 0,  &CQOR016::m_strOldPayerName,       QOR_STEP_NONE},
+    {TI_CUN, 0,  &CQOR016::m_strCurrencyType,       QOR_STEP_NONE},
+    {TI_32A, 0,  &CQOR016::m_strKKAmount,           QOR_STEP_NONE},
+    {TI_72A, -1, &CQOR016::m_strRemark,             QOR_STEP_NONE},
+};
+
+QOR_REGISTER_CLASS(CQOR016, "016");

@@ -1,0 +1,40 @@
+#include "QOR037.h"
+
+// Tag list of type 037, in text order.
+const QORTagRow<CQOR037> CQOR037::kTags[] = {
+    {TI_CLZ,     0,  &CQOR037::m_strSeqNO,                  QOR_STEP_NONE},
+    {TI_WD0,     0,  &CQOR037::m_strWorkDateB,              QOR_STEP_NONE},
+    {TI_SBN,     0,  &CQOR037::m_strSenderCode,             QOR_STEP_NONE},
+    {TI_CBA,     -1, &CQOR037::m_strSendNode,               QOR_STEP_NONE},
+    {TI_CBB,     -1, &CQOR037::m_strSendOpenBnkName,        QOR_STEP_NONE},
+    {TI_CBC,     -1, &CQOR037::m_strPayerIntermediary1,     QOR_STEP_NONE},
+    {TI_CBD,     -1, &CQOR037::m_strPayerIntermediaryName1, QOR_STEP_NONE},
+    {TI_CBE,     -1, &CQOR037::m_strPayerIntermediary2,     QOR_STEP_NONE},
+    {TI_CBF,     -1, &CQOR037::m_strPayerIntermediaryName2, QOR_STEP_NONE},
+    {TI_51C_35g, 0,  &CQOR037::m_strPayerAcc,               QOR_STEP_NONE},
+    {TI_CBG,     0,  &CQOR037::m_strPayerName,              QOR_STEP_NONE},
+    {TI_CBH,     -1, &CQOR037::m_strPayerAddress,           QOR_STEP_NONE},
+    {TI_RBN,     0,  &CQOR037::m_strRecvBnkCode,            QOR_STEP_NONE},
+    {TI_CBI,     -1, &CQOR037::m_strRecvCode,               QOR_STEP_NONE},
+    {TI_CBJ,     -1, &CQOR037::m_strRecvOpenBnkName,        QOR_STEP_NONE},
+    {TI_60C,     0,  &CQOR037::m_strRecvAcc,                QOR_STEP_NONE},
+    {TI_ACT,     -1, &CQOR037::m_strRecvAccType,            QOR_STEP_NONE},
+    {TI_CBO,     0,  &CQOR037::m_strRecvName,               QOR_STEP_NONE},
+    {TI_CBP,     -1, &CQOR037::m_strRecvAddress,            QOR_STEP_NONE},
+    {TI_AEF,     0,  &CQOR037::m_strSeqType,                QOR_STEP_NONE},
+    {TI_CUN,     0,  &CQOR037::m_strCurrencyType,           QOR_STEP_NONE},
+    {TI_32A,     0,  &CQOR037::m_strKKAmount,               QOR_STEP_NONE},
+    {TI_CBQ,     0,  &CQOR037::m_strExpenseWay,             QOR_STEP_NONE},
+    {TI_CBR,     -1, &CQOR037::m_strSendCharge,             QOR_STEP_NONE},
+    {TI_CBS,     -1, &CQOR037::m_strRecvCharge,             QOR_STEP_NONE},
+    {TI_ITD,     -1, &CQOR037::m_strValueDate,              QOR_STEP_NONE},
+    {TI_CEF,     0,  &CQOR037::m_strOperType,               QOR_STEP_NONE},
+    {TI_SIG,     0,  &CQOR037::m_strSIG,                    QOR_STEP_NONE},
+    {TI_PUR,     0,  &CQOR037::m_strUsage,                  QOR_STEP_NONE},
+    {TI_CBT,     -1, &CQOR037::m_strOperTypeCode,           QOR_STEP_NONE},
+    {TI_CBU,     -1, &CQOR037::m_strCustomerRemark,         QOR_STEP_NONE},
+    {TI_CBV,     -1, &CQOR037::m_strBankRemark,             QOR_STEP_NONE},
+    {TI_CBW,     -1, &CQOR037::m_strOverHead,               QOR_STEP_NONE},
+};
+
+QOR_REGISTER_CLASS(CQOR037, "037");

@@ -1,0 +1,50 @@
+#include "QORTagMsg.h"
+
+#include "QORText.h"
+
+#include <cstdio>
+
+namespace qortag {
+
+int ReadRows(CBaseQOR& msg, const char* szType, QORBusinessData* pBusData,
+             const QORBoundTag* rows, size_t nRows)
+{
+    if (pBusData == nullptr)
+        return 1;
+    TagInfo tag(pBusData);
+    try {
+        for (size_t i = 0; i < nRows; ++i) {
+            const QORBoundTag& row = rows[i];
+            tag.gettag(row.idx, *row.value, row.flag);
+            if (row.step == QOR_STEP_BILL_NO) {
+                // The failing row travels as its index, so the one handler
+                // below can describe it by the dictionary.
+                if (!row.value->IsEmpty() && !IsNumberString(*row.value))
+                    throw row.idx;
+            } else if (row.step == QOR_STEP_REMARK_BLANK) {
+                if (row.value->IsEmpty())
+                    *row.value = " ";
+                printf("m_strRemark {gettag} = [%s]\n", (const char*)*row.value);
+            }
+        }
+    } catch (CommException& e) {
+        msg.SetErrMsg("%s", (const char*)e.m_strErrText);
+        return 1;
+    } catch (TI_IDX idx) {
+        msg.SetErrMsg("QOR%s报文取%s出错", szType, TagInfo::tagdesc[idx]);
+        return 1;
+    }
+    return 0;
+}
+
+int WriteRows(QORBusinessData* pBusData, const QORBoundTag* rows, size_t nRows)
+{
+    if (pBusData == nullptr)
+        return 1;
+    TagInfo tag(pBusData);
+    for (size_t i = 0; i < nRows; ++i)
+        tag.addtag(rows[i].idx, *rows[i].value);
+    return 0;
+}
+
+} // namespace qortag

@@ -1,0 +1,350 @@
+#include "qormsg.h"
+
+#include "CFile.h"
+#include "DListOps.h"
+#include "EnvPath.h"
+#include "ExclusiveFilePath.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+QORMsg::QORMsg(const char* pMsg)
+    : m_bBodyInFile(0), m_BusiDatas(1), m_BusiHeaders(1), m_UnknowBlocks(1)
+{
+    // A throw from Init destroys the members built so far, and with them
+    // every block already read.
+    Init(pMsg);
+}
+
+void QORMsg::Init(const char* pMsg)
+{
+    m_BusiDatas.cleanup();
+    m_BusiHeaders.cleanup();
+    m_UnknowBlocks.cleanup();
+    m_Header.Init();
+    m_Tail.Init();
+    m_BatHeader.Init();
+    if (pMsg != nullptr)
+        Patch(pMsg);
+}
+
+void QORMsg::Patch(const char* pMsg)
+{
+    if (pMsg == nullptr)
+        return;
+    const char* pHeader = nullptr;   // the header read from this text
+    const char* pTailEnd = nullptr;  // behind the tail read from this text
+    bool bFileBlock = false;
+    const char* p = pMsg;
+    while ((p = strchr(p, '{')) != nullptr) {
+        if (strncmp(p, "{1:", 3) == 0) {
+            if (m_Header.m_bUsed)
+                throw CommException(-1, "报头块重复");
+            m_Header.Init(p);
+            pHeader = p;
+            p += QORMsgHeader::BLOCK_LEN;
+        } else if (strncmp(p, "{B:", 3) == 0) {
+            if (m_BatHeader.m_bUsed)
+                throw CommException(-1, "批量信息块重复");
+            m_BatHeader.Init(p);
+            p += QORBatHeader::BLOCK_LEN;
+        } else if (strncmp(p, "{2:", 3) == 0) {
+            ListAppend(m_BusiDatas, new QORBusinessData(p));
+            // A tag block holds no raw "{": the search goes on inside it.
+            p += 3;
+        } else if (strncmp(p, "{C:", 3) == 0) {
+            if (m_Tail.m_bUsed)
+                throw CommException(-1, "报尾块重复");
+            m_Tail.Init(p);
+            p += QORMsgTail::BLOCK_LEN;
+            pTailEnd = p;
+        } else if (strncmp(p, "{F:", 3) == 0) {
+            const char* pEnd = strchr(p + 3, '}');
+            if (pEnd == nullptr)
+                throw CommException(-1, "文件信息块没有结束符");
+            m_bBodyInFile = 1;
+            m_strFileName = CString(p + 3, static_cast<int>(pEnd - (p + 3)));
+            bFileBlock = true;
+            p = pEnd + 1;
+        } else {
+            ProcUnknowBlock(p);
+            // A "{" inside an unknown block starts another block.
+            p += 1;
+        }
+    }
+    if (pHeader != nullptr && !bFileBlock) {
+        const char* pEnd = pTailEnd != nullptr && pTailEnd > pHeader ? pTailEnd
+                                                                      : pMsg + strlen(pMsg);
+        CheckLengthField(pHeader, pEnd);
+    }
+}
+
+void QORMsg::CheckLengthField(const char* pHeader, const char* pEnd)
+{
+    const QORHeaderMap* h = reinterpret_cast<const QORHeaderMap*>(pHeader);
+    long nActual = static_cast<long>(pEnd - pHeader);
+    long nField = 0;
+    for (char c : h->mesgLen) {
+        if (c < '0' || c > '9')
+            throw CommException(-1, "报头中报文长度与报文实际长度不符");
+        nField = nField * 10 + (c - '0');
+    }
+    if (nField != nActual)
+        throw CommException(-1, "报头中报文长度与报文实际长度不符");
+}
+
+void QORMsg::ProcUnknowBlock(const char* ptr)
+{
+    const char* pEnd = strchr(ptr, '}');
+    if (pEnd == nullptr)
+        throw CommException(-1, "一个不能识别的块没有结束符");
+    ListAppend(m_UnknowBlocks, new CString(ptr, static_cast<int>(pEnd - ptr + 1)));
+}
+
+const CString* QORMsg::GetUnknowBlock(int index) const
+{
+    return ListAt(const_cast<DList<CString>&>(m_UnknowBlocks), index);
+}
+
+QORBusinessData* QORMsg::GetBusinessData(int index)
+{
+    if (index == GetBusinessDataCnt()) {
+        QORBusinessData* p = new QORBusinessData;
+        ListAppend(m_BusiDatas, p);
+        return p;
+    }
+    return ListAt(m_BusiDatas, index);
+}
+
+QORBusinessHeader* QORMsg::GetBusinessHeader(int index)
+{
+    if (index == GetBusinessHeaderCnt()) {
+        QORBusinessHeader* p = new QORBusinessHeader;
+        ListAppend(m_BusiHeaders, p);
+        return p;
+    }
+    return ListAt(m_BusiHeaders, index);
+}
+
+int QORMsg::GetBodyFileName(CString& name) const
+{
+    if (!m_bBodyInFile)
+        return 0;
+    name = m_strFileName;
+    return 1;
+}
+
+int QORMsg::SetBodyFileName(const char* name)
+{
+    m_strFileName = name;
+    m_bBodyInFile = 1;
+    return 1;
+}
+
+int QORMsg::ChangeBodyInFile(CString& strFileName)
+{
+    // A body already in a file counts as its file block and stays there.
+    if (GetBodyLength(0) < BODY_FILE_THRESHOLD)
+        return 0;
+    CString strBody = GetBody(0);
+    CString strGivenName = strFileName;
+    if (strFileName.IsEmpty())
+        strFileName = MakeExclusiveFilePath(GetMsgBodyFilePath(), "mbd", nullptr);
+
+    CFile file;
+    if (!file.Open(strFileName, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
+        strFileName = strGivenName;
+        return 0;
+    }
+    // A short write would leave a cut body behind a file block that looks
+    // whole: the file must hold the entire body.
+    if (!file.Write((const char*)strBody, strBody.GetLength()) ||
+        file.GetLength() != strBody.GetLength()) {
+        file.Close();
+        unlink(strFileName);
+        strFileName = strGivenName;
+        return 0;
+    }
+    file.Close();
+
+    m_BusiDatas.cleanup();
+    m_BusiHeaders.cleanup();
+    SetBodyFileName(strFileName);
+    printf("报文文件111[%s]", (const char*)strFileName);
+    return 1;
+}
+
+CString QORMsg::ReadBodyFile()
+{
+    CFile file;
+    if (!file.Open(m_strFileName, O_RDONLY, 0))
+        throw CommException(-1, "打开报文体文件失败");
+    int nLen = file.GetLength();
+    if (nLen < 0)
+        throw CommException(-1, "打开报文体文件失败");
+    CString strContent;
+    char* p = strContent.GetBufferSetLength(nLen);
+    int nDone = 0;
+    while (nDone < nLen) {
+        int nCount = nLen - nDone;
+        if (!file.ReadN(p + nDone, nCount) || nCount <= 0)
+            throw CommException(-1, "打开报文体文件失败");
+        nDone += nCount;
+    }
+    strContent.ReleaseBuffer(nLen);
+    return strContent;
+}
+
+int QORMsg::GetBodyLength(int bNoFileBlock)
+{
+    if (!m_strBody.IsEmpty())
+        return m_strBody.GetLength();
+    if (m_bBodyInFile) {
+        if (!bNoFileBlock)
+            return m_strFileName.GetLength() + 4;
+        return ReadBodyFile().GetLength();
+    }
+    int nLen = m_BatHeader.m_bUsed ? QORBatHeader::BLOCK_LEN : 0;
+    nLen += GetBusinessHeaderCnt() * QORBusinessHeader::BLOCK_LEN;
+    if (m_BusiDatas.start()) {
+        do {
+            nLen += m_BusiDatas.get()->GetLength();
+        } while (m_BusiDatas.fwd());
+    }
+    if (m_UnknowBlocks.start()) {
+        do {
+            nLen += m_UnknowBlocks.get()->GetLength();
+        } while (m_UnknowBlocks.fwd());
+    }
+    return nLen;
+}
+
+CString QORMsg::GetBody(int bNoFileBlock)
+{
+    if (!m_strBody.IsEmpty())
+        return m_strBody;
+    if (m_bBodyInFile)
+        return bNoFileBlock ? ReadBodyFile() : BuildFileBlock(m_strFileName);
+    int nLen = GetBodyLength(bNoFileBlock);
+    CString s;
+    GetBody(s.GetBufferSetLength(nLen), bNoFileBlock);
+    s.ReleaseBuffer(nLen);
+    return s;
+}
+
+int QORMsg::GetBody(char* buffer, int bNoFileBlock)
+{
+    if (!m_strBody.IsEmpty() || m_bBodyInFile) {
+        CString s = GetBody(bNoFileBlock);
+        memcpy(buffer, (const char*)s, static_cast<size_t>(s.GetLength()));
+        buffer[s.GetLength()] = '\0';
+        return s.GetLength();
+    }
+    char* p = buffer;
+    if (m_BatHeader.m_bUsed) {
+        m_BatHeader.ToString(p);
+        p += QORBatHeader::BLOCK_LEN;
+    }
+    // Each business header is followed by the tag block at its position;
+    // the tag blocks after those follow, then the unknown blocks.
+    int nHeaders = GetBusinessHeaderCnt();
+    int nDatas = GetBusinessDataCnt();
+    for (int i = 0; i < nHeaders || i < nDatas; ++i) {
+        if (i < nHeaders) {
+            ListAt(m_BusiHeaders, i)->ToString(p);
+            p += QORBusinessHeader::BLOCK_LEN;
+        }
+        if (i < nDatas) {
+            QORBusinessData* pData = ListAt(m_BusiDatas, i);
+            pData->ToString(p);
+            p += pData->GetLength();
+        }
+    }
+    if (m_UnknowBlocks.start()) {
+        do {
+            const CString* pBlock = m_UnknowBlocks.get();
+            memcpy(p, (const char*)*pBlock, static_cast<size_t>(pBlock->GetLength()));
+            p += pBlock->GetLength();
+        } while (m_UnknowBlocks.fwd());
+    }
+    *p = '\0';
+    return static_cast<int>(p - buffer);
+}
+
+int QORMsg::GetLength(int bNoFileBlock)
+{
+    return GetBodyLength(bNoFileBlock) + HEAD_TAIL_LEN;
+}
+
+int QORMsg::ToString(char* buffer, int bNoFileBlock)
+{
+    CString strBody = GetBody(bNoFileBlock);
+    m_Header.ToString(buffer);
+    char* p = buffer + QORMsgHeader::BLOCK_LEN;
+    memcpy(p, (const char*)strBody, static_cast<size_t>(strBody.GetLength()));
+    p += strBody.GetLength();
+    m_Tail.ToString(p);
+    return static_cast<int>(p + QORMsgTail::BLOCK_LEN - buffer);
+}
+
+CString QORMsg::ToString(int bNoFileBlock)
+{
+    if (!bNoFileBlock)
+        ChangeBodyInFile(m_strFileName);
+    // The body is taken once, so a body file read for the text is read once
+    // and the length written is that of the text.
+    CString strBody = GetBody(bNoFileBlock);
+    int nLen = strBody.GetLength() + HEAD_TAIL_LEN;
+    CString strText;
+    char* p = strText.GetBufferSetLength(nLen);
+    m_Header.ToString(p);
+    memcpy(p + QORMsgHeader::BLOCK_LEN, (const char*)strBody,
+           static_cast<size_t>(strBody.GetLength()));
+    m_Tail.ToString(p + QORMsgHeader::BLOCK_LEN + strBody.GetLength());
+    char szLen[16];
+    snprintf(szLen, sizeof(szLen), "%06d", nLen > MAX_TEXT_LEN ? static_cast<int>(MAX_TEXT_LEN) : nLen);
+    memcpy(p + 4, szLen, 6);
+    strText.ReleaseBuffer(nLen);
+    return strText;
+}
+
+int QORMsg::FindMsgHeader(const char* pMsg, int& nStartPos, int& nEndPos)
+{
+    const char* p = pMsg != nullptr ? strstr(pMsg, "{1:") : nullptr;
+    const char* e = p != nullptr ? strchr(p, '}') : nullptr;
+    if (e == nullptr)
+        return 0;
+    nStartPos = static_cast<int>(p - pMsg);
+    nEndPos = static_cast<int>(e - pMsg);
+    return 1;
+}
+
+const QORHeaderMap* QORMsg::FindMsgHeader(const char* pMsg)
+{
+    const char* p = pMsg != nullptr ? strstr(pMsg, "{1:") : nullptr;
+    return reinterpret_cast<const QORHeaderMap*>(p);
+}
+
+int QORMsg::FindMsgTail(const char* pMsg, int& nStartPos, int& nEndPos)
+{
+    const char* p = pMsg != nullptr ? strstr(pMsg, "{C:") : nullptr;
+    const char* e = p != nullptr ? strchr(p, '}') : nullptr;
+    if (e == nullptr)
+        return 0;
+    nStartPos = static_cast<int>(p - pMsg);
+    nEndPos = static_cast<int>(e - pMsg);
+    return 1;
+}
+
+const QORTailMap* QORMsg::FindMsgTail(const char* pMsg)
+{
+    const char* p = pMsg != nullptr ? strstr(pMsg, "{C:") : nullptr;
+    return reinterpret_cast<const QORTailMap*>(p);
+}
+
+CString QORMsg::BuildFileBlock(const char* name)
+{
+    return CString("{F:") + name + "}";
+}
