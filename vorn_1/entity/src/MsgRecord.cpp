@@ -7,6 +7,7 @@
 
 #include "Database.h"
 #include "MESSAGE_RECORD.h"
+#include "SecretTags.h"
 #include "SystemParameters.h"
 
 namespace {
@@ -16,44 +17,11 @@ constexpr size_t kSenderOffset = 18;
 constexpr size_t kReceiverOffset = 32;
 constexpr size_t kWorkDateOffset = 88;
 
-// Tags whose values are passwords (login password, new password, payment
-// password): never stored in clear.
-const char* const kSecretTags[] = {"LPW", "LPN", "PPD"};
-
 // Copies up to `width` characters from `offset` into a zero-filled buffer,
 // stopping at the end of the text.
 void copyField(const char* msg, size_t msgLen, size_t offset, size_t width, char* out) {
     std::memset(out, 0, width + 1);
     if (offset < msgLen) std::memcpy(out, msg + offset, std::min(width, msgLen - offset));
-}
-
-bool isSecretTag(const std::string& name) {
-    for (const char* tag : kSecretTags)
-        if (name == tag) return true;
-    return false;
-}
-
-// The text with the values of secret tags overwritten by '*', byte for byte
-// so its length (and the header's length field) stay right. A tag block is
-// "{2:" followed by ":NAME:VALUE" per tag and "}"; escaped values hold no raw
-// ':' or '}'.
-std::string maskSecrets(const std::string& text) {
-    std::string out = text;
-    size_t block = out.find("{2:");
-    while (block != std::string::npos) {
-        size_t pos = block + 3; // the colon that opens the first tag
-        while (pos < out.size() && out[pos] == ':') {
-            const size_t nameEnd = out.find(':', pos + 1);
-            if (nameEnd == std::string::npos) return out;
-            const size_t valueEnd = out.find_first_of(":}", nameEnd + 1);
-            const size_t end = valueEnd == std::string::npos ? out.size() : valueEnd;
-            if (isSecretTag(out.substr(pos + 1, nameEnd - pos - 1)))
-                for (size_t i = nameEnd + 1; i < end; ++i) out[i] = '*';
-            pos = end;
-        }
-        block = out.find("{2:", pos);
-    }
-    return out;
 }
 
 } // namespace
@@ -102,7 +70,7 @@ void InsertMsgRecord(const char* szMsg, const char* szqorcode, const char* szRsF
     row.m_WRKDATE = workDate;
     row.m_QORCODE = qorcode;
     row.m_RECVSAPBANK = receiver;
-    row.m_MSGCONTENT = maskSecrets(msg);
+    row.m_MSGCONTENT = MaskSecretTags(msg);
     row.m_PDTIME = zub::Datetime(zub::Date::now());
     row.m_RSFLAG = rsFlag;
 

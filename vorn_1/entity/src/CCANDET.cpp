@@ -1,0 +1,34 @@
+#include "CCANDET.h"
+
+const entity::Table& CCCANDET::table() {
+    static const entity::Table t("CCANDET", {
+        ENTITY_COLUMN(CCCANDET, SUBDATE).asKey(),
+        ENTITY_COLUMN(CCCANDET, TRANSCODE).asKey(),
+        ENTITY_COLUMN(CCCANDET, SBNKNO).asKey(),
+        ENTITY_COLUMN(CCCANDET, AGENCYNO),
+        ENTITY_COLUMN(CCCANDET, SNODESEQ).asKey(),
+        ENTITY_COLUMN(CCCANDET, WRKDATE),
+        ENTITY_COLUMN(CCCANDET, NETNO),
+        ENTITY_COLUMN(CCCANDET, SUBTIME),
+        ENTITY_COLUMN(CCCANDET, OTRANSCODE),
+        ENTITY_COLUMN(CCCANDET, OSUBDATE),
+        ENTITY_COLUMN(CCCANDET, OBNKNO),
+        ENTITY_COLUMN(CCCANDET, OASEQ),
+        ENTITY_COLUMN(CCCANDET, OTRNMONEY),
+        ENTITY_COLUMN(CCCANDET, CDTIME),
+        ENTITY_COLUMN(CCCANDET, PSTATUS),
+        ENTITY_COLUMN(CCCANDET, PDTIME),
+    });
+    return t;
+}
+
+ENTITY_ROW_CLASS_IMPL(CCCANDET)
+
+CCCANDET& CCCANDET::setPrimaryKey(const std::string& SUBDATE_, const std::string& TRANSCODE_,
+                                  const std::string& SBNKNO_, const std::string& SNODESEQ_) {
+    m_SUBDATE = SUBDATE_;
+    m_TRANSCODE = TRANSCODE_;
+    m_SBNKNO = SBNKNO_;
+    m_SNODESEQ = SNODESEQ_;
+    return *this;
+}

@@ -1,0 +1,14 @@
+// Passwords carried in message texts.
+//
+// The login password, the new login password and the payment password travel
+// as tag values ("LPW", "LPN", "PPD"). They never appear in clear in a trace,
+// a log or a stored message record: MaskSecretTags overwrites their values
+// with '*', byte for byte, so the text keeps its length (and its header's
+// length field stays right). Linking the message layer installs it as the
+// foundation library's secret masker, so every message text the library
+// traces is masked.
+#pragma once
+
+#include <string>
+
+std::string MaskSecretTags(const std::string& text);
