@@ -1,0 +1,88 @@
+// A connection to the database, with Oracle's transaction rules.
+//
+// - Implicit unit of work: the first statement that changes or locks
+//   anything opens one; it lasts until commit() or rollback(). Nothing is
+//   committed unless the program commits; a connection closed, or a process
+//   that ends, without committing loses its uncommitted work. A query that
+//   neither changes nor locks (no FOR UPDATE) outside a unit of work opens
+//   none, so it holds no locks afterwards.
+// - Statement-level atomicity: inside a unit of work each statement runs
+//   under a savepoint; a failed statement is undone alone and the unit of
+//   work goes on, keeping the work before and after it.
+// - Every connection sends and receives GBK (client encoding GBK); the
+//   database itself is UTF8.
+// - Oracle SQL is rewritten to what PostgreSQL runs before it is prepared;
+//   rewritten texts and server-side prepared statements are cached per
+//   connection, so a text that runs again costs no parse.
+// - When the environment variable ZUB_SQL_TRACE names a file, every
+//   statement is appended to it with its bound values and its outcome
+//   (values bound to or written for password columns are masked).
+//
+// Single-threaded: a connection and its statements belong to one thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "zub/db/Driver.h"
+
+struct pg_conn;
+
+namespace zub {
+namespace db {
+
+class Statement;
+class ConnectionImpl;
+
+class Connection {
+public:
+    // Opens a connection to database `name` as `user` with `password`. The
+    // server is found through the standard libpq environment (PGHOST, PGPORT).
+    // `name` may also be written "host:port/name" or "//host:port/name" (only
+    // the name after the last '/' is used) or be a "postgresql://" URI.
+    // Throws zub::db::SQLException (eErrNoConnection) on failure; the message
+    // never holds the password.
+    Connection(const std::string& name, const std::string& user, const std::string& password);
+    // Closes the connection: uncommitted work is rolled back by the server.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // A statement for `sql`, owned by this connection until released.
+    Statement* createStatement(const std::string& sql);
+    Statement* prepare(const std::string& sql) { return createStatement(sql); }
+    // Releases a statement and its result set; none (nullptr) is accepted.
+    void terminateStatement(Statement* stmt);
+    void releaseStatement(Statement* stmt) { terminateStatement(stmt); }
+    void terminate(Statement* stmt) { terminateStatement(stmt); }
+
+    // Ends the unit of work. commit() throws zub::db::SQLException when the
+    // work could not be committed (it is then lost); with no unit of work
+    // open both do nothing. rollback() on a lost connection reconnects.
+    void commit();
+    void rollback();
+
+    Driver* getDriver() { return &driver_; }
+
+    // Whether a unit of work is open.
+    bool inTransaction() const;
+    // Whether the connection to the server is up.
+    bool isConnected() const;
+    // Makes the connection usable if it can: reconnects a connection that
+    // was lost while no unit of work was open. Throws zub::db::SQLException
+    // (eErrConnectionLost) when a unit of work was lost with it and has not
+    // been rolled back yet, or when reconnecting fails.
+    void check();
+
+    // Runs one statement without binds; the number of rows it changed.
+    int execute(const std::string& sql);
+
+    ConnectionImpl* impl() { return impl_.get(); }
+
+private:
+    std::unique_ptr<ConnectionImpl> impl_;
+    Driver driver_;
+};
+
+} // namespace db
+} // namespace zub

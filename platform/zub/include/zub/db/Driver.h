@@ -1,0 +1,26 @@
+// The driver of a connection and its error classifier: which error codes mean
+// "no row found" and which mean "duplicate key".
+#pragma once
+
+namespace zub {
+namespace db {
+
+class ErrorClassifier {
+public:
+    virtual ~ErrorClassifier() = default;
+    // SQLSTATE 02000 (no data) and P0002 (no data found, raised by a stored
+    // procedure).
+    virtual bool isNotFound(int code) const;
+    // SQLSTATE 23505 (unique violation).
+    virtual bool isDuplicateKey(int code) const;
+    bool isDuplicate(int code) const { return isDuplicateKey(code); }
+};
+
+class Driver : public ErrorClassifier {
+public:
+    ErrorClassifier* getErrorClassifier() { return this; }
+    const char* name() const { return "postgresql"; }
+};
+
+} // namespace db
+} // namespace zub

@@ -1,0 +1,438 @@
+#include "ConnectionImpl.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <errno.h>
+#include <libpq-fe.h>
+
+#include "zub/Exception.h"
+
+namespace zub {
+namespace db {
+
+namespace {
+
+const char* const kBegin = "zub_begin";
+const char* const kSavepoint = "zub_sp";
+const char* const kRelease = "zub_rel";
+const char* const kUndoStatement = "ROLLBACK TO SAVEPOINT zub_sp; RELEASE SAVEPOINT zub_sp";
+
+bool failed(const PGresult* r) {
+    if (!r) return true;
+    switch (PQresultStatus(r)) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_EMPTY_QUERY:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::string trimEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+std::string sqlstateOf(const PGresult* r) {
+    const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return s ? s : "";
+}
+
+std::string messageOf(const PGresult* r, PGconn* conn) {
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (!primary) return trimEnd(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+    std::string msg = primary;
+    if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) {
+        msg += " (";
+        msg += detail;
+        msg += ")";
+    }
+    return msg;
+}
+
+// The database a connection name stands for: an Oracle-style
+// "[//]host:port/name" names the database after its last '/'; the server
+// itself is the one the libpq environment names.
+std::string databaseName(const std::string& name, bool& isUri) {
+    isUri = name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
+    if (isUri) return name;
+    std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Server notices (RAISE NOTICE in a procedure, ...) would otherwise be
+// printed on the program's standard error by libpq; they go to the trace.
+void noticeToTrace(void* arg, const char* message) {
+    auto* trace = static_cast<detail::StatementTrace*>(arg);
+    if (trace->enabled()) trace->write(trimEnd(message));
+}
+
+} // namespace
+
+struct ConnectionImpl::Op {
+    enum Kind { Prepare, ExecPrepared, Exec } kind;
+    const char* name = "";                   // Prepare, ExecPrepared
+    const std::string* text = nullptr;       // Prepare, Exec
+    int nParams = 0;
+    const char* const* values = nullptr;
+    bool syncAfter = false;
+};
+
+ConnectionImpl::ConnectionImpl(const std::string& name, const std::string& user, const std::string& password) {
+    bool isUri = false;
+    const std::string db = databaseName(name, isUri);
+    const char* proc = std::getenv("PROC_NAME");
+    const std::string app = proc && *proc ? proc : program_invocation_short_name;
+    std::vector<const char*> keys, vals;
+    auto add = [&](const char* k, const std::string& v) {
+        if (v.empty()) return;
+        keys.push_back(k);
+        vals.push_back(v.c_str());  // every v outlives the connect call
+    };
+    add("dbname", db);
+    add("user", user);
+    add("password", password);
+    // The programs speak GBK; the database keeps UTF8 and converts.
+    static const std::string encoding = "GBK";
+    static const std::string options = "-c DateStyle=ISO,YMD";
+    add("client_encoding", encoding);
+    add("options", options);
+    add("fallback_application_name", app);
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    pg_ = PQconnectdbParams(keys.data(), vals.data(), isUri ? 1 : 0);
+    if (!pg_ || PQstatus(pg_) != CONNECTION_OK) {
+        std::string msg = pg_ ? trimEnd(PQerrorMessage(pg_)) : "out of memory";
+        if (pg_) PQfinish(pg_);
+        pg_ = nullptr;
+        throw SQLException(eErrNoConnection, "cannot connect to database " + db + ": " + msg, "08001");
+    }
+    PQsetNoticeProcessor(pg_, noticeToTrace, &trace_);
+    prepareControlStatements();
+}
+
+ConnectionImpl::~ConnectionImpl() {
+    // No commit here: what the program did not commit is rolled back by the
+    // server when the connection closes.
+    if (pg_) PQfinish(pg_);
+}
+
+bool ConnectionImpl::connected() const { return pg_ && PQstatus(pg_) == CONNECTION_OK; }
+
+void ConnectionImpl::prepareControlStatements() {
+    static const std::string begin = "BEGIN";
+    static const std::string sp = "SAVEPOINT zub_sp";
+    static const std::string rel = "RELEASE SAVEPOINT zub_sp";
+    std::vector<Op> ops(3);
+    ops[0] = Op{Op::Prepare, kBegin, &begin};
+    ops[1] = Op{Op::Prepare, kSavepoint, &sp};
+    ops[2] = Op{Op::Prepare, kRelease, &rel};
+    std::vector<PGresult*> res;
+    bool ok = pipeline(ops, res);
+    for (PGresult* r : res) {
+        if (failed(r)) ok = false;
+        if (r) PQclear(r);
+    }
+    if (!ok) {
+        throw SQLException(eErrNoConnection, "cannot set up the connection: " + trimEnd(PQerrorMessage(pg_)),
+                           "08001");
+    }
+}
+
+void ConnectionImpl::reconnect() {
+    PQreset(pg_);
+    // Prepared statements died with the old session.
+    for (auto& kv : cache_) {
+        kv.second.plan->prepared = false;
+        kv.second.plan->serverName.clear();
+        kv.second.plan->uses = 0;
+    }
+    pendingDealloc_.clear();
+    inTx_ = false;
+    lost_ = false;
+    if (PQstatus(pg_) != CONNECTION_OK) {
+        throw SQLException(eErrNoConnection, "cannot reconnect to the database: " + trimEnd(PQerrorMessage(pg_)),
+                           "08001");
+    }
+    prepareControlStatements();
+}
+
+void ConnectionImpl::check() {
+    if (lost_) {
+        throw SQLException(eErrConnectionLost,
+                           "the unit of work was lost with the database connection; roll back first", "08006");
+    }
+    if (PQstatus(pg_) != CONNECTION_OK) {
+        if (inTx_) {
+            lost_ = true;
+            inTx_ = false;
+            throw SQLException(eErrConnectionLost, "the database connection was lost with the unit of work",
+                               "08006");
+        }
+        reconnect();
+    }
+}
+
+std::shared_ptr<StatementPlan> ConnectionImpl::plan(const std::string& sql) {
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lruPos);
+        return it->second.plan;
+    }
+    auto p = std::make_shared<StatementPlan>();
+    p->original = sql;
+    p->sql = detail::rewriteSql(sql);
+    if (cache_.size() >= kCacheSize) {
+        auto v = cache_.find(lru_.back());
+        if (v != cache_.end()) {
+            StatementPlan& old = *v->second.plan;
+            if (old.prepared) pendingDealloc_.push_back(old.serverName);
+            // A statement still holding the plan runs it unprepared from now on.
+            old.prepared = false;
+            old.serverName.clear();
+            cache_.erase(v);
+        }
+        lru_.pop_back();
+    }
+    lru_.push_front(sql);
+    cache_.emplace(sql, CacheEntry{p, lru_.begin()});
+    return p;
+}
+
+bool ConnectionImpl::pipeline(std::vector<Op>& ops, std::vector<PGresult*>& results) {
+    results.assign(ops.size(), nullptr);
+    if (ops.size() == 1) {
+        // One statement needs no pipeline.
+        const Op& op = ops[0];
+        switch (op.kind) {
+        case Op::Prepare:
+            results[0] = PQprepare(pg_, op.name, op.text->c_str(), op.nParams, nullptr);
+            break;
+        case Op::ExecPrepared:
+            results[0] = PQexecPrepared(pg_, op.name, op.nParams, op.values, nullptr, nullptr, 0);
+            break;
+        case Op::Exec:
+            results[0] = PQexecParams(pg_, op.text->c_str(), op.nParams, nullptr, op.values, nullptr, nullptr, 0);
+            break;
+        }
+        return results[0] != nullptr && PQstatus(pg_) == CONNECTION_OK;
+    }
+    if (!PQenterPipelineMode(pg_)) return false;
+    bool ok = true;
+    for (std::size_t i = 0; i < ops.size() && ok; ++i) {
+        const Op& op = ops[i];
+        int sent = 0;
+        switch (op.kind) {
+        case Op::Prepare:
+            sent = PQsendPrepare(pg_, op.name, op.text->c_str(), op.nParams, nullptr);
+            break;
+        case Op::ExecPrepared:
+            sent = PQsendQueryPrepared(pg_, op.name, op.nParams, op.values, nullptr, nullptr, 0);
+            break;
+        case Op::Exec:
+            sent = PQsendQueryParams(pg_, op.text->c_str(), op.nParams, nullptr, op.values, nullptr, nullptr, 0);
+            break;
+        }
+        if (!sent) ok = false;
+        if (ok && (op.syncAfter || i + 1 == ops.size()) && !PQpipelineSync(pg_)) ok = false;
+    }
+    if (ok) {
+        for (std::size_t i = 0; i < ops.size() && ok; ++i) {
+            PGresult* r = PQgetResult(pg_);
+            if (!r) {
+                ok = false;
+                break;
+            }
+            results[i] = r;
+            // Each statement's results end with a null.
+            for (int guard = 0; guard < 16; ++guard) {
+                PGresult* extra = PQgetResult(pg_);
+                if (!extra) break;
+                PQclear(extra);
+            }
+            if (ops[i].syncAfter || i + 1 == ops.size()) {
+                PGresult* s = PQgetResult(pg_);
+                if (!s || PQresultStatus(s) != PGRES_PIPELINE_SYNC) ok = false;
+                if (s) PQclear(s);
+            }
+        }
+    }
+    if (!PQexitPipelineMode(pg_)) ok = false;
+    return ok && PQstatus(pg_) == CONNECTION_OK;
+}
+
+bool ConnectionImpl::simpleCommand(const char* sql) {
+    PGresult* r = PQexec(pg_, sql);
+    bool ok = !failed(r);
+    if (r) PQclear(r);
+    return ok;
+}
+
+void ConnectionImpl::abandonUnitOfWork() {
+    simpleCommand("ROLLBACK");
+    inTx_ = false;
+    lost_ = true;
+}
+
+pg_result* ConnectionImpl::run(StatementPlan& plan, const std::vector<const char*>& values,
+                               const std::string& binds) {
+    if (!trace_.enabled()) return runOnce(plan, values, true);
+    try {
+        PGresult* r = runOnce(plan, values, true);
+        std::string outcome = PQresultStatus(r) == PGRES_TUPLES_OK ? std::to_string(PQntuples(r)) + " row(s)"
+                                                                    : std::string(PQcmdStatus(r));
+        trace_.write(plan.sql.traceText + (binds.empty() ? "" : " [" + binds + "]") + " -> " + outcome);
+        return r;
+    } catch (const SQLException& e) {
+        trace_.write(plan.sql.traceText + (binds.empty() ? "" : " [" + binds + "]") + " -> error " +
+                     (e.sqlstate().empty() ? std::to_string(e.code()) : e.sqlstate()) + ": " + e.what());
+        throw;
+    }
+}
+
+pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry) {
+    const detail::SqlKind kind = plan.sql.kind;
+    if (kind == detail::SqlKind::Commit || kind == detail::SqlKind::Rollback) {
+        // COMMIT or ROLLBACK sent as a statement ends the unit of work the
+        // same way as commit() or rollback().
+        if (kind == detail::SqlKind::Commit) commit();
+        else rollback();
+        return PQmakeEmptyPGresult(pg_, PGRES_COMMAND_OK);
+    }
+    check();
+    ++plan.uses;
+    if (plan.serverName.empty() && plan.uses >= 2) plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
+
+    std::vector<Op> ops;
+    ops.reserve(4);
+    std::vector<std::string> deallocs;
+    if (!inTx_ && !pendingDealloc_.empty()) {
+        // Forgotten prepared statements are dropped outside any unit of work,
+        // in a pipeline segment of their own, so their fate touches nothing.
+        for (const std::string& name : pendingDealloc_) deallocs.push_back("DEALLOCATE " + name);
+        pendingDealloc_.clear();
+        for (const std::string& d : deallocs) ops.push_back(Op{Op::Exec, "", &d});
+        ops.back().syncAfter = true;
+    }
+    const std::size_t first = ops.size();
+    const bool useBegin = !inTx_ && kind != detail::SqlKind::PlainQuery;
+    const bool useSp = inTx_;
+    int controlIdx = -1, prepIdx = -1;
+    if (useBegin || useSp) {
+        controlIdx = static_cast<int>(ops.size());
+        ops.push_back(Op{Op::ExecPrepared, useBegin ? kBegin : kSavepoint});
+    }
+    if (!plan.serverName.empty() && !plan.prepared) {
+        prepIdx = static_cast<int>(ops.size());
+        ops.push_back(Op{Op::Prepare, plan.serverName.c_str(), &plan.sql.text, plan.sql.paramCount});
+    }
+    const std::size_t mainIdx = ops.size();
+    if (!plan.serverName.empty()) {
+        ops.push_back(Op{Op::ExecPrepared, plan.serverName.c_str(), nullptr, plan.sql.paramCount, values.data()});
+    } else {
+        ops.push_back(Op{Op::Exec, "", &plan.sql.text, plan.sql.paramCount, values.data()});
+    }
+    if (useSp) ops.push_back(Op{Op::ExecPrepared, kRelease});
+
+    std::vector<PGresult*> res;
+    const bool alive = pipeline(ops, res);
+    struct Clear {
+        std::vector<PGresult*>& r;
+        ~Clear() {
+            for (PGresult* p : r)
+                if (p) PQclear(p);
+        }
+    } clear{res};
+
+    if (prepIdx >= 0 && !failed(res[prepIdx])) plan.prepared = true;
+    int bad = -1;
+    for (std::size_t i = first; i < ops.size(); ++i) {
+        if (failed(res[i])) {
+            bad = static_cast<int>(i);
+            break;
+        }
+    }
+    if (bad < 0 && alive) {
+        if (useBegin) inTx_ = true;
+        PGresult* main = res[mainIdx];
+        res[mainIdx] = nullptr;
+        return main;
+    }
+    if (!alive || PQstatus(pg_) != CONNECTION_OK) {
+        const bool lostWork = inTx_;
+        if (lostWork) lost_ = true;
+        inTx_ = false;
+        throw SQLException(eErrConnectionLost,
+                           std::string("the database connection was lost") +
+                               (lostWork ? " with the unit of work" : "") + ": " + trimEnd(PQerrorMessage(pg_)),
+                           "08006");
+    }
+    // The first error reported is the cause; what follows it was skipped.
+    const PGresult* err = nullptr;
+    for (std::size_t i = first; i < ops.size() && !err; ++i) {
+        if (res[i] && PQresultStatus(res[i]) == PGRES_FATAL_ERROR) err = res[i];
+    }
+    const std::string state = sqlstateOf(err);
+    const std::string msg = messageOf(err, pg_);
+
+    // Undo the failed statement alone.
+    const bool controlOk = controlIdx >= 0 && !failed(res[controlIdx]);
+    if (useSp) {
+        if (!controlOk || !simpleCommand(kUndoStatement)) abandonUnitOfWork();
+    } else if (useBegin && controlOk) {
+        simpleCommand("ROLLBACK");
+    }
+    if (PQtransactionStatus(pg_) == PQTRANS_INERROR) abandonUnitOfWork();
+
+    if (allowRetry && state == "0A000" && msg.find("cached plan must not change result type") != std::string::npos &&
+        !plan.serverName.empty() && !lost_) {
+        // The table changed under a prepared statement: prepare it afresh.
+        if (plan.prepared) pendingDealloc_.push_back(plan.serverName);
+        plan.serverName.clear();
+        plan.prepared = false;
+        plan.uses = 0;
+        return runOnce(plan, values, false);
+    }
+    throw SQLException(state.empty() ? eErrConnectionLost : sqlstateToCode(state), msg, state);
+}
+
+void ConnectionImpl::commit() {
+    if (lost_) {
+        throw SQLException(eErrConnectionLost, "the unit of work was lost with the database connection", "08006");
+    }
+    if (!inTx_) return;
+    PGresult* r = PQexec(pg_, "COMMIT");
+    inTx_ = false;
+    if (!r || PQstatus(pg_) != CONNECTION_OK) {
+        if (r) PQclear(r);
+        if (trace_.enabled()) trace_.write("COMMIT -> connection lost");
+        throw SQLException(eErrConnectionLost,
+                           "the database connection was lost while committing: " + trimEnd(PQerrorMessage(pg_)),
+                           "08006");
+    }
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
+    std::string state = sqlstateOf(r);
+    std::string msg = ok ? "" : (failed(r) ? messageOf(r, pg_) : "the unit of work was rolled back, not committed");
+    PQclear(r);
+    if (trace_.enabled()) trace_.write(ok ? "COMMIT" : "COMMIT -> error " + state + ": " + msg);
+    if (!ok) {
+        if (state.empty()) state = "40000";
+        throw SQLException(sqlstateToCode(state), msg, state);
+    }
+}
+
+void ConnectionImpl::rollback() {
+    if (lost_ || PQstatus(pg_) != CONNECTION_OK) {
+        if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
+        reconnect();
+        return;
+    }
+    if (!inTx_) return;
+    simpleCommand("ROLLBACK");
+    inTx_ = false;
+    if (trace_.enabled()) trace_.write("ROLLBACK");
+}
+
+} // namespace db
+} // namespace zub

@@ -1,0 +1,85 @@
+// The working part of a Connection: the libpq connection, the unit-of-work
+// state, the cache of rewritten and prepared statements and the trace.
+//
+// How a statement runs (each line one round trip to the server):
+//   no unit of work, a plain query:   [query]
+//   no unit of work, anything else:   [BEGIN, statement]        opens one
+//   inside a unit of work:            [SAVEPOINT, statement, RELEASE]
+// The parts of one line go in one pipeline. When the statement fails, one
+// more round trip undoes it alone (ROLLBACK TO SAVEPOINT, or ROLLBACK of the
+// unit of work it was about to open), so the unit of work goes on as under
+// Oracle. A text run a second time is prepared on the server (in the same
+// round trip) and executed by name from then on.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "StatementPlan.h"
+#include "StatementTrace.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace zub {
+namespace db {
+
+class Statement;
+
+class ConnectionImpl {
+public:
+    ConnectionImpl(const std::string& name, const std::string& user, const std::string& password);
+    ~ConnectionImpl();
+    ConnectionImpl(const ConnectionImpl&) = delete;
+    ConnectionImpl& operator=(const ConnectionImpl&) = delete;
+
+    // The plan of an SQL text, from the cache or freshly rewritten.
+    std::shared_ptr<StatementPlan> plan(const std::string& sql);
+
+    // Runs a planned statement with its parameter texts (nullptr = NULL).
+    // Returns the statement's result (the caller clears it); throws
+    // zub::db::SQLException. `binds` describes the values for the trace.
+    pg_result* run(StatementPlan& plan, const std::vector<const char*>& values, const std::string& binds);
+
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTx_; }
+    bool connected() const;
+    void check();
+
+    std::set<Statement*>& statements() { return statements_; }
+    detail::StatementTrace& trace() { return trace_; }
+
+private:
+    struct Op;
+    pg_result* runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry);
+    bool pipeline(std::vector<Op>& ops, std::vector<pg_result*>& results);
+    void prepareControlStatements();
+    void reconnect();
+    void abandonUnitOfWork();
+    bool simpleCommand(const char* sql);
+
+    pg_conn* pg_ = nullptr;
+    bool inTx_ = false;
+    bool lost_ = false;  // a unit of work was lost; rollback() must be called
+
+    static constexpr std::size_t kCacheSize = 256;
+    struct CacheEntry {
+        std::shared_ptr<StatementPlan> plan;
+        std::list<std::string>::iterator lruPos;
+    };
+    std::unordered_map<std::string, CacheEntry> cache_;
+    std::list<std::string> lru_;  // SQL texts, most recently used first
+    std::vector<std::string> pendingDealloc_;
+    int stmtSeq_ = 0;
+
+    std::set<Statement*> statements_;
+    detail::StatementTrace trace_;
+};
+
+} // namespace db
+} // namespace zub

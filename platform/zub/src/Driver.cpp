@@ -1,0 +1,20 @@
+#include "zub/db/Driver.h"
+
+#include "zub/Exception.h"
+
+namespace zub {
+namespace db {
+
+bool ErrorClassifier::isNotFound(int code) const {
+    static const int noData = sqlstateToCode("02000");
+    static const int noDataFound = sqlstateToCode("P0002");
+    return code == noData || code == noDataFound;
+}
+
+bool ErrorClassifier::isDuplicateKey(int code) const {
+    static const int uniqueViolation = sqlstateToCode("23505");
+    return code == uniqueViolation;
+}
+
+} // namespace db
+} // namespace zub

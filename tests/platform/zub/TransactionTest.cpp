@@ -1,0 +1,140 @@
+// Units of work on one connection: Oracle's statement-level atomicity,
+// sequences, cursors that outlive commits, and a lost connection.
+#include <gtest/gtest.h>
+
+#include "ZubTestDb.h"
+
+using namespace zubtest;
+
+namespace {
+
+class ZubTransaction : public ZubDbTest {
+protected:
+    void SetUp() override {
+        ZubDbTest::SetUp();
+        setup({"CREATE TABLE tw (k integer PRIMARY KEY, v varchar(10))"});
+    }
+    bool fails(const std::string& sql) {
+        try {
+            conn().execute(sql);
+            return false;
+        } catch (const zub::db::SQLException&) {
+            return true;
+        }
+    }
+};
+
+TEST_F(ZubTransaction, FailedStatementIsUndoneAloneAndTheUnitGoesOn) {
+    conn().execute("INSERT INTO tw VALUES (1, 'a')");
+    EXPECT_TRUE(conn().inTransaction());
+    EXPECT_TRUE(fails("INSERT INTO tw VALUES (1, 'dup')"));       // duplicate key
+    EXPECT_TRUE(fails("UPDATE tw SET v = 'x' WHERE k = 1 / 0"));  // division by zero
+    EXPECT_TRUE(fails("SELECT k FROM missing_table"));
+    EXPECT_TRUE(conn().inTransaction());
+    conn().execute("INSERT INTO tw VALUES (2, 'b')");
+    conn().execute("UPDATE tw SET v = 'a2' WHERE k = 1");
+    conn().commit();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(db().psql("SELECT k, v FROM tw ORDER BY k"), "1|a2\n2|b");
+}
+
+TEST_F(ZubTransaction, FailingFirstStatementLeavesNothingOpen) {
+    setup({"INSERT INTO tw VALUES (1, 'a')"});
+    EXPECT_TRUE(fails("INSERT INTO tw VALUES (1, 'dup')"));
+    EXPECT_FALSE(conn().inTransaction());
+    conn().execute("INSERT INTO tw VALUES (2, 'b')");
+    conn().rollback();
+    EXPECT_EQ(db().psql("SELECT count(*) FROM tw"), "1");
+}
+
+TEST_F(ZubTransaction, NothingIsCommittedWithoutCommit) {
+    conn().execute("INSERT INTO tw VALUES (1, 'a')");
+    EXPECT_EQ(db().psql("SELECT count(*) FROM tw"), "0");
+    conn().rollback();
+    conn().execute("INSERT INTO tw VALUES (2, 'b')");
+    conn_.reset();  // closed without commit
+    EXPECT_EQ(db().psql("SELECT count(*) FROM tw"), "0");
+}
+
+TEST_F(ZubTransaction, PlainQueriesOpenNoUnitOfWorkButLockingOnesDo) {
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tw"), "0");
+    EXPECT_FALSE(conn().inTransaction());
+    // No lock is held after a plain query: another session may alter the table.
+    db().psql("SET lock_timeout = '5s'; ALTER TABLE tw ADD COLUMN extra integer");
+    rows("SELECT k FROM tw FOR UPDATE");
+    EXPECT_TRUE(conn().inTransaction());
+    conn().commit();
+}
+
+TEST_F(ZubTransaction, SequenceNeverHandsOutANumberTwice) {
+    auto next = [&] { return std::stoi(rows("SELECT message_seq.NEXTVAL VAL FROM DUAL")); };
+    int a = next();
+    conn().execute("INSERT INTO tw VALUES (1, 'a')");
+    int b = next();
+    conn().rollback();
+    int c = next();
+    zub::db::Connection other(db().name(), kUser, kPassword);
+    zub::db::SimpleQuery q(&other);
+    q.query("SELECT message_seq.NEXTVAL FROM DUAL");
+    int d = q.getResultSet()->getInt(0);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_LT(c, d);
+}
+
+TEST_F(ZubTransaction, WalkSurvivesCommitRollbackAndChangesToItsRows) {
+    setup({"INSERT INTO tw VALUES (1, 'a')", "INSERT INTO tw VALUES (2, 'b')", "INSERT INTO tw VALUES (3, 'c')"});
+    zub::db::Statement* walk = conn().createStatement("SELECT k, v FROM tw ORDER BY k FOR UPDATE");
+    zub::db::ResultSet* rs = walk->executeQuery();
+    std::string seen;
+    while (rs->next()) {
+        seen += rs->getString(1);
+        conn().execute("DELETE FROM tw WHERE k = " + rs->getString(0));
+        if (seen.size() == 1) conn().commit();
+        if (seen.size() == 2) conn().rollback();
+    }
+    conn().terminateStatement(walk);
+    conn().commit();
+    EXPECT_EQ(seen, "abc");
+    EXPECT_EQ(db().psql("SELECT k FROM tw ORDER BY k"), "2");
+}
+
+TEST_F(ZubTransaction, PreparedStatementsStayBoundedAndStatementsOutliveTheirCacheEntry) {
+    zub::db::Statement* kept = conn().createStatement("SELECT v FROM tw WHERE k = :1");
+    kept->setInt(0, 1);
+    kept->executeQuery();
+    kept->executeQuery();  // now prepared on the server
+    for (int i = 0; i < 600; ++i) {
+        const std::string sql = "SELECT " + std::to_string(i) + " FROM DUAL";
+        rows(sql);
+        rows(sql);
+    }
+    // The server holds no more prepared statements than the cache does.
+    EXPECT_LE(std::stoi(rows("SELECT COUNT(*) FROM pg_prepared_statements")), 260);
+    setup({"INSERT INTO tw VALUES (1, 'one')"});
+    EXPECT_TRUE(kept->executeQuery()->next());
+    EXPECT_EQ(kept->getResultSet()->getString(0), "one");
+    conn().terminateStatement(kept);
+}
+
+TEST_F(ZubTransaction, LostConnectionNeverPassesForACommit) {
+    const std::string pid = rows("SELECT pg_backend_pid()");
+    conn().execute("INSERT INTO tw VALUES (1, 'a')");
+    db().psql("SELECT pg_terminate_backend(" + pid + ")");
+    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (2, 'b')"), zub::db::SQLException);
+    // The unit of work is gone: until the program rolls back, nothing runs
+    // and no commit claims success.
+    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (3, 'c')"), zub::db::SQLException);
+    EXPECT_THROW(conn().commit(), zub::db::SQLException);
+    conn().rollback();  // reconnects
+    conn().execute("INSERT INTO tw VALUES (4, 'd')");
+    conn().commit();
+    EXPECT_EQ(db().psql("SELECT k FROM tw"), "4");
+
+    // Lost between units of work: the next statement reconnects.
+    db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ")");
+    EXPECT_THROW(rows("SELECT k FROM tw"), zub::db::SQLException);
+    EXPECT_EQ(rows("SELECT k FROM tw"), "4");
+}
+
+} // namespace
