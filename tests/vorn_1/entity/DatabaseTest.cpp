@@ -2,6 +2,7 @@
 // netting times, the time of day and the small helpers.
 #include <cstring>
 #include <ctime>
+#include <regex>
 
 #include "Database.h"
 #include "EntityTest.h"
@@ -104,7 +105,11 @@ TEST(DatabaseHelpers, SysTimeIsTheLocalTimeOfDay) {
     const vorn::test::ProcResult fake =
         vorn::test::runProgram("faketime", {"2024-01-02 09:05:07", vorn::test::binPath("entity_probe"), "systime"});
     if (fake.exitCode == 0) {
-        EXPECT_EQ(fake.out.substr(0, 4), "0905");  // seconds may have run on
+        // The time is the probe's line of six digits (without configuration
+        // memory the library reports that on other lines).
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(fake.out, m, std::regex("(^|\n)([0-9]{6})\n"))) << fake.out;
+        EXPECT_EQ(m[2].str().substr(0, 4), "0905");  // seconds may have run on
     }
     const std::string now = getSysTime();
     ASSERT_EQ(now.size(), 6u);

@@ -1,0 +1,126 @@
+-- Reference tables of the receiver: bank privileges, transaction types, the
+-- free-trade-zone amount limits, transaction lists and bank queues, the
+-- special participants and the accounts the banks report. Columns in the
+-- order the row classes hold them. Running this file again changes nothing.
+--
+-- Status columns are compared as whole texts ("0", "00"): they are wide
+-- enough to hold a wrong value ("00 ", "000") rather than refuse it.
+
+CREATE TABLE IF NOT EXISTS BNKTRANS (
+    BNKNO       VARCHAR(14)   NOT NULL,
+    TRANSCODE   VARCHAR(3)    NOT NULL,
+    AVAILTAG    VARCHAR(4),
+    CONSTRAINT PK_BNKTRANS PRIMARY KEY (BNKNO, TRANSCODE)
+);
+
+CREATE TABLE IF NOT EXISTS TRANSTYPE (
+    TRANSCODE   VARCHAR(3)    NOT NULL,
+    TRANSNAME   VARCHAR(100),
+    NETTAG      VARCHAR(2),
+    PAYTAG      VARCHAR(2),
+    CHARGEFLAG  VARCHAR(2),
+    TIMEOUT     INTEGER,
+    TIMEUNIT    VARCHAR(2),
+    TSTATUS     VARCHAR(4),
+    USRCODE     VARCHAR(20),
+    UPTDTIME    TIMESTAMP(0),
+    CONSTRAINT PK_TRANSTYPE PRIMARY KEY (TRANSCODE)
+);
+
+-- AMTLIMIT in currency units; 0 means no limit.
+CREATE TABLE IF NOT EXISTS FTTRANSTYPEAMTLIMIT (
+    TRANSTYPE   VARCHAR(6)    NOT NULL,
+    AMTLIMIT    NUMERIC(17,2),
+    TRANSTYPENM VARCHAR(100),
+    STATUS      VARCHAR(4),
+    USRCODE     VARCHAR(20),
+    GRANTUSER   VARCHAR(20),
+    CONSTRAINT PK_FTTRANSTYPEAMTLIMIT PRIMARY KEY (TRANSTYPE)
+);
+
+CREATE TABLE IF NOT EXISTS FTBNKMQINFO (
+    BANKNO      VARCHAR(14)   NOT NULL,
+    QUENAME     VARCHAR(48),
+    FILEQUENAME VARCHAR(48),
+    MAININDEX   INTEGER,
+    BACKUPINDEX INTEGER,
+    MACTYPE     VARCHAR(4),
+    PUBKEYCERT  VARCHAR(512),
+    ZIPCODE     VARCHAR(6),
+    CONSTRAINT PK_FTBNKMQINFO PRIMARY KEY (BANKNO)
+);
+
+CREATE TABLE IF NOT EXISTS DSF_PARTINFO (
+    PARTNO            VARCHAR(14)   NOT NULL,
+    PARTNAME          VARCHAR(100),
+    PARTTYPE          VARCHAR(4),
+    CORPCODE          VARCHAR(20),
+    LOGINPWD          VARCHAR(64),
+    TELPERSON         VARCHAR(60),
+    TELNO             VARCHAR(30),
+    TELADDRESS        VARCHAR(200),
+    ZIPCODE           VARCHAR(6),
+    NOTE              VARCHAR(200),
+    STATUS            VARCHAR(4),
+    LOGINSTATUS       VARCHAR(4),
+    COMMSTATUS        VARCHAR(4),
+    QUENAME           VARCHAR(48),
+    FILEQUENAME       VARCHAR(48),
+    RTRANSQUENAME     VARCHAR(48),
+    RTRANSFILEQUENAME VARCHAR(48),
+    MACTYPE           INTEGER,
+    MAININDEX         INTEGER,
+    BACKUPINDEX       INTEGER,
+    PUBKEYCERT        VARCHAR(512),
+    INPUTER           VARCHAR(20),
+    INPUTTIME         TIMESTAMP(0),
+    CHECKER           VARCHAR(20),
+    CHECKTIME         TIMESTAMP(0),
+    PDTIME            TIMESTAMP(0),
+    CONSTRAINT PK_DSF_PARTINFO PRIMARY KEY (PARTNO)
+);
+
+-- One row per item of a free-trade-zone credit's additional field. MONEY in
+-- currency units (the item's cents divided by 100).
+CREATE TABLE IF NOT EXISTS FTTRANSTYPELST (
+    WRKDATE     VARCHAR(8),
+    SUBDATE     VARCHAR(8)    NOT NULL,
+    TRANSCODE   VARCHAR(3)    NOT NULL,
+    SNODENO     VARCHAR(14)   NOT NULL,
+    SNDEQ       VARCHAR(32)   NOT NULL,
+    TRANSTYPE   VARCHAR(6),
+    MONEY       NUMERIC(17,2),
+    FLOWNO      INTEGER       NOT NULL,
+    CONSTRAINT PK_FTTRANSTYPELST PRIMARY KEY (SUBDATE, TRANSCODE, SNODENO, SNDEQ, FLOWNO)
+);
+
+-- The accounts the banks upload, one table per holder kind, one layout.
+CREATE TABLE IF NOT EXISTS NEW_CORPACCT (
+    BANKNO      VARCHAR(14)   NOT NULL,
+    ACCT        VARCHAR(35)   NOT NULL,
+    ACCTNAME    VARCHAR(60),
+    BANKNAME    VARCHAR(60),
+    AGENNAME    VARCHAR(60),
+    AGENCYNO    VARCHAR(14),
+    ACCTSTATUS  VARCHAR(2),
+    ACCTKIND    VARCHAR(2),
+    PROFETYPE   VARCHAR(2),
+    CONSTRAINT PK_NEW_CORPACCT PRIMARY KEY (BANKNO, ACCT)
+);
+
+CREATE TABLE IF NOT EXISTS NEW_PERSONACCT (
+    BANKNO      VARCHAR(14)   NOT NULL,
+    ACCT        VARCHAR(35)   NOT NULL,
+    ACCTNAME    VARCHAR(60),
+    BANKNAME    VARCHAR(60),
+    AGENNAME    VARCHAR(60),
+    AGENCYNO    VARCHAR(14),
+    ACCTSTATUS  VARCHAR(2),
+    ACCTKIND    VARCHAR(2),
+    PROFETYPE   VARCHAR(2),
+    CONSTRAINT PK_NEW_PERSONACCT PRIMARY KEY (BANKNO, ACCT)
+);
+
+-- The account inquiry without a bank code looks an account up alone.
+CREATE INDEX IF NOT EXISTS IX_NEW_CORPACCT_ACCT ON NEW_CORPACCT (ACCT);
+CREATE INDEX IF NOT EXISTS IX_NEW_PERSONACCT_ACCT ON NEW_PERSONACCT (ACCT);
