@@ -28,17 +28,28 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-template <class Row> void setKey1(Row& r, const Keys& v) { r.setPrimaryKey(v[0]); }
-template <class Row> void setKey2(Row& r, const Keys& v) { r.setPrimaryKey(v[0], v[1]); }
-template <class Row> void setKey3(Row& r, const Keys& v) { r.setPrimaryKey(v[0], v[1], v[2]); }
-template <class Row> void setKey4(Row& r, const Keys& v) { r.setPrimaryKey(v[0], v[1], v[2], v[3]); }
+template <class Row>
+void setKey1(Row& r, const Keys& v) {
+    r.setPrimaryKey(v[0]);
+}
+template <class Row>
+void setKey2(Row& r, const Keys& v) {
+    r.setPrimaryKey(v[0], v[1]);
+}
+template <class Row>
+void setKey3(Row& r, const Keys& v) {
+    r.setPrimaryKey(v[0], v[1], v[2]);
+}
+template <class Row>
+void setKey4(Row& r, const Keys& v) {
+    r.setPrimaryKey(v[0], v[1], v[2], v[3]);
+}
 
 const Keys kSeqDateBank = {"SEQNO", "WORKDATE", "SENDSAPBANK"};
 const Keys kPartKey = {"SUBDATE", "SNDEQ", "SNODENO"};
 const std::map<std::string, std::string> kTimes = {{"ASKTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"}};
-const std::map<std::string, std::string> kPartDefaults = {{"NETSTATE", "'01'"}, {"SAPSTATE", "'01'"},
-                                                          {"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"},
-                                                          {"PRINTNUM", "0"}};
+const std::map<std::string, std::string> kPartDefaults = {
+    {"NETSTATE", "'01'"}, {"SAPSTATE", "'01'"}, {"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"}, {"PRINTNUM", "0"}};
 
 std::map<std::string, std::string> withBankNodePos() {
     std::map<std::string, std::string> d = kPartDefaults;
@@ -53,21 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
             "INQBOOK",
             "TRANSCODE, INQDATE, INQTIME, INQBNKNO, IBOOKNO, IAGENCYNO, ACLERK, RBNKNO, RAGENCYNO, BSUBDATE, "
             "BSEQNO, BDETNO, BSENDBNKNO, BRECVBNKNO, BTRANSCODE, BCURRENCY, BAMOUNT, INQCONT, CDTIME, ANSTAG",
-            {"INQDATE", "INQBNKNO", "IBOOKNO"}, {"INQDATE", "INQBNKNO", "IBOOKNO"}, &setKey3<CINQBOOK>, {{"BDETNO", "0"}}),
+            {"INQDATE", "INQBNKNO", "IBOOKNO"}, {"INQDATE", "INQBNKNO", "IBOOKNO"}, &setKey3<CINQBOOK>,
+            {{"BDETNO", "0"}}),
         rowTable<CFTCCANDET>(
             "FTCCANDET",
             "SUBDATE, TRANSCODE, SBNKNO, AGENCYNO, SNODESEQ, WRKDATE, NETNO, SUBTIME, OTRANSCODE, OSUBDATE, "
             "OBNKNO, OASEQ, OTRNMONEY, CDTIME, PSTATUS, PDTIME, USRCODE, GRANTUSER",
-            {"SUBDATE", "TRANSCODE", "SBNKNO", "SNODESEQ"}, {"SUBDATE", "TRANSCODE", "SBNKNO", "SNODESEQ"}, &setKey4<CFTCCANDET>),
+            {"SUBDATE", "TRANSCODE", "SBNKNO", "SNODESEQ"}, {"SUBDATE", "TRANSCODE", "SBNKNO", "SNODESEQ"},
+            &setKey4<CFTCCANDET>),
         rowTable<CFREEINFO>(
             "FREEINFO",
             "TRANSCODE, SNDDATE, SNDBNKNO, SEQNO, SAGENCYNO, ACLERK, RBNKNO, RAGENCYNO, INFOTYPE, INFOCONT, "
             "RECVFLAG, CDTIME",
             {"SNDDATE", "SNDBNKNO", "SEQNO"}, {"SNDDATE", "SNDBNKNO", "SEQNO"}, &setKey3<CFREEINFO>),
-        rowTable<CMFLOW_TRANSCODE_REL>(
-            "MFLOW_TRANSCODE_REL",
-            "MFLOW, TRANSCODE, BEIYONG",
-            {"MFLOW", "TRANSCODE"}, {"MFLOW", "TRANSCODE"}, &setKey2<CMFLOW_TRANSCODE_REL>),
+        rowTable<CMFLOW_TRANSCODE_REL>("MFLOW_TRANSCODE_REL", "MFLOW, TRANSCODE, BEIYONG", {"MFLOW", "TRANSCODE"},
+                                       {"MFLOW", "TRANSCODE"}, &setKey2<CMFLOW_TRANSCODE_REL>),
         rowTable<CDSF_CHECK>(
             "DSF_CHECK",
             "SUBDATE, SEQNO, WORKDATE, SENDSAPBANK, SENDBANKNO, RECVSAPBANK, RECVBANKNO, RECVACCTNO, "
@@ -87,10 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CORPACCT, CORPNAME, CUSUID, RECVBANKNO, RECVBANKNAME, ACCTNO, ACCTNAME, CURSYM, MONEY, STATUS, "
             "NETNO, BNETNO, NETSTAT, SAPSTAT, REMARK, ERRCODE, ERRDESC, RECVSEQ, ASKTIME, PDTIME, ANSTIME, MFLOW",
             kSeqDateBank, kSeqDateBank, &setKey3<CDSF_RTRANS>, kTimes),
-        rowTable<CDSF_BATNETSTATUS>(
-            "DSF_BATNETSTATUS",
-            "WORKDATE, BATNETSTATUS, NETSTARTTIME, NETENDTIME, NETNO",
-            {"WORKDATE"}, {"WORKDATE"}, &setKey1<CDSF_BATNETSTATUS>),
+        rowTable<CDSF_BATNETSTATUS>("DSF_BATNETSTATUS", "WORKDATE, BATNETSTATUS, NETSTARTTIME, NETENDTIME, NETNO",
+                                    {"WORKDATE"}, {"WORKDATE"}, &setKey1<CDSF_BATNETSTATUS>),
         rowTable<CDSF_BPAYDETAIL>(
             "DSF_BPAYDETAIL",
             "SEQNO, WORKDATE, SENDSAPBANK, SENDBANKNO, QORCODE, RECVSAPBANK, PID, DETAILNO, PACTNO, CORPCODE, "
@@ -110,16 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
             "PAYACCTNO, PAYACCTNAME, GAINACCTNO, GAINACCTNAME, CURSYM, MONEY, STATUS, NETNO, BNETNO, NETSTAT, "
             "SAPSTAT, REMARK, ERRCODE, ERRDESC, RECVSEQ, ASKTIME, PDTIME, ANSTIME",
             kSeqDateBank, kSeqDateBank, &setKey3<CDSF_ENTRUSTPAY>, kTimes),
-        rowTable<CDSF_HANDWORK>(
-            "DSF_HANDWORK",
-            "SEQNO, CMDCODE, CMDPARAM, USRCODE, SENDTIME, STATUS",
-            {"SEQNO"}, {"SEQNO"}, [](CDSF_HANDWORK& r, const Keys& v) { r.setPrimaryKey(std::stoi(v[0])); }),
+        rowTable<CDSF_HANDWORK>("DSF_HANDWORK", "SEQNO, CMDCODE, CMDPARAM, USRCODE, SENDTIME, STATUS", {"SEQNO"},
+                                {"SEQNO"}, [](CDSF_HANDWORK& r, const Keys& v) { r.setPrimaryKey(std::stoi(v[0])); }),
         rowTable<CDSF_PACTAPPRECS_PR>(
             "DSF_PACTAPPRECS_PR",
             "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, CHGTYPE, PACTTYPE, CERTTYPE, CERTNAME, CERTNO, FEEITEM, "
             "PAYEEACCTNO, PAYEEACCTNAME, PAYERACCTNO, PAYERACCTNAME, LIMITAMT, REMARK, PROSTATE, ERRCODE, "
             "ERRDESC, INPUTTIME, PDTIME, REVTIME, PRINTNUM, PRINTTIME",
-            kPartKey, kPartKey, &setKey3<CDSF_PACTAPPRECS_PR>, {{"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"}, {"PRINTNUM", "0"}}),
+            kPartKey, kPartKey, &setKey3<CDSF_PACTAPPRECS_PR>,
+            {{"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"}, {"PRINTNUM", "0"}}),
         rowTable<CDSF_PARTBTRANS_LST>(
             "DSF_PARTBTRANS_LST",
             "WRKDATE, SUBDATE, SNDEQ, SNODENO, RNODENO, QORCODE, BATCHNO, DETAILNO, PAYERSETTBANK, PAYERACCTNO, "

@@ -203,7 +203,10 @@ TEST_P(RowTableTest, FreshRowInsertsNullsAndDefaultsAndKeepsThem) {
             bound.emplace_back(name, valueText(name, 1));
         } else if (d != t().defaults.end()) {
             items.push_back(d->second);
-            checks.push_back("(" + name + " = " + d->second + ")");
+            // SYSDATE: the database's time when the row was written.
+            checks.push_back(d->second == "SYSDATE"
+                                 ? "abs(extract(epoch FROM " + name + " - localtimestamp(0))) < 300"
+                                 : "(" + name + " = " + d->second + ")");
         } else {
             items.push_back("NULL");
             checks.push_back(name + " IS NULL");
@@ -310,15 +313,19 @@ TEST_P(RowTableTest, NullColumnsKeepPlaceholderNumbersAndTakeNoBind) {
     EXPECT_EQ(lastBinds(trace()), bindsText(bound));
     EXPECT_EQ(row->affactedRows(), 1);
     conn->commit();
-    if (!nullChecks.empty())
-        EXPECT_EQ(db.psql("SELECT " + join(nullChecks, " AND ") + " FROM " + t().name + " WHERE " + keyWhere(1)), "t");
+    if (!nullChecks.empty()) {
+        EXPECT_EQ(db.psql("SELECT " + join(nullChecks, " AND ") + " FROM " + t().name + " WHERE " + keyWhere(1)),
+                  "t");
+    }
 }
 
 TEST_P(RowTableTest, DuplicateKeyGivesTwoAndKeepsTheStoredRow) {
     auto first = fresh();
     fill(*first, 1);
     ASSERT_EQ(first->insert(), zub::eSQLRtnOK) << first->dbError().what();
+    conn->commit();
     const std::string before = storedRow(1);
+    ASSERT_NE(before, "");
 
     auto second = fresh();
     fill(*second, 2);

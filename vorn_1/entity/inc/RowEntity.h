@@ -40,8 +40,9 @@
 //
 // Ownership: a row object is bound to one connection, which it never owns
 // (a copy is bound to none). It owns the statement of its open query walk
-// and releases it through its connection (endQuery, the next startQuery or
-// findByPK, the destructor).
+// (or of its held count, see holdCountQuery) and releases it through the
+// connection that made it (endQuery, the next startQuery or findByPK, the
+// destructor).
 #pragma once
 
 #include <initializer_list>
