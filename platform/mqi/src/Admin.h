@@ -1,0 +1,49 @@
+// Administration of a queue manager, as mqadmin offers it: creating the
+// queue manager, defining and deleting queues, listing them with their
+// depth, and clearing a queue.
+//
+// Every operation that reads depths first undoes the work of connections
+// whose process died, so the numbers are those a live reader would act on.
+// Failures come back as false with a one-line reason in `err`.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FileLocks.h"
+#include "Sqlite.h"
+#include "WakeBoard.h"
+
+namespace mqi {
+
+class Admin {
+public:
+    static bool create(const std::string& qmgr, std::string& err);
+
+    // Opens an existing queue manager.
+    bool open(const std::string& qmgr, std::string& err);
+
+    bool define(const std::string& queue, long maxDepth, long maxMsgLen, std::string& err);
+    // Deletes the queue and its messages; refused while a unit of work holds
+    // one of its messages.
+    bool remove(const std::string& queue, std::string& err);
+    // (name, depth) of every queue, by name.
+    std::vector<std::pair<std::string, long>> list();
+    bool depth(const std::string& queue, long& out, std::string& err);
+    // Removes the queue's available messages (those no unit of work holds);
+    // `removed` tells how many.
+    bool clear(const std::string& queue, long& removed, std::string& err);
+
+private:
+    bool queueId(const std::string& queue, long long& id, std::string& err);
+    void recover();
+
+    std::string folder_;
+    std::unique_ptr<Db> db_;
+    WriteGate gate_;
+    WakeBoard board_;
+};
+
+} // namespace mqi

@@ -1,0 +1,36 @@
+// MQ object names as they travel in fixed-length MQI fields, and where a
+// queue manager lives on disk.
+//
+// A name field (MQCHAR48 and friends) ends at its first NUL or at its full
+// length, and trailing blanks do not count. A queue manager named NAME is the
+// folder $MQ_ROOT/NAME (MQ_ROOT defaults to "./mq"); a blank name means the
+// default queue manager, named by the setting MQ_DEFAULT_QMGR.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace mqi {
+
+// The name held in a fixed field of `len` bytes.
+std::string fieldName(const char* field, size_t len);
+// Writes `name` into a fixed field: the name, then NUL bytes to `len`
+// (`name` longer than `len` is cut).
+void putField(char* field, size_t len, const std::string& name, char pad = '\0');
+
+// MQ object name rules: 1 to 48 characters from A-Z a-z 0-9 . / _ %.
+bool validQueueName(const std::string& name);
+// A queue manager name also becomes a folder: the same characters without
+// '/', and never "." or "..".
+bool validQmgrName(const std::string& name);
+
+// $MQ_ROOT, or "./mq" when unset or empty.
+std::string mqRoot();
+// The name a blank MQCONN name stands for (MQ_DEFAULT_QMGR), or "".
+std::string defaultQmgrName();
+// The folder of queue manager `name` (a valid name).
+std::string qmgrFolder(const std::string& name);
+// The database file inside a queue manager's folder.
+std::string storePath(const std::string& folder);
+
+} // namespace mqi

@@ -1,0 +1,142 @@
+#include "Store.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Names.h"
+#include "WakeBoard.h"
+
+namespace mqi {
+
+namespace {
+
+const char* const kSchema = R"SQL(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT INTO meta(key, value) VALUES('schema', 1), ('next_uid', 1);
+CREATE TABLE queue(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL UNIQUE,
+  max_depth INTEGER NOT NULL,
+  max_msg_len INTEGER NOT NULL,
+  depth INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE conn(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  pid INTEGER NOT NULL,
+  started INTEGER NOT NULL);
+CREATE TABLE msg(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  qid INTEGER NOT NULL,
+  state INTEGER NOT NULL,
+  owner INTEGER,
+  priority INTEGER NOT NULL,
+  msgid BLOB NOT NULL,
+  correlid BLOB NOT NULL,
+  groupid BLOB,
+  segno INTEGER,
+  last_seg INTEGER NOT NULL DEFAULT 0,
+  expires INTEGER,
+  backout INTEGER NOT NULL DEFAULT 0,
+  len INTEGER NOT NULL,
+  md BLOB NOT NULL,
+  data BLOB NOT NULL);
+CREATE INDEX msg_order ON msg(qid, state, priority DESC, seq);
+CREATE INDEX msg_by_msgid ON msg(qid, msgid);
+CREATE INDEX msg_by_group ON msg(qid, groupid, segno) WHERE groupid IS NOT NULL;
+CREATE INDEX msg_by_owner ON msg(owner) WHERE owner IS NOT NULL;
+CREATE TRIGGER msg_added AFTER INSERT ON msg BEGIN
+  UPDATE queue SET depth = depth + 1 WHERE id = NEW.qid;
+END;
+CREATE TRIGGER msg_removed AFTER DELETE ON msg BEGIN
+  UPDATE queue SET depth = depth - 1 WHERE id = OLD.qid;
+END;
+)SQL";
+
+bool makeDir(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+bool makeDirs(const std::string& path)
+{
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/' && !makeDir(path.substr(0, i)))
+            return false;
+    return makeDir(path);
+}
+
+} // namespace
+
+bool storeExists(const std::string& folder)
+{
+    struct stat st;
+    return ::stat(storePath(folder).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool createStore(const std::string& folder, std::string& err)
+{
+    if (storeExists(folder)) {
+        err = "queue manager already exists";
+        return false;
+    }
+    if (!makeDirs(folder) || !makeDir(folder + "/conn")) {
+        err = std::string("cannot create folder ") + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    // Build the database under a temporary name and move it into place, so
+    // no connecting process ever sees a half-made store.
+    std::string tmp = folder + "/qmgr.db.new." + std::to_string(::getpid());
+    ::unlink(tmp.c_str());
+    try {
+        {
+            Db db(tmp, true);
+            db.exec("PRAGMA journal_mode=DELETE");
+            db.exec(std::string("BEGIN;") + kSchema + "COMMIT;");
+            db.exec("PRAGMA journal_mode=WAL");
+        }
+        if (!WakeBoard::create(folder)) {
+            err = "cannot create " + folder + "/wake";
+            return false;
+        }
+        int fd = ::open((folder + "/write.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            err = "cannot create " + folder + "/write.lock";
+            return false;
+        }
+        ::close(fd);
+        // link() refuses to replace a store another creator installed first.
+        if (::link(tmp.c_str(), storePath(folder).c_str()) != 0) {
+            err = errno == EEXIST ? std::string("queue manager already exists")
+                                  : std::string("cannot install database: ") + std::strerror(errno);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        ::unlink(tmp.c_str());
+    } catch (const StoreError& e) {
+        err = e.what();
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Db> openStore(const std::string& folder)
+{
+    auto db = std::make_unique<Db>(storePath(folder), false);
+    db->exec("PRAGMA busy_timeout=60000");
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=FULL");
+    db->checkpointPolicy(1000, 500);
+    return db;
+}
+
+void setDurable(Db& db, bool durable)
+{
+    // The level is read when the pragma is compiled, so it is run as text
+    // each time rather than as a cached statement.
+    db.exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+}
+
+} // namespace mqi

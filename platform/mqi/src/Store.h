@@ -1,0 +1,52 @@
+// The on-disk store of one queue manager: its folder, the SQLite database in
+// WAL mode and the tables every process shares.
+//
+// Folder layout ($MQ_ROOT/<name>):
+//   qmgr.db (+ -wal, -shm)  queues, messages, connections
+//   write.lock              taken (flock) around every write transaction
+//   wake                    futex words that wake waiting getters
+//   conn/<id>               one file per live connection, locked by its owner
+//
+// Tables:
+//   meta(key, value)        'schema' version, 'next_uid' (unique id source)
+//   queue(id, name, max_depth, max_msg_len, depth)
+//   conn(id, pid, started)  live connections
+//   msg(seq, qid, state, owner, priority, msgid, correlid, groupid, segno,
+//       last_seg, expires, backout, len, md, data)
+//     seq is the arrival order; state 0 = available, 1 = put in an open unit
+//     of work of `owner`, 2 = got in an open unit of work of `owner`;
+//     `md` is the MQMD (version 2 layout) the message was put with.
+// Triggers keep queue.depth equal to the queue's number of msg rows.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Sqlite.h"
+
+namespace mqi {
+
+enum MsgState { kAvailable = 0, kPutPending = 1, kGotPending = 2 };
+
+// Queue defaults (as a new queue manager's default local queue has them).
+constexpr long kDefaultMaxDepth = 5000;
+constexpr long kDefaultMaxMsgLen = 4194304;
+// Largest message length a queue may be given.
+constexpr long kQmgrMaxMsgLen = 104857600;
+
+// Creates the folder, the database and its schema. Returns false with `err`
+// set when the queue manager exists already or cannot be made.
+bool createStore(const std::string& folder, std::string& err);
+
+// True when `folder` holds a queue manager's database.
+bool storeExists(const std::string& folder);
+
+// Opens the database of an existing queue manager, ready for use by one
+// connection (WAL, durable commits, busy timeout). Throws StoreError.
+std::unique_ptr<Db> openStore(const std::string& folder);
+
+// Switches commit durability: true = every commit reaches the disk (FULL),
+// false = committed in the log, synced at the next checkpoint (NORMAL).
+void setDurable(Db& db, bool durable);
+
+} // namespace mqi

@@ -1,0 +1,111 @@
+// A process killed in the middle of a unit of work loses nothing: the next
+// caller that notices the owner is gone undoes its work.
+#include <csignal>
+#include <unistd.h>
+
+#include "MqTestKit.h"
+
+using namespace mqtest;
+
+namespace {
+
+class KilledOwner : public QmgrTest {
+protected:
+    void SetUp() override
+    {
+        QmgrTest::SetUp();
+        define("Q.IN");
+        define("Q.OUT");
+    }
+
+    void fill(const std::string& q, std::initializer_list<const char*> texts)
+    {
+        Client c;
+        MQHOBJ h = c.open(q, MQOO_OUTPUT);
+        for (const char* t : texts)
+            ASSERT_EQ(MQRC_NONE, c.put(h, t, MQPMO_NO_SYNCPOINT));
+    }
+
+    // A child that gets the first message of Q.IN and puts "ghost" on Q.OUT,
+    // both under syncpoint, says so, and waits to be killed.
+    pid_t startVictim(Pipe& ready)
+    {
+        return spawn([&] {
+            Client c;
+            MQHOBJ in = c.open("Q.IN", MQOO_INPUT_AS_Q_DEF);
+            MQHOBJ out = c.open("Q.OUT", MQOO_OUTPUT);
+            if (c.get(in, MQGMO_SYNCPOINT).data != "victim" || c.put(out, "ghost", MQPMO_SYNCPOINT) != MQRC_NONE)
+                return 1;
+            ready.send("holding");
+            ::pause();
+            return 0;
+        });
+    }
+};
+
+TEST_F(KilledOwner, GotMessageReturnsAndPutVanishes)
+{
+    fill("Q.IN", {"victim", "keep1", "keep2"});
+    fill("Q.OUT", {"earlier"});
+    Pipe ready;
+    pid_t pid = startVictim(ready);
+    std::string line;
+    ASSERT_TRUE(ready.receive(line, 10000));
+    ASSERT_EQ("holding", line);
+
+    Client c;
+    MQHOBJ in = c.open("Q.IN", MQOO_INPUT_AS_Q_DEF | MQOO_BROWSE);
+    // While the owner lives, its message stays hidden.
+    EXPECT_EQ("keep1", c.get(in, MQGMO_BROWSE_FIRST).data);
+
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(-SIGKILL, reap(pid));
+    // A connection looks for dead owners at least every 200 ms of gets (and
+    // whenever it finds nothing); after that the message is back in its
+    // place.
+    ::usleep(250 * 1000);
+
+    struct Expect {
+        const char* data;
+        MQLONG backout;
+    };
+    for (Expect e : {Expect{"victim", 1}, Expect{"keep1", 0}, Expect{"keep2", 0}}) {
+        auto g = c.get(in, MQGMO_NO_SYNCPOINT);
+        ASSERT_EQ(MQRC_NONE, g.rc) << e.data;
+        EXPECT_EQ(e.data, g.data);
+        EXPECT_EQ(e.backout, g.md.BackoutCount) << e.data;
+    }
+    EXPECT_EQ(MQRC_NO_MSG_AVAILABLE, c.get(in, MQGMO_NO_SYNCPOINT).rc);
+    EXPECT_EQ(1, depth("Q.OUT")) << "the dead owner's put never appears";
+    EXPECT_EQ("earlier", mqadmin({"get", "QM1", "Q.OUT"}).out);
+}
+
+TEST_F(KilledOwner, WaitingGetterReceivesTheRestoredMessage)
+{
+    // Only the victim's message is on the queue; a getter already waiting
+    // when the owner dies gets it without any new commit happening.
+    fill("Q.IN", {"victim"});
+    Pipe ready;
+    pid_t pid = startVictim(ready);
+    std::string line;
+    ASSERT_TRUE(ready.receive(line, 10000));
+
+    Pipe got;
+    pid_t waiter = spawn([&] {
+        Client c;
+        MQHOBJ in = c.open("Q.IN", MQOO_INPUT_AS_Q_DEF);
+        auto g = c.get(in, MQGMO_NO_SYNCPOINT, 10000);
+        got.send(g.data);
+        return g.rc == MQRC_NONE ? 0 : 1;
+    });
+    ::usleep(300 * 1000);
+    int64_t killed = monotonicNs();
+    ::kill(pid, SIGKILL);
+    reap(pid);
+    ASSERT_TRUE(got.receive(line, 10000));
+    EXPECT_EQ("victim", line);
+    EXPECT_LT((monotonicNs() - killed) / 1000000, 2500) << "restored within the waiter's recheck period";
+    EXPECT_EQ(0, reap(waiter));
+}
+
+} // namespace
