@@ -1,0 +1,185 @@
+// The handlers' shared frame: the reaction by exception class and error
+// kind, as a probe handler records which of its actions ran, with the
+// system-log rows, commits and the exception queue that follow.
+#include <stdexcept>
+#include <vector>
+
+#include "DealFrame.h"
+#include "LibFixture.h"
+#include "TransLibPlus.h"
+#include "zub.h"
+
+namespace {
+
+// A handler whose Process raises what the test gives it and whose actions
+// only note that they ran.
+class ProbeFrame : public CDealFrame {
+public:
+    ProbeFrame(const char* type, MQAgent* agent, std::function<void()> fail, int ownRow = 1)
+        : CDealFrame(type, "the received text", agent, "DealSSprobe", "SSprobe"),
+          m_fail(std::move(fail)), m_ownRow(ownRow), m_lib(type, true, agent)
+    {
+        m_strWorkDate = "20240102";
+        SetLogKeys(&m_bank, &m_seq);
+    }
+
+    std::string acts;
+
+protected:
+    void Process() override
+    {
+        // Work of the handler that a rollback must undo.
+        zub::GlobalData::dbConn("", "", "")->execute(
+            "INSERT INTO SYSLOG (WRKDATE, PRONAME, LOGCODE) VALUES ('20240102','WORK','0000')");
+        m_fail();
+    }
+    bool Record(const CCommonExcp&) override { acts += "R"; return true; }
+    void Answer(const CCommonExcp&) override { acts += "A"; }
+    void MarkNotSent(const CCommonExcp&) override { acts += "F"; }
+    void Update(const CCommonExcp&) override { acts += "U"; }
+    void MarkInquiry(const CCommonExcp&) override { acts += "M"; }
+    int FindOwnRow() override { return m_ownRow; }
+    CTransLibPlus* Lib() override { return &m_lib; }
+
+private:
+    std::function<void()> m_fail;
+    int m_ownRow;
+    CTransLibPlus m_lib;
+    CString m_bank = "10210000000001";
+    CString m_seq = "123";
+};
+
+class DealFrame : public LibTest {
+protected:
+    // The rows the reaction left, committed or not seen by psql.
+    std::string Rows() { return Sql("SELECT PRONAME, LOGCODE, LOGTYPE FROM SYSLOG ORDER BY PRONAME"); }
+};
+
+TEST_F(DealFrame, TableRowsOfTheHandlers)
+{
+    const DealReaction* r001 = FindDealReaction("001");
+    ASSERT_NE(nullptr, r001);
+    const DealAct expected001[] = {ACT_NONE, ACT_R, ACT_A, ACT_D, ACT_RA, ACT_RA,
+                                   ACT_F,    ACT_D, ACT_A, ACT_D, ACT_D,  ACT_A};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(expected001[k], DealActOf(*r001, k)) << "kind " << k;
+    EXPECT_EQ(ACT_D, DealActOf(*r001, 12));
+    EXPECT_EQ(ACT_M, DealActOf(*FindDealReaction("101"), 6));
+    EXPECT_EQ(ACT_U, DealActOf(*FindDealReaction("006"), 7));
+    EXPECT_EQ(ACT_R, DealActOf(*FindDealReaction("202"), 2));
+    EXPECT_EQ(ACT_A, DealActOf(*FindDealReaction("207"), 0));
+    EXPECT_EQ(nullptr, FindDealReaction("418"));
+}
+
+// Kinds that stay in the process, in the system-log family (001) and the
+// receipt handler 009.
+TEST_F(DealFrame, ReactionsWithoutTheExceptionQueue)
+{
+    struct Case {
+        const char* type;
+        ERR_TYPE kind;
+        const char* code;
+        const char* acts;
+        const char* rows;  // committed rows after the reaction
+    };
+    const Case cases[] = {
+        {"001", ERR_B__DUP, "1001", "A", "001|1001|0\nWORK|0000|"},
+        {"001", ERR_B_I__VFY, "1002", "RA", "001|1002|0\nWORK|0000|"},
+        {"001", ERR_B_U__SND, "1099", "AF", "001|1099|9\nWORK|0000|"},
+        {"001", ERR_B, "1601", "A", "001|1601|9\nWORK|0000|"},
+        {"001", ERR_FATAL, "1601", "", ""},
+        {"001", ERR_U, "1099", "", "001|1099|9\nWORK|0000|"},
+        {"009", ERR_B_I__VFY, "1002", "A", "009|1002|0\nWORK|0000|"},
+    };
+    for (const Case& c : cases) {
+        Sql("DELETE FROM SYSLOG");
+        ProbeFrame frame(c.type, agent.get(), [&] { throw CTranExcpPlus(c.code, "x", c.kind); });
+        frame.Run();
+        zub::GlobalData::dbConn("", "", "")->rollback();
+        EXPECT_EQ(c.acts, frame.acts) << c.type << " kind " << c.kind;
+        EXPECT_EQ(c.rows, Rows()) << c.type << " kind " << c.kind;
+    }
+    EXPECT_EQ(0, centre->depth("QOREXPTQUE"));
+}
+
+TEST_F(DealFrame, SignatureFailureOnARecordedBusinessIsDropped)
+{
+    ProbeFrame found("001", agent.get(), [] { throw CTranExcpPlus(ERR_SIG_VERIFY, ERR_B_I__VFY); }, 0);
+    found.Run();
+    EXPECT_EQ("", found.acts);
+    ProbeFrame notFound("001", agent.get(), [] { throw CTranExcpPlus(ERR_SIG_VERIFY, ERR_B_I__VFY); }, 1);
+    notFound.Run();
+    EXPECT_EQ("RA", notFound.acts);
+}
+
+TEST_F(DealFrame, MessageFailureIsOnlyLogged)
+{
+    ProbeFrame frame("001", agent.get(), [] { throw CMsgExcpPlus(ERR_MSG_PARSE_FATAL); });
+    frame.Run();
+    zub::GlobalData::dbConn("", "", "")->rollback();
+    EXPECT_EQ("", frame.acts);
+    EXPECT_EQ("001|1501|9\nWORK|0000|", Rows());
+    EXPECT_EQ(0, centre->depth("QOREXPTQUE"));
+}
+
+TEST_F(DealFrame, LibraryFamilyRollsBackWhereItsRowSaysSo)
+{
+    ProbeFrame frame("003", agent.get(), [] { throw CTranExcpPlus(ERR_WRKDATE_INVL, ERR_B_I__VFY); });
+    frame.Run();
+    zub::GlobalData::dbConn("", "", "")->commit();
+    EXPECT_EQ("RA", frame.acts);
+    EXPECT_EQ("", Rows());
+    EXPECT_NE(std::string::npos, TraceText().find("1002 工作日期不正确"));
+
+    ProbeFrame inquiry("101", agent.get(), [] { throw CTranExcpPlus("1099", "x", ERR_B_U__SND); });
+    inquiry.Run();
+    EXPECT_EQ("M", inquiry.acts);
+}
+
+// The kinds that end the process: the message on the exception queue and
+// exit status 1. The frame runs in a forked child with its own connections.
+TEST_F(DealFrame, QueueKindsEndTheProcess)
+{
+    agent.reset();
+    zub::GlobalData::closeDbConn();
+    const std::string dbName = centre->db().name();
+    struct Case {
+        const char* type;
+        std::function<void()> fail;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"001", [] { throw CDBExcpPlus(-1, ERR_DB_BNKINFO_INIT, ERR_B_I__DB); }, "001|1601|9\nWORK|0000|"},
+        {"009", [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, ""},
+        {"001", [] { throw std::runtime_error("foreign"); }, "001|9999|9\nWORK|0000|"},
+        {"003", [] { throw 42; }, ""},
+    };
+    for (const Case& c : cases) {
+        Sql("DELETE FROM SYSLOG");
+        EXPECT_EXIT(
+            {
+                zub::GlobalData::dbConn(dbName, "qors", "qors");
+                MQAgent a(vorn::test::CentreWork::kQmgr);
+                ProbeFrame frame(c.type, &a, c.fail);
+                frame.Run();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "")
+            << c.type;
+        EXPECT_EQ("the received text", Take("QOREXPTQUE")) << c.type;
+        EXPECT_EQ(c.rows, Rows()) << c.type;
+    }
+    // 205 only logs an exception outside the family.
+    EXPECT_EXIT(
+        {
+            zub::GlobalData::dbConn(dbName, "qors", "qors");
+            MQAgent a(vorn::test::CentreWork::kQmgr);
+            ProbeFrame frame("205", &a, [] { throw std::runtime_error("foreign"); });
+            frame.Run();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(0, centre->depth("QOREXPTQUE"));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// The exception family: each constructor form's code, text, index and kind,
+// and the valid index an exception built without one carries.
+#include <gtest/gtest.h>
+
+#include "ExcpPlus.h"
+
+namespace {
+
+TEST(ExcpPlus, ConstructorFormsBuildCodeAndText)
+{
+    struct Case {
+        const char* name;
+        CCommonExcp e;
+        const char* code;
+        const char* text;
+        QORSMSGIDX index;
+    };
+    const Case cases[] = {
+        {"index", CTranExcpPlus(ERR_DUP, ERR_B__DUP), "1001", "重票", ERR_DUP},
+        {"number and text", CTranExcpPlus(1099, "x", ERR_B), "1099", "x", ERR_BUSI_OTHERS},
+        {"negative number", CDBExcpPlus(-1, CString("查找特参机构信息失败"), ERR_B_I__DB), "-001",
+         "查找特参机构信息失败", ERR_DB_GEN},
+        {"two texts", CTranExcpPlus("1099", "特参机构未生效", ERR_B_I__VFY), "1099", "特参机构未生效",
+         ERR_BUSI_OTHERS},
+        {"two texts db", CDBExcpPlus("0001", "查找系统参数表项失败,无此记录", ERR_B_I__DB), "0001",
+         "查找系统参数表项失败,无此记录", ERR_DB_GEN},
+        {"added text", CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, CString("10210000000001"), ERR_B_I__VFY), "1099",
+         "发起行不存在--10210000000001", ERR_INIT_BNK_NOT_EXIST},
+        {"sqlcode", CDBExcpPlus(1, ERR_SYSPARM_CURNETNO, ERR_B), "1601", "获取当前场次序号失败[sqlcode = 1]",
+         ERR_SYSPARM_CURNETNO},
+        {"index code text", CDBExcpPlus(ERR_SYSPARM_CURWORKDATE, "1601", "t", ERR_B), "1601", "t",
+         ERR_SYSPARM_CURWORKDATE},
+        {"end marker index", CTranExcpPlus(QORSMSG_LASTMSGCODE, ERR_B), "0000", "", ERR_BUSI_OTHERS},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.code, c.e.GetErrCode()) << c.name;
+        EXPECT_STREQ(c.text, c.e.GetErrInfo()) << c.name;
+        EXPECT_EQ(c.index, c.e.getidx()) << c.name;
+        EXPECT_TRUE(ErrTbl::isValid(c.e.getidx())) << c.name;
+    }
+}
+
+TEST(ExcpPlus, KindSurvivesCatchAsBase)
+{
+    try {
+        throw CDBExcpPlus(ERR_DB_CONNECT, ERR_FATAL);
+    } catch (const CCommonExcp& e) {
+        EXPECT_EQ(ERR_FATAL, e.gettype());
+        EXPECT_EQ(ERR_FATAL, e.type);
+        EXPECT_STREQ("1602", e.GetErrCode());
+    }
+}
+
+// Rebuilding an exception from the index of one built without an index
+// never reports success: the stand-in index carries a failure code.
+TEST(ExcpPlus, RebuildFromCodeOnlyExceptionKeepsAFailureCode)
+{
+    const CTranExcpPlus refused("1099", "特参机构未登录", ERR_B_I__VFY);
+    const CTranExcpPlus rebuilt(refused.getidx(), ERR_B_U__SND);
+    EXPECT_STREQ("1099", rebuilt.GetErrCode());
+    EXPECT_STRNE("0000", rebuilt.GetErrCode());
+}
+
+TEST(ExcpPlus, MsgExcpPlusForms)
+{
+    const CMsgExcpPlus a(ERR_MSG_PARSE_FATAL);
+    EXPECT_STREQ("1501", a.GetErrCode());
+    EXPECT_STREQ("报文解析出现严重错误", a.GetErrInfo());
+    const CMsgExcpPlus b(ERR_MSG_TRANSFORM, CString("y"));
+    EXPECT_STREQ("1501", b.GetErrCode());
+    EXPECT_STREQ("y", b.GetErrInfo());
+    const CMsgExcpPlus c("1501", "z");
+    EXPECT_TRUE(ErrTbl::isValid(c.getidx()));
+    try {
+        throw CMsgExcpPlus(ERR_MSG_PARSE_REASON);
+    } catch (const CMsgException& e) {
+        EXPECT_STREQ("解析错误-", e.GetErrInfo());
+    }
+}
+
+TEST(ExcpPlus, LogTypeCharacters)
+{
+    EXPECT_EQ('0', LogTypeChar(LOGTYP_GEN));
+    EXPECT_EQ('2', LogTypeChar(LOGTYP_WAR));
+    EXPECT_EQ('9', LogTypeChar(LOGTYP_ERR));
+    EXPECT_EQ('P', LogTypeChar(LOGTYP_TIP));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The credit transfer handler (001) end to end: Inbounder fed through its
+// receive queue, one case per road of the handler, each with the CREDITINFO
+// row, the SYSLOG and MESSAGE_RECORD rows and every message on every queue.
+
+#include "HandlerCreditFixture.h"
+#include "HandlerCreditTexts.h"
+
+namespace credit_test {
+namespace {
+
+using vorn::test::kBankUnderTest;
+using vorn::test::kCentreNo;
+using vorn::test::kSecondBank;
+using vorn::test::kThirdBank;
+
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, B3 = kThirdBank, C = kCentreNo;
+const std::string kRowSql =
+    "SELECT SUBDATE, SNODENO, RNODENO, PROCSTATE, ERRCODE, ERRDESC, DNETNO, ANSTIME IS NOT NULL, MONEY, NETNO "
+    "FROM CREDITINFO WHERE SNDEQ = '123' ORDER BY SUBDATE";
+const std::string kReceived = "009|" + C + "|0001|已收妥/已转发";
+const std::string kAutoOk = "自动应答:业务处理成功";
+
+std::string Receipt(const std::string& from, const std::string& code, const std::string& text)
+{
+    return ReceiptLine("009", from, code, text);
+}
+
+std::string Forwarded(const std::string& from, const std::string& to)
+{
+    return ForwardLine("001", from, to);
+}
+
+class Credit001Test : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(Credit001Test, HandlesTheCase)
+{
+    RunCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, Credit001Test,
+    ::testing::Values(
+        // From the bank under test: the centre answers in the receiver's place.
+        HandlerCase{"FromBankUnderTestAnsweredOk", "",
+                    {CreditText("001", B1, B2)},
+                    kRowSql, "20240102|" + B1 + "|" + B2 + "|00|0000|" + kAutoOk + "|1|t|123.45|1",
+                    {{kQueue01, {kReceived, Receipt(B2, "0000", kAutoOk)}}},
+                    {},
+                    {"001|1|" + B1, "009|0|" + C, "009|0|" + B2}},
+        HandlerCase{"FromBankUnderTestAnsweredOtherCode",
+                    "UPDATE AUTOREPLY_SET SET RETURNCODE = '1234', RETURNINFO = '收款人户名不符' WHERE TRANSCODE = '001'",
+                    {CreditText("001", B1, B2)},
+                    kRowSql, "20240102|" + B1 + "|" + B2 + "|10|1234|收款人户名不符|1|t|123.45|1",
+                    {{kQueue01, {kReceived, Receipt(B2, "1234", "收款人户名不符")}}},
+                    {},
+                    {"001|1|" + B1, "009|0|" + C, "009|0|" + B2}},
+        HandlerCase{"FromBankUnderTestWithoutReply", "DELETE FROM AUTOREPLY_SET WHERE TRANSCODE = '001'",
+                    {CreditText("001", B1, B2)},
+                    kRowSql, "20240102|" + B1 + "|" + B2 + "|01||||f|123.45|1",
+                    {{kQueue01, {kReceived}}},
+                    {},
+                    {"001|1|" + B1, "009|0|" + C}},
+        // From another bank: always forwarded, checks off for that sender.
+        HandlerCase{"ToBankUnderTestForwarded", "",
+                    {CreditText("001", B2, B1, {{"32A", "-1"}})},
+                    kRowSql, "20240102|" + B2 + "|" + B1 + "|01||||f|-0.01|1",
+                    {{kQueue01, {Forwarded(B2, B1)}}, {kQueue02, {kReceived}}},
+                    {},
+                    {"001|0|" + B2}},
+        HandlerCase{"BetweenOtherBanksForwarded", "",
+                    {CreditText("001", B2, B3)},
+                    kRowSql, "20240102|" + B2 + "|" + B3 + "|01||||f|123.45|1",
+                    {{kQueue02, {kReceived}}, {kQueue03, {Forwarded(B2, B3)}}},
+                    {},
+                    {}},
+        HandlerCase{"ToBankWithoutQueueFailsToForward", "",
+                    {CreditText("001", B2, kUnknownBank)},
+                    kRowSql, "20240102|" + B2 + "|" + kUnknownBank + "|11|1099|发送失败||f|123.45|1",
+                    {{kQueue02, {kReceived, Receipt(C, "1099", "转发报文至接收行出错")}}},
+                    {"001|1099|9|[" + B2 + "][123]转发报文至接收行出错"},
+                    {}},
+        HandlerCase{"DuplicateAnsweredAsSuch", "",
+                    {CreditText("001", B2, B3), CreditText("001", B2, B3, {{"32A", "999"}})},
+                    kRowSql, "20240102|" + B2 + "|" + B3 + "|01||||f|123.45|1",
+                    {{kQueue02, {kReceived, Receipt(C, "1001", "重票")}}, {kQueue03, {Forwarded(B2, B3)}}},
+                    {"001|1001|0|[" + B2 + "][123]重票"},
+                    {}},
+        HandlerCase{"RefusedAmount", "",
+                    {CreditText("001", B1, B2, {{"32A", "-1"}})},
+                    kRowSql,
+                    "20240102|" + B1 + "|" + B2 + "|10|1008|被拒绝-[-1]金额非法(金额必须大于等于零)||f|-0.01|1",
+                    {{kQueue01, {Receipt(C, "1008", "[-1]金额非法(金额必须大于等于零)")}}},
+                    {"001|1008|0|[" + B1 + "][123][-1]金额非法(金额必须大于等于零)"},
+                    {"001|1|" + B1, "009|0|" + C}},
+        HandlerCase{"OtherWorkDateRefused", "",
+                    {CreditText("001", B2, B3, {{"WD0", "20240101"}})},
+                    kRowSql,
+                    "20240101|" + B2 + "|" + B3 +
+                        "|10|1008|被拒绝-工作日期不一致--[msg=20240101][sysparm=20240102]||f|123.45|1",
+                    {{kQueue02, {Receipt(C, "1002", "工作日期不一致--[msg=20240101][sysparm=20240102]")}}},
+                    {"001|1002|0|[" + B2 + "][123]工作日期不一致--[msg=20240101][sysparm=20240102]"},
+                    {}},
+        // A failure outside the exception family ends the process through
+        // the exception queue, with the received text.
+        HandlerCase{"MissingCurrencyParameterEndsTheProcess", "DELETE FROM SYSPARM WHERE CODE = '070'",
+                    {CreditText("001", B1, B2)},
+                    kRowSql, "",
+                    {{kExptQueue, {"001|" + B1 + "|" + B2 + "|" + kSeq32}}},
+                    {"001|9999|9|[][]捕捉到未知异常"},
+                    {"001|1|" + B1},
+                    1}),
+    HandlerCaseName());
+
+} // namespace
+} // namespace credit_test

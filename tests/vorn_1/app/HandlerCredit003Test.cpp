@@ -1,0 +1,109 @@
+// The credit return handler (003) end to end: the return matched against the
+// credit it returns (checked for the bank under test's returns), recorded in
+// CREDITBACKINFO and committed before the receipt, forwarded to the bank
+// under test or answered in the receiving bank's place.
+
+#include "HandlerCreditFixture.h"
+#include "HandlerCreditTexts.h"
+
+namespace credit_test {
+namespace {
+
+using vorn::test::kBankUnderTest;
+using vorn::test::kCentreNo;
+using vorn::test::kSecondBank;
+using vorn::test::kThirdBank;
+
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, B3 = kThirdBank, C = kCentreNo;
+const std::string kRowSql =
+    "SELECT SNODENO, RNODENO, OLDSNODENO, OLDTYPE, PROCSTATE, ERRCODE, ERRDESC, DNETNO, CONTENT "
+    "FROM CREDITBACKINFO ORDER BY SNDEQ";
+const std::string kContent = "0001" + std::string(56, ' ') + "退汇";
+const std::string kReceived = ReceiptLine("009", C, "0001", "已收妥/已转发");
+const std::string kAutoOk = "自动应答:业务处理成功";
+
+// The credit transfer of 20240101, sequence number 456, from `from` to
+// `to`, answered ("00"); its payer account is stored with trailing blanks.
+std::string Credit(const std::string& from, const std::string& to)
+{
+    return "INSERT INTO CREDITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, PAYERACC, PAYERNAME, MONEY, CURTYPE, "
+           "PROCSTATE) VALUES ('20240101', '20240101', '" + from + "', '456', '" + to +
+           "', '6222000011112222  ', '张三', 123.45, 'CNY', '00');";
+}
+
+std::string Refused(const std::string& text)
+{
+    return "|10|1008|被拒绝--" + text + "||" + kContent;
+}
+
+class Credit003Test : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(Credit003Test, HandlesTheCase)
+{
+    RunCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, Credit003Test,
+    ::testing::Values(
+        // The bank under test returns a credit it received: checked, matched
+        // (the stored account's trailing blanks do not count), answered.
+        HandlerCase{"MatchingReturnAnswered", Credit(B2, B1),
+                    {CreditText("003", B1, B2)},
+                    kRowSql, B1 + "|" + B2 + "|" + B2 + "|01|00|0000|" + kAutoOk + "|1|" + kContent,
+                    {{kQueue01, {kReceived, ReceiptLine("009", B2, "0000", kAutoOk)}}},
+                    {},
+                    {"003|1|" + B1, "009|0|" + C, "009|0|" + B2}},
+        HandlerCase{"AmountMismatchRefused", Credit(B2, B1),
+                    {CreditText("003", B1, B2, {{"32A", "12346"}})},
+                    kRowSql, B1 + "|" + B2 + "|" + B2 + "|01" + Refused("金额不一致, 匹配审核失败"),
+                    {{kQueue01, {ReceiptLine("009", C, "1008", "被拒绝--金额不一致, 匹配审核失败")}}},
+                    {},
+                    {"003|1|" + B1, "009|0|" + C}},
+        HandlerCase{"UnknownCreditRefused", Credit(B2, B1),
+                    {CreditText("003", B1, B2, {{"OLZ", "999"}})},
+                    kRowSql, B1 + "|" + B2 + "|" + B2 + "|01" + Refused("找不到匹配的贷记记录"),
+                    {{kQueue01, {ReceiptLine("009", C, "1008", "被拒绝--找不到匹配的贷记记录")}}},
+                    {},
+                    {"003|1|" + B1, "009|0|" + C}},
+        HandlerCase{"SameDayReturnRefused", Credit(B2, B1),
+                    {CreditText("003", B1, B2, {{"051", "20240102"}})},
+                    kRowSql, B1 + "|" + B2 + "|" + B2 + "|01" + Refused("系统不接受当天发起退汇业务"),
+                    {{kQueue01, {ReceiptLine("009", C, "1008", "被拒绝--系统不接受当天发起退汇业务")}}},
+                    {},
+                    {"003|1|" + B1, "009|0|" + C}},
+        // A credit is returned once while its return stands.
+        HandlerCase{"SecondReturnRefusedWhileTheFirstStands", Credit(B2, B1),
+                    {CreditText("003", B1, B2), CreditText("003", B1, B2, {{"CLZ", "124"}})},
+                    kRowSql, B1 + "|" + B2 + "|" + B2 + "|01|00|0000|" + kAutoOk + "|1|" + kContent,
+                    {{kQueue01,
+                      {kReceived, ReceiptLine("009", B2, "0000", kAutoOk),
+                       ReceiptLine("009", C, "1099", "该笔贷记已经退汇成功或已转发退汇")}}},
+                    {},
+                    {"003|1|" + B1, "003|1|" + B1, "009|0|" + C, "009|0|" + C, "009|0|" + B2}},
+        // Another bank's return, not checked, goes on to the bank under test.
+        HandlerCase{"ReturnToBankUnderTestForwarded", Credit(B1, B2),
+                    {CreditText("003", B2, B1)},
+                    kRowSql, B2 + "|" + B1 + "|" + B1 + "|01|01||||" + kContent,
+                    {{kQueue01, {ForwardLine("003", B2, B1)}}, {kQueue02, {kReceived}}},
+                    {},
+                    {"003|0|" + B2}},
+        HandlerCase{"FailedForwardMarksTheReturn",
+                    Credit(B1, B2) + "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WHERE BNKNO = '" + B1 + "'",
+                    {CreditText("003", B2, B1)},
+                    kRowSql, B2 + "|" + B1 + "|" + B1 + "|01|11||||" + kContent,
+                    {{kQueue02, {kReceived, ReceiptLine("009", C, "1099", "发送失败")}}},
+                    {},
+                    {}},
+        // Only the credit's receiver may return it, checked or not.
+        HandlerCase{"ReturnByAnotherThanTheReceiverRefused", Credit(B1, B2),
+                    {CreditText("003", B3, B1)},
+                    kRowSql, B3 + "|" + B1 + "|" + B1 + "|01" + Refused("退汇发起行与贷记接收行不一致, 匹配审核失败"),
+                    {{kQueue03,
+                      {ReceiptLine("009", C, "1008", "被拒绝--退汇发起行与贷记接收行不一致, 匹配审核失败")}}},
+                    {},
+                    {}}),
+    HandlerCaseName());
+
+} // namespace
+} // namespace credit_test

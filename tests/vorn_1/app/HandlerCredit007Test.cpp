@@ -1,0 +1,103 @@
+// The credit remittance handler (007) end to end. The receiving bank alone
+// decides: any bank but the bank under test is answered by the centre
+// (always "00"), whoever sent the remittance; the bank under test gets it
+// forwarded, unless it is no direct bank.
+
+#include "HandlerCreditFixture.h"
+#include "HandlerCreditTexts.h"
+
+namespace credit_test {
+namespace {
+
+using vorn::test::kBankUnderTest;
+using vorn::test::kCentreNo;
+using vorn::test::kSecondBank;
+using vorn::test::kThirdBank;
+
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, B3 = kThirdBank, C = kCentreNo;
+const std::string kRowSql =
+    "SELECT SNODENO, RNODENO, PROCSTATE, ERRCODE, ERRDESC, DNETNO, OPRTTYPE, RECVOPENBKNAME FROM CREDITREMITINFO "
+    "WHERE SNDEQ = '123'";
+const std::string kReceived = ReceiptLine("009", C, "0001", "已收妥/已转发");
+const std::string kAutoOk = "自动应答:业务处理成功";
+// A trigger that makes every update of the remittance table fail.
+const std::string kUpdatesFail =
+    "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no update'; END $$;"
+    "CREATE TRIGGER no_update BEFORE UPDATE ON CREDITREMITINFO FOR EACH ROW EXECUTE FUNCTION no_update();";
+
+class Credit007Test : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(Credit007Test, HandlesTheCase)
+{
+    RunCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, Credit007Test,
+    ::testing::Values(
+        // Answered in place whatever the code: the row is "00" with the code.
+        HandlerCase{"FromBankUnderTestAnsweredWithOtherCode",
+                    "UPDATE AUTOREPLY_SET SET RETURNCODE = '1234', RETURNINFO = '账户已销户' WHERE TRANSCODE = '007'",
+                    {CreditText("007", B1, B2)},
+                    kRowSql, B1 + "|" + B2 + "|00|1234|账户已销户|1|99|某银行",
+                    {{kQueue01, {kReceived, ReceiptLine("009", B2, "1234", "账户已销户")}}},
+                    {},
+                    {"007|1|" + B1, "009|0|" + C, "009|0|" + B2}},
+        HandlerCase{"BetweenOtherBanksAnsweredByTheCentre", "",
+                    {CreditText("007", B2, B3)},
+                    kRowSql, B2 + "|" + B3 + "|00|0000|" + kAutoOk + "|1|99|某银行",
+                    {{kQueue02, {kReceived, ReceiptLine("009", B3, "0000", kAutoOk)}}},
+                    {},
+                    {}},
+        HandlerCase{"WithoutReplyRowNothingMore", "DELETE FROM AUTOREPLY_SET WHERE TRANSCODE = '007'",
+                    {CreditText("007", B2, B3)},
+                    kRowSql, B2 + "|" + B3 + "|01||||99|某银行",
+                    {{kQueue02, {kReceived}}},
+                    {},
+                    {}},
+        HandlerCase{"ToBankUnderTestForwarded", "",
+                    {CreditText("007", B2, B1)},
+                    kRowSql, B2 + "|" + B1 + "|01||||99|某银行",
+                    {{kQueue01, {ForwardLine("007", B2, B1)}}, {kQueue02, {kReceived}}},
+                    {},
+                    {"007|0|" + B2}},
+        // Checked (from the bank under test) and forwarded to itself.
+        HandlerCase{"FromBankUnderTestToItselfForwarded", "",
+                    {CreditText("007", B1, B1)},
+                    kRowSql, B1 + "|" + B1 + "|01||||99|某银行",
+                    {{kQueue01, {kReceived, ForwardLine("007", B1, B1)}}},
+                    {},
+                    {"007|0|" + B1, "007|1|" + B1, "009|0|" + C}},
+        HandlerCase{"ToIndirectBankUnderTestNotForwarded",
+                    "UPDATE BNKINFO SET BNKTYPE = '1' WHERE BNKNO = '" + B1 + "'",
+                    {CreditText("007", B1, B1)},
+                    kRowSql, B1 + "|" + B1 + "|01||||99|某银行",
+                    {{kQueue01, {kReceived}}},
+                    {},
+                    {"007|1|" + B1, "009|0|" + C}},
+        HandlerCase{"BusinessKindOtherThan02Refused", "",
+                    {CreditText("007", B1, B2, {{"CEF", "01"}})},
+                    kRowSql, B1 + "|" + B2 + "|10|1008|被拒绝-贷记转汇业务的业务种类错误||99|某银行",
+                    {{kQueue01, {ReceiptLine("009", C, "1099", "贷记转汇业务的业务种类错误")}}},
+                    {"007|1099|0|[" + B1 + "][123]贷记转汇业务的业务种类错误"},
+                    {"007|1|" + B1, "009|0|" + C}},
+        // A failed forward leaves the recorded row failed, not lost.
+        HandlerCase{"FailedForwardKeepsTheRow",
+                    "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WHERE BNKNO = '" + B1 + "'",
+                    {CreditText("007", B2, B1)},
+                    kRowSql, B2 + "|" + B1 + "|11|1099|发送失败||99|某银行",
+                    {{kQueue02, {kReceived, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}}},
+                    {"007|1099|9|[" + B2 + "][" + kSeq32 + "]转发报文至接收行出错"},
+                    {}},
+        // A failed answer update keeps the recorded row ("01") and still
+        // answers.
+        HandlerCase{"FailedAnswerUpdateKeepsTheRow", kUpdatesFail,
+                    {CreditText("007", B2, B3)},
+                    kRowSql, B2 + "|" + B3 + "|01||||99|某银行",
+                    {{kQueue02, {kReceived, ReceiptLine("009", B3, "0000", kAutoOk)}}},
+                    {"007|-1|9|[" + B2 + "][123]更新贷记转汇表失败"},
+                    {}}),
+    HandlerCaseName());
+
+} // namespace
+} // namespace credit_test

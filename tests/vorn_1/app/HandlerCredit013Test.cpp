@@ -1,0 +1,79 @@
+// The free-trade-zone credit return handler (013) end to end: checks while
+// the check flag is on or for the bank under test's returns, the match
+// against the 011 or 017 it returns (its TRANSCODE included), receipts 099,
+// the free-trade-zone forward, the answer in place after 2 seconds.
+
+#include "HandlerCreditFixture.h"
+#include "HandlerCreditTexts.h"
+
+namespace credit_test {
+namespace {
+
+using vorn::test::kBankUnderTest;
+using vorn::test::kCentreNo;
+using vorn::test::kSecondBank;
+using vorn::test::kThirdBank;
+
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, B3 = kThirdBank, C = kCentreNo;
+const std::string kRowSql =
+    "SELECT SNODENO, RNODENO, TRANSCODE, PREQORCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITBACKINFO "
+    "ORDER BY SNDEQ";
+const std::string kReceived = ReceiptLine("099", C, "0001", "已收妥/已转发");
+const std::string kAutoOk = "自动应答:业务处理成功";
+const std::string kNoReply = "DELETE FROM AUTOREPLY_SET WHERE TRANSCODE = '013';";
+
+// The free-trade-zone business `type` of 20240101, sequence number 456, from
+// `from` to `to`, answered ("00").
+std::string FtCredit(const std::string& type, const std::string& from, const std::string& to)
+{
+    return "INSERT INTO FTCREDITREMITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, PAYERACC, "
+           "PAYERNAME, MONEY, CURTYPE, PROCSTATE) VALUES ('20240101', '20240101', '" + from + "', '456', '" + to +
+           "', '" + type + "', '6222000011112222', '张三', 123.45, 'CNY', '00');";
+}
+
+class Credit013Test : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(Credit013Test, HandlesTheCase)
+{
+    RunCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, Credit013Test,
+    ::testing::Values(
+        HandlerCase{"MatchingReturnAnswered", FtCredit("011", B2, B1),
+                    {CreditText("013", B1, B2)},
+                    kRowSql, B1 + "|" + B2 + "|013|011|00|0000|" + kAutoOk + "|1",
+                    {{kQueue01, {kReceived, ReceiptLine("099", B2, "0000", kAutoOk)}}},
+                    {},
+                    {"013|1|" + B1, "099|0|" + C, "099|0|" + B2}},
+        HandlerCase{"ReturnedTypeOtherThanStoredRefused", FtCredit("017", B2, B1),
+                    {CreditText("013", B1, B2)},
+                    kRowSql, B1 + "|" + B2 + "|013|011|10|1008|被拒绝--原交易QOR编码不正确, 匹配审核失败|0",
+                    {{kQueue01, {ReceiptLine("099", C, "1008", "被拒绝--原交易QOR编码不正确, 匹配审核失败")}}},
+                    {},
+                    {"013|1|" + B1, "099|0|" + C}},
+        // The check flag alone runs the checks for another bank's return.
+        HandlerCase{"CheckFlagRunsTheChecksForAnySender", FtCredit("011", B3, B2),
+                    {CreditText("013", B2, B3, {{"051", "20240102"}})},
+                    kRowSql, B2 + "|" + B3 + "|013|011|10|1008|被拒绝--系统不接受当天发起退汇业务|0",
+                    {{kQueue02, {ReceiptLine("099", C, "1008", "被拒绝--系统不接受当天发起退汇业务")}}},
+                    {},
+                    {}},
+        HandlerCase{"NoChecksForAnotherSenderWhileTheFlagIsOff",
+                    FtCredit("011", B3, B2) + kNoReply + "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';",
+                    {CreditText("013", B2, B3, {{"051", "20240102"}})},
+                    kRowSql, B2 + "|" + B3 + "|013|011|01|||0",
+                    {{kQueue02, {kReceived}}},
+                    {},
+                    {}},
+        HandlerCase{"ReturnToBankUnderTestForwarded", FtCredit("011", B1, B2),
+                    {CreditText("013", B2, B1)},
+                    kRowSql, B2 + "|" + B1 + "|013|011|01|||0",
+                    {{kQueue01, {ForwardLine("013", B2, B1)}}, {kQueue02, {kReceived}}},
+                    {},
+                    {"013|0|" + B2}}),
+    HandlerCaseName());
+
+} // namespace
+} // namespace credit_test

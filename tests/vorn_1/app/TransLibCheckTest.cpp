@@ -1,0 +1,298 @@
+// The transaction library's checks against a seeded database: banks
+// (ordinary and free-trade), special participants, header against body,
+// privileges, and the clearing-day readers and system-state checks.
+#include <functional>
+
+#include "LibFixture.h"
+#include "TransLibPlus.h"
+
+namespace {
+
+// Banks of the check cases (BNKINFO rows added to the seed).
+const char* const kDirect = "90000000000001";    // direct, in effect, logged in, MAC type 1
+const char* const kIndirect = "90000000000002";  // indirect, in effect, logged in, MAC type 2
+const char* const kNotLogged = "90000000000003"; // direct, in effect, not logged in, no MAC type
+const char* const kCancelled = "90000000000004"; // indirect, not in effect, not logged in
+const char* const kMissing = "90000000000009";   // no row
+
+class TransLibCheck : public LibTest {
+protected:
+    void SetUp() override
+    {
+        LibTest::SetUp();
+        Sql("INSERT INTO BNKINFO (BNKNO, BNKTYPE, BNKSTATUS, LOGINSTATUS, MACTYPE, MAININDEX, BACKUPINDEX, PUBKEYCERT) VALUES "
+            "('90000000000001','0','00','00','1',5,6,'CN=D'),"
+            "('90000000000002','1','00','00','2',7,8,'CN=I'),"
+            "('90000000000003','0','00','01',NULL,NULL,NULL,'CN=N'),"
+            "('90000000000004','1','01','01','1',1,1,'CN=C')");
+        Sql("INSERT INTO FTBNKMQINFO (BANKNO, QUENAME, FILEQUENAME, MAININDEX, BACKUPINDEX, MACTYPE, PUBKEYCERT, ZIPCODE) "
+            "VALUES ('90000000000002','FTQ','FTFQ',3,4,'1','CN=FT','2')");
+        Sql("DELETE FROM DSF_PARTINFO WHERE PARTNO LIKE '8000000000000%'");
+        Sql("INSERT INTO DSF_PARTINFO (PARTNO, STATUS, LOGINSTATUS, RTRANSQUENAME) VALUES "
+            "('80000000000001','00','00','P1Q'),('80000000000002','00','01','P2Q'),('80000000000003','01','00','P3Q')");
+        Sql("DELETE FROM BNKTRANS WHERE BNKNO LIKE '9000000000000%'");
+        Sql("INSERT INTO BNKTRANS (BNKNO, TRANSCODE, AVAILTAG) VALUES "
+            "('90000000000001','001','0'),('90000000000001','002','00'),('90000000000001','003',NULL)");
+    }
+};
+
+// What a check left behind: the exception it raised (or none) and the
+// connection type member it wrote.
+struct Outcome {
+    bool raised = false;
+    std::string code, text;
+    ERR_TYPE kind = ERR_FATAL;
+    int init = -2, accpt = -2;
+};
+
+Outcome Check(CTransLibPlus& lib, const std::function<void()>& check)
+{
+    Outcome o;
+    try {
+        check();
+    } catch (const CCommonExcp& e) {
+        o.raised = true;
+        o.code = static_cast<const char*>(e.GetErrCode());
+        o.text = static_cast<const char*>(e.GetErrInfo());
+        o.kind = e.gettype();
+    }
+    o.init = lib.GetInitBnkCommType();
+    o.accpt = lib.GetAccptBnkCommType();
+    return o;
+}
+
+TEST_F(TransLibCheck, BankChecks)
+{
+    enum Which { INIT, ACCPT, FT_INIT, FT_ACCPT };
+    struct Case {
+        const char* name;
+        const char* type;
+        Which which;
+        const char* bank;
+        int login;
+        const char* code;  // null: passes
+        std::string text;
+        int member;
+    };
+    const Case cases[] = {
+        {"missing initiator", "001", INIT, kMissing, 1, "1099", std::string("发起行不存在--") + kMissing, -10},
+        {"initiator not logged in", "001", INIT, kNotLogged, 1, "1041", "商业银行未登录，不能发起业务", -13},
+        {"login not asked", "001", INIT, kNotLogged, 0, nullptr, "", 0},
+        {"indirect initiator", "001", INIT, kIndirect, 1, nullptr, "", 1},
+        {"indirect acceptor of 002", "002", ACCPT, kIndirect, 1, "1042", "间联模式该行不允许接收借记业务", 1},
+        {"indirect acceptor of 012", "012", ACCPT, kIndirect, 1, nullptr, "", 1},
+        {"ft indirect acceptor of 012", "012", FT_ACCPT, kIndirect, 1, "1042", "间联模式该行不允许接收借记业务", 1},
+        {"ft indirect acceptor of 002", "002", FT_ACCPT, kIndirect, 1, nullptr, "", 1},
+        {"indirect rule before status", "002", ACCPT, kCancelled, 1, "1042", "间联模式该行不允许接收借记业务", 1},
+        {"acceptor not in effect", "001", ACCPT, kCancelled, 1, "1099", "接收行未生效", -12},
+        {"acceptor not logged in", "001", ACCPT, kNotLogged, 1, "1044", "商业银行未登录，不能接收业务", -12},
+        {"missing acceptor", "001", ACCPT, kMissing, 0, "1099", std::string("接收行不存在--") + kMissing, -10},
+        {"ft initiator without queue row", "011", FT_INIT, kDirect, 0, "1099", "找不到发起行的信息", 0},
+        {"ft acceptor without queue row", "011", FT_ACCPT, kDirect, 0, "1099", "找不到接收行的信息", 0},
+    };
+    for (const Case& c : cases) {
+        CTransLibPlus lib(c.type, true, agent.get());
+        CString bank = c.bank;
+        const Outcome o = Check(lib, [&] {
+            switch (c.which) {
+            case INIT: lib.ChkInitBnkNo(bank, c.login); break;
+            case ACCPT: lib.ChkAccptBnkNo(bank, c.login); break;
+            case FT_INIT: lib.FTChkInitBnkNo(bank, c.login); break;
+            case FT_ACCPT: lib.FTChkAccptBnkNo(bank, c.login); break;
+            }
+        });
+        EXPECT_EQ(c.code != nullptr, o.raised) << c.name;
+        if (c.code) {
+            EXPECT_EQ(c.code, o.code) << c.name;
+            EXPECT_EQ(c.text, o.text) << c.name;
+            EXPECT_EQ(ERR_B_I__VFY, o.kind) << c.name;
+        }
+        const bool init = c.which == INIT || c.which == FT_INIT;
+        EXPECT_EQ(c.member, init ? o.init : o.accpt) << c.name;
+        EXPECT_EQ(-2, init ? o.accpt : o.init) << c.name;
+    }
+}
+
+TEST_F(TransLibCheck, MacDataByMacType)
+{
+    CTransLibPlus lib("003", true, agent.get());
+    struct Case {
+        const char* bank;
+        bool ft;
+        int macType, main, backup;
+        const char* key;
+    };
+    const Case cases[] = {
+        {kDirect, false, 1, 5, 6, "untouched"},
+        {kIndirect, false, 2, -1, -1, "CN=I"},
+        {kNotLogged, false, 0, -1, -1, "CN=N"},
+        {kIndirect, true, 1, 3, 4, "untouched"},
+    };
+    for (const Case& c : cases) {
+        int macType = -1, mainIdx = -1, backupIdx = -1;
+        CString key = "untouched";
+        CString bank = c.bank;
+        if (c.ft)
+            lib.FTChkInitBnkNoReturnMacIdx(bank, macType, mainIdx, backupIdx, key, 0);
+        else
+            lib.ChkInitBnkNoReturnMacIdx(bank, macType, mainIdx, backupIdx, key, 0);
+        EXPECT_EQ(c.macType, macType) << c.bank;
+        EXPECT_EQ(c.main, mainIdx) << c.bank;
+        EXPECT_EQ(c.backup, backupIdx) << c.bank;
+        EXPECT_STREQ(c.key, key) << c.bank;
+    }
+}
+
+TEST_F(TransLibCheck, BankLookupFailure)
+{
+    Sql("ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE");
+    CTransLibPlus lib("001", true, agent.get());
+    CString bank = kDirect;
+    const Outcome o = Check(lib, [&] { lib.ChkAccptBnkNo(bank, 1); });
+    EXPECT_TRUE(o.raised);
+    EXPECT_EQ("1601", o.code);
+    EXPECT_EQ("从行号表获取付款行信息失败[sqlcode = -1]", o.text);
+    EXPECT_EQ(ERR_B_I__DB, o.kind);
+    EXPECT_EQ(-11, o.accpt);
+}
+
+TEST_F(TransLibCheck, ParticipantChecks)
+{
+    struct Case {
+        const char* part;
+        int login;
+        const char* text;  // null: passes
+    };
+    const Case cases[] = {
+        {"80000000000001", 1, nullptr},
+        {"80000000000002", 0, nullptr},
+        {"80000000000002", 1, "特参机构未登录"},
+        {"80000000000003", 0, "特参机构未生效"},
+        {"80000000000009", 0, "找不到特参机构的信息"},
+    };
+    for (const Case& c : cases) {
+        CTransLibPlus lib("201", true, agent.get());
+        for (int side = 0; side < 2; ++side) {
+            const Outcome o = Check(lib, [&] {
+                if (side == 0)
+                    lib.TCChkInitBnkNo(c.part, c.login);
+                else
+                    lib.TCChkAccptBnkNo(c.part, c.login);
+            });
+            EXPECT_EQ(c.text != nullptr, o.raised) << c.part;
+            if (c.text) {
+                EXPECT_EQ("1099", o.code) << c.part;
+                EXPECT_EQ(c.text, o.text) << c.part;
+            }
+            EXPECT_EQ(-2, o.init);
+            EXPECT_EQ(-2, o.accpt);
+        }
+    }
+}
+
+TEST_F(TransLibCheck, PrivilegesAndHeaderAgreement)
+{
+    struct Case {
+        const char* bank;
+        const char* type;
+        const char* initCode;  // null: passes
+        const char* accptCode;
+    };
+    const Case cases[] = {
+        {kDirect, "001", nullptr, nullptr},
+        {kDirect, "002", "1217", "1218"},  // tag "00"
+        {kDirect, "003", "1217", "1218"},  // no tag
+        {kDirect, "004", "1217", "1218"},  // no row
+    };
+    CTransLibPlus lib("001", true, agent.get());
+    for (const Case& c : cases) {
+        CString bank = c.bank, type = c.type;
+        Outcome o = Check(lib, [&] { lib.ChkInitPriv(bank, type); });
+        EXPECT_EQ(c.initCode != nullptr, o.raised) << c.type;
+        if (c.initCode) {
+            EXPECT_EQ(c.initCode, o.code) << c.type;
+        }
+        o = Check(lib, [&] { lib.ChkAccptPriv(bank, type); });
+        EXPECT_EQ(c.accptCode != nullptr, o.raised) << c.type;
+        if (c.accptCode) {
+            EXPECT_EQ(c.accptCode, o.code) << c.type;
+        }
+    }
+    Outcome o = Check(lib, [&] { lib.ChkSrcBnkNo("10210000000001", "10210000000001 "); });
+    EXPECT_EQ("报文头发起行和报文体发起行不一致", o.text);
+    o = Check(lib, [&] { lib.ChkDstBnkNo("10210000000001", "10210000000001"); });
+    EXPECT_FALSE(o.raised);
+}
+
+TEST_F(TransLibCheck, ParameterReadersAndSystemState)
+{
+    CTransLibPlus lib("003", true, agent.get());
+    CString value;
+    lib.GetNetNo(value);
+    EXPECT_STREQ("1", value);
+    lib.GetWorkDate(value);
+    EXPECT_STREQ("20240102", value);
+
+    Sql("DELETE FROM SYSPARM WHERE CODE='004'");
+    Outcome o = Check(lib, [&] { lib.GetNetNo(value); });
+    EXPECT_EQ("1601", o.code);
+    EXPECT_EQ("获取当前场次序号失败[sqlcode = 1]", o.text);
+    EXPECT_EQ(ERR_B, o.kind);
+
+    struct StateCase {
+        const char* s012;  // null: row missing
+        const char* s210;
+        const char* code;  // null: passes
+        ERR_TYPE kind;
+    };
+    const StateCase states[] = {
+        {"00", "00", nullptr, ERR_FATAL},
+        {"00 ", "00", "1099", ERR_B_I__VFY},
+        {"00", "01", "1051", ERR_B_I__VFY},
+        {nullptr, "00", "1601", ERR_B_I__DB},
+        {"00", nullptr, "1601", ERR_FATAL},
+    };
+    for (const StateCase& s : states) {
+        Sql("DELETE FROM SYSPARM WHERE CODE IN ('012','210')");
+        if (s.s012)
+            Sql(std::string("INSERT INTO SYSPARM (CODE, PARMVALUE) VALUES ('012','") + s.s012 + "')");
+        if (s.s210)
+            Sql(std::string("INSERT INTO SYSPARM (CODE, PARMVALUE) VALUES ('210','") + s.s210 + "')");
+        o = Check(lib, [] { qor1_ChkSysStat(); });
+        EXPECT_EQ(s.code != nullptr, o.raised) << (s.s012 ? s.s012 : "-") << "/" << (s.s210 ? s.s210 : "-");
+        if (s.code) {
+            EXPECT_EQ(s.code, o.code);
+            EXPECT_EQ(s.kind, o.kind);
+        }
+    }
+}
+
+TEST_F(TransLibCheck, WorkDateCheck)
+{
+    CTransLibPlus lib("003", true, agent.get());
+    CString date = "20240101";
+    Outcome o = Check(lib, [&] { lib.ChkWorkDate(date); });
+    EXPECT_EQ("1002", o.code);
+    EXPECT_EQ("工作日期不正确--报文日期[20240101]系统工作日期[20240102]不一致", o.text);
+    EXPECT_EQ(ERR_B_I__VFY, o.kind);
+
+    date = "20240102";
+    EXPECT_FALSE(Check(lib, [&] { lib.ChkWorkDate(date); }).raised);
+
+    Sql("DELETE FROM SYSPARM WHERE CODE='010'");
+    o = Check(lib, [&] { lib.ChkWorkDate(date); });
+    EXPECT_EQ("1601", o.code);
+    EXPECT_EQ("获取当前工作日期失败[sqlcode = 1]", o.text);
+    EXPECT_EQ(ERR_B, o.kind);
+}
+
+TEST_F(TransLibCheck, UploadTimeAgainstTheClock)
+{
+    CTransLibPlus lib("205", true, agent.get());
+    Sql("UPDATE SYSPARM SET PARMVALUE='2400' WHERE CODE='022'");
+    EXPECT_EQ(0, lib.GetBusiPrepare());
+    Sql("UPDATE SYSPARM SET PARMVALUE='-1' WHERE CODE='022'");
+    EXPECT_EQ(1, lib.GetBusiPrepare());
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The reporting side of the transaction library: WriteLog into the trace
+// log or the caller's buffer, message files, and the exception queue, which
+// ends the process.
+#include <string>
+#include <vector>
+
+#include "zub.h"
+
+#include "LibFixture.h"
+#include "TransLibPlus.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+using TransLibLog = LibTest;
+
+TEST_F(TransLibLog, WriteLogIntoOutflowsBuffer)
+{
+    char buf[CTransLibPlus::kErrBufLen] = "old";
+    {
+        CTransLibPlus lib("418", buf);
+        lib.WriteLog(ERR_SEND_MSG, LOGTYP_ERR);
+        EXPECT_STREQ("Send418:[1751]报文发送失败", buf);
+        lib.WriteLog("9301", LOGTYP_ERR, "x");
+        EXPECT_STREQ("Send418:[9301]x", buf);
+        // A text longer than the buffer is cut, never through a character.
+        lib.WriteLog("9301", LOGTYP_ERR, CString('a', 1008) + "中文");
+        EXPECT_EQ(CTransLibPlus::kErrBufLen - 2, static_cast<int>(strlen(buf)));
+    }
+    // With logging on the line goes to the trace log at the kind's level.
+    CTransLibPlus lib("209", true, agent.get());
+    lib.WriteLog(ERR_DB_SYSLOG_INS, LOGTYP_ERR, -1);
+    EXPECT_NE(std::string::npos, TraceText().find("1601 写系统日志表失败[sqlcode=-1]"));
+}
+
+TEST_F(TransLibLog, MessageFileNamesAndLimits)
+{
+    CString err;
+    const std::string dir = centre->file("files/");
+    EXPECT_EQ(0, WriteMsg("SS0209", "ID1", "abc", 3, err, dir.c_str()));
+    EXPECT_EQ(0, WriteMsg("SS0209", "ID1", "def", 3, err, dir.c_str()));
+    // One file, or two when the second write began in the next second.
+    std::string all;
+    for (const std::string& name : SplitLines(vorn::test::runProgram("ls", {dir}).out)) {
+        EXPECT_EQ(0u, name.find("SS0209-")) << name;
+        EXPECT_EQ("-ID1", name.substr(name.size() - 4)) << name;
+        all += vorn::test::readFile(dir + name);
+    }
+    EXPECT_EQ("abcdef", all);
+
+    const std::string longId(4089 - 6 - dir.size(), 'x');
+    EXPECT_EQ(-1, WriteMsg("SS0209", longId.c_str(), "abc", 3, err, dir.c_str()));
+    EXPECT_NE(std::string::npos, std::string(err).find("长度过长"));
+}
+
+// The death tests fork: the child makes its own agent, and the parent gives
+// up its connections first, so the child's exit cannot close them.
+TEST_F(TransLibLog, ExceptionQueueTakesTheTextAndEndsTheProcess)
+{
+    agent.reset();
+    zub::GlobalData::closeDbConn();
+    const char* qmgr = vorn::test::CentreWork::kQmgr;
+    EXPECT_EXIT(
+        {
+            MQAgent a(qmgr);
+            PutMsgIntoExptQue("", nullptr, nullptr, &a);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(0, centre->depth("QOREXPTQUE"));
+    EXPECT_EXIT(PutMsgIntoExptQue("abc", nullptr, nullptr, nullptr), testing::ExitedWithCode(1),
+                "NULL == agent----what's wrong\\?--quit!");
+    EXPECT_EXIT(
+        {
+            MQAgent a(qmgr);
+            PutMsgIntoExptQue("the message", nullptr, nullptr, &a);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ("the message", Take("QOREXPTQUE"));
+    EXPECT_NE(std::string::npos, TraceText().find("出错报文已放入异常队列[QOREXPTQUE]，进程退出"));
+}
+
+TEST_F(TransLibLog, TimingLineFromTheSecondToTheEleventhObject)
+{
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 12; ++i)
+        CTransLibPlus lib("209", true, agent.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    int lines = 0;
+    for (size_t at = err.find("TimeFlag["); at != std::string::npos; at = err.find("TimeFlag[", at + 1))
+        ++lines;
+    EXPECT_EQ(10, lines);
+}
+
+} // namespace

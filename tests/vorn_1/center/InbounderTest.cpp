@@ -1,0 +1,355 @@
+// The receiver as a process on a centre work folder, fed with mqadmin: its
+// start-up failures, the dispatch by type (with probe handlers), type 614,
+// the message record and receive log, attached files, the exception queue,
+// the error limit, the backout limit and the self-quit day.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <random>
+
+#include "CentreFixture.h"
+
+using namespace vorn::test;
+
+namespace {
+
+std::string Today()
+{
+    char buf[9];
+    time_t t = time(nullptr);
+    struct tm tmNow {};
+    localtime_r(&t, &tmNow);
+    strftime(buf, sizeof buf, "%Y%m%d", &tmNow);
+    return buf;
+}
+
+bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+class Inbounder : public ::testing::Test {
+protected:
+    // The work folder with its configuration loaded, and the probe log.
+    void Prepare(const std::map<std::string, std::string>& overrides = {})
+    {
+        centre = std::make_unique<CentreWork>(overrides);
+        centre->loadConfig();
+        env = centre->env();
+        env["PROBE_LOG"] = centre->file("probe.log");
+    }
+    // The receiver on the receive queue, in this test's IPC namespace.
+    void Start(const std::string& prog = "Inbounder_probe", const std::string& queue = CentreWork::kRecvQueue)
+    {
+        proc.start(prog, {queue, "1"}, env, centre->path(), false);
+    }
+    std::string Probe() { return readFile(centre->file("probe.log")); }
+    std::string Trace() { return readFile(centre->logDir() + "/" + Today() + "/Inbounder_1.log"); }
+    std::string RecvLog() { return centre->logText("RecvMsg"); }
+    // Puts a last message and waits until its handler ran: everything put
+    // before it has been handled.
+    void Drain()
+    {
+        centre->put(CentreWork::kRecvQueue, MessageText("999", kSecondBank, kCentreNo, ":CLZ:9:72A:SENTINEL"));
+        ASSERT_TRUE(waitFor([&] { return Has(Probe(), "SENTINEL"); }, 30)) << Trace();
+    }
+
+    std::unique_ptr<CentreWork> centre;
+    Env env;
+    BackgroundProcess proc;
+};
+
+TEST_F(Inbounder, StartUpFailures)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> config;
+        bool loadConfig;
+        std::vector<std::string> args;
+        const char* trace;
+    };
+    const Case cases[] = {
+        // First: the cases after it leave a configuration in this namespace.
+        {"no configuration", {}, false, {"QORRECVQ"}, "取数据库配置失败"},
+        {"no queue name", {}, true, {}, "使用方法: [Inbounder RecvQName ProcNum] "},
+        {"queue manager unreachable", {{"MQMgrName", "NOSUCHQM"}}, true, {"QORRECVQ"}, "连接MQ管理器[NOSUCHQM]出错"},
+        {"database cannot be opened", {{"DBname", "nosuchdb"}}, true, {"QORRECVQ"}, "数据库连接发生错误"},
+    };
+    for (const Case& c : cases) {
+        CentreWork work(c.config);
+        if (c.loadConfig)
+            work.loadConfig();
+        Env e = work.env();
+        // Without configuration the agent connects to the default manager.
+        e["MQ_DEFAULT_QMGR"] = CentreWork::kQmgr;
+        ProcResult r = runProgramSameIpc("Inbounder", c.args, e, 30, work.path());
+        EXPECT_EQ(255, r.exitCode) << c.name << r.err;
+        EXPECT_TRUE(Has(r.err, c.trace)) << c.name << ": " << r.err;
+        const std::string recvLog = work.logText("RecvMsg");
+        if (c.args.empty()) {
+            EXPECT_EQ("", recvLog) << c.name;
+        } else {
+            EXPECT_TRUE(Has(recvLog, c.trace)) << c.name << ": " << recvLog;
+        }
+        if (!c.loadConfig) {
+            EXPECT_TRUE(Has(r.out, "申请共享内存出错")) << r.out;
+        }
+    }
+}
+
+TEST_F(Inbounder, DispatchByType)
+{
+    Prepare();
+    Start();
+    const std::string text001 = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:one");
+    const std::string text01A = MessageText("01A", kSecondBank, kThirdBank, ":CLZ:2:72A:one-letter");
+    const std::string text099 = MessageText("099", kSecondBank, kThirdBank, ":CLZ:3");
+    const std::string text207 = MessageText("207", kSecondBank, kCentreNo, ":CLZ:4");
+    const std::string text418 = MessageText("418", kSecondBank, kCentreNo, ":CLZ:5");
+    const std::string textABC = MessageText("ABC", kSecondBank, kCentreNo, ":CLZ:6");
+    const std::string text752 = MessageText("752", kSecondBank, kCentreNo, ":CLZ:7");
+    const std::string text614 = MessageText("614", kSecondBank, kCentreNo, ":CLZ:8:72A:detail");
+    for (const std::string& t : {text001, text01A, text099, text207, text418, textABC, text752, text614})
+        centre->put(CentreWork::kRecvQueue, t);
+    centre->put(CentreWork::kRecvQueue, "{1:short");
+    Drain();
+
+    const std::string probe = Probe();
+    EXPECT_TRUE(Has(probe, "DealSS0001|" + text001));
+    EXPECT_TRUE(Has(probe, "DealSS0001|" + text01A));
+    EXPECT_TRUE(Has(probe, "DealSS0099|" + text099));
+    EXPECT_FALSE(Has(probe, "DealSS0418"));
+    EXPECT_FALSE(Has(probe, "DealSS0207"));
+    const std::string trace = Trace();
+    EXPECT_TRUE(Has(trace, "接收到系统不处理的报文编号[207]"));
+    EXPECT_TRUE(Has(trace, "接收到系统不处理的报文编号[418]"));
+    EXPECT_TRUE(Has(trace, "接收到系统不处理的报文编号[ABC]"));
+    EXPECT_FALSE(Has(trace, "报文编号[752]"));
+    EXPECT_TRUE(Has(trace, "报文格式错：无法得到QOR编码"));
+
+    // 614: its program, found through the message-program table and PATH,
+    // gets the whole text as its one argument.
+    ASSERT_TRUE(waitFor([&] { return Has(readFile(centre->extprogLog()), "QOR0614 pid="); }, 10));
+    const std::string ext = readFile(centre->extprogLog());
+    std::string quoted = text614;
+    EXPECT_TRUE(Has(ext, "args=[\"" + quoted + "\"]")) << ext;
+    EXPECT_TRUE(Has(ext, "PROC_NAME=Inbounder_1"));
+    EXPECT_TRUE(proc.running());
+}
+
+TEST_F(Inbounder, Type614WithoutAUsableProgram)
+{
+    struct Case {
+        const char* msgProg;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"615 QOR0614", "找不到QOR[614]对应的处理程序"},
+        {"614 NOSUCHPROG", "执行程序NOSUCHPROG出错[No such file or directory]"},
+    };
+    for (const Case& c : cases) {
+        Prepare({{"MsgProg", c.msgProg}});
+        Start();
+        // The receiver's database session (it connects at start).
+        const std::string session =
+            "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND usename = 'qors'";
+        ASSERT_TRUE(waitFor([&] { return !centre->db().psql(session).empty(); }, 10));
+        const std::string before = centre->db().psql(session);
+        centre->put(CentreWork::kRecvQueue, MessageText("614", kSecondBank, kCentreNo, ":CLZ:8"));
+        Drain();
+        EXPECT_TRUE(waitFor([&] { return Has(Trace(), c.trace); }, 10)) << Trace();
+        EXPECT_EQ("", readFile(centre->extprogLog()));
+        // The failed child left the receiver's connections alone: the next
+        // message is recorded on the same database session.
+        centre->put(CentreWork::kRecvQueue, MessageText("001", kBankUnderTest, kSecondBank, ":CLZ:99:72A:x"));
+        Drain();
+        EXPECT_EQ("1", centre->db().psql("SELECT COUNT(*) FROM MESSAGE_RECORD WHERE SEQNO='99'"));
+        EXPECT_EQ(before, centre->db().psql(session)) << c.msgProg;
+        EXPECT_TRUE(proc.running());
+        proc.stop(SIGKILL);
+    }
+}
+
+TEST_F(Inbounder, MessageRecordAndReceiveLog)
+{
+    Prepare();
+    Start();
+    const std::string fromTested =
+        MessageText("001", kBankUnderTest, kSecondBank, ":CLZ:00000000000000000000000000000042:PPD:8888:72A:付款");
+    const std::string fromOther = MessageText("001", kSecondBank, kBankUnderTest, ":CLZ:43:PPD:7777");
+    centre->put(CentreWork::kRecvQueue, fromTested);
+    centre->put(CentreWork::kRecvQueue, fromOther);
+    Drain();
+    EXPECT_EQ("10210000000001|00000000000000000000000000000042|1|20240102|001|10310000000002",
+              centre->db().psql("SELECT SENDSAPBANK, SEQNO, RSFLAG, WRKDATE, QORCODE, RECVSAPBANK FROM MESSAGE_RECORD"));
+    EXPECT_EQ(std::string::npos, centre->db().psql("SELECT MSGCONTENT FROM MESSAGE_RECORD").find("8888"));
+    // The receive log holds every received text, passwords masked.
+    const std::string log = RecvLog();
+    EXPECT_TRUE(Has(log, ":PPD:****:72A:付款"));
+    EXPECT_TRUE(Has(log, ":CLZ:43:PPD:****"));
+    EXPECT_FALSE(Has(log, "8888"));
+    EXPECT_FALSE(Has(Trace(), "7777"));
+}
+
+TEST_F(Inbounder, AttachedFileReachesTheHandlerAsALocalPath)
+{
+    Prepare();
+    Start();
+    std::string data(60000, '\0');
+    std::mt19937 rng(7);
+    for (char& ch : data)
+        ch = static_cast<char>(rng());
+    const std::string attach = centre->file("attach.bin");
+    writeFile(attach, data);
+    const std::string text = MessageText("001", kSecondBank, kThirdBank, "") ;
+    const std::string withBlock = text.substr(0, 142) + "{F:/home/sender/body.mbd}" + text.substr(text.find("{C:"));
+    centre->put(CentreWork::kRecvQueue, withBlock, attach);
+    Drain();
+
+    const std::string probe = Probe();
+    const size_t at = probe.find("DealSS0001|");
+    ASSERT_NE(std::string::npos, at) << probe;
+    const size_t open = probe.find("{F:", at);
+    const size_t close = probe.find('}', open);
+    ASSERT_NE(std::string::npos, open);
+    const std::string localPath = probe.substr(open + 3, close - open - 3);
+    EXPECT_EQ(0u, localPath.find(centre->file("msg")));
+    EXPECT_EQ(data, readFile(localPath));
+    EXPECT_TRUE(Has(RecvLog(), "附加文件[" + localPath + "]"));
+}
+
+TEST_F(Inbounder, FileBlocksThatCannotStand)
+{
+    Prepare();
+    Start();
+    const std::string attach = centre->file("attach.bin");
+    writeFile(attach, "payload");
+    const std::string base = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1");
+    const std::string head = base.substr(0, 142), tail = base.substr(base.find("{C:"));
+    // A file block without an attached file names a path of the sender's
+    // machine: refused, never handed on.
+    centre->put(CentreWork::kRecvQueue, head + "{F:/etc/passwd}" + tail);
+    // An attached file whose text has no file block, or one without its end.
+    centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:2}" + tail, attach);
+    centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:3}{F:/x" , attach);
+    Drain();
+    EXPECT_FALSE(Has(Probe(), "DealSS0001"));
+    const std::string log = RecvLog();
+    EXPECT_TRUE(Has(log, "报文格式错：报文含文件块但未附带文件，拒绝处理"));
+    size_t n = 0;
+    for (size_t at = log.find("修改消息中附加文件路径失败"); at != std::string::npos;
+         at = log.find("修改消息中附加文件路径失败", at + 1))
+        ++n;
+    EXPECT_EQ(2u, n);
+}
+
+TEST_F(Inbounder, ExceptionEscapingAHandlerGoesToTheExceptionQueue)
+{
+    Prepare();
+    Start();
+    const std::string text = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:PROBE_THROW");
+    centre->put(CentreWork::kRecvQueue, text);
+    const ProcResult r = proc.wait(30);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(text, centre->get(CentreWork::kExptQueue).text);
+    const std::string trace = Trace();
+    EXPECT_TRUE(Has(trace, "捕捉到未知异常[001]"));
+    EXPECT_TRUE(Has(trace, "出错报文已放入异常队列[QOREXPTQUE]，进程退出"));
+    EXPECT_EQ("001|9999|9", centre->db().psql("SELECT PRONAME, LOGCODE, LOGTYPE FROM SYSLOG"));
+}
+
+// A failure of another class than the record's own exception (here its
+// commit, refused by a deferred trigger) is an unexpected error of the
+// handling, not a crash.
+TEST_F(Inbounder, ExceptionEscapingTheMessageRecordGoesToTheExceptionQueue)
+{
+    Prepare();
+    centre->db().psql(
+        "CREATE FUNCTION refuse_record() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN RAISE EXCEPTION 'refused at commit'; END$$;"
+        "CREATE CONSTRAINT TRIGGER refuse_record AFTER INSERT ON MESSAGE_RECORD "
+        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_record();");
+    Start();
+    const std::string text = MessageText("001", kBankUnderTest, kSecondBank, ":CLZ:5:72A:x");
+    centre->put(CentreWork::kRecvQueue, text);
+    const ProcResult r = proc.wait(30);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(text, centre->get(CentreWork::kExptQueue).text);
+    EXPECT_FALSE(Has(Probe(), "DealSS0001"));
+    EXPECT_EQ("001|9999", centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
+}
+
+TEST_F(Inbounder, MessageBackedOutPastTheLimitLeavesForTheExceptionQueue)
+{
+    Prepare();
+    // Received files cannot be stored: the message is backed out each time.
+    writeFile(centre->file("blocker"), "");
+    env["QORSMSGPATH"] = centre->file("blocker/msg");
+    Start();
+    const std::string attach = centre->file("attach.bin");
+    writeFile(attach, std::string(30000, 'z'));
+    const std::string base = MessageText("001", kSecondBank, kThirdBank, "");
+    const std::string text = base.substr(0, 142) + "{F:/x}" + base.substr(base.find("{C:"));
+    centre->put(CentreWork::kRecvQueue, text, attach);
+    // (Depth counts the physical messages: the text and its segments.)
+    ASSERT_TRUE(waitFor([&] { return centre->depth(CentreWork::kExptQueue) > 0; }, 60)) << Trace();
+    const MqMessage moved = centre->get(CentreWork::kExptQueue);
+    EXPECT_EQ(text, moved.text);
+    EXPECT_EQ(std::string(30000, 'z'), moved.file);
+    EXPECT_EQ(0, centre->depth(CentreWork::kRecvQueue));
+    EXPECT_TRUE(Has(Trace(), "超过最大回退次数[3]，已放入异常队列[QOREXPTQUE]"));
+    // The receiver goes on with the next message.
+    Drain();
+    EXPECT_TRUE(proc.running());
+}
+
+TEST_F(Inbounder, ErrorLimitEndsTheProcess)
+{
+    Prepare();
+    Start("Inbounder", "NOSUCHQUEUE");
+    const ProcResult r = proc.wait(120);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(Has(RecvLog(), "错误次数超过10次，程序退出!!!!"));
+    size_t n = 0;
+    const std::string log = RecvLog();
+    for (size_t at = log.find("打开Queue(NOSUCHQUEUE)失败"); at != std::string::npos;
+         at = log.find("打开Queue(NOSUCHQUEUE)失败", at + 1))
+        ++n;
+    EXPECT_EQ(11u, n);
+}
+
+TEST_F(Inbounder, SelfQuitByParameter218)
+{
+    struct Case {
+        const char* sql;
+        int exitCode;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"UPDATE SYSPARM SET PARMVALUE=' -1 ' WHERE CODE='218'", 0, "-------进程池自维护退出(天数)"},
+        {"ALTER TABLE SYSPARM RENAME TO SYSPARM_GONE", 1, "参数表查找进程池自维护周期[218]出错[-1]"},
+    };
+    for (const Case& c : cases) {
+        Prepare();
+        centre->db().psql(c.sql);
+        Start("Inbounder");
+        const ProcResult r = proc.wait(60);
+        EXPECT_EQ(c.exitCode, r.exitCode) << c.sql;
+        EXPECT_TRUE(Has(Trace(), c.trace)) << c.sql << Trace();
+    }
+}
+
+// The day comes with the clock: started at 23:59:55 with a period of one
+// day, the receiver ends at its first empty-queue moment after midnight.
+TEST_F(Inbounder, SelfQuitDayUnderFaketime)
+{
+    Prepare();
+    centre->db().psql("UPDATE SYSPARM SET PARMVALUE='1' WHERE CODE='218'");
+    env["LD_PRELOAD"] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    env["FAKETIME"] = "@2024-01-02 23:59:55";
+    Start("Inbounder");
+    const ProcResult r = proc.wait(60);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(Has(r.out, "szToday=[20240103],g_szStartDay=[20240102],nRunDays=[1],nQDays=[1]")) << r.out;
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The transport behind a destination node: CBaseCommu is the interface,
+// CMQCommu its one implementation, which puts a message object on one MQ
+// queue.
+//
+// A send turns the message into its text (ToString), puts the text -- with
+// the message's body file as further segments when it has one, and its
+// reference identifier as MQ message id -- on the queue, records the sent
+// message in the message record (flag "0": a row only for a message to the
+// bank under test that carries a sequence tag; writing that row commits the
+// process-wide database connection) and writes the send log of the
+// destination: $QORSLOGPATH/YYYYMMDD/<destination>YYYYMMDD.log, errors at
+// level 0, the text (secrets masked) and the body file path at level 9.
+//
+// Failures are thrown, never retried: CMsgException "9301" when the message
+// cannot be written as text, CCommuException "9301" when the queue manager
+// cannot be reached or the put fails, "8000" when the agent variant gets no
+// agent; CQORSException "9301" for a null queue name in SetPara. What the
+// message record raises reaches the caller.
+#pragma once
+
+#include "cstring.h"
+
+class CBaseMsg;
+class CConcurLogFile;
+class MQAgent;
+
+class CBaseCommu {
+public:
+    virtual ~CBaseCommu();
+    // Sends over a connection of the transport's own.
+    virtual int SendMsg(CBaseMsg* pMsg) = 0;
+    // Sends over the caller's agent.
+    virtual int SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent) = 0;
+    virtual void SetPara(const char* szPara) = 0;
+
+    // The destination's bank or participant number; names the send log.
+    CString m_strDstAddr;
+};
+
+class CMQCommu : public CBaseCommu {
+public:
+    ~CMQCommu() override;
+    // Connects to the configured queue manager for this one send; 0 or throws.
+    int SendMsg(CBaseMsg* pMsg) override;
+    // 0 or throws.
+    int SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent) override;
+    // The queue to put on.
+    void SetPara(const char* szQueueName) override;
+
+    CString m_strQueueName;
+
+private:
+    // What both sends do once the text is put: record and log.
+    void AfterPut(const CString& strText, const CString* pFilePath, CConcurLogFile& log);
+};

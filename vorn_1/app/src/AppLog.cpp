@@ -1,0 +1,131 @@
+// Application helpers: system-log rows, system parameters, automatic
+// replies and the agency type.
+#include "apppub.h"
+
+#include <cstdio>
+#include <string>
+
+#include "AUTOREPLY_SET.h"
+#include "BNKINFO.h"
+#include "DSF_PARTINFO.h"
+#include "GbkText.h"
+#include "SYSLOG.h"
+#include "SYSPARM.h"
+#include "Trace.h"
+#include "zub.h"
+
+namespace {
+
+// The note "[bank][serial]text", kept within the 1,024 bytes it was built
+// in, never through a double-byte character.
+std::string Note(const CString* pstrBnkNo, const CString* pstrSeqNo, const CString& strErrMsg)
+{
+    std::string s = "[";
+    s += pstrBnkNo ? static_cast<const char*>(*pstrBnkNo) : "";
+    s += "][";
+    s += pstrSeqNo ? static_cast<const char*>(*pstrSeqNo) : "";
+    s += "]";
+    s += static_cast<const char*>(strErrMsg);
+    s.resize(GbkCutLength(s.data(), static_cast<int>(s.size()), 1023));
+    return s;
+}
+
+void WriteSyslogRow(const CString& strWrkDate, const CString& strCode, const CString& strErrMsg,
+                    const CString& strQorCode, const CString* pstrBnkNo, const CString* pstrSeqNo,
+                    LOGTYPE logtype)
+{
+    // Nothing may leave a log writer: the handler's reaction goes on.
+    try {
+        CSYSLOG row;
+        row.m_WRKDATE = static_cast<const char*>(strWrkDate);
+        row.m_PRONAME = static_cast<const char*>(strQorCode);
+        row.m_LOGCODE = static_cast<const char*>(strCode);
+        row.m_LOGTYPE = std::string(1, LogTypeChar(logtype));
+        row.m_LOGNOTE = Note(pstrBnkNo, pstrSeqNo, strErrMsg);
+        row.m_READFLAG = "0";
+        row.m_RECDTIME = zub::Datetime::now();
+        const int nResult = row.insert();
+        if (nResult != zub::eSQLRtnOK)
+            fprintf(stderr, "insert into syslog failed[%d]\n", nResult);
+    } catch (...) {
+        fprintf(stderr, "insert into syslog failed[%d]\n", -1);
+    }
+}
+
+} // namespace
+
+void InsertSyslog(const CString& strWrkDate, const CString& strErrCode, const CString& strErrMsg,
+                  const CString& strQorCode, const CString* pstrBnkNo, const CString* pstrSeqNo,
+                  LOGTYPE logtype)
+{
+    fprintf(stderr, "log:%s[%s]%s\n", static_cast<const char*>(strWrkDate),
+            static_cast<const char*>(strErrCode), static_cast<const char*>(strErrMsg));
+    WriteSyslogRow(strWrkDate, strErrCode, strErrMsg, strQorCode, pstrBnkNo, pstrSeqNo, logtype);
+}
+
+void InsertSyslogInt(const CString& strWrkDate, int errcode, const CString& strErrMsg,
+                     const CString& strQorCode, const CString* pstrBnkNo, const CString* pstrSeqNo,
+                     LOGTYPE logtype)
+{
+    fprintf(stderr, "log:%s[%d]%s\n", static_cast<const char*>(strWrkDate), errcode,
+            static_cast<const char*>(strErrMsg));
+    CString strCode;
+    strCode.Format("%d", errcode);
+    WriteSyslogRow(strWrkDate, strCode, strErrMsg, strQorCode, pstrBnkNo, pstrSeqNo, logtype);
+}
+
+CString GetSysParamValue(const char* szSysCode)
+{
+    CSYSPARM parm;
+    parm.m_CODE = szSysCode ? szSysCode : "";
+    const int nResult = parm.findByPK();
+    if (nResult != zub::eSQLRtnOK) {
+        CString strCode;
+        strCode.Format("%04d", nResult);
+        throw CDBExcpPlus(strCode, "查找系统参数表项失败,无此记录", ERR_B_I__DB);
+    }
+    return parm.m_PARMVALUE.asString().c_str();
+}
+
+int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAutoReplyCode,
+                    CString& sAutoReplyDesc)
+{
+    const char* type = szQorCode ? szQorCode : "";
+    Trace2(9, __FILE__, __LINE__, "into getAutoReplyFlg,QORCODE[%s]!\n", type);
+    int nResult = zub::eSQLRtnFail;
+    CAUTOREPLY_SET reply;
+    try {
+        reply.m_TRANSCODE = type;
+        nResult = reply.findByPK();
+    } catch (...) {
+        nResult = zub::eSQLRtnFail;
+    }
+    if (nResult == zub::eSQLRtnOK) {
+        sAutoReplyFlg = reply.m_REPLYFLAG.asString().c_str();
+        sAutoReplyCode = reply.m_RETURNCODE.asString().c_str();
+        sAutoReplyDesc = reply.m_RETURNINFO.asString().c_str();
+        return 1;
+    }
+    sAutoReplyFlg = "N";
+    if (nResult == zub::eSQLRtnNotFound) {
+        Trace2(9, __FILE__, __LINE__, "DATA_NOT_FOUND!!\n");
+        sAutoReplyCode.Empty();
+        sAutoReplyDesc.Empty();
+        return 0;
+    }
+    Trace2(9, __FILE__, __LINE__, "根据QORCODE有[%s]查询自动回执表失败,错误码[%d]", type, nResult);
+    return 0;
+}
+
+bool GetAgencyType(CString strBankNo)
+{
+    CBNKINFO bank;
+    bank.m_BNKNO = static_cast<const char*>(strBankNo);
+    if (bank.findByPK() == zub::eSQLRtnOK)
+        return true;
+    CDSF_PARTINFO part;
+    part.m_PARTNO = static_cast<const char*>(strBankNo);
+    if (part.findByPK() == zub::eSQLRtnOK)
+        return false;
+    throw CDBExcpPlus("1099", "查找行号失败,无此记录", ERR_B_I__DB);
+}

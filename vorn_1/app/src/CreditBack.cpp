@@ -1,0 +1,366 @@
+// The shared frame of the credit-return handlers and the recording engine of
+// their return rows: CREDITBACKINFO (003) and FTCREDITBACKINFO (013) take the
+// same columns from the return the same way; the free-trade-zone row adds
+// its transaction code, the returned type and DNETNO 0, and stamps the time
+// of day.
+#include "CreditBack.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "BoundSql.h"
+#include "CREDITBACKINFO.h"
+#include "CreditValues.h"
+#include "FTCREDITBACKINFO.h"
+#include "QOR003.h"
+#include "QOR013.h"
+#include "SYSPARM.h"
+#include "SqlQuote.h"
+#include "SysRefDataSvr.h"
+#include "Trace.h"
+#include "apppub.h"
+
+namespace {
+
+zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
+
+// "%4.4s%60.60s" of the reason code and the remark, cut by bytes without
+// splitting a double-byte character.
+CString Content(const CString& strCode, const CString& strRemark)
+{
+    CString s;
+    s.Format("%4s%60s", static_cast<const char*>(CutText(strCode, 4)), static_cast<const char*>(CutText(strRemark, 60)));
+    return s;
+}
+
+// What each return table adds to the common columns.
+void FillExtra(CCREDITBACKINFO& row, CQOR003& msg)
+{
+    row.m_OLDTYPE = msg.m_strOldQORCode == "001" ? "01" : "02";
+    const zub::Datetime today(zub::Date::now());
+    row.m_PDTIME = today;
+    row.m_ASKTIME = today;
+}
+void FillExtra(CFTCREDITBACKINFO& row, CQOR013& msg)
+{
+    row.m_TRANSCODE = "013";
+    row.m_DNETNO = 0;
+    row.m_PREQORCODE = static_cast<const char*>(msg.m_strOldQORCode);
+    row.m_PDTIME = zub::Datetime::now();
+    row.m_ASKTIME = zub::Datetime::now();
+}
+
+// No earlier return of the same credit may stand in a state other than
+// refused ("10") or failed ("11").
+template <class Row, class Msg> void TestEarlierReturns(Msg& msg, bool bTraceCondition)
+{
+    const std::string strCond = "OLDWRKDATE=" + entity::sqlQuote(static_cast<const char*>(msg.m_strOldWorkDate)) +
+                                " AND OLDSNODENO=" + entity::sqlQuote(static_cast<const char*>(msg.m_strRecvBnkCode)) +
+                                " AND OLDSNDEQ=" + entity::sqlQuote(static_cast<const char*>(msg.m_strOldSeqNo));
+    if (bTraceCondition)
+        Trace2(9, __FILE__, __LINE__, "InsertIntoCredictBackInfo sql=[%s]\n", strCond.c_str());
+    Row earlier;
+    const int nResult = earlier.startQuery(strCond);
+    if (nResult == zub::eSQLRtnNotFound) {
+        Trace2(9, __FILE__, __LINE__, "eSQLRtnNotFound...[%d]\n", nResult);
+        return;
+    }
+    if (nResult != zub::eSQLRtnOK)
+        throw CDBExcpPlus(ERR_DB_OPEN_CURSOR, ERR_B);
+    do {
+        const std::string strState = earlier.m_PROCSTATE.asString();
+        if (strState != "11" && strState != "10") {
+            earlier.endQuery();
+            throw CTranExcpPlus(ERR_CREDITBACK_DUP, ERR_B);
+        }
+    } while (earlier.fetchNext());
+    earlier.endQuery();
+}
+
+template <class Row, class Msg>
+void RecordReturn(const char* szSource, int nLine, bool bFt, ERR_TYPE type, QORSMSGIDX erridx, Msg* pMsg,
+                  CString& strErrCode, CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp,
+                  char* szDestMac)
+{
+    if (bFt)
+        Trace2(1, __FILE__, __LINE__, "enter InsertIntoCredictBackInfo \n");
+    if (type == ERR_I__SUC)
+        TestEarlierReturns<Row>(*pMsg, !bFt);
+
+    const CString strReason = erridx == ERR_NO_ERR ? strErrDesc : CString(ErrTbl::getmsg(erridx));
+    const char* szState = nullptr;
+    switch (type) {
+    case ERR_B_I__VFY:
+        strErrCode = "1008";
+        strErrDesc = CString("被拒绝--") + strReason;
+        szState = "10";
+        break;
+    case ERR_I__SUC:
+        strErrCode = "0001";
+        strErrDesc = "已收妥/已转发";
+        szState = "01";
+        break;
+    case ERR_B_I__DB:
+        strErrCode = "1099";
+        strErrDesc = CString("数据库失败--") + strReason;
+        szState = "11";
+        break;
+    default:
+        fprintf(stderr, "Debug in %s@%s: line %d!\n", "InsertIntoCredictBackInfo", szSource, nLine);
+        fprintf(stderr, "%s\n", ErrTbl::getmsg(erridx));
+        return;
+    }
+
+    Row row;
+    row.m_WRKDATE = static_cast<const char*>(tlp.GetWorkDate());
+    row.m_SUBDATE = static_cast<const char*>(pMsg->m_strWorkDateB);
+    row.m_SNODENO = static_cast<const char*>(pMsg->m_strSenderCode);
+    row.m_SNDEQ = static_cast<const char*>(pMsg->m_strSeqNO);
+    row.m_PAYEROPENBKCODE = static_cast<const char*>(pMsg->m_strPayerOpenBnkCode);
+    row.m_RNODENO = static_cast<const char*>(pMsg->m_strRecvBnkCode);
+    row.m_RECVOPENBKCODE = static_cast<const char*>(pMsg->m_strRecvOpenBnkCode);
+    row.m_NETNO = DecimalInt(strNetNo);
+    row.m_OLDSNODENO = static_cast<const char*>(pMsg->m_strRecvBnkCode);
+    row.m_OLDWRKDATE = static_cast<const char*>(pMsg->m_strOldWorkDate);
+    row.m_OLDSNDEQ = static_cast<const char*>(pMsg->m_strOldSeqNo);
+    row.m_CURTYPE = static_cast<const char*>(pMsg->m_strCurrencyType);
+    row.m_MONEY = CentsToMoney(pMsg->m_strKKAmount);
+    row.m_OLDPAYERACC = static_cast<const char*>(pMsg->m_strOldPayerAcc);
+    row.m_OLDPAYERNAME = static_cast<const char*>(pMsg->m_strOldPayerName);
+    row.m_CONTENT = static_cast<const char*>(Content(pMsg->m_strRstCode, pMsg->m_strRemark));
+    row.m_PROCSTATE = szState;
+    row.m_NETSTATE = "01";
+    row.m_SETSTATE = "01";
+    if (type != ERR_I__SUC) {
+        row.m_ERRCODE = static_cast<const char*>(strErrCode);
+        row.m_ERRDESC = static_cast<const char*>(strErrDesc);
+    }
+    row.m_PRINTNUM = 0;
+    row.m_MSGID = static_cast<const char*>(pMsg->m_strMsgID);
+    FillExtra(row, *pMsg);
+    if (szDestMac != nullptr) {
+        row.m_SENDMAC = static_cast<const char*>(pMsg->m_strSIG);
+        row.m_RECVMAC = szDestMac;
+        pMsg->m_strSIG = szDestMac;
+    }
+
+    const int nResult = row.insert();
+    if (nResult == zub::eSQLRtnDuplicate) {
+        Conn()->rollback();
+        if (type == ERR_I__SUC)
+            throw CTranExcpPlus(ERR_DUP, ERR_B__DUP);
+        tlp.WriteLog(ERR_DUP, LOGTYP_ERR);
+        return;
+    }
+    if (nResult != zub::eSQLRtnOK) {
+        Conn()->rollback();
+        if (type == ERR_I__SUC)
+            throw CDBExcpPlus(nResult, ERR_DB_CREDITBACKINFO_INS, ERR_B);
+        tlp.WriteLog(ERR_DB_CREDITBACKINFO_INS, LOGTYP_ERR);
+        return;
+    }
+    // Durable before the receipt, the forward or the answer leaves.
+    Conn()->commit();
+    if (bFt)
+        Trace2(1, __FILE__, __LINE__, "Leave InsertIntoCredictBackInfo \n");
+}
+
+template <class Row, class Msg>
+QORSMSGIDX MarkReturnNotSent(const char* szTable, const char* szSource, int nLine, const char* szTransCode,
+                             ERR_TYPE type, Msg* pMsg, CString& strErrCode, CString& strErrDesc)
+{
+    if (type != ERR_B_U__SND) {
+        fprintf(stderr, "Debug in %s@%s: line %d!\n", "UpdateCreditBackInfo", szSource, nLine);
+        fprintf(stderr, "type = %d\n", static_cast<int>(type));
+        return ERR_UNKOWN_ERRCODE;
+    }
+    strErrCode = "1099";
+    strErrDesc = "发送失败";
+    Row row;
+    std::string sql = "UPDATE " + row.tabNameWithSchema(szTable) + " SET PROCSTATE=" + row.getBindFlag(1) +
+                      " WHERE SUBDATE=" + row.getBindFlag(2) + " AND SNODENO=" + row.getBindFlag(3);
+    std::vector<SqlBind> binds = {SqlBind::Text("11"), SqlBind::Text(static_cast<const char*>(pMsg->m_strWorkDateB)),
+                                  SqlBind::Text(static_cast<const char*>(pMsg->m_strSenderCode))};
+    int nNext = 4;
+    if (szTransCode != nullptr) {
+        sql += " AND TRANSCODE=" + row.getBindFlag(nNext++);
+        binds.push_back(SqlBind::Text(szTransCode));
+    }
+    sql += " AND SNDEQ=" + row.getBindFlag(nNext);
+    binds.push_back(SqlBind::Text(static_cast<const char*>(NoLeadingZeros(pMsg->m_strSeqNO))));
+    if (szTransCode == nullptr)
+        Trace2(0, __FILE__, __LINE__, " inold SQLClause = [%s\n]", ShowBoundSql(sql, binds).c_str());
+    if (ExecBoundSql(row, sql, binds) != 0) {
+        Conn()->rollback();
+        return ERR_DB_CREDITBACKINFO_UPD;
+    }
+    Conn()->commit();
+    return ERR_NO_ERR;
+}
+
+} // namespace
+
+void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR003* pQOR003, CString& strErrCode,
+                               CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac)
+{
+    RecordReturn<CCREDITBACKINFO>("SS0003", __LINE__, false, type, erridx, pQOR003, strErrCode, strErrDesc,
+                                  strNetNo, tlp, szDestMac);
+}
+
+void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR013* pQOR013, CString& strErrCode,
+                               CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac)
+{
+    RecordReturn<CFTCREDITBACKINFO>("SS0013", __LINE__, true, type, erridx, pQOR013, strErrCode, strErrDesc,
+                                    strNetNo, tlp, szDestMac);
+}
+
+QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErrCode, CString& strErrDesc,
+                                CTransLibPlus& tlp)
+{
+    return MarkReturnNotSent<CCREDITBACKINFO>("CREDITBACKINFO", "SS0003", __LINE__, nullptr, type, pQOR003,
+                                              strErrCode, strErrDesc);
+}
+
+QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErrCode, CString& strErrDesc,
+                                CTransLibPlus& tlp)
+{
+    return MarkReturnNotSent<CFTCREDITBACKINFO>("FTCREDITBACKINFO", "SS0013", __LINE__, "013", type, pQOR013,
+                                                strErrCode, strErrDesc);
+}
+
+// ---- the frame ----
+
+CCreditBackDeal::CCreditBackDeal(const CreditBackSpec& spec, const char* szMsg, MQAgent* pMQAgent)
+    : CDealFrame(spec.szType, szMsg, pMQAgent, spec.szHandler, spec.szSource), m_spec(spec),
+      m_lib(spec.szType, true, pMQAgent), m_pMsgIn(nullptr), m_nSrcMacType(0), m_nSrcMainIdx(0), m_nDstMacType(0),
+      m_nDstMainIdx(0), m_pScrAddr(nullptr), m_pSeqNo(nullptr), m_pWorkDateB(nullptr), m_pSender(nullptr),
+      m_pTaken(nullptr)
+{
+}
+
+CCreditBackDeal::~CCreditBackDeal()
+{
+    delete m_pMsgIn;
+}
+
+void CCreditBackDeal::CheckBanks(CString& strSender, CString& strScrAddr, CString& strRecv, CString& strDstAddr,
+                                 CString& strType)
+{
+    int nBackup = 0;
+    CString strPubKey;
+    m_lib.ChkInitBnkNoReturnMacIdx(strSender, m_nSrcMacType, m_nSrcMainIdx, nBackup, strPubKey, 1);
+    m_lib.ChkSrcBnkNo(strSender, strScrAddr);
+    m_lib.ChkAccptBnkNoReturnMacIdx(strRecv, m_nDstMacType, m_nDstMainIdx, nBackup, strPubKey, 1);
+    m_lib.ChkDstBnkNo(strRecv, strDstAddr);
+    m_lib.ChkInitPriv(strSender, strType);
+    m_lib.ChkAccptPriv(strRecv, strType);
+}
+
+bool CCreditBackDeal::SignatureOn()
+{
+    SysRefDataSvr reader(false, 0);
+    return reader.m_pSysRefData != nullptr && reader.m_pSysRefData->m_szSjlEnable == '1';
+}
+
+void CCreditBackDeal::SendReceipt(const CString& strCode, const CString& strText, int nRelay)
+{
+    if (m_spec.bFt)
+        m_lib.SendQOR099(strCode, strText, *m_pScrAddr, *m_pSeqNo, m_pMsgIn, m_pMQAgent, nRelay);
+    else
+        m_lib.SendQOR009(strCode, strText, *m_pScrAddr, *m_pSeqNo, m_pMsgIn, m_pMQAgent, nRelay);
+}
+
+void CCreditBackDeal::AnswerInPlace(const char* szTrace)
+{
+    Trace2(9, __FILE__, __LINE__, "%s", szTrace);
+    CString strFlag, strCode, strText;
+    const int nRelay = getAutoReplyFlg(m_spec.szType, strFlag, strCode, strText);
+    if (strFlag != "Y")
+        return;
+    if (m_spec.bFt)
+        sleep(2);
+
+    CSYSPARM parm;
+    parm.m_CODE = "004";
+    const int nResult = parm.findByPK();
+    if (nResult != zub::eSQLRtnOK) {
+        CString strResult;
+        strResult.Format("%04d", nResult);
+        throw CDBExcpPlus(strResult, "获取当前场次序号失败", ERR_FATAL);
+    }
+    std::unique_ptr<zub::db::EntityBase> row = FreshRow();
+    const std::string sql = "UPDATE " + row->tabNameWithSchema(m_spec.szTable) + " SET PROCSTATE=" +
+                            row->getBindFlag(1) + ", ERRCODE=" + row->getBindFlag(2) + ", ERRDESC=" +
+                            row->getBindFlag(3) + ", DNETNO=" + row->getBindFlag(4) +
+                            ", ANSTIME=SYSDATE WHERE SUBDATE=" + row->getBindFlag(5) + " AND SNODENO=" +
+                            row->getBindFlag(6) + " AND SNDEQ=" + row->getBindFlag(7);
+    const std::vector<SqlBind> binds = {
+        SqlBind::Text(strCode == "0000" ? "00" : "10"),
+        SqlBind::Text(static_cast<const char*>(strCode)),
+        SqlBind::Text(static_cast<const char*>(strText)),
+        SqlBind::Int(DecimalInt(parm.m_PARMVALUE.asString().c_str())),
+        SqlBind::Text(static_cast<const char*>(*m_pWorkDateB)),
+        SqlBind::Text(static_cast<const char*>(*m_pSender)),
+        SqlBind::Text(static_cast<const char*>(*m_pSeqNo)),
+    };
+    Trace2(0, __FILE__, __LINE__, "innew SQLClause = [%s\n]", ShowBoundSql(sql, binds).c_str());
+    // The return row is committed already: a failed answer loses nothing.
+    if (ExecBoundSql(*row, sql, binds) != 0)
+        Conn()->rollback();
+    else
+        Conn()->commit();
+    SendReceipt(strCode, strText, nRelay);
+}
+
+void CCreditBackDeal::TakeError(const CCommonExcp& e)
+{
+    if (m_pTaken == &e)
+        return;
+    m_pTaken = &e;
+    m_strErrCode = e.GetErrCode();
+    m_strErrDesc = e.GetErrInfo();
+}
+
+namespace {
+
+// The index whose text a refused or failed return row carries: none (0) when
+// the exception brought its own text rather than an index of the table (it
+// then holds one of the stand-in indexes and a text of its own).
+QORSMSGIDX ReasonIndex(const CCommonExcp& e)
+{
+    const QORSMSGIDX idx = e.getidx();
+    const bool bStandIn = idx == ERR_BUSI_OTHERS || idx == ERR_DB_GEN;
+    const char* szTable = ErrTbl::getmsg(idx);
+    if (bStandIn && e.GetErrInfo() != (szTable ? szTable : ""))
+        return ERR_NO_ERR;
+    return idx;
+}
+
+} // namespace
+
+bool CCreditBackDeal::Record(const CCommonExcp& e)
+{
+    TakeError(e);
+    if (m_pSeqNo != nullptr)
+        RecordAs(e.gettype(), ReasonIndex(e));
+    return true;
+}
+
+void CCreditBackDeal::Answer(const CCommonExcp& e)
+{
+    TakeError(e);
+    if (m_pSeqNo != nullptr)
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+}
+
+void CCreditBackDeal::Update(const CCommonExcp& e)
+{
+    TakeError(e);
+    if (m_pSeqNo == nullptr)
+        return;
+    // A forward that failed before it could send (the receiving bank's own
+    // check inside the forward) leaves the return as unsent as a failed put.
+    const QORSMSGIDX idx = MarkNotSent(e.gettype());
+    if (idx != ERR_NO_ERR)
+        m_lib.WriteLog(idx, LOGTYP_WAR);
+}

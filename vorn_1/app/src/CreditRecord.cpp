@@ -1,0 +1,216 @@
+// The four credit recorders share one engine: the row is filled from the
+// message by the same column rules, its state and error columns chosen by
+// the kind of the call, and the insert's result acted on; what differs by
+// type is a constant description (table extras, texts, traces, commit).
+#include "CreditRecord.h"
+
+#include <cstdio>
+
+#include "CREDITINFO.h"
+#include "CREDITREMITINFO.h"
+#include "CreditValues.h"
+#include "FTCREDITREMITINFO.h"
+#include "QOR001.h"
+#include "QOR007.h"
+#include "QOR011.h"
+#include "QOR017.h"
+#include "Trace.h"
+#include "apppub.h"
+#include "zub.h"
+
+CString gErrMsgtype("011");
+
+namespace {
+
+// How one type's recorder differs from the others.
+struct CreditRecordSpec {
+    const char* szFunc;        // its name in the debug line
+    const char* szSource;      // its source in the debug line
+    const char* szProcName;    // process name of its system-log rows (null: gErrMsgtype)
+    const char* szFailText;    // text of the failed insert's system-log row
+    int nMaxDesc;              // ERRDESC limit in bytes (0: none)
+    bool bCommit;              // commits a recorded row at once
+    bool bPrintDesc;           // prints "errdessc = [%s]\n" on standard output
+    bool bStepTraces;          // traces the sequence number and the times at level 1
+    int nFailTraceLevel;       // level of the failed insert's trace (-1: none)
+    // The text of the exception for a failed insert on the main road.
+    enum FailText { FAIL_FIXED, FAIL_CODE_AND_MESSAGE, FAIL_DB_MESSAGE } failText;
+};
+
+const CreditRecordSpec k001 = {"InsertIntoCredictInfo", "SS0001", "001", "插入贷记表失败", 511, true, true, false,
+                               -1, CreditRecordSpec::FAIL_CODE_AND_MESSAGE};
+const CreditRecordSpec k007 = {"InsertCreditRemitInfo", "SS0007", "007", "插入贷记转汇表失败", 0, false, false, false,
+                               -1, CreditRecordSpec::FAIL_FIXED};
+const CreditRecordSpec k011 = {"InsertIntoCredictInfo", "SS0011", nullptr, "插入自贸区贷记表失败", 511, false, false,
+                               true, 9, CreditRecordSpec::FAIL_DB_MESSAGE};
+const CreditRecordSpec k017 = {"InsertCreditRemitInfo", "SS0017", nullptr, "插入自贸区贷记表失败", 0, false, false,
+                               false, 0, CreditRecordSpec::FAIL_DB_MESSAGE};
+
+zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
+
+// The columns every credit row takes from its message in the same way.
+template <class Row, class Msg>
+void FillCommon(Row& row, Msg& msg, const CString& strNetNo, const CString& strWorkDate)
+{
+    row.m_WRKDATE = static_cast<const char*>(strWorkDate);
+    row.m_SUBDATE = static_cast<const char*>(msg.m_strWorkDateB);
+    row.m_SNODENO = static_cast<const char*>(msg.m_strSenderCode);
+    row.m_SNDEQ = static_cast<const char*>(msg.m_strSeqNO);
+    row.m_RNODENO = static_cast<const char*>(msg.m_strRecvBnkCode);
+    row.m_REVEQ = "";
+    row.m_NETNO = DecimalInt(strNetNo);
+    row.m_PAYEROPENBKCODE = static_cast<const char*>(msg.m_strSendNode);
+    row.m_PAYERACC = static_cast<const char*>(msg.m_strPayerAcc);
+    row.m_PAYERNAME = static_cast<const char*>(msg.m_strPayerName);
+    row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvNode);
+    row.m_RECVACC = static_cast<const char*>(msg.m_strRecvAcc);
+    row.m_RECVNAME = static_cast<const char*>(msg.m_strRecvName);
+    row.m_MONEY = CentsToMoney(msg.m_strKKAmount);
+    row.m_CURTYPE = static_cast<const char*>(msg.m_strCurrencyType);
+    row.m_OPRTTYPE = static_cast<const char*>(msg.m_strOperType);
+    row.m_PURPOSE = static_cast<const char*>(msg.m_strUsage);
+    row.m_WARRANTTYPE = static_cast<const char*>(msg.m_strWarType);
+    row.m_WARRANTDATE = static_cast<const char*>(msg.m_strWarWrk);
+    row.m_WARRANTNO = static_cast<const char*>(msg.m_strWarNo);
+    row.m_CONTENT = static_cast<const char*>(msg.m_strRemark);
+    row.m_PDTIME = zub::Datetime::now();
+    row.m_ASKTIME = zub::Datetime::now();
+    row.m_NETSTATE = "01";
+    row.m_SETSTATE = "01";
+    row.m_PRINTNUM = 0;
+    row.m_MSGID = static_cast<const char*>(msg.m_strMsgID);
+}
+
+// What each table adds to the common columns.
+void FillExtra(CCREDITINFO&, CQOR001&) {}
+void FillExtra(CCREDITREMITINFO& row, CQOR007& msg)
+{
+    row.m_RECVOPENBKNAME = static_cast<const char*>(msg.m_strRecvOpenBnkName);
+    row.m_OPRTTYPE = "99";
+}
+void FillExtra(CFTCREDITREMITINFO& row, CQOR011& msg)
+{
+    row.m_DNETNO = 0;
+    row.m_TRANSCODE = "011";
+    row.m_MFLOW = static_cast<const char*>(msg.m_strSeqType);
+}
+void FillExtra(CFTCREDITREMITINFO& row, CQOR017& msg)
+{
+    row.m_DNETNO = 0;
+    row.m_TRANSCODE = "017";
+    row.m_RECVOPENBKNAME = static_cast<const char*>(msg.m_strRecvOpenBnkName);
+    row.m_MFLOW = static_cast<const char*>(msg.m_strSeqType);
+}
+
+template <class Row, class Msg>
+void RecordCredit(const CreditRecordSpec& spec, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
+                  CString& strErrDesc, CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    const CString strProc = spec.szProcName ? CString(spec.szProcName) : gErrMsgtype;
+    const char* szState = nullptr;
+    CString strRowCode, strRowDesc;
+    switch (type) {
+    case ERR_I__SUC:
+        szState = "01";
+        strErrCode = "0001";
+        strErrDesc = "已收妥/已转发";
+        break;
+    case ERR_B_I__VFY:
+        szState = "10";
+        strRowCode = "1008";
+        strRowDesc = CString("被拒绝-") + strErrDesc;
+        break;
+    case ERR_B_I__DB:
+        szState = "11";
+        strRowCode = "1099";
+        strRowDesc = CString("数据库失败-") + strErrDesc;
+        break;
+    default:
+        fprintf(stderr, "Debug in %s@%s: line %d!\n", spec.szFunc, spec.szSource, nLine);
+        return;
+    }
+    if (spec.nMaxDesc > 0)
+        strRowDesc = CutText(strRowDesc, spec.nMaxDesc);
+    if (spec.bPrintDesc) {
+        printf("errdessc = [%s]\n", static_cast<const char*>(strRowDesc));
+        fflush(stdout);
+    }
+    if (spec.bStepTraces)
+        Trace2(1, __FILE__, __LINE__, "SNDEQ   %s\n", static_cast<const char*>(pMsg->m_strSeqNO));
+
+    Row row;
+    FillCommon(row, *pMsg, strNetNo, strWorkDate);
+    FillExtra(row, *pMsg);
+    row.m_PROCSTATE = szState;
+    if (type != ERR_I__SUC) {
+        row.m_ERRCODE = static_cast<const char*>(strRowCode);
+        row.m_ERRDESC = static_cast<const char*>(strRowDesc);
+    }
+    if (szDestMac != nullptr) {
+        row.m_SENDMAC = static_cast<const char*>(pMsg->m_strSIG);
+        row.m_RECVMAC = szDestMac;
+        pMsg->m_strSIG = szDestMac;
+    }
+    if (spec.bStepTraces)
+        Trace2(1, __FILE__, __LINE__, "%s,%s\n", row.m_PDTIME.asString().c_str(), row.m_ASKTIME.asString().c_str());
+
+    const int nResult = row.insert();
+    if (nResult == zub::eSQLRtnDuplicate) {
+        Conn()->rollback();
+        if (type == ERR_I__SUC)
+            throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
+        InsertSyslogInt(strWorkDate, 1001, "重票", strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO, LOGTYP_GEN);
+    } else if (nResult != zub::eSQLRtnOK) {
+        const zub::db::SQLException err = row.dbError();
+        if (spec.nFailTraceLevel >= 0)
+            Trace2(spec.nFailTraceLevel, __FILE__, __LINE__, "插入自贸区贷记表失败%d,%s", nResult, err.what());
+        Conn()->rollback();
+        if (type == ERR_I__SUC) {
+            CString strCode, strText;
+            strCode.Format("%04d", nResult);
+            switch (spec.failText) {
+            case CreditRecordSpec::FAIL_FIXED: strText = spec.szFailText; break;
+            case CreditRecordSpec::FAIL_CODE_AND_MESSAGE:
+                strText.Format("%s: %d %s", spec.szFailText, err.code(), err.what());
+                strText = CutText(strText, 511);
+                break;
+            case CreditRecordSpec::FAIL_DB_MESSAGE: strText = err.what(); break;
+            }
+            throw CDBExcpPlus(strCode, strText, ERR_B);
+        }
+        InsertSyslogInt(strWorkDate, nResult, spec.szFailText, strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO,
+                        LOGTYP_ERR);
+    }
+    if (spec.bCommit)
+        Conn()->commit();
+}
+
+} // namespace
+
+void InsertIntoCredictInfo(ERR_TYPE type, CQOR001* message, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    RecordCredit<CCREDITINFO>(k001, __LINE__, type, message, strErrCode, strErrDesc, strNetNo, strWorkDate,
+                              szDestMac);
+}
+
+void InsertCreditRemitInfo(ERR_TYPE type, CQOR007* pQOR007, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    RecordCredit<CCREDITREMITINFO>(k007, __LINE__, type, pQOR007, strErrCode, strErrDesc, strNetNo, strWorkDate,
+                                   szDestMac);
+}
+
+void InsertIntoCredictInfo(ERR_TYPE type, CQOR011* pQOR011, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    RecordCredit<CFTCREDITREMITINFO>(k011, __LINE__, type, pQOR011, strErrCode, strErrDesc, strNetNo, strWorkDate,
+                                     szDestMac);
+}
+
+void InsertCreditRemitInfo(ERR_TYPE type, CQOR017* pQOR017, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    RecordCredit<CFTCREDITREMITINFO>(k017, __LINE__, type, pQOR017, strErrCode, strErrDesc, strNetNo,
+                                     strWorkDate, szDestMac);
+}

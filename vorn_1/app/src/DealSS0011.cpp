@@ -1,0 +1,134 @@
+// The free-trade-zone credit handler (011): the field checks run when the
+// check flag is on or the sender is the bank under test; the transaction
+// natures of the additional field are recorded on every road; the business
+// is answered in the receiving bank's place (after 2 seconds) when the
+// receiving bank is not the bank under test, forwarded otherwise; one commit,
+// and the receipt 099 after it.
+#include <cstdio>
+
+#include "CreditDeal.h"
+#include "CreditHandlers.h"
+#include "CreditRecord.h"
+#include "CreditValues.h"
+#include "DealRegistry.h"
+#include "FTCREDITREMITINFO.h"
+#include "QOR011.h"
+#include "Trace.h"
+#include "TransLibPlus.h"
+#include "apppub.h"
+
+namespace {
+
+const CreditDealSpec kSpec = {
+    "011", "DealSS0011", "SS0011", "FTCREDITREMITINFO",
+    true,             // receipts 099
+    true,             // the failed-send update also keys TRANSCODE
+    "更新贷记表失败",
+    false, 2, 9, -1,  // answered state by code; wait 2 s; answer update traced at 9
+    false,            // the row is not committed yet: a failed update keeps it
+};
+
+
+class CDeal0011 : public CCreditDeal {
+public:
+    CDeal0011(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+
+private:
+    void Process() override
+    {
+        m_strNetNo = ReadParmOrFatal("004", "获取当前场次序号失败");
+        m_strWorkDate = ReadParmOrFatal("010", "获取当前工作日期失败");
+        m_pQOR011 = Parse<CQOR011>(-1, true);
+        CQOR011& m = *m_pQOR011;
+        CheckWorkDate();
+        Trace2(1, __FILE__, __LINE__, "qor1_ChkSysStat \n");
+        qor1_ChkSysStat();
+        ReadSimuBankAndCheckFlag();
+        if (m_strCheckFlag == "1" || m.m_strSenderCode == m_strSimuBank) {
+            CheckFields();
+            TraceSignature();
+        }
+
+        InsertAndCheckFTTransType(m_strWorkDate, m.m_strWorkDateB, m.m_strSenderCode, m.m_strSeqNO,
+                                  m.m_strOverHead, m.m_strSeqType, "011");
+        InsertIntoCredictInfo(ERR_I__SUC, m_pQOR011, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate,
+                              nullptr);
+        if (m.m_strRecvBnkCode != m_strSimuBank)
+            AnswerInPlace();
+        else
+            Guarded([this] { Forward(true); });
+        Commit();
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    }
+
+    void CheckFields()
+    {
+        CQOR011& m = *m_pQOR011;
+        CheckAmount(m.m_strKKAmount);
+        CheckCurrency(m.m_strCurrencyType, "CNY");
+        CheckTransType(m.m_strSeqType, "011");
+        CheckMFlowAcct(m.m_strSeqType, m.m_strPayerAcc, m.m_strRecvAcc, "", "");
+        // A payee account of a free-trade-zone kind can only be checked on a
+        // counter business, which names the account's type.
+        const CString strPayeeKind = m.m_strSeqType.Right(2);
+        if (IsFtAcctKind(strPayeeKind) && m.m_strOperType != "01")
+            Refuse("1008", "收款人账号为自贸区和NRA账号,必须校验收款人账号");
+        int nOnline = 0;
+        if (m.m_strOperType == "01") {
+            if (m.m_strRecvAccType.IsEmpty())
+                Refuse("1099", "柜面业务找不到收款人账户类型TAG(ACT)");
+        } else if (m.m_strOperType == "02") {
+            nOnline = 1;
+        } else {
+            Refuse("1099", "无法识别的业务类型");
+        }
+        Trace2(1, __FILE__, __LINE__, "CheckDBAcct \n");
+        CheckDBAcct(m.m_strPayerAcc, m.m_strSenderCode, m.m_strSeqType);
+        CheckRecvDBAcct(m.m_strRecvAcc, m.m_strRecvBnkCode, m.m_strOperType, m.m_strRecvAccType);
+        Trace2(1, __FILE__, __LINE__, "af CheckDBAcct \n");
+        CheckSendingBank(m.m_strSenderCode, false);
+        CheckReceivingBank(m.m_strRecvBnkCode, nOnline == 0, "m_BNKNO \n");
+        CheckPrivilege(m.m_strSenderCode, m.m_strQORCode, true);
+        CheckPrivilege(m.m_strRecvBnkCode, m.m_strQORCode, false);
+    }
+
+    // The signature input is composed and shown; nothing is verified, signed
+    // or stored. No key index or MAC kind is known here: both show as 0.
+    void TraceSignature()
+    {
+        Trace2(1, __FILE__, __LINE__, "GetMacEnableFlag \n");
+        if (!SignatureOn())
+            return;
+        const CQOR011& m = *m_pQOR011;
+        CString strMoney;
+        strMoney.Format("%s%.2f", static_cast<const char*>(m.m_strCurrencyType), CentsToMoney(m.m_strKKAmount));
+        const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
+                                MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
+                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvAcc) + MakeSignStr(strMoney);
+        Trace2(9, __FILE__, __LINE__, "Mac[%d][%s][%s][%d]\n", 0, static_cast<const char*>(strSign),
+               static_cast<const char*>(m.m_strSIG), 0);
+        Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
+        Trace2(1, __FILE__, __LINE__, "核签通过！\n");
+        Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+    }
+
+    void RecordAs(ERR_TYPE type) override
+    {
+        InsertIntoCredictInfo(type, m_pQOR011, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
+    }
+
+    std::unique_ptr<zub::db::EntityBase> FreshRow() override { return std::make_unique<CFTCREDITREMITINFO>(); }
+
+    CQOR011* m_pQOR011 = nullptr;
+};
+
+} // namespace
+
+void DealSS0011(const char* szMsg, MQAgent* pMQAgent)
+{
+    gErrMsgtype = "011";
+    CDeal0011 deal(szMsg, pMQAgent);
+    deal.Run();
+}
+
+DEALSS_REGISTER(11, DealSS0011);

@@ -1,0 +1,117 @@
+// The free-trade-zone credit remittance handler (017), the twin of 011: the
+// business kind must be "02", the paying account is checked before it, the
+// receiving bank's login always; the whole answer-or-forward step runs under
+// the forward's guard (a failed session read while answering ends like a
+// failed forward); one commit, and the receipt 099 after it.
+#include "CreditDeal.h"
+#include "CreditHandlers.h"
+#include "CreditRecord.h"
+#include "CreditValues.h"
+#include "DealRegistry.h"
+#include "FTCREDITREMITINFO.h"
+#include "QOR017.h"
+#include "Trace.h"
+#include "TransLibPlus.h"
+#include "apppub.h"
+
+namespace {
+
+const CreditDealSpec kSpec = {
+    "017", "DealSS0017", "SS0017", "FTCREDITREMITINFO",
+    true,             // receipts 099
+    true,             // the failed-send update also keys TRANSCODE
+    "更新贷记表失败",
+    false, 2, 0, -1,  // answered state by code; wait 2 s; answer update traced at 0
+    false,            // the row is not committed yet: a failed update keeps it
+};
+
+
+class CDeal0017 : public CCreditDeal {
+public:
+    CDeal0017(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+
+private:
+    void Process() override
+    {
+        m_strNetNo = ReadParmOrFatal("004", "获取当前场次序号失败");
+        m_strWorkDate = ReadParmOrFatal("010", "获取当前工作日期失败");
+        m_pQOR017 = Parse<CQOR017>(-1, true);
+        CQOR017& m = *m_pQOR017;
+        CheckWorkDate();
+        qor1_ChkSysStat();
+        ReadSimuBankAndCheckFlag();
+        if (m_strCheckFlag == "1" || m_strSimuBank == m.m_strSenderCode)
+            CheckFields();
+
+        InsertAndCheckFTTransType(m_strWorkDate, m.m_strWorkDateB, m.m_strSenderCode, m.m_strSeqNO,
+                                  m.m_strOverHead, m.m_strSeqType, "017");
+        InsertCreditRemitInfo(ERR_I__SUC, m_pQOR017, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate,
+                              nullptr);
+        Guarded([this, &m] {
+            if (m.m_strRecvBnkCode != m_strSimuBank)
+                AnswerInPlace();
+            else
+                Forward(false);
+        });
+        Commit();
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    }
+
+    void CheckFields()
+    {
+        CQOR017& m = *m_pQOR017;
+        CheckAmount(m.m_strKKAmount);
+        CheckCurrency(m.m_strCurrencyType, "CNY");
+        CheckTransType(m.m_strSeqType, "017");
+        CheckMFlowAcct(m.m_strSeqType, m.m_strPayerAcc, m.m_strRecvAcc, "", "");
+        if (IsFtAcctKind(m.m_strSeqType.Right(2)) && m.m_strOperType != "01")
+            Refuse("1008", "收款人账号为自贸区和NRA账号,必须校验收款人账号");
+        CheckDBAcct(m.m_strPayerAcc, m.m_strSenderCode, m.m_strSeqType);
+        if (m.m_strOperType != "02")
+            Refuse("1099", "自贸区贷记转汇业务的业务种类错误");
+        CheckSendingBank(m.m_strSenderCode, false);
+        CheckReceivingBank(m.m_strRecvBnkCode, true);
+        CheckPrivilege(m.m_strSenderCode, m.m_strQORCode, true);
+        CheckPrivilege(m.m_strRecvBnkCode, m.m_strQORCode, false);
+        TraceSignature();
+    }
+
+    // The signature input is composed and shown; nothing is verified, signed
+    // or stored. No MAC kind is known here: it shows as 0.
+    void TraceSignature()
+    {
+        if (!SignatureOn())
+            return;
+        const CQOR017& m = *m_pQOR017;
+        CString strMoney;
+        strMoney.Format("%s%.2f", static_cast<const char*>(m.m_strCurrencyType), CentsToMoney(m.m_strKKAmount));
+        const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
+                                MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
+                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvNode) +
+                                MakeSignStr(m.m_strRecvAcc) + MakeSignStr(strMoney);
+        Trace2(9, __FILE__, __LINE__, "Mac[%d][%s][%s][%d]\n", 0, static_cast<const char*>(strSign),
+               static_cast<const char*>(m.m_strSIG), 0);
+        Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
+        Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+    }
+
+    void RecordAs(ERR_TYPE type) override
+    {
+        InsertCreditRemitInfo(type, m_pQOR017, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
+    }
+
+    std::unique_ptr<zub::db::EntityBase> FreshRow() override { return std::make_unique<CFTCREDITREMITINFO>(); }
+
+    CQOR017* m_pQOR017 = nullptr;
+};
+
+} // namespace
+
+void DealSS0017(const char* szMsg, MQAgent* pMQAgent)
+{
+    gErrMsgtype = "017";
+    CDeal0017 deal(szMsg, pMQAgent);
+    deal.Run();
+}
+
+DEALSS_REGISTER(17, DealSS0017);

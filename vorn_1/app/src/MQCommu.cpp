@@ -1,0 +1,115 @@
+#include "MQCommu.h"
+
+#include "BaseQOR.h"
+#include <string>
+
+#include "ConcurLogFile.h"
+#include "ExcpPlus.h"
+#include "LocalTime.h"
+#include "MQAgent.h"
+#include "MsgRecord.h"
+#include "SecretTags.h"
+#include "SysRefDataSvr.h"
+#include "Trace.h"
+
+namespace {
+
+// The send log of a destination for today: <destination>YYYYMMDD.log.
+CString SendLogName(const CString& strDstAddr)
+{
+    char szToday[9];
+    GetCurrentDate(szToday);
+    return strDstAddr + szToday + ".log";
+}
+
+// The message's text; a message that cannot be written is refused.
+CString TextOf(CBaseMsg* pMsg, CConcurLogFile& log)
+{
+    CString strText;
+    if (pMsg->ToString(strText, 0) != 0) {
+        log.WriteLog(0, "报文保存到字符串出错");
+        throw CMsgException("9301", "报文保存到字符串出错");
+    }
+    return strText;
+}
+
+// The text as logs show it: passwords masked.
+CString Shown(const CString& strText)
+{
+    const std::string masked = MaskSecretTags(std::string(strText, strText.GetLength()));
+    return CString(masked.data(), static_cast<int>(masked.size()));
+}
+
+} // namespace
+
+CBaseCommu::~CBaseCommu() = default;
+
+CMQCommu::~CMQCommu() = default;
+
+void CMQCommu::SetPara(const char* szQueueName)
+{
+    if (szQueueName == nullptr)
+        throw CQORSException("9301", "CMQCommu::InitPara参数为NULL");
+    m_strQueueName = szQueueName;
+}
+
+int CMQCommu::SendMsg(CBaseMsg* pMsg)
+{
+    CConcurLogFile log(SendLogName(m_strDstAddr));
+    const CString strText = TextOf(pMsg, log);
+    CString strFilePath;
+    const bool bHasFile = pMsg->GetBodyFilePath(strFilePath) == 0;
+
+    const CString strMgrName = GetQMGRName();
+    MQAgent agent;
+    if (agent.Init(strMgrName) != 0) {
+        CString strErr;
+        strErr.Format("连接到MQ管理[%s]出错", static_cast<const char*>(strMgrName));
+        log.WriteLog(0, strErr);
+        throw CCommuException("9301", strErr);
+    }
+    if (agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(),
+                     bHasFile ? static_cast<const char*>(strFilePath) : nullptr) != 0) {
+        CString strErr;
+        strErr.Format("发送报文到[%s][%s]出错[%s]", static_cast<const char*>(strMgrName),
+                      static_cast<const char*>(m_strQueueName),
+                      static_cast<const char*>(agent.GetErrorText()));
+        log.WriteLog(0, strErr);
+        throw CCommuException("9301", strErr);
+    }
+    AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
+    Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(Shown(strText)));
+    return 0;
+}
+
+int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
+{
+    CConcurLogFile log(SendLogName(m_strDstAddr));
+    const CString strText = TextOf(pMsg, log);
+    if (pMQAgent == nullptr)
+        throw CCommuException("8000", "通讯类没有正常初始化(pMQAgent==NULL)");
+    CString strFilePath;
+    const bool bHasFile = pMsg->GetBodyFilePath(strFilePath) == 0;
+    if (pMQAgent->PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(),
+                         bHasFile ? static_cast<const char*>(strFilePath) : nullptr) != 0) {
+        CString strErr;
+        strErr.Format("发送报文到[%s][%s]出错[%s]\n", static_cast<const char*>(GetQMGRName()),
+                      static_cast<const char*>(m_strQueueName),
+                      static_cast<const char*>(pMQAgent->GetErrorText()));
+        log.WriteLog(0, strErr);
+        throw CCommuException("9301", strErr);
+    }
+    AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
+    return 0;
+}
+
+void CMQCommu::AfterPut(const CString& strText, const CString* pFilePath, CConcurLogFile& log)
+{
+    // Recording the message commits the process-wide connection when it
+    // writes a row, and with it whatever the caller left pending.
+    const CString strType = strText.Mid(11, 3);
+    InsertMsgRecord(strText, strType, "0");
+    log.WriteLog(9, Shown(strText));
+    if (pFilePath != nullptr)
+        log.WriteLog(9, *pFilePath);
+}

@@ -1,0 +1,164 @@
+// Application helpers: the notice 209 and the business receipts 009 and 099
+// of the handlers that work without a transaction-library object.
+#include "apppub.h"
+
+#include "BaseQOR.h"
+#include "CommuNode.h"
+#include "Database.h"
+#include "MsgIdent.h"
+#include "QOR009.h"
+#include "QOR099.h"
+#include "QOR209.h"
+#include "SYSPARM.h"
+#include "TransLibPlus.h"
+#include "zub.h"
+
+namespace {
+
+CString Seq32(int nSeq)
+{
+    CString s;
+    s.Format("%032d", nSeq);
+    return s;
+}
+
+// The receipt 009 or 099; both classes have the same fields and tags.
+template <class Receipt>
+void SendReceipt(const char* szType, bool bSubSysByCentre, const CString& strWorkDate,
+                 const CString& strErrCode, const CString& strErrDesc, const CString& strRecvBnkCode,
+                 const CString& strSrcSeqNO, CCommuNode& CommuNode, CBaseQOR* MsgIn, CSYSPARM& myparm,
+                 MQAgent* pMQAgent, int Relayflag)
+{
+    const CString strInType = MsgIn ? MsgIn->m_strQORCode : CString();
+    const CString strInSender = MsgIn ? MsgIn->m_strScrAddr : CString();
+    // Every failure is one error row of the system log, and the end.
+    auto logFailure = [&](int nCode, const char* szText) {
+        InsertSyslogInt(strWorkDate, nCode, szText, strInType, &strInSender, &strSrcSeqNO, LOGTYP_ERR);
+    };
+    try {
+        CString strTime;
+        if (CTransLibPlus::GetCurrentTime(strTime) != 0) {
+            logFailure(9999, "取日期时间失败\n");
+            return;
+        }
+        int nSeq = 0;
+        Database db("");
+        if (db.getNextSeqno(nSeq) != 0) {
+            logFailure(9999, "取中心返回流水失败");
+            return;
+        }
+        myparm.m_CODE = "000";
+        const int nResult = myparm.findByPK();
+        if (nResult != zub::eSQLRtnOK) {
+            logFailure(nResult, "取中心编码失败");
+            return;
+        }
+        const CString strCentre = myparm.m_PARMVALUE.asString().c_str();
+        const CString strScr = (Relayflag == 1 && MsgIn != nullptr) ? MsgIn->m_strDstAddr : strCentre;
+
+        Receipt msg;
+        msg.m_strQORCode = szType;
+        msg.m_cSubSysID = (!bSubSysByCentre || strScr == strCentre) ? 'S' : 'B';
+        msg.m_strScrAddr = strScr;
+        msg.m_strDstAddr = strRecvBnkCode;
+        msg.m_strMsgID = NewMsgID();
+        if (MsgIn != nullptr)
+            msg.m_strMsgRefID = MsgIn->m_strMsgID;
+        msg.m_strWorkDateH = strWorkDate;
+        msg.m_strSendTime = strWorkDate + strTime;
+        msg.m_cPriLevel = '5';
+        msg.m_strSeqNO = Seq32(nSeq);
+        msg.m_strWorkDateB = strWorkDate;
+        msg.m_strSenderCode = strScr;
+        msg.m_strRecvBnkCode = strRecvBnkCode;
+        msg.m_strSrcSeqNO = strSrcSeqNO;
+        msg.m_strSrcQORCode = strInType;
+        msg.m_strRstCode = strErrCode;
+        msg.m_strRemark = strErrDesc;
+
+        CommuNode.Init(msg.m_strDstAddr);
+        if (pMQAgent != nullptr)
+            CommuNode.SendMsg(&msg, pMQAgent);
+        else
+            CommuNode.SendMsg(&msg);
+    } catch (const CQORSException& e) {
+        InsertSyslog(strWorkDate, e.GetErrCode(), e.GetErrInfo(), strInType, &strInSender, &strSrcSeqNO,
+                     LOGTYP_ERR);
+    } catch (...) {
+        logFailure(9999, "捕捉到未知异常");
+    }
+}
+
+} // namespace
+
+int Send209(const CString& strDestAddr, const CString& strErrDesc, int qorcode,
+            const char* strSrcSeqNo, MQAgent* pMQAgent, char BankType)
+{
+    try {
+        int nSeq = 0;
+        Database db("");
+        if (db.getNextSeqno(nSeq) != 0)
+            return -1;
+        CSYSPARM parm;
+        parm.m_CODE = "010";
+        if (parm.findByPK() != zub::eSQLRtnOK)
+            return -2;
+        const CString strWorkDate = parm.m_PARMVALUE.asString().c_str();
+        CString strTime;
+        if (CTransLibPlus::GetCurrentTime(strTime) != 0)
+            return -3;
+        parm.m_CODE = "000";
+        if (parm.findByPK() != zub::eSQLRtnOK)
+            return -4;
+        const CString strCentre = parm.m_PARMVALUE.asString().c_str();
+
+        CQOR209 msg;
+        msg.m_strQORCode = "209";
+        msg.m_cSubSysID = 'S';
+        msg.m_strScrAddr = strCentre;
+        msg.m_strDstAddr = strDestAddr;
+        msg.m_strMsgID = NewMsgID();
+        msg.m_strWorkDateH = strWorkDate;
+        msg.m_strSendTime = strWorkDate + strTime;
+        msg.m_cPriLevel = '9';
+        msg.m_strSeqNO = Seq32(nSeq);
+        msg.m_strWorkDate = strWorkDate;
+        msg.m_strSendBankCode = strCentre;
+        msg.m_strRecvBnkCode = strDestAddr;
+        msg.m_strInforType = "0";
+        msg.m_strMsg.Format("处理流水为[%s]的[%03d]报文出错-%s", strSrcSeqNo ? strSrcSeqNo : "", qorcode,
+                            static_cast<const char*>(strErrDesc));
+        msg.m_strSendNode = strCentre;
+
+        CCommuNode node;
+        if (BankType == '@')
+            node.InitFt(strDestAddr);
+        else
+            node.Init(strDestAddr);
+        if (pMQAgent != nullptr)
+            node.SendMsg(&msg, pMQAgent);
+        else
+            node.SendMsg(&msg);
+    } catch (const CQORSException&) {
+        return -5;
+    } catch (...) {
+        return -6;
+    }
+    return 0;
+}
+
+void SendQOR009(const CString& strWorkDate, const CString& strErrCode, const CString& strErrDesc,
+                const CString& strRecvBnkCode, const CString& strSrcSeqNO, CCommuNode& CommuNode,
+                CBaseQOR* MsgIn, CSYSPARM& myparm, MQAgent* const& pMQAgent, int Relayflag)
+{
+    SendReceipt<CQOR009>("009", true, strWorkDate, strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO,
+                         CommuNode, MsgIn, myparm, pMQAgent, Relayflag);
+}
+
+void SendQOR099(const CString& strWorkDate, const CString& strErrCode, const CString& strErrDesc,
+                const CString& strRecvBnkCode, const CString& strSrcSeqNO, CCommuNode& CommuNode,
+                CBaseQOR* MsgIn, CSYSPARM& myparm, MQAgent* pMQAgent, int Relayflag)
+{
+    SendReceipt<CQOR099>("099", false, strWorkDate, strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO,
+                         CommuNode, MsgIn, myparm, pMQAgent, Relayflag);
+}

@@ -1,0 +1,188 @@
+// CTransLibPlus: logging, the flush of pending entries into SYSLOG, message
+// files and the exception queue.
+#include "TransLibPlus.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+
+#include "CFile.h"
+#include "GbkText.h"
+#include "MQAgent.h"
+#include "SYSLOG.h"
+#include "SysRefDataSvr.h"
+#include "Trace.h"
+#include "zub.h"
+
+namespace {
+
+// "Send<type>:[<code>]<text>" into the caller's buffer of kErrBufLen bytes,
+// cut so that no half character is left at its end.
+void FormatIntoBuffer(char* buf, const CString& strType, const char* code, const char* text)
+{
+    std::string s = "Send";
+    s += static_cast<const char*>(strType);
+    s += ":[";
+    s += code ? code : "";
+    s += "]";
+    s += text ? text : "";
+    const int n = GbkCutLength(s.data(), static_cast<int>(s.size()), CTransLibPlus::kErrBufLen - 1);
+    std::memcpy(buf, s.data(), n);
+    buf[n] = '\0';
+}
+
+// The system-log note "[bank][serial]text", kept within 1,024 bytes.
+std::string LogNote(const CString& strBank, const CString& strSeq, const CString& strText)
+{
+    std::string s = "[";
+    s += static_cast<const char*>(strBank);
+    s += "][";
+    s += static_cast<const char*>(strSeq);
+    s += "]";
+    s += static_cast<const char*>(strText);
+    s.resize(GbkCutLength(s.data(), static_cast<int>(s.size()), 1023));
+    return s;
+}
+
+} // namespace
+
+void CTransLibPlus::WriteLog(const CString& strErrCode, LOGTYPE ErrType, const CString& strErrDesc)
+{
+    if (logflag == 1) {
+        // The trace level is the kind's value: general lines pass every level.
+        Trace2(static_cast<int>(ErrType), __FILE__, __LINE__, "%s %s\n",
+               static_cast<const char*>(strErrCode), static_cast<const char*>(strErrDesc));
+    } else if (WaitsInfoErr != nullptr) {
+        FormatIntoBuffer(WaitsInfoErr, strSrcQORCode, strErrCode, strErrDesc);
+    }
+}
+
+void CTransLibPlus::WriteLog(QORSMSGIDX ErrIndex, LOGTYPE ErrType, int sqlcode)
+{
+    CString strCode, strText;
+    ErrTbl::getall(ErrIndex, strCode, strText);
+    CString strFull;
+    strFull.Format("%s[sqlcode=%d]", static_cast<const char*>(strText), sqlcode);
+    WriteLog(strCode, ErrType, strFull);
+}
+
+void CTransLibPlus::WriteLog(QORSMSGIDX ErrIndex, LOGTYPE ErrType)
+{
+    CString strCode, strText;
+    ErrTbl::getall(ErrIndex, strCode, strText);
+    WriteLog(strCode, ErrType, strText);
+}
+
+void CTransLibPlus::FinalWriteLog()
+{
+    try {
+        if (db_connected == 0 && dbflag == 1)
+            DBConnect();
+        InitWorkDate();
+        if (LogList.start()) {
+            do {
+                Log_s* pEntry = LogList.get();
+                Trace2(9, __FILE__, __LINE__, "finallog:[%s]%s\n",
+                       static_cast<const char*>(pEntry->strErrCode),
+                       static_cast<const char*>(pEntry->strErrMsg));
+                if (pEntry->strErrCode == "1501" && !strScrAddr.IsEmpty()) {
+                    const int nResult = Send209(pEntry->strErrMsg, m_pMQAgent);
+                    if (nResult != 0)
+                        fprintf(stderr, "send209:[%d]", nResult);
+                }
+                CSYSLOG row;
+                row.m_WRKDATE = static_cast<const char*>(strWorkDate);
+                row.m_PRONAME = static_cast<const char*>(strProcName);
+                row.m_LOGCODE = static_cast<const char*>(pEntry->strErrCode);
+                row.m_LOGTYPE = std::string(1, LogTypeChar(pEntry->type));
+                row.m_LOGNOTE = LogNote(strScrAddr, strSrcSeqNo, pEntry->strErrMsg);
+                row.m_READFLAG = "0";
+                row.m_RECDTIME = zub::Datetime::now();
+                zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", "");
+                const int nResult = row.insert();
+                if (nResult != zub::eSQLRtnOK) {
+                    if (pConn)
+                        pConn->rollback();
+                    Trace2(9, __FILE__, __LINE__, "insert into syslog failed[%d]\n", nResult);
+                }
+                if (pConn)
+                    pConn->commit();
+            } while (LogList.fwd());
+        }
+    } catch (const CDBExcpPlus& e) {
+        Trace2(9, __FILE__, __LINE__, "%s\n", ErrTbl::getmsg(e.getidx()));
+        Trace2(9, __FILE__, __LINE__, "%s\n", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
+    } catch (...) {
+        // The flush runs in the destructor: nothing may leave it.
+        Trace2(9, __FILE__, __LINE__, "%s\n", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
+    }
+}
+
+void CTransLibPlus::WriteRecvedMsg(const char* szMsgID, const char* szMsg, int MsgLen) const
+{
+    CString strErr;
+    if (WriteMsg(strProcName, szMsgID, szMsg, MsgLen, strErr, "./MsgRecved/") != 0) {
+        Trace2(9, __FILE__, __LINE__, "%s", ErrTbl::getmsg(ERR_LOG_RECV_MSG));
+        Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(strErr));
+    }
+}
+
+void CTransLibPlus::WriteAbandonedMsg(const char* szMsgID, const char* szMsg, int MsgLen) const
+{
+    CString strErr;
+    if (WriteMsg(strProcName, szMsgID, szMsg, MsgLen, strErr, "./MsgAbandoned/") != 0) {
+        Trace2(9, __FILE__, __LINE__, "%s", ErrTbl::getmsg(ERR_LOG_ABAN_MSG));
+        Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(strErr));
+    }
+}
+
+int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int MsgLen,
+             CString& strErrMsg, const char* pathname)
+{
+    const char* path = pathname ? pathname : "";
+    const char* proc = szProcName ? szProcName : "";
+    const char* id = szMsgID ? szMsgID : "";
+    if (std::strlen(path) + std::strlen(proc) + std::strlen(id) + 8 > 4096) {
+        // Joined, not formatted: a formatted text would be cut before its end.
+        strErrMsg = CString("路径名[") + path + "] + 程序名字[" + proc + "] + 报文ID[" + id + "]长度过长";
+        return -1;
+    }
+    CString strDate, strTime;
+    if (CTransLibPlus::GetCurrentDate(strDate) != 0 || CTransLibPlus::GetCurrentTime(strTime) != 0) {
+        strErrMsg = ErrTbl::getmsg(ERR_GET_DATETIME);
+        return -1;
+    }
+    // Built as a std::string: the name may be longer than a formatted CString.
+    std::string name = std::string(path) + proc + "-" + static_cast<const char*>(strDate) +
+                       static_cast<const char*>(strTime) + "-" + id;
+    CFile file;
+    if (!file.Open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0700)) {
+        strErrMsg = CString("Open [") + name.c_str() + "]失败";
+        return -1;
+    }
+    if (!file.Write(szMsg, MsgLen)) {
+        strErrMsg = CString("write [") + name.c_str() + "]失败";
+        return -1;
+    }
+    file.Close();
+    return 0;
+}
+
+void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePath, MQAgent* agent)
+{
+    if (pMsg == nullptr || *pMsg == '\0')
+        std::exit(1);
+    const CString strMgrName = GetQMGRName();
+    if (agent == nullptr) {
+        Trace2(0, __FILE__, __LINE__, "NULL == agent----what's wrong?--quit!\n");
+        std::exit(1);
+    }
+    if (agent->PutMsg("QOREXPTQUE", pMsg, pMsgID, static_cast<int>(std::strlen(pMsg)), pFilePath) != 0) {
+        Trace2(0, __FILE__, __LINE__, "发送报文到[%s][QOREXPTQUE]出错[%s]，进程退出\n",
+               static_cast<const char*>(strMgrName), static_cast<const char*>(agent->GetErrorText()));
+        std::exit(1);
+    }
+    Trace2(0, __FILE__, __LINE__, "出错报文已放入异常队列[QOREXPTQUE]，进程退出\n");
+    std::exit(1);
+}

@@ -1,0 +1,184 @@
+// CTransLibPlus: the centre's own receipts 999, 009 and 099, which go back
+// to the initiating bank through BackMsg with logging, and the notice 209
+// of the pending-log flush.
+#include "TransLibPlus.h"
+
+#include "BaseQOR.h"
+#include "CommuNode.h"
+#include "Database.h"
+#include "MsgIdent.h"
+#include "QOR009.h"
+#include "QOR209.h"
+#include "QOR999.h"
+
+namespace {
+
+CString Seq32(int nSeq)
+{
+    CString s;
+    s.Format("%032d", nSeq);
+    return s;
+}
+
+// Header fields every receipt shares.
+void FillReceiptHeader(CBaseQOR& msg, const char* szType, const CString& strScr,
+                       const CString& strDst, const CBaseQOR* MsgIn, const CString& strWorkDate,
+                       const CString& strTime, char cPri)
+{
+    msg.m_strQORCode = szType;
+    msg.m_strScrAddr = strScr;
+    msg.m_strDstAddr = strDst;
+    msg.m_strMsgID = NewMsgID();
+    if (MsgIn != nullptr)
+        msg.m_strMsgRefID = MsgIn->m_strMsgID;
+    msg.m_strWorkDateH = strWorkDate;
+    msg.m_strSendTime = strWorkDate + strTime;
+    msg.m_cPriLevel = cPri;
+}
+
+} // namespace
+
+void CTransLibPlus::SendQOR999(const CString& strErrCode, const CString& strErrDesc,
+                               const CString& strRecvBnkCode, const CString& strSrcSeqNO,
+                               const CString& strSrcSubDate, const CBaseQOR* MsgIn,
+                               MQAgent* pMQAgent)
+{
+    try {
+        CString strCentre;
+        GetCentCode(strCentre, ERR_I);
+        InitWorkDate();
+        CString strTime;
+        if (GetCurrentTime(strTime) != 0) {
+            WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
+            return;
+        }
+        CQOR999 msg;
+        FillReceiptHeader(msg, "999", strCentre, strRecvBnkCode, MsgIn, strWorkDate, strTime, '5');
+        msg.m_strWorkDate = strWorkDate;
+        msg.m_strOldSeqNO = strSrcSeqNO;
+        msg.m_strSrcQORCode = strSrcQORCode;
+        msg.m_strSrcSubDate = strSrcSubDate;
+        msg.m_strRecvBankCode = strRecvBnkCode;
+        msg.m_strRstCode = strErrCode;
+        msg.m_strMsg = strErrDesc;
+        BackMsg(&msg, 1, pMQAgent);
+    } catch (const CDBExcpPlus& e) {
+        WriteLog(e.getidx(), LOGTYP_ERR);
+    }
+}
+
+void CTransLibPlus::SendQOR999(QORSMSGIDX idx, const CString& strRecvBnkCode,
+                               const CString& strSrcSeqNO, const CString& strSrcSubDate,
+                               const CBaseQOR* MsgIn, MQAgent* pMQAgent)
+{
+    CString strCode, strText;
+    ErrTbl::getall(idx, strCode, strText);
+    SendQOR999(strCode, strText, strRecvBnkCode, strSrcSeqNO, strSrcSubDate, MsgIn, pMQAgent);
+}
+
+void CTransLibPlus::SendQOR009(const CString& strErrCode, const CString& strErrDesc,
+                               const CString& strRecvBnkCode, const CString& strSrcSeqNO,
+                               const CBaseQOR* MsgIn, MQAgent* pMQAgent, int Replyflag)
+{
+    SendBusiReceipt("009", strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO, MsgIn, pMQAgent,
+                    Replyflag);
+}
+
+void CTransLibPlus::SendQOR099(const CString& strErrCode, const CString& strErrDesc,
+                               const CString& strRecvBnkCode, const CString& strSrcSeqNO,
+                               const CBaseQOR* MsgIn, MQAgent* pMQAgent, int Replyflag)
+{
+    SendBusiReceipt("099", strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO, MsgIn, pMQAgent,
+                    Replyflag);
+}
+
+void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCode,
+                                    const CString& strErrDesc, const CString& strRecvBnkCode,
+                                    const CString& strSrcSeqNO, const CBaseQOR* MsgIn,
+                                    MQAgent* pMQAgent, int Replyflag)
+{
+    try {
+        CString strCentre;
+        GetCentCode(strCentre, ERR_I);
+        InitWorkDate();
+        // Only an object on the caller's connection takes a receipt number.
+        int nSeq = 0;
+        Database db("");
+        if (db_connected != 2 || db.getNextSeqno(nSeq) != 0) {
+            WriteLog(ERR_GET_BACK_SEQNO, LOGTYP_ERR);
+            return;
+        }
+        CString strTime;
+        if (GetCurrentTime(strTime) != 0) {
+            WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
+            return;
+        }
+        // With Replyflag 1 the receipt speaks for the answered message's
+        // receiver. The 099 is built on the 009 class: same fields and tags.
+        const CString strScr = (Replyflag == 1 && MsgIn != nullptr) ? MsgIn->m_strDstAddr : strCentre;
+        CQOR009 msg;
+        FillReceiptHeader(msg, szType, strScr, strRecvBnkCode, MsgIn, strWorkDate, strTime, '5');
+        msg.m_cSubSysID = 'S';
+        msg.m_strSeqNO = Seq32(nSeq);
+        msg.m_strWorkDateB = strWorkDate;
+        msg.m_strSenderCode = strScr;
+        msg.m_strRecvBnkCode = strRecvBnkCode;
+        msg.m_strSrcSeqNO = strSrcSeqNO;
+        msg.m_strSrcQORCode = strSrcQORCode;
+        msg.m_strRstCode = strErrCode;
+        msg.m_strRemark = strErrDesc;
+        BackMsg(&msg, 1, pMQAgent);
+    } catch (const CDBExcpPlus& e) {
+        WriteLog(e.getidx(), LOGTYP_ERR);
+    }
+}
+
+int CTransLibPlus::Send209(CString& strErrDesc, MQAgent* pMQAgent)
+{
+    try {
+        int nSeq = 0;
+        Database db("");
+        if (db.getNextSeqno(nSeq) != 0)
+            return -1;
+        CSYSPARM parm;
+        parm.m_CODE = "010";
+        if (parm.findByPK() != zub::eSQLRtnOK)
+            return -2;
+        const CString strWorkDateNow = parm.m_PARMVALUE.asString().c_str();
+        CString strTime;
+        if (GetCurrentTime(strTime) != 0)
+            return -3;
+        parm.m_CODE = "000";
+        if (parm.findByPK() != zub::eSQLRtnOK)
+            return -4;
+        const CString strCentre = parm.m_PARMVALUE.asString().c_str();
+
+        CQOR209 msg;
+        FillReceiptHeader(msg, "209", strCentre, strScrAddr, nullptr, strWorkDateNow, strTime, '9');
+        msg.m_cSubSysID = 'S';
+        msg.m_strSeqNO = Seq32(nSeq);
+        msg.m_strWorkDate = strWorkDateNow;
+        msg.m_strSendBankCode = strCentre;
+        msg.m_strRecvBnkCode = strScrAddr;
+        msg.m_strInforType = "0";
+        msg.m_strMsg.Format("处理流水为[%s]的[%s]报文出错-%s", static_cast<const char*>(strSrcSeqNo),
+                            static_cast<const char*>(strSrcQORCode), static_cast<const char*>(strErrDesc));
+        msg.m_strSendNode = strCentre;
+        if (strSrcQORCode == "101")
+            return 0;
+        CCommuNode node;
+        if (cSend_BankType == '@')
+            node.InitFt(strScrAddr);
+        else
+            node.Init(strScrAddr);
+        if (pMQAgent != nullptr)
+            node.SendMsg(&msg, pMQAgent);
+        else
+            node.SendMsg(&msg);
+    } catch (const CQORSException&) {
+        return -5;
+    } catch (...) {
+        return -6;
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+#include "FileBlock.h"
+
+bool ReplaceFileBlockPath(CString& strMsg, const CString& strLocalPath)
+{
+    const int nStart = strMsg.Find("{F:");
+    if (nStart < 0)
+        return false;
+    const int nEnd = strMsg.Find("}", nStart);
+    if (nEnd < 0)
+        return false;
+    const CString strOld = strMsg.Mid(nStart, nEnd - nStart);
+    return strMsg.Replace(strOld, CString("{F:") + strLocalPath) > 0;
+}
+
+bool HasFileBlock(const CString& strMsg)
+{
+    return strMsg.Find("{F:") >= 0;
+}

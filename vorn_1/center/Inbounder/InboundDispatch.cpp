@@ -1,0 +1,104 @@
+#include "InboundDispatch.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "DealFrame.h"
+#include "DealRegistry.h"
+#include "InboundGlobals.h"
+#include "MQAgent.h"
+#include "MsgRecord.h"
+#include "SysRefDataSvr.h"
+#include "Trace.h"
+#include "TranException.h"
+
+namespace {
+
+// The types the receiver hands to an in-process handler.
+const int kInProcessTypes[] = {1,   2,   3,   4,   6,   7,   9,   11,  12,  13,  16,  17,  31,  33,  37,
+                               99,  101, 201, 202, 205, 207, 209, 215, 413, 501, 503, 541, 613, 999};
+const int kChildProcessType = 614;  // handed to a program of its own
+const int kIgnoredType = 752;       // the communication-check answer
+
+} // namespace
+
+bool IsInProcessType(int nType)
+{
+    for (int t : kInProcessTypes)
+        if (t == nType)
+            return true;
+    return false;
+}
+
+void MsgPro(const char* szMsg)
+{
+    char szQORCode[4] = {0, 0, 0, 0};
+    if (std::strlen(szMsg) > 11)
+        std::strncpy(szQORCode, szMsg + 11, 3);
+    if (szQORCode[0] == '\0') {
+        Trace2(0, __FILE__, __LINE__, "报文格式错：无法得到QOR编码\n");
+        return;
+    }
+
+    try {
+        InsertMsgRecord(szMsg, szQORCode, "1");
+    } catch (const CTranException& e) {
+        Trace2(9, __FILE__, __LINE__, "插入表失败:[%s:%s]", static_cast<const char*>(e.GetErrCode()),
+               static_cast<const char*>(e.GetErrInfo()));
+    } catch (...) {
+        DealUnexpected(szQORCode, szMsg, &g_MQAgent);
+    }
+
+    const int nType = static_cast<int>(std::strtol(szQORCode, nullptr, 10));
+    if (nType == kChildProcessType) {
+        DealInChildProc(szQORCode, szMsg);
+        return;
+    }
+    if (nType == kIgnoredType)
+        return;
+    DealSSFunc pHandler = IsInProcessType(nType) ? CDealRegistry::Get().Find(nType) : nullptr;
+    if (pHandler == nullptr) {
+        Trace2(9, __FILE__, __LINE__, "接收到系统不处理的报文编号[%s]\n", szQORCode);
+        return;
+    }
+    try {
+        pHandler(szMsg, &g_MQAgent);
+    } catch (...) {
+        DealUnexpected(szQORCode, szMsg, &g_MQAgent);
+    }
+}
+
+void DealInChildProc(const char* szQORCode, const char* szMsg)
+{
+    CString strProgName;
+    if (srd.GetQORProgName(szQORCode, strProgName) != 0) {
+        Trace2(0, __FILE__, __LINE__, "找不到QOR[%s]对应的处理程序\n", szQORCode);
+        return;
+    }
+    for (int nTry = 0; nTry < 5; ++nTry) {
+        const pid_t pid = fork();
+        if (pid < 0) {
+            Trace2(0, __FILE__, __LINE__, "-----------fork error when dealing[%s]\n", szQORCode);
+            sleep(2);
+            continue;
+        }
+        if (pid == 0) {
+            // The program by name, searched through PATH, with the whole text
+            // as its only argument.
+            char* const argv[] = {const_cast<char*>(static_cast<const char*>(strProgName)),
+                                  const_cast<char*>(szMsg), nullptr};
+            execvp(argv[0], argv);
+            Trace2(0, __FILE__, __LINE__, "执行程序%s出错[%s]", static_cast<const char*>(strProgName),
+                   std::strerror(errno));
+            // _exit: the child shares the parent's database and queue
+            // connections and must not close or flush them on its way out.
+            _exit(0);
+        }
+        signal(SIGCHLD, SIG_IGN);
+        sleep(1);
+        return;
+    }
+}

@@ -1,0 +1,204 @@
+// Inbounder: the receiver. One process waits on one receive queue, takes
+// each message off it and commits at once, records it and runs the handler
+// of its type in this process (type 614 is handed to a program of its own).
+// It runs until it is killed, until more than 10 receive errors were
+// counted, or until its self-quit day has come.
+//
+//   Inbounder RecvQName [ProcNum]
+//
+// Exit status: -1 without a queue name, when MQ or the database cannot be
+// reached at start or the database configuration cannot be read; 0 after
+// the error limit and on the self-quit day; 1 when the self-quit parameter
+// cannot be read or a handler put a message on the exception queue.
+#include <csignal>
+#include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "BackoutGuard.h"
+#include "FileBlock.h"
+#include "InboundDispatch.h"
+#include "InboundGlobals.h"
+#include "LocalTime.h"
+#include "MQAgent.h"
+#include "SecretTags.h"
+#include "SelfQuit.h"
+#include "ServerLogFile.h"
+#include "SysRefDataSvr.h"
+#include "Trace.h"
+#include "zub.h"
+
+SysRefDataSvr srd(false, 0);
+MQAgent g_MQAgent;
+char g_szStartDay[9];
+
+namespace {
+
+const int kWaitSeconds = 10;
+const int kMaxErrors = 10;
+
+// The environment entry naming the trace log; putenv keeps the buffer.
+char g_szEnvProcName[64] = "PROC_NAME=Inbounder_1";
+
+// A received text as logs show it: passwords masked.
+CString Shown(const CString& strText)
+{
+    const std::string masked = MaskSecretTags(std::string(strText, strText.GetLength()));
+    return CString(masked.data(), static_cast<int>(masked.size()));
+}
+
+// Start-up after the queue name: MQ, then the database. false when the
+// process must end with -1 (the reason is traced and logged).
+bool Connect(CServerLogFile& recvLog)
+{
+    CString strMgrName;
+    srd.GetMQManager(strMgrName);
+    if (g_MQAgent.Init(strMgrName) != 0) {
+        CString strErr;
+        strErr.Format("连接MQ管理器[%s]出错[%s]", static_cast<const char*>(strMgrName),
+                      static_cast<const char*>(g_MQAgent.GetErrorText()));
+        Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(strErr));
+        recvLog.WriteLog(0, strErr);
+        return false;
+    }
+    CString strDBName, strUser, strPass;
+    if (srd.GetDBname(strDBName) != 0 || srd.GetUserId(strUser) != 0 || srd.GetPassWD(strPass) != 0) {
+        Trace2(0, __FILE__, __LINE__, "取数据库配置失败\n");
+        recvLog.WriteLog(0, "取数据库配置失败\n");
+        return false;
+    }
+    zub::db::Connection* pConn = nullptr;
+    try {
+        pConn = zub::GlobalData::dbConn(static_cast<const char*>(strDBName), static_cast<const char*>(strUser),
+                                        static_cast<const char*>(strPass));
+    } catch (...) {
+        pConn = nullptr;
+    }
+    if (pConn == nullptr) {
+        Trace2(0, __FILE__, __LINE__, "数据库连接发生错误\n");
+        recvLog.WriteLog(0, "数据库连接发生错误\n");
+        return false;
+    }
+    return true;
+}
+
+// Ends the unit of work the previous message's handling left open.
+void CommitPending()
+{
+    try {
+        if (zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", ""))
+            pConn->commit();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+    }
+}
+
+// A receive error: logged, and a message backed out past the configured
+// maximum leaves for the exception queue.
+void OnReceiveError(const char* szQueue, CServerLogFile& recvLog)
+{
+    const CString strErr = g_MQAgent.GetErrorText();
+    recvLog.WriteLog(0, strErr);
+    Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(strErr));
+
+    const int nMax = srd.GetMaxBackoutCnt();
+    int nBackout = 0;
+    const int nMoved = MoveOverBackedOutMsg(g_MQAgent, szQueue, nMax, nBackout);
+    if (nMoved != 0) {
+        CString strNote;
+        strNote.Format(nMoved > 0 ? "报文回退次数[%d]超过最大回退次数[%d]，已放入异常队列[QOREXPTQUE]\n"
+                                  : "报文回退次数[%d]超过最大回退次数[%d]，放入异常队列[QOREXPTQUE]失败\n",
+                       nBackout, nMax);
+        recvLog.WriteLog(0, strNote);
+        Trace2(0, __FILE__, __LINE__, "%s", static_cast<const char*>(strNote));
+    }
+}
+
+// The text of a received message ready for its handler, or false when it is
+// dropped: its attached file's local path replaces the file block's path; a
+// text that names a file but came without one is refused.
+bool PrepareText(CString& strMsg, const CString& strFilePath, int bLongMsg, CServerLogFile& recvLog)
+{
+    if (bLongMsg != 0 && !strFilePath.IsEmpty()) {
+        CString strLine;
+        strLine.Format("接收到消息[%s]附加文件[%s]\n", static_cast<const char*>(Shown(strMsg)),
+                       static_cast<const char*>(strFilePath));
+        recvLog.WriteLog(1, strLine);
+        if (!ReplaceFileBlockPath(strMsg, strFilePath)) {
+            Trace2(9, __FILE__, __LINE__, "修改消息中附加文件路径失败\n");
+            recvLog.WriteLog(0, "修改消息中附加文件路径失败\n");
+            return false;
+        }
+        return true;
+    }
+    if (HasFileBlock(strMsg)) {
+        Trace2(0, __FILE__, __LINE__, "报文格式错：报文含文件块但未附带文件，拒绝处理\n");
+        recvLog.WriteLog(0, "报文格式错：报文含文件块但未附带文件，拒绝处理\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        Trace2(0, __FILE__, __LINE__, "使用方法: [Inbounder RecvQName ProcNum] \n");
+        return -1;
+    }
+    printf("envProcName = [%s]\n", g_szEnvProcName);
+    fflush(stdout);
+    putenv(g_szEnvProcName);
+    signal(SIGINT, SIG_IGN);
+    signal(SIGCHLD, SIG_IGN);
+    GetCurrentDate(g_szStartDay);
+    Trace2(9, __FILE__, __LINE__, "进程启动日期[%s]\n", g_szStartDay);
+    CServerLogFile recvLog("RecvMsg", 10000);
+    const char* szRecvQueue = argv[1];
+    Trace2(9, __FILE__, __LINE__, "接收队列名[%s]\n", szRecvQueue);
+    if (!Connect(recvLog))
+        return -1;
+
+    int nErrors = 0;
+    for (;;) {
+        CommitPending();
+        CString strMsg, strFilePath;
+        int bLongMsg = 0;
+        const int nResult = g_MQAgent.GetMsg(szRecvQueue, strMsg, strFilePath, bLongMsg, kWaitSeconds, nullptr);
+        if (nResult == 1) {
+            if (IsSelfQuitDay()) {
+                Trace2(9, __FILE__, __LINE__, "-------进程池自维护退出(天数)\n");
+                break;
+            }
+            sleep(1);
+            continue;
+        }
+        if (nResult != 0) {
+            OnReceiveError(szRecvQueue, recvLog);
+            sleep(3);
+            // A message too long even for the large buffer resets the count.
+            if (g_MQAgent.GetErrorText().Find(":2080)") >= 0) {
+                nErrors = 0;
+                continue;
+            }
+            if (++nErrors > kMaxErrors) {
+                recvLog.WriteLog(0, "错误次数超过10次，程序退出!!!!\n");
+                Trace2(0, __FILE__, __LINE__, "错误次数超过10次，程序退出!!!!\n");
+                break;
+            }
+            continue;
+        }
+        // Off the queue before anything else: a message is never received
+        // twice, whatever its handling does.
+        g_MQAgent.Commit();
+        if (!PrepareText(strMsg, strFilePath, bLongMsg, recvLog))
+            continue;
+        const CString strShown = Shown(strMsg);
+        recvLog.WriteLog(1, strShown);
+        Trace2(9, __FILE__, __LINE__, "接收到消息[%s]\n", static_cast<const char*>(strShown));
+        MsgPro(strMsg);
+    }
+    return 0;
+}
