@@ -1,6 +1,6 @@
 # Test helpers shared by every test folder.
 #
-#   vorn_gtest(NAME name SOURCES a.cpp ... [LIBS lib ...] [DB] [TIMEOUT s])
+#   vorn_gtest(NAME name SOURCES a.cpp ... [LIBS lib ...] [DB] [SERIAL] [TIMEOUT s])
 #
 # builds a GoogleTest executable linked with the test-support library and
 # registers each of its cases as its own CTest test, so ctest -j runs them in
@@ -8,7 +8,8 @@
 # shared memory and semaphores never meet those of another test. DB marks
 # tests that need the private PostgreSQL instance of this test run: they get
 # PGHOST and the superuser's password file, and the instance is started
-# before them and stopped after the last one.
+# before them and stopped after the last one. SERIAL marks timing
+# measurements that must not share the machine with other tests.
 
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
@@ -30,7 +31,7 @@ set(VORN_DB_TEST_ENV
   CACHE INTERNAL "")
 
 function(vorn_gtest)
-  cmake_parse_arguments(T "DB" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DB;SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -41,6 +42,9 @@ function(vorn_gtest)
   if(T_DB)
     list(APPEND _env ${VORN_DB_TEST_ENV})
     list(APPEND _props FIXTURES_REQUIRED vorn_pg)
+  endif()
+  if(T_SERIAL)
+    list(APPEND _props RUN_SERIAL TRUE)
   endif()
   # The test runs as `env VARS... unshare --ipc <test>`: its environment and
   # a private IPC namespace, for discovery and for every case alike.
