@@ -95,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {{kQueue02, {kReceived, ReceiptLine("009", C, "1099", "发送失败")}}},
                     {},
                     {}},
+        // A database failure records the return failed ("11", its own text),
+        // answers the sender and ends the process through the exception
+        // queue; the return writes no system-log row.
+        HandlerCase{"UnreadableCheckFlagEndsTheProcess", Credit(B1, B2) + "DELETE FROM SYSPARM WHERE CODE = '222'",
+                    {CreditText("003", B2, B1)},
+                    kRowSql, B2 + "|" + B1 + "|" + B1 + "|01|11|1099|数据库失败--查找系统参数表项失败,无此记录||" + kContent,
+                    {{kQueue02, {ReceiptLine("009", C, "1099", "数据库失败--查找系统参数表项失败,无此记录")}},
+                     {kExptQueue, {ForwardLine("003", B2, B1)}}},
+                    {},
+                    {},
+                    1},
         // Only the credit's receiver may return it, checked or not.
         HandlerCase{"ReturnByAnotherThanTheReceiverRefused", Credit(B1, B2),
                     {CreditText("003", B3, B1)},
