@@ -86,7 +86,8 @@ bool Admin::define(const std::string& queue, long maxDepth, long maxMsgLen, std:
     return true;
 }
 
-bool Admin::remove(const std::string& queue, std::string& err)
+template <typename F>
+bool Admin::changeQueue(const std::string& queue, std::string& err, F change)
 {
     recover();
     WriteGate::Hold g(gate_);
@@ -94,20 +95,29 @@ bool Admin::remove(const std::string& queue, std::string& err)
     long long id;
     if (!queueId(queue, id, err))
         return false;
-    {
-        Use busy(*db_, "SELECT 1 FROM msg WHERE qid = ? AND state <> 0 LIMIT 1");
-        busy->bind(1, id);
-        if (busy->step()) {
-            err = "queue '" + queue + "' has messages in an open unit of work";
-            return false;
-        }
-    }
-    Use m(*db_, "DELETE FROM msg WHERE qid = ?");
-    m->bind(1, id).run();
-    Use q(*db_, "DELETE FROM queue WHERE id = ?");
-    q->bind(1, id).run();
+    if (!change(id))
+        return false;
     t.commit();
     return true;
+}
+
+bool Admin::remove(const std::string& queue, std::string& err)
+{
+    return changeQueue(queue, err, [&](long long id) {
+        {
+            Use busy(*db_, "SELECT 1 FROM msg WHERE qid = ? AND state <> 0 LIMIT 1");
+            busy->bind(1, id);
+            if (busy->step()) {
+                err = "queue '" + queue + "' has messages in an open unit of work";
+                return false;
+            }
+        }
+        Use m(*db_, "DELETE FROM msg WHERE qid = ?");
+        m->bind(1, id).run();
+        Use q(*db_, "DELETE FROM queue WHERE id = ?");
+        q->bind(1, id).run();
+        return true;
+    });
 }
 
 std::vector<std::pair<std::string, long>> Admin::list()
@@ -135,17 +145,12 @@ bool Admin::depth(const std::string& queue, long& out, std::string& err)
 
 bool Admin::clear(const std::string& queue, long& removed, std::string& err)
 {
-    recover();
-    WriteGate::Hold g(gate_);
-    Txn t(*db_);
-    long long id;
-    if (!queueId(queue, id, err))
-        return false;
-    Use m(*db_, "DELETE FROM msg WHERE qid = ? AND state = 0");
-    m->bind(1, id).run();
-    removed = db_->changes();
-    t.commit();
-    return true;
+    return changeQueue(queue, err, [&](long long id) {
+        Use m(*db_, "DELETE FROM msg WHERE qid = ? AND state = 0");
+        m->bind(1, id).run();
+        removed = db_->changes();
+        return true;
+    });
 }
 
 } // namespace mqi

@@ -38,6 +38,12 @@ public:
 
 private:
     bool queueId(const std::string& queue, long long& id, std::string& err);
+    // The frame of an operation that changes one existing queue: recovers,
+    // holds the write gate, opens a transaction, finds the queue's id and
+    // hands it to `change`; commits when `change` returns true, else the
+    // transaction rolls back. False (with `err`) when the queue is unknown.
+    template <typename F>
+    bool changeQueue(const std::string& queue, std::string& err, F change);
     void recover();
 
     std::string folder_;

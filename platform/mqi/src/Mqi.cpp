@@ -4,6 +4,8 @@
 // failure (SQLite error) becomes MQRC_RESOURCE_PROBLEM, a failed allocation
 // MQRC_STORAGE_NOT_AVAILABLE.
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 
 #include "Connections.h"
@@ -93,6 +95,98 @@ std::shared_ptr<Connection> connectionFor(MQHCONN h, PMQLONG cc, PMQLONG rc)
         fail(cc, rc, MQRC_HCONN_ERROR);
     return c;
 }
+
+// The object handle `h` of `conn`, whose lock the caller holds; fails the
+// call with MQRC_HOBJ_ERROR and returns null when the connection has no such
+// handle.
+ObjectHandle* objectFor(Connection& conn, MQHOBJ h, PMQLONG cc, PMQLONG rc)
+{
+    auto it = conn.objects.find(h);
+    if (it == conn.objects.end()) {
+        fail(cc, rc, MQRC_HOBJ_ERROR);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// A call on one object handle (MQPUT, MQGET): the connection, its lock held
+// for the rest of the call, and the handle.
+struct ObjectCall {
+    std::shared_ptr<Connection> conn;
+    std::unique_lock<std::mutex> lock;
+    ObjectHandle* obj = nullptr;
+};
+
+// Finds the connection, locks it and finds the object handle; false after
+// failing the call when either is unknown.
+bool beginObjectCall(MQHCONN hconn, MQHOBJ hobj, PMQLONG cc, PMQLONG rc, ObjectCall& call)
+{
+    call.conn = connectionFor(hconn, cc, rc);
+    if (!call.conn)
+        return false;
+    call.lock = std::unique_lock<std::mutex>(call.conn->mu);
+    call.obj = objectFor(*call.conn, hobj, cc, rc);
+    return call.obj != nullptr;
+}
+
+// Whether a caller's structure is present, carries `id` and has a version
+// in [minVersion, maxVersion].
+template <typename S>
+bool validStruc(const S* p, const char* id, MQLONG minVersion, MQLONG maxVersion)
+{
+    return p && hasStrucId(p->StrucId, id) && p->Version >= minVersion && p->Version <= maxVersion;
+}
+
+// The checks MQPUT and MQGET open with, in the MQI's order: the message
+// descriptor, their options structure (`optionsValid`, else `optionsReason`),
+// the buffer length and the buffer. Fails the call and returns false at the
+// first that does not hold.
+bool checkMessageArgs(const MQMD* md, bool optionsValid, MQLONG optionsReason, MQLONG length, const void* buffer,
+                      PMQLONG cc, PMQLONG rc)
+{
+    if (!validStruc(md, MQMD_STRUC_ID, MQMD_VERSION_1, MQMD_VERSION_2)) {
+        fail(cc, rc, MQRC_MD_ERROR);
+        return false;
+    }
+    if (!optionsValid) {
+        fail(cc, rc, optionsReason);
+        return false;
+    }
+    if (length < 0) {
+        fail(cc, rc, MQRC_BUFFER_LENGTH_ERROR);
+        return false;
+    }
+    if (!buffer && length > 0) {
+        fail(cc, rc, MQRC_BUFFER_ERROR);
+        return false;
+    }
+    return true;
+}
+
+// The outcomes of the queues of one distribution-list call (open or put):
+// how many succeeded and failed, and the reason the whole call fails with
+// when none succeeded: the one reason all failures share, else
+// MQRC_MULTIPLE_REASONS.
+struct ReasonTally {
+    MQLONG good = 0;
+    MQLONG bad = 0;
+    MQLONG first = MQRC_NONE;
+    bool same = true;
+
+    void add(MQLONG r)
+    {
+        if (r == MQRC_NONE) {
+            ++good;
+            return;
+        }
+        if (bad == 0)
+            first = r;
+        else if (r != first)
+            same = false;
+        ++bad;
+    }
+    MQLONG failReason() const { return same && bad > 0 ? first : MQRC_MULTIPLE_REASONS; }
+};
 
 // One queue of a distribution list: its open outcome.
 MQLONG resolveRecord(Session& s, const MQOR& rec, QueueRef& out)
@@ -193,8 +287,7 @@ void MQENTRY MQOPEN(MQHCONN Hconn, PMQVOID pObjDesc, MQLONG Options, PMQHOBJ pHo
         if (!conn)
             return;
         MQOD* od = static_cast<MQOD*>(pObjDesc);
-        if (!od || !hasStrucId(od->StrucId, MQOD_STRUC_ID) || od->Version < MQOD_VERSION_1 ||
-            od->Version > MQOD_VERSION_4) {
+        if (!validStruc(od, MQOD_STRUC_ID, MQOD_VERSION_1, MQOD_VERSION_4)) {
             fail(pCompCode, pReason, MQRC_OD_ERROR);
             return;
         }
@@ -237,8 +330,7 @@ void MQENTRY MQOPEN(MQHCONN Hconn, PMQVOID pObjDesc, MQLONG Options, PMQHOBJ pHo
             MQRR* resp = static_cast<MQRR*>(od->ResponseRecPtr);
             if (!resp && od->ResponseRecOffset > 0)
                 resp = reinterpret_cast<MQRR*>(reinterpret_cast<char*>(od) + od->ResponseRecOffset);
-            MQLONG known = 0, invalid = 0, firstReason = MQRC_NONE;
-            bool sameReason = true;
+            ReasonTally tally;
             for (MQLONG i = 0; i < od->RecsPresent; ++i) {
                 QueueRef q;
                 MQLONG r = resolveRecord(s, recs[i], q);
@@ -246,26 +338,19 @@ void MQENTRY MQOPEN(MQHCONN Hconn, PMQVOID pObjDesc, MQLONG Options, PMQHOBJ pHo
                     resp[i].CompCode = r == MQRC_NONE ? MQCC_OK : MQCC_FAILED;
                     resp[i].Reason = r;
                 }
-                if (r == MQRC_NONE) {
-                    ++known;
+                if (r == MQRC_NONE)
                     obj.targets.push_back(q);
-                } else {
-                    if (invalid == 0)
-                        firstReason = r;
-                    else if (r != firstReason)
-                        sameReason = false;
-                    ++invalid;
-                }
+                tally.add(r);
             }
-            od->KnownDestCount = known;
+            od->KnownDestCount = tally.good;
             od->UnknownDestCount = 0;
-            od->InvalidDestCount = invalid;
+            od->InvalidDestCount = tally.bad;
             obj.distList = true;
-            if (known == 0) {
-                fail(pCompCode, pReason, sameReason && invalid > 0 ? firstReason : MQRC_MULTIPLE_REASONS);
+            if (tally.good == 0) {
+                fail(pCompCode, pReason, tally.failReason());
                 return;
             }
-            if (invalid > 0) {
+            if (tally.bad > 0) {
                 comp = MQCC_WARNING;
                 reason = MQRC_MULTIPLE_REASONS;
             }
@@ -301,10 +386,12 @@ void MQENTRY MQCLOSE(MQHCONN Hconn, PMQHOBJ pHobj, MQLONG Options, PMQLONG pComp
         if (!conn)
             return;
         std::lock_guard<std::mutex> g(conn->mu);
-        if (!pHobj || conn->objects.find(*pHobj) == conn->objects.end()) {
+        if (!pHobj) {
             fail(pCompCode, pReason, MQRC_HOBJ_ERROR);
             return;
         }
+        if (!objectFor(*conn, *pHobj, pCompCode, pReason))
+            return;
         if (Options & (MQCO_DELETE | MQCO_DELETE_PURGE)) {
             // Only dynamic queues may be deleted on close; all queues here
             // are predefined.
@@ -325,36 +412,16 @@ void MQENTRY MQPUT(MQHCONN Hconn, MQHOBJ Hobj, PMQVOID pMsgDesc, PMQVOID pPutMsg
                    PMQVOID pBuffer, PMQLONG pCompCode, PMQLONG pReason)
 {
     guarded(pCompCode, pReason, [&] {
-        auto conn = connectionFor(Hconn, pCompCode, pReason);
-        if (!conn)
+        ObjectCall call;
+        if (!beginObjectCall(Hconn, Hobj, pCompCode, pReason, call))
             return;
-        std::lock_guard<std::mutex> g(conn->mu);
-        auto it = conn->objects.find(Hobj);
-        if (it == conn->objects.end()) {
-            fail(pCompCode, pReason, MQRC_HOBJ_ERROR);
-            return;
-        }
-        ObjectHandle& obj = it->second;
+        Connection* conn = call.conn.get();
+        ObjectHandle& obj = *call.obj;
         MQMD* callerMd = static_cast<MQMD*>(pMsgDesc);
         MQPMO* pmo = static_cast<MQPMO*>(pPutMsgOpts);
-        if (!callerMd || !hasStrucId(callerMd->StrucId, MQMD_STRUC_ID) || callerMd->Version < MQMD_VERSION_1 ||
-            callerMd->Version > MQMD_VERSION_2) {
-            fail(pCompCode, pReason, MQRC_MD_ERROR);
+        if (!checkMessageArgs(callerMd, validStruc(pmo, MQPMO_STRUC_ID, MQPMO_VERSION_1, MQPMO_VERSION_3),
+                              MQRC_PMO_ERROR, BufferLength, pBuffer, pCompCode, pReason))
             return;
-        }
-        if (!pmo || !hasStrucId(pmo->StrucId, MQPMO_STRUC_ID) || pmo->Version < MQPMO_VERSION_1 ||
-            pmo->Version > MQPMO_VERSION_3) {
-            fail(pCompCode, pReason, MQRC_PMO_ERROR);
-            return;
-        }
-        if (BufferLength < 0) {
-            fail(pCompCode, pReason, MQRC_BUFFER_LENGTH_ERROR);
-            return;
-        }
-        if (!pBuffer && BufferLength > 0) {
-            fail(pCompCode, pReason, MQRC_BUFFER_ERROR);
-            return;
-        }
         MQLONG opts = pmo->Options;
         if ((opts & ~kSupportedPutOptions) != 0 ||
             (opts & (MQPMO_SYNCPOINT | MQPMO_NO_SYNCPOINT)) == (MQPMO_SYNCPOINT | MQPMO_NO_SYNCPOINT) ||
@@ -416,33 +483,23 @@ void MQENTRY MQPUT(MQHCONN Hconn, MQHOBJ Hobj, PMQVOID pMsgDesc, PMQVOID pPutMsg
         std::vector<MQLONG> reasons;
         s.put(item, obj.targets, reasons);
 
-        MQLONG ok = 0, firstBad = MQRC_NONE;
-        bool sameBad = true;
-        for (MQLONG r : reasons) {
-            if (r == MQRC_NONE) {
-                ++ok;
-            } else {
-                if (firstBad == MQRC_NONE)
-                    firstBad = r;
-                else if (r != firstBad)
-                    sameBad = false;
-            }
-        }
-        MQLONG bads = static_cast<MQLONG>(reasons.size()) - ok;
+        ReasonTally tally;
+        for (MQLONG r : reasons)
+            tally.add(r);
         if (obj.distList) {
-            pmo->KnownDestCount = ok;
+            pmo->KnownDestCount = tally.good;
             pmo->UnknownDestCount = 0;
-            pmo->InvalidDestCount = bads;
+            pmo->InvalidDestCount = tally.bad;
         } else {
             putField(pmo->ResolvedQName, MQ_Q_NAME_LENGTH, obj.targets[0].name, ' ');
             putField(pmo->ResolvedQMgrName, MQ_Q_MGR_NAME_LENGTH, s.qmgr(), ' ');
         }
-        if (ok == 0) {
-            fail(pCompCode, pReason, sameBad ? firstBad : MQRC_MULTIPLE_REASONS);
+        if (tally.good == 0) {
+            fail(pCompCode, pReason, tally.failReason());
             return;
         }
         putOutputsToCaller(item.md, callerMd);
-        if (bads > 0)
+        if (tally.bad > 0)
             setResult(pCompCode, pReason, MQCC_WARNING, MQRC_MULTIPLE_REASONS);
         else if (warning != MQRC_NONE)
             setResult(pCompCode, pReason, MQCC_WARNING, warning);
@@ -455,36 +512,16 @@ void MQENTRY MQGET(MQHCONN Hconn, MQHOBJ Hobj, PMQVOID pMsgDesc, PMQVOID pGetMsg
                    PMQVOID pBuffer, PMQLONG pDataLength, PMQLONG pCompCode, PMQLONG pReason)
 {
     guarded(pCompCode, pReason, [&] {
-        auto conn = connectionFor(Hconn, pCompCode, pReason);
-        if (!conn)
+        ObjectCall call;
+        if (!beginObjectCall(Hconn, Hobj, pCompCode, pReason, call))
             return;
-        std::lock_guard<std::mutex> g(conn->mu);
-        auto it = conn->objects.find(Hobj);
-        if (it == conn->objects.end()) {
-            fail(pCompCode, pReason, MQRC_HOBJ_ERROR);
-            return;
-        }
-        ObjectHandle& obj = it->second;
+        Connection* conn = call.conn.get();
+        ObjectHandle& obj = *call.obj;
         MQMD* md = static_cast<MQMD*>(pMsgDesc);
         MQGMO* gmo = static_cast<MQGMO*>(pGetMsgOpts);
-        if (!md || !hasStrucId(md->StrucId, MQMD_STRUC_ID) || md->Version < MQMD_VERSION_1 ||
-            md->Version > MQMD_VERSION_2) {
-            fail(pCompCode, pReason, MQRC_MD_ERROR);
+        if (!checkMessageArgs(md, validStruc(gmo, MQGMO_STRUC_ID, MQGMO_VERSION_1, MQGMO_VERSION_4),
+                              MQRC_GMO_ERROR, BufferLength, pBuffer, pCompCode, pReason))
             return;
-        }
-        if (!gmo || !hasStrucId(gmo->StrucId, MQGMO_STRUC_ID) || gmo->Version < MQGMO_VERSION_1 ||
-            gmo->Version > MQGMO_VERSION_4) {
-            fail(pCompCode, pReason, MQRC_GMO_ERROR);
-            return;
-        }
-        if (BufferLength < 0) {
-            fail(pCompCode, pReason, MQRC_BUFFER_LENGTH_ERROR);
-            return;
-        }
-        if (!pBuffer && BufferLength > 0) {
-            fail(pCompCode, pReason, MQRC_BUFFER_ERROR);
-            return;
-        }
         if (!pDataLength) {
             fail(pCompCode, pReason, MQRC_DATA_LENGTH_ERROR);
             return;

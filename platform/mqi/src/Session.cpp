@@ -514,27 +514,20 @@ GetResult Session::get(const GetRequest& req)
 
 MQLONG Session::commit()
 {
-    if (pendingOps_ == 0)
-        return MQRC_NONE;
-    durable(true);
-    {
-        WriteGate::Hold g(gate_);
-        Txn t(*db_);
-        Use d(*db_, "DELETE FROM msg WHERE owner = ? AND state = 2");
-        d->bind(1, id_).run();
-        Use u(*db_, "UPDATE msg SET state = 0, owner = NULL WHERE owner = ? AND state = 1");
-        u->bind(1, id_).run();
-        t.commit();
-    }
-    std::set<int64_t> wake;
-    wake.swap(pendingPutQueues_);
-    pendingGetQueues_.clear();
-    pendingOps_ = 0;
-    wakeAll(wake);
-    return MQRC_NONE;
+    return endUnit("DELETE FROM msg WHERE owner = ? AND state = 2",
+                   "UPDATE msg SET state = 0, owner = NULL WHERE owner = ? AND state = 1", pendingPutQueues_,
+                   pendingGetQueues_);
 }
 
 MQLONG Session::backout()
+{
+    return endUnit("DELETE FROM msg WHERE owner = ? AND state = 1",
+                   "UPDATE msg SET state = 0, owner = NULL, backout = backout + 1 WHERE owner = ? AND state = 2",
+                   pendingGetQueues_, pendingPutQueues_);
+}
+
+MQLONG Session::endUnit(const char* removeSql, const char* releaseSql, std::set<int64_t>& wake,
+                        std::set<int64_t>& drop)
 {
     if (pendingOps_ == 0)
         return MQRC_NONE;
@@ -542,17 +535,17 @@ MQLONG Session::backout()
     {
         WriteGate::Hold g(gate_);
         Txn t(*db_);
-        Use d(*db_, "DELETE FROM msg WHERE owner = ? AND state = 1");
+        Use d(*db_, removeSql);
         d->bind(1, id_).run();
-        Use u(*db_, "UPDATE msg SET state = 0, owner = NULL, backout = backout + 1 WHERE owner = ? AND state = 2");
+        Use u(*db_, releaseSql);
         u->bind(1, id_).run();
         t.commit();
     }
-    std::set<int64_t> wake;
-    wake.swap(pendingGetQueues_);
-    pendingPutQueues_.clear();
+    std::set<int64_t> woken;
+    woken.swap(wake);
+    drop.clear();
     pendingOps_ = 0;
-    wakeAll(wake);
+    wakeAll(woken);
     return MQRC_NONE;
 }
 

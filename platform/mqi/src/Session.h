@@ -142,6 +142,12 @@ private:
                    int64_t segno, bool lastSeg, int64_t expires);
     void durable(bool on);
     void wakeAll(const std::set<int64_t>& qids);
+    // Ends the open unit of work (commit and backout differ only in their
+    // two statements and in which queues they wake): runs `removeSql`, then
+    // `releaseSql`, each bound to this connection, in one transaction;
+    // wakes the waiters of `wake`'s queues and forgets `drop`'s.
+    MQLONG endUnit(const char* removeSql, const char* releaseSql, std::set<int64_t>& wake,
+                   std::set<int64_t>& drop);
 
     std::string qmgr_, folder_;
     std::unique_ptr<Db> db_;

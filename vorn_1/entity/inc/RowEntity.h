@@ -186,6 +186,22 @@ protected:
     int mUpdatedRows = 0;
 
 private:
+    // How an operation classes a framework error it caught.
+    enum class Classing;
+
+    // The frame every one-statement operation shares: makes the statement
+    // of `sql` on the object's connection, hands it to `run` (which binds,
+    // executes and reads, and may narrow the classing it is given once a
+    // row was found), then releases it. With `keepOpen` the statement
+    // becomes the open query walk and is kept on success. A result of "not
+    // found" from `run` releases the statement and records "No result
+    // found.". A zub::Exception keeps its code and text, releases the
+    // statement and is classed; any other exception keeps -1 and
+    // "Unknown Error(<operation>)", releases it and fails.
+    template <class Run>
+    zub::SQLRtn_t runStatement(const char* operation, const std::string& sql, Classing how, bool keepOpen,
+                               Run run);
+
     const Table& table_;
     // The connection that made pCustomQuery when it is not the object's own
     // (a count query); nullptr otherwise.

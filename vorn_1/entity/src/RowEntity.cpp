@@ -6,29 +6,72 @@ namespace {
 
 const char kNoResult[] = "No result found.";
 
-// How an operation classes a framework error it caught.
-enum class Classing {
-    NotFound,          // findByPK, startQuery, deleteByPK
-    Duplicate,         // insert
-    NotFoundDuplicate, // updateByPK, updateByPKex
-    None               // reading a row that was found, fetchNext
-};
-
-zub::SQLRtn_t classify(zub::db::Connection* conn, int code, Classing how) {
-    zub::db::Driver* driver = conn ? conn->getDriver() : nullptr;
-    if (driver == nullptr || how == Classing::None) return zub::eSQLRtnFail;
-    if ((how == Classing::NotFound || how == Classing::NotFoundDuplicate) && driver->isNotFound(code))
-        return zub::eSQLRtnNotFound;
-    if ((how == Classing::Duplicate || how == Classing::NotFoundDuplicate) && driver->isDuplicateKey(code))
-        return zub::eSQLRtnDuplicate;
-    return zub::eSQLRtnFail;
-}
-
 std::string unknownError(const char* operation) {
     return std::string("Unknown Error(") + operation + ")";
 }
 
+// Runs `read` (true: a row was read) for a query walk that is open; a
+// failure is recorded and gives false, and the walk stays open until
+// endQuery.
+template <class Read> bool readGuarded(zub::db::EntityBase& row, Read read) {
+    try {
+        return read();
+    } catch (const zub::Exception& e) {
+        row.setDbError(e.code(), e.what());
+        return false;
+    } catch (...) {
+        row.setDbError(-1, unknownError("startQuery"));
+        return false;
+    }
+}
+
 } // namespace
+
+enum class RowEntity::Classing {
+    NotFound,          // findByPK, startQuery, deleteByPK
+    Duplicate,         // insert
+    NotFoundDuplicate, // updateByPK, updateByPKex
+    None               // reading a row that was found
+};
+
+template <class Run>
+zub::SQLRtn_t RowEntity::runStatement(const char* operation, const std::string& sql, Classing how, bool keepOpen,
+                                      Run run) {
+    zub::db::Connection* conn = dbConnetion();
+    zub::db::Statement* stmt = nullptr;
+    auto release = [&] {
+        if (keepOpen)
+            endQuery();
+        else
+            conn->terminateStatement(stmt);
+    };
+    try {
+        stmt = conn->createStatement(sql);
+        if (keepOpen) pCustomQuery = stmt;
+        const zub::SQLRtn_t rtn = run(*stmt, how);
+        if (rtn == zub::eSQLRtnNotFound) {
+            release();
+            setDbError(-1, kNoResult);
+            return rtn;
+        }
+        if (!keepOpen) conn->terminateStatement(stmt);
+        return rtn;
+    } catch (const zub::Exception& e) {
+        setDbError(e.code(), e.what());
+        release();
+        zub::db::Driver* driver = conn ? conn->getDriver() : nullptr;
+        if (driver == nullptr || how == Classing::None) return zub::eSQLRtnFail;
+        if ((how == Classing::NotFound || how == Classing::NotFoundDuplicate) && driver->isNotFound(e.code()))
+            return zub::eSQLRtnNotFound;
+        if ((how == Classing::Duplicate || how == Classing::NotFoundDuplicate) && driver->isDuplicateKey(e.code()))
+            return zub::eSQLRtnDuplicate;
+        return zub::eSQLRtnFail;
+    } catch (...) {
+        setDbError(-1, unknownError(operation));
+        release();
+        return zub::eSQLRtnFail;
+    }
+}
 
 Table::Table(const char* name, std::initializer_list<Column> columns) : name_(name), columns_(columns) {
     for (const Column& c : columns_) {
@@ -87,7 +130,6 @@ int RowEntity::affactedRows() { return mUpdatedRows; }
 zub::SQLRtn_t RowEntity::insert() {
     mUpdatedRows = 0;
     chkDbConn();
-    zub::db::Connection* conn = dbConnetion();
 
     // A null column is written NULL, a defaulted one as its SQL text, a set
     // one as the placeholder of its position in table order; only the set
@@ -108,117 +150,67 @@ zub::SQLRtn_t RowEntity::insert() {
     const std::string sql = "INSERT INTO " + tableName() + " (" + table_.columnList() + ")" +
                             " VALUES (" + values + ")";
 
-    zub::db::Statement* stmt = nullptr;
-    try {
-        stmt = conn->createStatement(sql);
+    return runStatement("insert", sql, Classing::Duplicate, false, [&](zub::db::Statement& stmt, Classing&) {
         int pos = 0;
         for (const Column& c : table_.columns()) {
             const zub::db::DValue& v = c.value(*this);
-            if (!v.getIsDefault() && !v.isNull()) v.bindTo(*stmt, pos++);
+            if (!v.getIsDefault() && !v.isNull()) v.bindTo(stmt, pos++);
         }
-        stmt->executeUpdate();
-        conn->terminateStatement(stmt);
+        stmt.executeUpdate();
         return zub::eSQLRtnOK;
-    } catch (const zub::Exception& e) {
-        setDbError(e.code(), e.what());
-        conn->terminateStatement(stmt);
-        return classify(conn, e.code(), Classing::Duplicate);
-    } catch (...) {
-        setDbError(-1, unknownError("insert"));
-        conn->terminateStatement(stmt);
-        return zub::eSQLRtnFail;
-    }
+    });
 }
 
 zub::SQLRtn_t RowEntity::findByPK() {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();
-    zub::db::Connection* conn = dbConnetion();
     const std::string sql = "SELECT " + table_.columnList() + " FROM " + tableName() + keyCondition(1);
 
-    zub::db::Statement* stmt = nullptr;
-    bool found = false;
-    try {
-        stmt = conn->createStatement(sql);
-        bindKeys(*stmt, 0);
-        zub::db::ResultSet* rs = stmt->executeQuery();
-        if (!rs->next()) {
-            conn->terminateStatement(stmt);
-            setDbError(-1, kNoResult);
-            return zub::eSQLRtnNotFound;
-        }
-        found = true;
-        readRow(*rs);
-        conn->terminateStatement(stmt);
-        return zub::eSQLRtnOK;
-    } catch (const zub::Exception& e) {
+    return runStatement("findByPK", sql, Classing::NotFound, false, [&](zub::db::Statement& stmt, Classing& how) {
+        bindKeys(stmt, 0);
+        zub::db::ResultSet* rs = stmt.executeQuery();
+        if (!rs->next()) return zub::eSQLRtnNotFound;
         // An error while reading a row that was found is no "not found".
-        setDbError(e.code(), e.what());
-        conn->terminateStatement(stmt);
-        return classify(conn, e.code(), found ? Classing::None : Classing::NotFound);
-    } catch (...) {
-        setDbError(-1, unknownError("findByPK"));
-        conn->terminateStatement(stmt);
-        return zub::eSQLRtnFail;
-    }
+        how = Classing::None;
+        readRow(*rs);
+        return zub::eSQLRtnOK;
+    });
 }
 
 zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase) {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();
-    zub::db::Connection* conn = dbConnetion();
     const std::string sql =
         "SELECT " + table_.columnList() + " FROM " + tableName() + " WHERE " + whereCase;
 
     zub::db::ResultSet* rs = nullptr;
-    try {
-        pCustomQuery = conn->createStatement(sql);
-        rs = pCustomQuery->executeQuery();
-        if (!rs->next()) {
-            endQuery();
-            setDbError(-1, kNoResult);
-            return zub::eSQLRtnNotFound;
-        }
-    } catch (const zub::Exception& e) {
-        setDbError(e.code(), e.what());
-        endQuery();
-        return classify(conn, e.code(), Classing::NotFound);
-    } catch (...) {
-        setDbError(-1, unknownError("startQuery"));
-        endQuery();
-        return zub::eSQLRtnFail;
-    }
+    const zub::SQLRtn_t rtn =
+        runStatement("startQuery", sql, Classing::NotFound, true, [&](zub::db::Statement& stmt, Classing&) {
+            rs = stmt.executeQuery();
+            return rs->next() ? zub::eSQLRtnOK : zub::eSQLRtnNotFound;
+        });
+    if (rtn != zub::eSQLRtnOK) return rtn;
 
     // A row was found: a failure while reading it leaves the walk open
     // until endQuery.
-    try {
-        readRow(*rs);
-        return zub::eSQLRtnOK;
-    } catch (const zub::Exception& e) {
-        setDbError(e.code(), e.what());
-        return zub::eSQLRtnFail;
-    } catch (...) {
-        setDbError(-1, unknownError("startQuery"));
-        return zub::eSQLRtnFail;
-    }
+    return readGuarded(*this, [&] {
+               readRow(*rs);
+               return true;
+           })
+               ? zub::eSQLRtnOK
+               : zub::eSQLRtnFail;
 }
 
 bool RowEntity::fetchNext() {
     if (pCustomQuery == nullptr) return false;
-    try {
+    return readGuarded(*this, [&] {
         zub::db::ResultSet* rs = pCustomQuery->getResultSet();
         if (!rs->next()) return false;
         readRow(*rs);
         return true;
-    } catch (const zub::Exception& e) {
-        setDbError(e.code(), e.what());
-        return false;
-    } catch (...) {
-        setDbError(-1, unknownError("startQuery"));
-        return false;
-    }
+    });
 }
 
 void RowEntity::endQuery() {
@@ -266,7 +258,6 @@ zub::SQLRtn_t RowEntity::updateByPKex(const std::string& whereCase) { return upd
 zub::SQLRtn_t RowEntity::update(const std::string* whereCase) {
     mUpdatedRows = 0;
     chkDbConn();
-    zub::db::Connection* conn = dbConnetion();
 
     // Non-key columns take the placeholders 1, 2, ... by their place among
     // the non-key columns, whether or not they are null, so the numbers in
@@ -285,51 +276,29 @@ zub::SQLRtn_t RowEntity::update(const std::string* whereCase) {
     std::string sql = "UPDATE " + tableName() + " SET " + sets + keyCondition(n);
     if (whereCase != nullptr) sql += " AND " + *whereCase;
 
-    zub::db::Statement* stmt = nullptr;
-    try {
-        stmt = conn->createStatement(sql);
-        int pos = 0;
-        for (const Column& c : table_.columns()) {
-            const zub::db::DValue& v = c.value(*this);
-            if (!c.key && !v.isNull()) v.bindTo(*stmt, pos++);
-        }
-        bindKeys(*stmt, pos);
-        mUpdatedRows = stmt->executeUpdate();
-        conn->terminateStatement(stmt);
-        return zub::eSQLRtnOK;
-    } catch (const zub::Exception& e) {
-        setDbError(e.code(), e.what());
-        conn->terminateStatement(stmt);
-        return classify(conn, e.code(), Classing::NotFoundDuplicate);
-    } catch (...) {
-        setDbError(-1, unknownError("updateByPK"));
-        conn->terminateStatement(stmt);
-        return zub::eSQLRtnFail;
-    }
+    return runStatement("updateByPK", sql, Classing::NotFoundDuplicate, false,
+                        [&](zub::db::Statement& stmt, Classing&) {
+                            int pos = 0;
+                            for (const Column& c : table_.columns()) {
+                                const zub::db::DValue& v = c.value(*this);
+                                if (!c.key && !v.isNull()) v.bindTo(stmt, pos++);
+                            }
+                            bindKeys(stmt, pos);
+                            mUpdatedRows = stmt.executeUpdate();
+                            return zub::eSQLRtnOK;
+                        });
 }
 
 zub::SQLRtn_t RowEntity::deleteByPK() {
     mUpdatedRows = 0;
     chkDbConn();
-    zub::db::Connection* conn = dbConnetion();
     const std::string sql = "DELETE FROM " + tableName() + keyCondition(1);
 
-    zub::db::Statement* stmt = nullptr;
-    try {
-        stmt = conn->createStatement(sql);
-        bindKeys(*stmt, 0);
-        mUpdatedRows = stmt->executeUpdate();
-        conn->terminateStatement(stmt);
+    return runStatement("deleteByPK", sql, Classing::NotFound, false, [&](zub::db::Statement& stmt, Classing&) {
+        bindKeys(stmt, 0);
+        mUpdatedRows = stmt.executeUpdate();
         return zub::eSQLRtnOK;
-    } catch (const zub::Exception& e) {
-        setDbError(e.code(), e.what());
-        conn->terminateStatement(stmt);
-        return classify(conn, e.code(), Classing::NotFound);
-    } catch (...) {
-        setDbError(-1, unknownError("deleteByPK"));
-        conn->terminateStatement(stmt);
-        return zub::eSQLRtnFail;
-    }
+    });
 }
 
 } // namespace entity
