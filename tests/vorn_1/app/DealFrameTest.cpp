@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CreditBack.h"
 #include "DealFrame.h"
+#include "SysRefDataSvr.h"
 #include "LibFixture.h"
 #include "TransLibPlus.h"
 #include "zub.h"
@@ -134,6 +136,70 @@ TEST_F(DealFrame, LibraryFamilyRollsBackWhereItsRowSaysSo)
     ProbeFrame inquiry("101", agent.get(), [] { throw CTranExcpPlus("1099", "x", ERR_B_U__SND); });
     inquiry.Run();
     EXPECT_EQ("M", inquiry.acts);
+}
+
+// A credit-return frame whose Process raises what the test gives it; its
+// record and update actions do nothing (no message was parsed).
+class ReturnProbe : public CCreditBackDeal {
+public:
+    ReturnProbe(const CreditBackSpec& spec, MQAgent* agent, std::function<void()> fail)
+        : CCreditBackDeal(spec, "the received text", agent), m_fail(std::move(fail))
+    {
+    }
+
+protected:
+    void Process() override { m_fail(); }
+    void RecordAs(ERR_TYPE, QORSMSGIDX) override {}
+    QORSMSGIDX MarkNotSent(ERR_TYPE) override { return ERR_NO_ERR; }
+    std::unique_ptr<zub::db::EntityBase> FreshRow() override { return nullptr; }
+
+private:
+    std::function<void()> m_fail;
+};
+
+// The returns log a credit already returned as a general entry whatever its
+// kind, and 013 alone traces the caught failure first. At trace level 1 a
+// general entry (level 0) is written and an error entry (level 2) is not.
+TEST_F(DealFrame, CreditReturnLogsTheDuplicateReturnAsGeneral)
+{
+    SysRefDataSvr srd(false, 0);
+    ASSERT_NE(nullptr, srd.m_pSysRefData);
+    srd.m_pSysRefData->m_nTraceLevel = 1;
+    const CreditBackSpec spec003 = {"003", "DealSS0003", "SS0003", "CREDITBACKINFO", false, false};
+    const CreditBackSpec spec013 = {"013", "DealSS0013", "SS0013", "FTCREDITBACKINFO", true, true};
+    struct Case {
+        const CreditBackSpec* spec;
+        std::function<void()> fail;
+        bool general;    // the log entry passes level 1
+        bool caught;     // the caught-trace is written
+    };
+    const std::function<void()> dup = [] { throw CTranExcpPlus(ERR_CREDITBACK_DUP, ERR_B); };
+    // The same code and text without the index is no duplicate return.
+    const std::function<void()> sameText = [] {
+        throw CTranExcpPlus("1099", "该笔贷记已经退汇成功或已转发退汇", ERR_B);
+    };
+    const Case cases[] = {
+        {&spec003, dup, true, false},
+        {&spec013, dup, true, true},
+        {&spec003, sameText, false, false},
+        {&spec013, sameText, false, true},
+    };
+    const std::string logLine = "1099 该笔贷记已经退汇成功或已转发退汇";
+    const std::string caughtLine = "catch exception-type[2]-code[1099]-desc[该笔贷记已经退汇成功或已转发退汇]";
+    for (const Case& c : cases) {
+        const std::string before = TraceText();
+        ReturnProbe frame(*c.spec, agent.get(), c.fail);
+        frame.Run();
+        const std::string added = TraceText().substr(before.size());
+        const std::string what = std::string(c.spec->szType) + "\n" + added;
+        EXPECT_EQ(c.general, added.find(logLine) != std::string::npos) << what;
+        EXPECT_EQ(c.caught, added.find(caughtLine) != std::string::npos) << what;
+        // The caught-trace comes before the log entry.
+        if (c.general && c.caught) {
+            EXPECT_LT(added.find(caughtLine), added.find(logLine)) << what;
+        }
+    }
+    EXPECT_EQ(0, centre->depth("QOREXPTQUE"));
 }
 
 // The kinds that end the process: the message on the exception queue and

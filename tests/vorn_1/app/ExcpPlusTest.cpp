@@ -40,6 +40,32 @@ TEST(ExcpPlus, ConstructorFormsBuildCodeAndText)
     }
 }
 
+// Only the forms built from an index of the table report one; a form with
+// its own code and text carries the stand-in index without reporting it, so
+// a caller can tell "no index" from an explicit stand-in index.
+TEST(ExcpPlus, IndexGivenOnlyWhenBuiltFromATableIndex)
+{
+    struct Case {
+        const char* name;
+        CCommonExcp e;
+        bool given;
+    };
+    const Case cases[] = {
+        {"index", CTranExcpPlus(ERR_CREDITBACK_DUP, ERR_B), true},
+        {"explicit stand-in index", CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B), true},
+        {"explicit db stand-in with text", CDBExcpPlus(ERR_DB_GEN, CString("x"), ERR_B), true},
+        {"sqlcode", CDBExcpPlus(1, ERR_SYSPARM_CURNETNO, ERR_B), true},
+        {"index code text", CTranExcpPlus(ERR_DUP, "1001", "t", ERR_B), true},
+        {"number and text", CTranExcpPlus(1099, "其他错误", ERR_B), false},
+        {"two texts", CTranExcpPlus("1099", "x", ERR_B_I__VFY), false},
+        {"two texts db", CDBExcpPlus("1601", "数据库一般错误", ERR_B), false},
+        {"number and text db", CDBExcpPlus(-1, CString("y"), ERR_FATAL), false},
+        {"index outside the table", CTranExcpPlus(QORSMSG_LASTMSGCODE, ERR_B), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.given, c.e.IndexGiven()) << c.name;
+}
+
 TEST(ExcpPlus, KindSurvivesCatchAsBase)
 {
     try {

@@ -5,6 +5,7 @@
 #include "BaseQOR.h"
 #include "CommuNode.h"
 #include "LibFixture.h"
+#include "Notice209.h"
 #include "QOR009.h"
 #include "QOR209.h"
 #include "SYSPARM.h"
@@ -304,6 +305,20 @@ TEST_F(TransLibSend, FreeSendersOfTheHelpers)
     zub::GlobalData::dbConn("", "", "")->commit();
     EXPECT_EQ("8000|9|001", Sql("SELECT LOGCODE, LOGTYPE, PRONAME FROM SYSLOG"));
     delete in;
+}
+
+// The shared notice: sent over either channel with the text as given, or
+// only built when delivery is off (the inquiry handler's notices).
+TEST_F(TransLibSend, NoticeDeliveredOrOnlyBuilt)
+{
+    EXPECT_EQ(0, SendNotice209(kSecondBank, "不发送", '0', agent.get(), false));
+    EXPECT_EQ(0, centre->depth("QORBNK02Q"));
+    EXPECT_EQ(0, SendNotice209(kSecondBank, "自贸区通知", '@', agent.get()));
+    const std::string t = Take("QORBNK02Q");
+    EXPECT_EQ("209", Type(t));
+    EXPECT_EQ(Pad14(kCentreNo), Sender(t));
+    EXPECT_NE(std::string::npos, t.find("自贸区通知"));
+    EXPECT_EQ(-5, SendNotice209("90000000000009", "x", '@', agent.get()));
 }
 
 TEST_F(TransLibSend, BankListOfActiveDirectBanks)

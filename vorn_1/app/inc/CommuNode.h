@@ -34,6 +34,11 @@ public:
 
     int SendMsg(CBaseMsg* pMsg);
     int SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent);
+    // Over pMQAgent when one is given, else over the node's own connection.
+    int SendMsgOver(CBaseMsg* pMsg, MQAgent* pMQAgent)
+    {
+        return pMQAgent != nullptr ? SendMsg(pMsg, pMQAgent) : SendMsg(pMsg);
+    }
 
     // The node's transport (null until set up); for callers and tests.
     CBaseCommu* GetComm() const { return m_pComm; }

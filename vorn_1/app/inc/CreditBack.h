@@ -71,6 +71,7 @@ struct CreditBackSpec {
     const char* szSource;   // "SS0003"
     const char* szTable;    // the return table
     bool bFt;               // receipts 099; 2 s before an automatic answer
+    bool bTraceCaught;      // traces a caught business failure first
 };
 
 class CCreditBackDeal : public CDealFrame {
@@ -97,6 +98,16 @@ protected:
     void CheckBanks(CString& strSender, CString& strScrAddr, CString& strRecv, CString& strDstAddr,
                     CString& strType);
     bool SignatureOn();
+    // The first field checks: the amount in currency units must not be
+    // negative ("1008" "[%s]金额非法(金额必须大于等于零)", no index) and the
+    // returned credit's work date must not be the return's
+    // (ERR_CREDITBACK_WORKDATE_INVL); both ERR_B_I__VFY.
+    static void CheckAmountAndDate(const CString& strAmount, const CString& strOldWorkDate,
+                                   const CString& strWorkDateB);
+    // The accepted return: recorded (committed), the receipt, then the
+    // forward to the bank under test when strRecvBank is that bank, else the
+    // answer in the receiving bank's place (traced with szAnswerTrace).
+    void AcceptReturn(const CString& strRecvBank, const char* szAnswerTrace);
     // The receipt (009 or 099) to the sender; relay 1 in the receiving
     // bank's name.
     void SendReceipt(const CString& strCode, const CString& strText, int nRelay);
@@ -110,6 +121,11 @@ protected:
     void Answer(const CCommonExcp& e) override;
     void Update(const CCommonExcp& e) override;
     CTransLibPlus* Lib() override { return &m_lib; }
+    // "catch exception-type[%d]-code[%s]-desc[%s]\n" at level 0 when the
+    // spec asks for it.
+    void Caught(const CCommonExcp& e) override;
+    // A credit already returned (ERR_CREDITBACK_DUP) is a general entry.
+    bool LogsAsGeneral(const CCommonExcp& e) const override;
     virtual void RecordAs(ERR_TYPE type, QORSMSGIDX erridx) = 0;
     virtual QORSMSGIDX MarkNotSent(ERR_TYPE type) = 0;
     virtual std::unique_ptr<zub::db::EntityBase> FreshRow() = 0;
@@ -128,8 +144,4 @@ protected:
     const CString* m_pSeqNo;
     const CString* m_pWorkDateB;
     const CString* m_pSender;
-
-private:
-    void TakeError(const CCommonExcp& e);
-    const CCommonExcp* m_pTaken;
 };

@@ -59,6 +59,10 @@ protected:
     // A system parameter by its row; any result but found raises CDBExcpPlus
     // of kind ERR_FATAL, code "%04d" of the result and szFailText.
     CString ReadParmOrFatal(const char* szCode, const char* szFailText);
+    // The first reads of every credit handler: the netting session ("004",
+    // "获取当前场次序号失败") into m_strNetNo, then the work date ("010",
+    // "获取当前工作日期失败") into m_strWorkDate.
+    void ReadSessionAndWorkDate();
     // Parses the text into a T. No object: CMsgExcpPlus "1501"
     // "报文解析出现严重错误". Parsed with errors: the notice 209 to its source
     // address (type number nTypeNo, or the object's own type when negative;
@@ -123,7 +127,7 @@ protected:
     // text; relay 1 speaks in the receiving bank's name.
     void SendReceipt(const CString& strCode, const CString& strText, int nRelay);
     // The answer in the receiving bank's place from AUTOREPLY_SET: nothing
-    // unless its flag is exactly "Y"; then (after the spec's wait) the session
+    // unless its flag is exactly "Y"; then (after the handler's wait) the session
     // read again (ERR_FATAL "获取当前场次序号失败"), the row's state, code,
     // text, DNETNO and ANSTIME updated with bound values, and the second
     // receipt with the table's code and text.
@@ -169,12 +173,8 @@ protected:
 
 private:
     CBaseQOR* ParseText(int nTypeNo, bool bOwnOutForm);
-    // Takes the failure's code and text once per exception.
-    void TakeError(const CCommonExcp& e);
     // Runs a state update of the business row; a failure is logged (and
-    // rolled back when the spec says so). 0 or -1.
+    // rolled back where the handler's step order says so). 0 or -1.
     int UpdateRow(const std::string& strSet, const std::vector<SqlBind>& setBinds, bool bKeyTransCode,
                   int nTraceLevel, const CString& strLogWorkDate);
-
-    const CCommonExcp* m_pTaken;
 };

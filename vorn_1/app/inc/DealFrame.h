@@ -13,8 +13,9 @@
 // The reaction, by class:
 // - CMsgExcpPlus: logged as an error (library family: WriteLog; system-log
 //   family: a SYSLOG row and a commit); nothing else.
-// - CCommonExcp: (1) log -- library family: rollback first for the handlers
-//   that say so, WriteLog with LOGTYP_GEN for kinds 5 and 8, else
+// - CCommonExcp: (0) the handler's Caught hook; (1) log -- library family:
+//   rollback first for the handlers that say so, WriteLog with LOGTYP_GEN
+//   for kinds 5 and 8 (and what the handler's LogsAsGeneral names), else
 //   LOGTYP_ERR; system-log family: the trace "catch exception[%s][%s]\n";
 //   (2) code "1071" in a handler that records a business: its own row found
 //   ends the reaction (trace "核押（签）失败且业务重票，丢弃报文\n"), a failed
@@ -104,6 +105,16 @@ protected:
     virtual int FindOwnRow() { return 1; }
     // The library object of a handler of the library family.
     virtual CTransLibPlus* Lib() { return nullptr; }
+    // Called first for a caught CCommonExcp, before anything is logged or
+    // rolled back (a handler's own trace of the exception).
+    virtual void Caught(const CCommonExcp& e) {}
+    // A failure the handler logs as general although its kind is not 5 or 8.
+    virtual bool LogsAsGeneral(const CCommonExcp& e) const { return false; }
+
+    // Copies the exception's code and text into the handler's receipt
+    // strings, once per exception: the actions of one reaction (record, then
+    // answer) share what the first of them took, changes included.
+    void TakeError(const CCommonExcp& e, CString& strCode, CString& strText);
 
     // The bank and serial of the system-log rows (pointers to the handler's
     // own strings, or null).
@@ -130,6 +141,7 @@ private:
     const char* m_szSource;
     const CString* m_pLogBank;
     const CString* m_pLogSeqNo;
+    const CCommonExcp* m_pTaken;
 };
 
 // The reaction of the receiver to an exception that escaped a handler (or

@@ -72,6 +72,9 @@ public:
 
     QORSMSGIDX getidx() const { return index; }
     ERR_TYPE gettype() const { return type; }
+    // true when the exception was built from an index of the table; false
+    // when it brought its own code and text and getidx() is the stand-in.
+    bool IndexGiven() const { return m_bIndexGiven; }
 
     QORSMSGIDX index;
     ERR_TYPE type;

@@ -8,3 +8,7 @@
 // index are taken together under the configuration lock, so two processes
 // never make the same identifier.
 CString NewMsgID();
+
+// The sequence number of a message the centre builds: nSeq in 32 digits,
+// zero-filled ("%032d").
+CString SeqNo32(int nSeq);

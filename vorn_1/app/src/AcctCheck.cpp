@@ -34,13 +34,6 @@ bool IsFreeTradeOrNra(const CString& strKind)
     return false;
 }
 
-CString ResultCode(int nResult)
-{
-    CString s;
-    s.Format("%04d", nResult);
-    return s;
-}
-
 // Reads an account row by bank and account: the read's result.
 template <class Row> int ReadAcct(Row& row, const CString& strBank, const CString& strAcct)
 {
@@ -129,13 +122,13 @@ void CheckDBAcct(CString strAcct, CString strBankNo, CString strMFlow)
         return;
     }
     if (nResult != zub::eSQLRtnNotFound)
-        throw CDBExcpPlus(ResultCode(nResult), kCorpReadFailed, ERR_B);
+        throw CDBExcpPlus(nResult, kCorpReadFailed, ERR_B);
     CNEW_PERSONACCT person;
     nResult = ReadAcct(person, strBankNo, strAcct);
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus("1008", "自贸区业务付款账号为FT账号或NRA账号时必须先报送至中心", ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ResultCode(nResult), kPersonReadFailed, ERR_B);
+        throw CDBExcpPlus(nResult, kPersonReadFailed, ERR_B);
     if (person.m_ACCTSTATUS.asString() != "00")
         throw CTranExcpPlus("1008", kPayStateWrong, ERR_B_I__VFY);
 }
@@ -163,7 +156,7 @@ void CheckRecvDBAcct(CString strAcct, CString strBankNo, CString strTransType, C
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus("1008", "中心账号库中找不到对应的收款账号", ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ResultCode(nResult), szReadFailed, ERR_B);
+        throw CDBExcpPlus(nResult, szReadFailed, ERR_B);
     if (strStatus != "00")
         throw CTranExcpPlus("1008", "收款账号在中心的账号状态不正确", ERR_B_I__VFY);
 }
@@ -201,7 +194,7 @@ void InsertAndCheckFTTransType(CString strWorkdate, CString strSubdate, CString 
         zub::GlobalData::dbConn("", "", "")->rollback();
         if (nResult == zub::eSQLRtnDuplicate)
             throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
-        throw CDBExcpPlus(ResultCode(nResult), "插入自贸区交易性质明细表失败", ERR_B);
+        throw CDBExcpPlus(nResult, "插入自贸区交易性质明细表失败", ERR_B);
     }
 }
 
@@ -221,7 +214,7 @@ void CheckFTTransTypeAmtLimit(CString strOverHead, double dMoney)
             throw CTranExcpPlus("1099", strErr, ERR_B_I__VFY);
         }
         if (nResult != zub::eSQLRtnOK)
-            throw CDBExcpPlus(ResultCode(nResult), "查找交易种类金额上限控制失败", ERR_B_I__DB);
+            throw CDBExcpPlus(nResult, "查找交易种类金额上限控制失败", ERR_B_I__DB);
         if (limit.m_STATUS.asString() != "00") {
             CString strErr;
             strErr.Format("交易性质[%s]金额上限控制未生效", static_cast<const char*>(strNature));

@@ -80,9 +80,7 @@ CString GetSysParamValue(const char* szSysCode)
     parm.m_CODE = szSysCode ? szSysCode : "";
     const int nResult = parm.findByPK();
     if (nResult != zub::eSQLRtnOK) {
-        CString strCode;
-        strCode.Format("%04d", nResult);
-        throw CDBExcpPlus(strCode, "查找系统参数表项失败,无此记录", ERR_B_I__DB);
+        throw CDBExcpPlus(nResult, "查找系统参数表项失败,无此记录", ERR_B_I__DB);
     }
     return parm.m_PARMVALUE.asString().c_str();
 }

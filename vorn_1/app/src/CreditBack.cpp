@@ -233,8 +233,7 @@ QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErr
 CCreditBackDeal::CCreditBackDeal(const CreditBackSpec& spec, const char* szMsg, MQAgent* pMQAgent)
     : CDealFrame(spec.szType, szMsg, pMQAgent, spec.szHandler, spec.szSource), m_spec(spec),
       m_lib(spec.szType, true, pMQAgent), m_pMsgIn(nullptr), m_nSrcMacType(0), m_nSrcMainIdx(0), m_nDstMacType(0),
-      m_nDstMainIdx(0), m_pScrAddr(nullptr), m_pSeqNo(nullptr), m_pWorkDateB(nullptr), m_pSender(nullptr),
-      m_pTaken(nullptr)
+      m_nDstMainIdx(0), m_pScrAddr(nullptr), m_pSeqNo(nullptr), m_pWorkDateB(nullptr), m_pSender(nullptr)
 {
 }
 
@@ -262,6 +261,28 @@ bool CCreditBackDeal::SignatureOn()
     return reader.m_pSysRefData != nullptr && reader.m_pSysRefData->m_szSjlEnable == '1';
 }
 
+void CCreditBackDeal::CheckAmountAndDate(const CString& strAmount, const CString& strOldWorkDate,
+                                         const CString& strWorkDateB)
+{
+    if (CentsToMoney(strAmount) < 0) {
+        CString strText;
+        strText.Format("[%s]金额非法(金额必须大于等于零)", static_cast<const char*>(strAmount));
+        throw CTranExcpPlus("1008", strText, ERR_B_I__VFY);
+    }
+    if (strOldWorkDate == strWorkDateB)
+        throw CTranExcpPlus(ERR_CREDITBACK_WORKDATE_INVL, ERR_B_I__VFY);
+}
+
+void CCreditBackDeal::AcceptReturn(const CString& strRecvBank, const char* szAnswerTrace)
+{
+    RecordAs(ERR_I__SUC, ERR_FORWD_SUCC);
+    SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    if (strRecvBank == m_strSimuBank)
+        m_lib.ForwdMsg(m_pMsgIn, 0, m_pMQAgent);
+    else
+        AnswerInPlace(szAnswerTrace);
+}
+
 void CCreditBackDeal::SendReceipt(const CString& strCode, const CString& strText, int nRelay)
 {
     if (m_spec.bFt)
@@ -284,9 +305,7 @@ void CCreditBackDeal::AnswerInPlace(const char* szTrace)
     parm.m_CODE = "004";
     const int nResult = parm.findByPK();
     if (nResult != zub::eSQLRtnOK) {
-        CString strResult;
-        strResult.Format("%04d", nResult);
-        throw CDBExcpPlus(strResult, "获取当前场次序号失败", ERR_FATAL);
+        throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
     }
     std::unique_ptr<zub::db::EntityBase> row = FreshRow();
     const std::string sql = "UPDATE " + row->tabNameWithSchema(m_spec.szTable) + " SET PROCSTATE=" +
@@ -312,35 +331,33 @@ void CCreditBackDeal::AnswerInPlace(const char* szTrace)
     SendReceipt(strCode, strText, nRelay);
 }
 
-void CCreditBackDeal::TakeError(const CCommonExcp& e)
-{
-    if (m_pTaken == &e)
-        return;
-    m_pTaken = &e;
-    m_strErrCode = e.GetErrCode();
-    m_strErrDesc = e.GetErrInfo();
-}
 
 namespace {
 
 // The index whose text a refused or failed return row carries: none (0) when
-// the exception brought its own text rather than an index of the table (it
-// then holds one of the stand-in indexes and a text of its own).
+// the exception brought its own text rather than an index of the table.
 QORSMSGIDX ReasonIndex(const CCommonExcp& e)
 {
-    const QORSMSGIDX idx = e.getidx();
-    const bool bStandIn = idx == ERR_BUSI_OTHERS || idx == ERR_DB_GEN;
-    const char* szTable = ErrTbl::getmsg(idx);
-    if (bStandIn && e.GetErrInfo() != (szTable ? szTable : ""))
-        return ERR_NO_ERR;
-    return idx;
+    return e.IndexGiven() ? e.getidx() : ERR_NO_ERR;
 }
 
 } // namespace
 
+void CCreditBackDeal::Caught(const CCommonExcp& e)
+{
+    if (m_spec.bTraceCaught)
+        Trace2(0, __FILE__, __LINE__, "catch exception-type[%d]-code[%s]-desc[%s]\n", static_cast<int>(e.gettype()),
+               static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
+}
+
+bool CCreditBackDeal::LogsAsGeneral(const CCommonExcp& e) const
+{
+    return e.IndexGiven() && e.getidx() == ERR_CREDITBACK_DUP;
+}
+
 bool CCreditBackDeal::Record(const CCommonExcp& e)
 {
-    TakeError(e);
+    TakeError(e, m_strErrCode, m_strErrDesc);
     if (m_pSeqNo != nullptr)
         RecordAs(e.gettype(), ReasonIndex(e));
     return true;
@@ -348,14 +365,14 @@ bool CCreditBackDeal::Record(const CCommonExcp& e)
 
 void CCreditBackDeal::Answer(const CCommonExcp& e)
 {
-    TakeError(e);
+    TakeError(e, m_strErrCode, m_strErrDesc);
     if (m_pSeqNo != nullptr)
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
 }
 
 void CCreditBackDeal::Update(const CCommonExcp& e)
 {
-    TakeError(e);
+    TakeError(e, m_strErrCode, m_strErrDesc);
     if (m_pSeqNo == nullptr)
         return;
     // A forward that failed before it could send (the receiving bank's own

@@ -13,7 +13,7 @@
 CCreditDeal::CCreditDeal(const CreditDealSpec& spec, const char* szMsg, MQAgent* pMQAgent)
     : CDealFrame(spec.szType, szMsg, pMQAgent, spec.szHandler, spec.szSource), m_spec(spec), m_pMsgIn(nullptr),
       m_sysRef(false, 0), m_pType(nullptr), m_pScrAddr(nullptr), m_pDstAddr(nullptr), m_pWorkDateB(nullptr),
-      m_pSender(nullptr), m_pSeqNo(nullptr), m_pRecvBank(nullptr), m_pTaken(nullptr)
+      m_pSender(nullptr), m_pSeqNo(nullptr), m_pRecvBank(nullptr)
 {
     m_strWorkDate = "00000000";
 }
@@ -28,11 +28,15 @@ CString CCreditDeal::ReadParmOrFatal(const char* szCode, const char* szFailText)
     m_parm.m_CODE = szCode;
     const int nResult = m_parm.findByPK();
     if (nResult != zub::eSQLRtnOK) {
-        CString strCode;
-        strCode.Format("%04d", nResult);
-        throw CDBExcpPlus(strCode, szFailText, ERR_FATAL);
+        throw CDBExcpPlus(nResult, szFailText, ERR_FATAL);
     }
     return m_parm.m_PARMVALUE.asString().c_str();
+}
+
+void CCreditDeal::ReadSessionAndWorkDate()
+{
+    m_strNetNo = ReadParmOrFatal("004", "获取当前场次序号失败");
+    m_strWorkDate = ReadParmOrFatal("010", "获取当前工作日期失败");
 }
 
 CBaseQOR* CCreditDeal::ParseText(int nTypeNo, bool bOwnOutForm)
@@ -100,9 +104,7 @@ void ReadBank(CBNKINFO& bank, const CString& strBank, const char* szNotFound, co
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus("1099", szNotFound, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK) {
-        CString strCode;
-        strCode.Format("%04d", nResult);
-        throw CDBExcpPlus(strCode, szReadFailed, ERR_B_I__DB);
+        throw CDBExcpPlus(nResult, szReadFailed, ERR_B_I__DB);
     }
 }
 
@@ -152,9 +154,7 @@ void CCreditDeal::CheckPrivilege(const CString& strBank, const CString& strCode,
     if (nResult == zub::eSQLRtnNotFound)
         Refuse(szCode, szText);
     if (nResult != zub::eSQLRtnOK) {
-        CString strResult;
-        strResult.Format("%04d", nResult);
-        throw CDBExcpPlus(strResult, "查询商行业务权限表失败", ERR_B_I__DB);
+        throw CDBExcpPlus(nResult, "查询商行业务权限表失败", ERR_B_I__DB);
     }
     if (priv.m_AVAILTAG.asString() != "0")
         Refuse(szCode, szText);
@@ -218,9 +218,7 @@ void CCreditDeal::AnswerInPlace()
     parm.m_CODE = "004";
     const int nResult = parm.findByPK();
     if (nResult != zub::eSQLRtnOK) {
-        CString strResult;
-        strResult.Format("%04d", nResult);
-        throw CDBExcpPlus(strResult, "获取当前场次序号失败", ERR_FATAL);
+        throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
     }
     const int nNetNo = DecimalInt(parm.m_PARMVALUE.asString().c_str());
     const char* szState = (m_spec.bAnswerAlwaysOk || strCode == "0000") ? "00" : "10";
@@ -261,18 +259,10 @@ void CCreditDeal::Commit()
     zub::GlobalData::dbConn("", "", "")->commit();
 }
 
-void CCreditDeal::TakeError(const CCommonExcp& e)
-{
-    if (m_pTaken == &e)
-        return;
-    m_pTaken = &e;
-    m_strErrCode = e.GetErrCode();
-    m_strErrDesc = e.GetErrInfo();
-}
 
 bool CCreditDeal::Record(const CCommonExcp& e)
 {
-    TakeError(e);
+    TakeError(e, m_strErrCode, m_strErrDesc);
     // Before the message is parsed (a parameter that cannot be read) there is
     // no business to record.
     if (m_pSeqNo != nullptr)
@@ -282,14 +272,14 @@ bool CCreditDeal::Record(const CCommonExcp& e)
 
 void CCreditDeal::Answer(const CCommonExcp& e)
 {
-    TakeError(e);
+    TakeError(e, m_strErrCode, m_strErrDesc);
     if (m_pSeqNo != nullptr)
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
 }
 
 void CCreditDeal::MarkNotSent(const CCommonExcp& e)
 {
-    TakeError(e);
+    TakeError(e, m_strErrCode, m_strErrDesc);
     if (m_pSeqNo == nullptr)
         return;
     std::unique_ptr<zub::db::EntityBase> row = FreshRow();

@@ -166,8 +166,7 @@ void RecordCredit(const CreditRecordSpec& spec, int nLine, ERR_TYPE type, Msg* p
             Trace2(spec.nFailTraceLevel, __FILE__, __LINE__, "插入自贸区贷记表失败%d,%s", nResult, err.what());
         Conn()->rollback();
         if (type == ERR_I__SUC) {
-            CString strCode, strText;
-            strCode.Format("%04d", nResult);
+            CString strText;
             switch (spec.failText) {
             case CreditRecordSpec::FAIL_FIXED: strText = spec.szFailText; break;
             case CreditRecordSpec::FAIL_CODE_AND_MESSAGE:
@@ -176,7 +175,7 @@ void RecordCredit(const CreditRecordSpec& spec, int nLine, ERR_TYPE type, Msg* p
                 break;
             case CreditRecordSpec::FAIL_DB_MESSAGE: strText = err.what(); break;
             }
-            throw CDBExcpPlus(strCode, strText, ERR_B);
+            throw CDBExcpPlus(nResult, strText, ERR_B);
         }
         InsertSyslogInt(strWorkDate, nResult, spec.szFailText, strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO,
                         LOGTYP_ERR);

@@ -118,11 +118,20 @@ CDealFrame::CDealFrame(const char* szType, const char* szMsg, MQAgent* pMQAgent,
                        const char* szHandler, const char* szSource)
     : m_strType(szType), m_szMsg(szMsg), m_pMQAgent(pMQAgent), m_pReaction(FindDealReaction(szType)),
       m_szHandler(szHandler ? szHandler : ""), m_szSource(szSource ? szSource : ""),
-      m_pLogBank(nullptr), m_pLogSeqNo(nullptr)
+      m_pLogBank(nullptr), m_pLogSeqNo(nullptr), m_pTaken(nullptr)
 {
 }
 
 CDealFrame::~CDealFrame() = default;
+
+void CDealFrame::TakeError(const CCommonExcp& e, CString& strCode, CString& strText)
+{
+    if (m_pTaken == &e)
+        return;
+    m_pTaken = &e;
+    strCode = e.GetErrCode();
+    strText = e.GetErrInfo();
+}
 
 void CDealFrame::Run()
 {
@@ -171,7 +180,9 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
     const DealReaction* row = m_pReaction;
     const bool bLib = row && row->family == FAMILY_TRANSLIB;
     const int nKind = static_cast<int>(e.gettype());
-    const LOGTYPE logType = IsGeneralKind(nKind) ? LOGTYP_GEN : LOGTYP_ERR;
+    const LOGTYPE logType = (IsGeneralKind(nKind) || LogsAsGeneral(e)) ? LOGTYP_GEN : LOGTYP_ERR;
+
+    Caught(e);
 
     // 1. Log.
     if (bLib) {

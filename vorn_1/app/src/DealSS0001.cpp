@@ -32,8 +32,7 @@ private:
     void Process() override
     {
         m_strSimuBank = GetSysParamValue("903");
-        m_strNetNo = ReadParmOrFatal("004", "获取当前场次序号失败");
-        m_strWorkDate = ReadParmOrFatal("010", "获取当前工作日期失败");
+        ReadSessionAndWorkDate();
         m_pQOR001 = Parse<CQOR001>(1, false);
         CheckWorkDate();
         qor1_ChkSysStat();

@@ -19,7 +19,7 @@
 
 namespace {
 
-const CreditBackSpec kSpec = {"003", "DealSS0003", "SS0003", "CREDITBACKINFO", false};
+const CreditBackSpec kSpec = {"003", "DealSS0003", "SS0003", "CREDITBACKINFO", false, false};
 
 // The returned credit of a return, read by its key.
 template <class Row> int ReadReturned(Row& row, CQOR003& m)
@@ -93,25 +93,13 @@ private:
         else if (m.m_strOldQORCode == "007")
             CheckReturnerIsReceiver<CCREDITREMITINFO>(m);
 
-        InsertIntoCredictBackInfo(ERR_I__SUC, ERR_FORWD_SUCC, m_pQOR003, m_strErrCode, m_strErrDesc, m_strNetNo,
-                                  m_lib, nullptr);
-        SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        if (m.m_strRecvBnkCode == m_strSimuBank)
-            m_lib.ForwdMsg(m_pQOR003, 0, m_pMQAgent);
-        else
-            AnswerInPlace("into simu module.\n");
+        AcceptReturn(m.m_strRecvBnkCode, "into simu module.\n");
     }
 
     void CheckFields()
     {
         CQOR003& m = *m_pQOR003;
-        if (CentsToMoney(m.m_strKKAmount) < 0) {
-            CString strText;
-            strText.Format("[%s]金额非法(金额必须大于等于零)", static_cast<const char*>(m.m_strKKAmount));
-            throw CTranExcpPlus("1008", strText, ERR_B_I__VFY);
-        }
-        if (m.m_strOldWorkDate == m.m_strWorkDateB)
-            throw CTranExcpPlus(ERR_CREDITBACK_WORKDATE_INVL, ERR_B_I__VFY);
+        CheckAmountAndDate(m.m_strKKAmount, m.m_strOldWorkDate, m.m_strWorkDateB);
         CheckBanks(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr, m.m_strQORCode);
         ChkMatchBusi(m_pQOR003);
         TraceSignature();

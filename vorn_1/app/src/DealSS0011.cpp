@@ -36,8 +36,7 @@ public:
 private:
     void Process() override
     {
-        m_strNetNo = ReadParmOrFatal("004", "获取当前场次序号失败");
-        m_strWorkDate = ReadParmOrFatal("010", "获取当前工作日期失败");
+        ReadSessionAndWorkDate();
         m_pQOR011 = Parse<CQOR011>(-1, true);
         CQOR011& m = *m_pQOR011;
         CheckWorkDate();

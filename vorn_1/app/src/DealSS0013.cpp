@@ -17,7 +17,7 @@
 
 namespace {
 
-const CreditBackSpec kSpec = {"013", "DealSS0013", "SS0013", "FTCREDITBACKINFO", true};
+const CreditBackSpec kSpec = {"013", "DealSS0013", "SS0013", "FTCREDITBACKINFO", true, true};
 
 int ReadReturned(CFTCREDITREMITINFO& row, CQOR013& m)
 {
@@ -47,25 +47,13 @@ private:
         else
             CheckReturnerIsReceiver();
 
-        InsertIntoCredictBackInfo(ERR_I__SUC, ERR_FORWD_SUCC, m_pQOR013, m_strErrCode, m_strErrDesc, m_strNetNo,
-                                  m_lib, nullptr);
-        SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        if (m.m_strRecvBnkCode == m_strSimuBank)
-            m_lib.ForwdMsg(m_pQOR013, 0, m_pMQAgent);
-        else
-            AnswerInPlace("into simu module:get AutoReplyCode.\n");
+        AcceptReturn(m.m_strRecvBnkCode, "into simu module:get AutoReplyCode.\n");
     }
 
     void CheckFields()
     {
         CQOR013& m = *m_pQOR013;
-        if (CentsToMoney(m.m_strKKAmount) < 0) {
-            CString strText;
-            strText.Format("[%s]金额非法(金额必须大于等于零)", static_cast<const char*>(m.m_strKKAmount));
-            throw CTranExcpPlus("1008", strText, ERR_B_I__VFY);
-        }
-        if (m.m_strOldWorkDate == m.m_strWorkDateB)
-            throw CTranExcpPlus(ERR_CREDITBACK_WORKDATE_INVL, ERR_B_I__VFY);
+        CheckAmountAndDate(m.m_strKKAmount, m.m_strOldWorkDate, m.m_strWorkDateB);
         CheckBanks(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr, m.m_strQORCode);
         ChkMatchBusi(m_pQOR013);
         TraceSignature();

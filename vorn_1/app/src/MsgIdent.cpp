@@ -10,3 +10,10 @@ CString NewMsgID()
     strId.Format("Msg%s%05d", static_cast<const char*>(strTime), nIndex);
     return strId;
 }
+
+CString SeqNo32(int nSeq)
+{
+    CString s;
+    s.Format("%032d", nSeq);
+    return s;
+}

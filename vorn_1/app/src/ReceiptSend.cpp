@@ -6,21 +6,14 @@
 #include "CommuNode.h"
 #include "Database.h"
 #include "MsgIdent.h"
+#include "Notice209.h"
 #include "QOR009.h"
 #include "QOR099.h"
-#include "QOR209.h"
 #include "SYSPARM.h"
 #include "TransLibPlus.h"
 #include "zub.h"
 
 namespace {
-
-CString Seq32(int nSeq)
-{
-    CString s;
-    s.Format("%032d", nSeq);
-    return s;
-}
 
 // The receipt 009 or 099; both classes have the same fields and tags.
 template <class Receipt>
@@ -67,7 +60,7 @@ void SendReceipt(const char* szType, bool bSubSysByCentre, const CString& strWor
         msg.m_strWorkDateH = strWorkDate;
         msg.m_strSendTime = strWorkDate + strTime;
         msg.m_cPriLevel = '5';
-        msg.m_strSeqNO = Seq32(nSeq);
+        msg.m_strSeqNO = SeqNo32(nSeq);
         msg.m_strWorkDateB = strWorkDate;
         msg.m_strSenderCode = strScr;
         msg.m_strRecvBnkCode = strRecvBnkCode;
@@ -77,10 +70,7 @@ void SendReceipt(const char* szType, bool bSubSysByCentre, const CString& strWor
         msg.m_strRemark = strErrDesc;
 
         CommuNode.Init(msg.m_strDstAddr);
-        if (pMQAgent != nullptr)
-            CommuNode.SendMsg(&msg, pMQAgent);
-        else
-            CommuNode.SendMsg(&msg);
+        CommuNode.SendMsgOver(&msg, pMQAgent);
     } catch (const CQORSException& e) {
         InsertSyslog(strWorkDate, e.GetErrCode(), e.GetErrInfo(), strInType, &strInSender, &strSrcSeqNO,
                      LOGTYP_ERR);
@@ -94,57 +84,10 @@ void SendReceipt(const char* szType, bool bSubSysByCentre, const CString& strWor
 int Send209(const CString& strDestAddr, const CString& strErrDesc, int qorcode,
             const char* strSrcSeqNo, MQAgent* pMQAgent, char BankType)
 {
-    try {
-        int nSeq = 0;
-        Database db("");
-        if (db.getNextSeqno(nSeq) != 0)
-            return -1;
-        CSYSPARM parm;
-        parm.m_CODE = "010";
-        if (parm.findByPK() != zub::eSQLRtnOK)
-            return -2;
-        const CString strWorkDate = parm.m_PARMVALUE.asString().c_str();
-        CString strTime;
-        if (CTransLibPlus::GetCurrentTime(strTime) != 0)
-            return -3;
-        parm.m_CODE = "000";
-        if (parm.findByPK() != zub::eSQLRtnOK)
-            return -4;
-        const CString strCentre = parm.m_PARMVALUE.asString().c_str();
-
-        CQOR209 msg;
-        msg.m_strQORCode = "209";
-        msg.m_cSubSysID = 'S';
-        msg.m_strScrAddr = strCentre;
-        msg.m_strDstAddr = strDestAddr;
-        msg.m_strMsgID = NewMsgID();
-        msg.m_strWorkDateH = strWorkDate;
-        msg.m_strSendTime = strWorkDate + strTime;
-        msg.m_cPriLevel = '9';
-        msg.m_strSeqNO = Seq32(nSeq);
-        msg.m_strWorkDate = strWorkDate;
-        msg.m_strSendBankCode = strCentre;
-        msg.m_strRecvBnkCode = strDestAddr;
-        msg.m_strInforType = "0";
-        msg.m_strMsg.Format("处理流水为[%s]的[%03d]报文出错-%s", strSrcSeqNo ? strSrcSeqNo : "", qorcode,
-                            static_cast<const char*>(strErrDesc));
-        msg.m_strSendNode = strCentre;
-
-        CCommuNode node;
-        if (BankType == '@')
-            node.InitFt(strDestAddr);
-        else
-            node.Init(strDestAddr);
-        if (pMQAgent != nullptr)
-            node.SendMsg(&msg, pMQAgent);
-        else
-            node.SendMsg(&msg);
-    } catch (const CQORSException&) {
-        return -5;
-    } catch (...) {
-        return -6;
-    }
-    return 0;
+    CString strText;
+    strText.Format("处理流水为[%s]的[%03d]报文出错-%s", strSrcSeqNo ? strSrcSeqNo : "", qorcode,
+                   static_cast<const char*>(strErrDesc));
+    return SendNotice209(strDestAddr, strText, BankType, pMQAgent);
 }
 
 void SendQOR009(const CString& strWorkDate, const CString& strErrCode, const CString& strErrDesc,

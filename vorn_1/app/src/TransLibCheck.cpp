@@ -47,13 +47,6 @@ bool IsRefusedType(const char* const* list, const CString& strType)
     return false;
 }
 
-CString ResultCode(int nResult)
-{
-    CString s;
-    s.Format("%04d", nResult);
-    return s;
-}
-
 // The MAC data of a row: the key indexes for MAC type 1, else the
 // certificate; a parameter not written keeps the caller's value.
 template <class Row>
@@ -110,7 +103,7 @@ void CTransLibPlus::ChkBankReturnMacIdx(CheckSide side, bool bFreeTrade, CString
     if (nFtResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus("1099", rule.szFtNoRow, ERR_B_I__VFY);
     if (nFtResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ResultCode(nFtResult), rule.szFtLookup, ERR_B_I__DB);
+        throw CDBExcpPlus(nFtResult, rule.szFtLookup, ERR_B_I__DB);
     FillMacData(ftBank, nMacType, Mainindex, Backupindex, strPubKey);
 }
 
@@ -182,7 +175,7 @@ void CTransLibPlus::ChkPartInfo(const CString& strBankCode, int CheckLoginState)
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus("1099", "找不到特参机构的信息", ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ResultCode(nResult), "查找特参机构信息失败", ERR_B_I__DB);
+        throw CDBExcpPlus(nResult, "查找特参机构信息失败", ERR_B_I__DB);
     if (part.m_STATUS.asString() != "00")
         throw CTranExcpPlus("1099", "特参机构未生效", ERR_B_I__VFY);
     if (CheckLoginState != 0 && part.m_LOGINSTATUS.asString() != "00")

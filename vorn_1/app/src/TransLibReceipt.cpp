@@ -1,24 +1,16 @@
 // CTransLibPlus: the centre's own receipts 999, 009 and 099, which go back
 // to the initiating bank through BackMsg with logging, and the notice 209
-// of the pending-log flush.
+// of the pending-log flush (Notice209.h).
 #include "TransLibPlus.h"
 
 #include "BaseQOR.h"
-#include "CommuNode.h"
 #include "Database.h"
 #include "MsgIdent.h"
+#include "Notice209.h"
 #include "QOR009.h"
-#include "QOR209.h"
 #include "QOR999.h"
 
 namespace {
-
-CString Seq32(int nSeq)
-{
-    CString s;
-    s.Format("%032d", nSeq);
-    return s;
-}
 
 // Header fields every receipt shares.
 void FillReceiptHeader(CBaseQOR& msg, const char* szType, const CString& strScr,
@@ -119,7 +111,7 @@ void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCod
         CQOR009 msg;
         FillReceiptHeader(msg, szType, strScr, strRecvBnkCode, MsgIn, strWorkDate, strTime, '5');
         msg.m_cSubSysID = 'S';
-        msg.m_strSeqNO = Seq32(nSeq);
+        msg.m_strSeqNO = SeqNo32(nSeq);
         msg.m_strWorkDateB = strWorkDate;
         msg.m_strSenderCode = strScr;
         msg.m_strRecvBnkCode = strRecvBnkCode;
@@ -135,50 +127,9 @@ void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCod
 
 int CTransLibPlus::Send209(CString& strErrDesc, MQAgent* pMQAgent)
 {
-    try {
-        int nSeq = 0;
-        Database db("");
-        if (db.getNextSeqno(nSeq) != 0)
-            return -1;
-        CSYSPARM parm;
-        parm.m_CODE = "010";
-        if (parm.findByPK() != zub::eSQLRtnOK)
-            return -2;
-        const CString strWorkDateNow = parm.m_PARMVALUE.asString().c_str();
-        CString strTime;
-        if (GetCurrentTime(strTime) != 0)
-            return -3;
-        parm.m_CODE = "000";
-        if (parm.findByPK() != zub::eSQLRtnOK)
-            return -4;
-        const CString strCentre = parm.m_PARMVALUE.asString().c_str();
-
-        CQOR209 msg;
-        FillReceiptHeader(msg, "209", strCentre, strScrAddr, nullptr, strWorkDateNow, strTime, '9');
-        msg.m_cSubSysID = 'S';
-        msg.m_strSeqNO = Seq32(nSeq);
-        msg.m_strWorkDate = strWorkDateNow;
-        msg.m_strSendBankCode = strCentre;
-        msg.m_strRecvBnkCode = strScrAddr;
-        msg.m_strInforType = "0";
-        msg.m_strMsg.Format("处理流水为[%s]的[%s]报文出错-%s", static_cast<const char*>(strSrcSeqNo),
-                            static_cast<const char*>(strSrcQORCode), static_cast<const char*>(strErrDesc));
-        msg.m_strSendNode = strCentre;
-        if (strSrcQORCode == "101")
-            return 0;
-        CCommuNode node;
-        if (cSend_BankType == '@')
-            node.InitFt(strScrAddr);
-        else
-            node.Init(strScrAddr);
-        if (pMQAgent != nullptr)
-            node.SendMsg(&msg, pMQAgent);
-        else
-            node.SendMsg(&msg);
-    } catch (const CQORSException&) {
-        return -5;
-    } catch (...) {
-        return -6;
-    }
-    return 0;
+    CString strText;
+    strText.Format("处理流水为[%s]的[%s]报文出错-%s", static_cast<const char*>(strSrcSeqNo),
+                   static_cast<const char*>(strSrcQORCode), static_cast<const char*>(strErrDesc));
+    // A notice about an account inquiry is built but not sent.
+    return SendNotice209(strScrAddr, strText, cSend_BankType, pMQAgent, strSrcQORCode != "101");
 }

@@ -41,14 +41,6 @@ CString PartFileQueue(const CDSF_PARTINFO& row)
     return CString(row.m_RTRANSFILEQUENAME.asString().c_str());
 }
 
-void NodeSend(CCommuNode& node, CBaseQOR* pMsg, MQAgent* pMQAgent)
-{
-    if (pMQAgent != nullptr)
-        node.SendMsg(pMsg, pMQAgent);
-    else
-        node.SendMsg(pMsg);
-}
-
 // The types whose forward goes the free-trade-zone way.
 bool IsFreeTradeForward(const CString& strType)
 {
@@ -88,7 +80,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
         if (pMsg == nullptr) {
             // The node refuses a missing message with its own exception.
             CCommuNode node;
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
             return;
         }
         CString strDst = pMsg->m_strDstAddr;
@@ -97,19 +89,19 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             pMsg->m_strDstAddr.Trim();
             CCommuNode node;
             node.Init(pMsg->m_strDstAddr);
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
         case WAY_FT: {
             CCommuNode node;
             node.InitFt(strDst);
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
         case WAY_TC: {
             CCommuNode node;
             node.InitTC(strDst);
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
         case WAY_HUGE:
@@ -121,7 +113,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
                 Trace2(9, __FILE__, __LINE__, "bnkInfo.filequenqme=[%s]", static_cast<const char*>(strQueue));
             CCommuNode node;
             node.Init(strDst, strQueue);
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
         case WAY_TCHUGE: {
@@ -130,7 +122,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             const CString strQueue = FileQueueOf<CDSF_PARTINFO>(part, strDst, &PartFileQueue);
             CCommuNode node;
             node.Init(strDst, strQueue);
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
         case WAY_SINGLE: {
@@ -152,7 +144,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             Trace2(9, __FILE__, __LINE__, "bnkno_filequename=[%s]", static_cast<const char*>(strQueue));
             CCommuNode node;
             node.Init(strDst, strQueue);
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
         }
@@ -234,7 +226,7 @@ void CTransLibPlus::SingleFTSendMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
             Trace2(9, __FILE__, __LINE__, "bnkno_filequename=[%s]", static_cast<const char*>(strQueue));
             CCommuNode node;
             node.Init(strDst, strQueue);
-            NodeSend(node, pMsg, pMQAgent);
+            node.SendMsgOver(pMsg, pMQAgent);
         } while (ftBank.fetchNext());
         ftBank.endQuery();
     } catch (const CQORSException& e) {
