@@ -2,6 +2,8 @@
 // them again changes nothing, and the application role owns what it uses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vorn_test/support.h"
@@ -108,6 +110,37 @@ TEST(DbInit, RoleAndPasswordFromTheCommandLine) {
     }
     psql("postgres", "DROP DATABASE " + db + " WITH (FORCE)");
     psql("postgres", "DROP ROLE " + role);
+}
+
+TEST(PgInstance, StartsOnASocketWithPasswordsReportsStatusAndStops) {
+    char tmpl[] = "/tmp/vpg-test.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string inst = vorn::test::sourcePath("platform/db/pg-instance");
+    auto run = [&](const std::string& cmd) { return runProgram(inst, {cmd, dir}, {}, 120); };
+    auto psqlAs = [&](const std::string& passfile) {
+        return runProgram("psql", {"-X", "-w", "-At", "-d", "postgres", "-c", "SHOW listen_addresses"},
+                          {{"PGHOST", dir}, {"PGPASSFILE", passfile}, {"PGUSER", "postgres"}}, 60);
+    };
+
+    EXPECT_EQ(run("status").exitCode, 3);
+    ProcResult started = run("start");
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    EXPECT_EQ(run("status").exitCode, 0);
+    EXPECT_EQ(run("start").exitCode, 0) << "starting a running instance is harmless";
+
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/pgpass").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the password file is private";
+    ProcResult withPassword = psqlAs(dir + "/pgpass");
+    EXPECT_EQ(withPassword.exitCode, 0) << withPassword.err;
+    EXPECT_EQ(withPassword.out, "\n") << "no TCP listener";
+    EXPECT_NE(psqlAs("/dev/null").exitCode, 0) << "a connection without the password is refused";
+
+    EXPECT_EQ(run("stop").exitCode, 0);
+    EXPECT_EQ(run("status").exitCode, 3);
+    EXPECT_EQ(run("stop").exitCode, 0) << "stopping a stopped instance is harmless";
+    runProgram("rm", {"-rf", dir});
 }
 
 } // namespace

@@ -100,30 +100,37 @@ TEST_F(Delivery, BrowseFirstAndNextLeaveTheQueueAlone)
 
 TEST_F(Delivery, ExpiredMessagesAreNotDeliveredAndReportWhenAsked)
 {
-    MQMD brief = md2();
-    brief.Expiry = 3; // tenths of a second
-    brief.Report = MQRO_EXPIRATION_WITH_FULL_DATA;
-    std::strcpy(brief.ReplyToQ, "Q.R");
-    ASSERT_EQ(MQRC_NONE, c().put(out_, "short-lived", MQPMO_NO_SYNCPOINT, &brief));
-    ASSERT_EQ(MQRC_NONE, c().put(out_, "lasting", MQPMO_NO_SYNCPOINT));
+    // The report options alone, and as the agent sets them (exception and
+    // expiration reports, both with full data).
+    for (MQLONG report : {MQRO_EXPIRATION_WITH_FULL_DATA, MQRO_EXCEPTION_WITH_FULL_DATA + MQRO_EXPIRATION_WITH_FULL_DATA}) {
+        SCOPED_TRACE("Report " + std::to_string(report));
+        MQMD brief = md2();
+        brief.Expiry = 3; // tenths of a second
+        brief.Report = report;
+        std::strcpy(brief.ReplyToQ, "Q.R");
+        ASSERT_EQ(MQRC_NONE, c().put(out_, "short-lived", MQPMO_NO_SYNCPOINT, &brief));
+        ASSERT_EQ(MQRC_NONE, c().put(out_, "lasting", MQPMO_NO_SYNCPOINT));
 
-    auto peek = c().get(in_, MQGMO_BROWSE_FIRST);
-    EXPECT_EQ("short-lived", peek.data);
-    EXPECT_GE(peek.md.Expiry, 1);
-    EXPECT_LE(peek.md.Expiry, 3) << "the remaining lifetime";
+        auto peek = c().get(in_, MQGMO_BROWSE_FIRST);
+        EXPECT_EQ("short-lived", peek.data);
+        EXPECT_GE(peek.md.Expiry, 1);
+        EXPECT_LE(peek.md.Expiry, 3) << "the remaining lifetime";
 
-    ::usleep(400 * 1000);
-    EXPECT_EQ("lasting", next());
-    EXPECT_EQ(MQRC_NO_MSG_AVAILABLE, c().get(in_, 0).rc);
-    EXPECT_EQ(0, depth("Q.D"));
+        ::usleep(400 * 1000);
+        EXPECT_EQ("lasting", next());
+        EXPECT_EQ(MQRC_NO_MSG_AVAILABLE, c().get(in_, 0).rc);
+        EXPECT_EQ(0, depth("Q.D"));
 
-    MQHOBJ reports = c().open("Q.R", MQOO_INPUT_AS_Q_DEF);
-    auto r = c().get(reports, 0);
-    ASSERT_EQ(MQRC_NONE, r.rc);
-    EXPECT_EQ(MQMT_REPORT, r.md.MsgType);
-    EXPECT_EQ(MQFB_EXPIRATION, r.md.Feedback);
-    EXPECT_EQ(0, std::memcmp(r.md.CorrelId, brief.MsgId, 24)) << "correlated with the expired message";
-    EXPECT_EQ("short-lived", r.data);
+        MQHOBJ reports = c().open("Q.R", MQOO_INPUT_AS_Q_DEF);
+        auto r = c().get(reports, 0);
+        ASSERT_EQ(MQRC_NONE, r.rc);
+        EXPECT_EQ(MQMT_REPORT, r.md.MsgType);
+        EXPECT_EQ(MQFB_EXPIRATION, r.md.Feedback);
+        EXPECT_EQ(0, std::memcmp(r.md.CorrelId, brief.MsgId, 24)) << "correlated with the expired message";
+        EXPECT_EQ("short-lived", r.data);
+        EXPECT_EQ(MQRC_NO_MSG_AVAILABLE, c().get(reports, 0).rc) << "one report per expired message";
+        ASSERT_EQ(MQRC_NONE, c().close(reports));
+    }
 }
 
 TEST_F(Delivery, DescriptorFieldsTravelAsPut)
