@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {{kQueue01, {kReceived}}},
                     {},
                     {"001|1|" + B1, "009|0|" + C}},
+        // A reply row whose flag is not "Y" answers nothing either.
+        HandlerCase{"FromBankUnderTestReplyFlagOff", "UPDATE AUTOREPLY_SET SET REPLYFLAG = 'N' WHERE TRANSCODE = '001'",
+                    {CreditText("001", B1, B2)},
+                    kRowSql, "20240102|" + B1 + "|" + B2 + "|01||||f|123.45|1",
+                    {{kQueue01, {kReceived}}},
+                    {},
+                    {"001|1|" + B1, "009|0|" + C}},
         // From another bank: always forwarded, checks off for that sender.
         HandlerCase{"ToBankUnderTestForwarded", "",
                     {CreditText("001", B2, B1, {{"32A", "-1"}})},

@@ -1,13 +1,18 @@
 // The receiver as a process on a centre work folder, fed with mqadmin: its
 // start-up failures, the dispatch by type (with probe handlers), type 614,
 // the message record and receive log, attached files, the exception queue,
-// the error limit, the backout limit and the self-quit day.
+// the error limit, the backout limit and the self-quit day; and the
+// README's run command with its "Try it" steps.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <ctime>
 #include <fstream>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "CentreFixture.h"
 
@@ -111,12 +116,22 @@ TEST_F(Inbounder, DispatchByType)
     for (const std::string& t : {text001, text01A, text099, text207, text418, textABC, text752, text614})
         centre->put(CentreWork::kRecvQueue, t);
     centre->put(CentreWork::kRecvQueue, "{1:short");
+    // Every other type of the table reaches its own handler.
+    const std::vector<std::string> tableTypes = {"002", "003", "004", "006", "007", "009", "011", "012",
+                                                 "013", "016", "017", "031", "033", "037", "101", "201",
+                                                 "202", "205", "209", "215", "413", "501", "503", "541",
+                                                 "613"};
+    for (const std::string& type : tableTypes)
+        centre->put(CentreWork::kRecvQueue, MessageText(type, kSecondBank, kThirdBank, ":CLZ:T" + type));
     Drain();
 
     const std::string probe = Probe();
     EXPECT_TRUE(Has(probe, "DealSS0001|" + text001));
     EXPECT_TRUE(Has(probe, "DealSS0001|" + text01A));
     EXPECT_TRUE(Has(probe, "DealSS0099|" + text099));
+    for (const std::string& type : tableTypes)
+        EXPECT_TRUE(Has(probe, "DealSS0" + type + "|" + MessageText(type, kSecondBank, kThirdBank, ":CLZ:T" + type)))
+            << type;
     EXPECT_FALSE(Has(probe, "DealSS0418"));
     EXPECT_FALSE(Has(probe, "DealSS0207"));
     const std::string trace = Trace();
@@ -350,6 +365,90 @@ TEST_F(Inbounder, SelfQuitDayUnderFaketime)
     const ProcResult r = proc.wait(60);
     EXPECT_EQ(0, r.exitCode);
     EXPECT_TRUE(Has(r.out, "szToday=[20240103],g_szStartDay=[20240102],nRunDays=[1],nQDays=[1]")) << r.out;
+}
+
+// The README's run command prepares a work folder and starts Inbounder on it
+// (on this build's programs); the README's own "Try it" lines then put a
+// credit transfer with mqadmin, and it is received, recorded and answered.
+TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work");
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    const std::string run = sourcePath("tools/run");
+
+    // The indented lines of "Try it" from the sourcing of env.sh to the last
+    // mqadmin get, on this work folder.
+    std::vector<std::string> steps;
+    {
+        std::istringstream readme(readFile(sourcePath("README.md")));
+        bool in = false;
+        for (std::string line; std::getline(readme, line);) {
+            if (line == "    . work/env.sh")
+                in = true;
+            if (!in)
+                continue;
+            if (line.rfind("    ", 0) != 0 || Has(line, "cat work/log"))
+                break;
+            std::string step = line.substr(4);
+            for (size_t at = step.find("work/"); at != std::string::npos; at = step.find("work/", at + work.size()))
+                step.replace(at, 5, work + "/");
+            steps.push_back(step);
+        }
+    }
+    ASSERT_GE(steps.size(), 8u);
+    const auto put = std::find_if(steps.begin(), steps.end(), [](const std::string& l) { return Has(l, "mqadmin put"); });
+    ASSERT_NE(steps.end(), put);
+    const auto Join = [](std::vector<std::string>::const_iterator b, std::vector<std::string>::const_iterator e) {
+        std::string script = "set -e\n";
+        for (; b != e; ++b)
+            script += *b + "\n";
+        return script;
+    };
+    std::string putScript = Join(steps.begin(), put + 1);
+    std::string checkScript = "set -e\n" + steps.front() + "\n" + Join(put + 1, steps.end()).substr(7);
+
+    Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
+    struct Stopper {
+        std::string run;
+        Env env;
+        std::string pgDir;
+        // Stopped, and the database instance it made under /tmp removed.
+        ~Stopper()
+        {
+            runProgramSameIpc("bash", {run, "stop"}, env, 60);
+            if (pgDir.rfind("/tmp/vorn-run-", 0) == 0)
+                std::filesystem::remove_all(pgDir);
+        }
+    } stopper{run, env, ""};
+    const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
+    std::error_code ec;
+    stopper.pgDir = std::filesystem::read_symlink(work + "/pg", ec).string();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    EXPECT_TRUE(Has(started.out, "Inbounder started"));
+
+    const ProcResult sent = runProgramSameIpc("bash", {"-c", putScript}, env, 30);
+    ASSERT_EQ(0, sent.exitCode) << putScript << sent.err;
+    // Received, recorded and answered: the message and its two receipts.
+    const std::string count = ". " + work + "/env.sh; psql -X -At -c 'SELECT COUNT(*) FROM MESSAGE_RECORD'";
+    EXPECT_TRUE(waitFor([&] { return runProgramSameIpc("bash", {"-c", count}, env).out == "3\n"; }, 30))
+        << readFile(work + "/log/Inbounder.out");
+
+    const std::string row = ". " + work + "/env.sh; psql -X -At -c "
+                            "'SELECT SUBDATE, SNODENO, SNDEQ, PROCSTATE, ERRCODE FROM CREDITINFO'";
+    EXPECT_EQ("20240102|10210000000001|7|00|0000\n",
+              runProgramSameIpc("bash", {"-c", row}, env).out);
+
+    // The README's own queries and gets show the row, the three records and
+    // the two receipts 009.
+    const ProcResult shown = runProgramSameIpc("bash", {"-c", checkScript}, env, 60);
+    ASSERT_EQ(0, shown.exitCode) << checkScript << shown.err;
+    EXPECT_TRUE(Has(shown.out, "(1 row)")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, "(3 rows)")) << shown.out;
+    size_t receipts = 0;
+    for (size_t at = shown.out.find("{1:"); at != std::string::npos; at = shown.out.find("{1:", at + 1))
+        receipts += shown.out.compare(at + 11, 3, "009") == 0;
+    EXPECT_EQ(2u, receipts) << shown.out;
 }
 
 } // namespace
