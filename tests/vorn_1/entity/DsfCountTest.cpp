@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "DSF_ALLFEEITEMS.h"
 #include "DSF_BPAYDETAIL.h"
 #include "DSF_BTRANS.h"
+#include "DSF_CORPFEE.h"
 #include "DSF_ENTRUSTPAY.h"
 #include "DSF_PARTBTRANS_LST.h"
 #include "DSF_PARTREJECT.h"
@@ -33,7 +35,7 @@ struct CountCase {
     const char* table;
     std::string prefix; // the fixed text in front of the caller's condition
     bool ownWhere;      // the condition brings its own WHERE
-    const char* dateColumn;
+    const char* dateColumn; // a text column the cases select by (the date where the table has one)
     const entity::Table& (*columns)();
     std::function<std::unique_ptr<Row>(zub::db::Connection*)> make; // nullptr: process-wide
     std::function<zub::SQLRtn_t(Row&, const std::string&)> count;
@@ -74,19 +76,29 @@ const std::vector<CountCase>& countCases() {
             "DSF_PARTRTRANS", "SELECT NVL(COUNT(*),0) FROM DSF_PARTRTRANS ", true, "WRKDATE"),
         countCase<CDSF_RTRANS_PR, &CDSF_RTRANS_PR::getCnt>(
             "DSF_RTRANS_PR", "SELECT NVL(COUNT(*),0) FROM DSF_RTRANS_PR ", true, "WRKDATE"),
+        countCase<CDSF_ALLFEEITEMS, &CDSF_ALLFEEITEMS::getCnt>(
+            "DSF_ALLFEEITEMS", "SELECT NVL(COUNT(*),0) FROM DSF_ALLFEEITEMS ", true, "FEENAME"),
+        countCase<CDSF_CORPFEE, &CDSF_CORPFEE::getCnt>("DSF_CORPFEE", "SELECT NVL(COUNT(*),0) FROM DSF_CORPFEE ",
+                                                       true, "CORPCODE"),
     };
     return cases;
 }
 
 class CountTest : public DbTest {
 protected:
-    // Inserts a row of the case's table with key `n` (every key column but
-    // the date "K<n>") on `date`, through the table's own class.
+    // Inserts a row of the case's table with key `n` (every text key column
+    // but the date "K<n>", an integer one n) on `date`, through the table's
+    // own class.
     void addRow(const CountCase& c, Row& row, int n, const std::string& date) {
         row.cleanAll();
         for (const entity::Column& col : c.columns().columns()) {
             if (!col.key && col.name != std::string(c.dateColumn)) continue;
-            auto& v = static_cast<zub::db::DString&>(col.value(row));
+            zub::db::DValue& value = col.value(row);
+            if (value.kind() == zub::db::ValueKind::Int) {
+                static_cast<zub::db::DInt&>(value) = n;
+                continue;
+            }
+            auto& v = static_cast<zub::db::DString&>(value);
             v = (col.name == std::string(c.dateColumn)) ? date : "K" + std::to_string(n);
         }
         ASSERT_EQ(row.insert(), zub::eSQLRtnOK) << row.dbError().what();
