@@ -68,7 +68,7 @@ public:
     // the driver calls "not found", -1 any other failure (tranCnt unchanged,
     // nothing recorded).
     zub::SQLRtn_t countBySendSapBankWorkdate(const std::string& whereCase);
-    // The part of the batch's total that did not succeed, TOTALAMT less
+    // The amount of the batch's total that did not succeed, TOTALAMT less
     // SUCCAMT (each 0 when null), of the batch whose key is in the key
     // members (bound as texts): 0 read into `money`; -1 no such batch or a
     // failure, 1 an error the driver calls "not found" (`money` unchanged,
