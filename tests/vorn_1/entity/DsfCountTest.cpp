@@ -164,7 +164,9 @@ TEST_F(CountTest, CountsRunTheirTextOnTheProcessConnection) {
         EXPECT_EQ(c.count(*writer, where(c, "nodata()")), zub::eSQLRtnNotFound);
         EXPECT_EQ(writer->affactedRows(), 1);
         EXPECT_EQ(c.tranCnt(*row), 2);
-        if (!c.holds) EXPECT_EQ(Held::of(*row), nullptr);
+        if (!c.holds) {
+            EXPECT_EQ(Held::of(*row), nullptr);
+        }
         EXPECT_EQ(row->dbError().sqlcode(), 7);
         EXPECT_STREQ(row->dbError().what(), "kept");
 
