@@ -26,9 +26,11 @@ struct SqlBind {
 
 // Runs sql with binds on row's connection (taking the process-wide one when
 // the row has none). 0 when the statement ran, whether it changed rows or
-// not; -1 when it failed, with the failure recorded as the row's database
-// error (dbError()). Nothing is thrown.
-int ExecBoundSql(zub::db::EntityBase& row, const std::string& sql, const std::vector<SqlBind>& binds);
+// not, with the number of rows it inserted, changed or deleted in
+// *pnChanged when given; -1 when it failed, with the failure recorded as the
+// row's database error (dbError()) and *pnChanged 0. Nothing is thrown.
+int ExecBoundSql(zub::db::EntityBase& row, const std::string& sql, const std::vector<SqlBind>& binds,
+                 int* pnChanged = nullptr);
 
 // The statement with its values for a trace line: sql + " [v1, v2, ...]",
 // texts quoted.

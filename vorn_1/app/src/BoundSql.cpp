@@ -2,8 +2,11 @@
 
 #include "SqlQuote.h"
 
-int ExecBoundSql(zub::db::EntityBase& row, const std::string& sql, const std::vector<SqlBind>& binds)
+int ExecBoundSql(zub::db::EntityBase& row, const std::string& sql, const std::vector<SqlBind>& binds,
+                 int* pnChanged)
 {
+    if (pnChanged != nullptr)
+        *pnChanged = 0;
     zub::db::Connection* pConn = nullptr;
     zub::db::Statement* pStmt = nullptr;
     int nResult = 0;
@@ -21,10 +24,14 @@ int ExecBoundSql(zub::db::EntityBase& row, const std::string& sql, const std::ve
             else
                 pStmt->setString(static_cast<int>(i), binds[i].strText);
         }
-        pStmt->executeUpdate();
+        const int nChanged = pStmt->executeUpdate();
+        if (pnChanged != nullptr)
+            *pnChanged = nChanged;
     } catch (const zub::Exception& e) {
         row.setDbError(e.code(), e.what());
         nResult = -1;
+        if (pnChanged != nullptr)
+            *pnChanged = 0;
     } catch (...) {
         row.setDbError(-1, "Unknown Error(execSQL)");
         nResult = -1;

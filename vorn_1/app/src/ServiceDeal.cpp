@@ -1,0 +1,63 @@
+#include "ServiceDeal.h"
+
+#include <csignal>
+
+#include "MsgIdent.h"
+#include "apppub.h"
+
+CServiceDeal::CServiceDeal(const ServiceSpec& spec, const char* szMsg, MQAgent* pMQAgent)
+    : CDealFrame(spec.szType, szMsg, pMQAgent, spec.szHandler, spec.szSource), m_spec(spec),
+      m_lib(spec.szType, true, pMQAgent), m_pMsgIn(nullptr)
+{
+    if (spec.bIgnoreChild)
+        signal(SIGCHLD, SIG_IGN);
+}
+
+CServiceDeal::~CServiceDeal()
+{
+    delete m_pMsgIn;
+}
+
+void CServiceDeal::FillReply(CBaseQOR& reply, const char* szType, const CString& strCentre,
+                             const CString& strWorkDate, const CString& strSendTime) const
+{
+    FillCentreHeader(reply, szType, strCentre, m_pMsgIn ? m_pMsgIn->m_strScrAddr : CString(),
+                     m_pMsgIn ? m_pMsgIn->m_strMsgID : CString(), strWorkDate, strSendTime);
+}
+
+bool CServiceDeal::CheckSender(CString& strBank, int nCheckLogin)
+{
+    if (GetAgencyType(strBank)) {
+        m_lib.ChkInitBnkNo(strBank, nCheckLogin);
+        return true;
+    }
+    m_lib.TCChkInitBnkNo(strBank, nCheckLogin);
+    return false;
+}
+
+bool CServiceDeal::CheckReceiver(CString& strBank, int nCheckLogin)
+{
+    if (GetAgencyType(strBank)) {
+        m_lib.ChkAccptBnkNo(strBank, nCheckLogin);
+        return true;
+    }
+    m_lib.TCChkAccptBnkNo(strBank, nCheckLogin);
+    return false;
+}
+
+void CServiceDeal::SendToAgency(CBaseQOR* pMsg, int logflag)
+{
+    bool bBank = true;
+    try {
+        bBank = GetAgencyType(pMsg->m_strDstAddr);
+    } catch (const CCommonExcp& e) {
+        if (logflag == 0)
+            throw;
+        m_lib.WriteLog(e.GetErrCode(), LOGTYP_ERR, e.GetErrInfo());
+        return;
+    }
+    if (bBank)
+        m_lib.SendMsg(pMsg, logflag, m_pMQAgent);
+    else
+        m_lib.SendTCMsg(pMsg, logflag, m_pMQAgent);
+}
