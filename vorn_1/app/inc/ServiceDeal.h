@@ -48,6 +48,12 @@ template <class T> T* ParseTyped(CTransLibPlus& lib, CBaseQOR*& pMsgIn, const ch
     return pTyped;
 }
 
+// A message to its header destination: the bank's queue (SendMsg) or the
+// special participant's (SendTCMsg), by GetAgencyType. With logflag 1 (an
+// error reply) a destination in neither table, like any send failure, is
+// only logged; with 0 it is raised.
+void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+
 // How one service handler uses the frame.
 struct ServiceSpec {
     const char* szType;     // "209"
@@ -77,7 +83,7 @@ protected:
     bool CheckSender(CString& strBank, int nCheckLogin);
     bool CheckReceiver(CString& strBank, int nCheckLogin);
 
-    void SendToAgency(CBaseQOR* pMsg, int logflag);
+    void SendToAgency(CBaseQOR* pMsg, int logflag) { ::SendToAgency(m_lib, pMsg, logflag, m_pMQAgent); }
 
     template <class F> void Safely(F&& step)
     {

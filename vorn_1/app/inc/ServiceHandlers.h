@@ -41,3 +41,38 @@ void DealSS0999(const char* szMsg, MQAgent* pMQAgent);
 // ERR_B__DUP; ERR_DB_FREEINFO_INS "1601" "插入自由格式表失败[sqlcode = %d]" of
 // kind ERR_B); with recvflag not 0 it is only logged.
 void InsertIntoFreeInfo(CQOR209* pMsg, CTransLibPlus& lib, int recvflag);
+
+// ---- 201, 202 ----
+
+// The INQBOOK row of an inquiry: ANSTAG "1" (open) when index is
+// ERR_FORWD_SUCC, else "0" (answered by the centre); committed, 0. The clock
+// unreadable (ERR_GET_DATETIME, kind ERR_FATAL), the key taken (rolled back;
+// ERR_DUP, ERR_B__DUP) or another failed insert (rolled back;
+// ERR_DB_INQBOOK_INS "%s[sqlcode = %d]", ERR_B) raise with flag 1 and give 1,
+// 2 or -1 with flag 0.
+int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag);
+// The reply's number (the next database sequence value), the time HHMMSS and
+// the centre code; each failure is logged; 0, or -1 after a failure.
+int GetParms(CTransLibPlus& lib, CString& strTime, CString& strCentre, int& nNumber);
+// The centre's ANSBOOK row for an inquiry it answers; committed. A taken key
+// (ERR_DUP) or another failure (ERR_DB_ANSBOOK_INS) is rolled back and
+// logged.
+void InsertAnsBook(CQOR201* pMsg, CTransLibPlus& lib, const CString& strText, CString& strTime,
+                   CString& strCentre, int& nNumber);
+// ANSTAG "0" on the inquiry's row, by the inquiry's date, bank and number
+// (201) or by the answered inquiry's (202; only a reply of the inquiry's
+// queried bank closes it); bound values, one statement, committed. No
+// matching row is no failure; a failed statement is rolled back, logged
+// (ERR_DB_INQBOOK_UPD at LOGTYP_WAR) and gives -1.
+int UpdateInqBook(CQOR201* pMsg, CTransLibPlus& lib);
+int UpdateInqBook(CQOR202* pMsg, CTransLibPlus& lib);
+// The centre's reply 202 to an inquiry's sender: in the queried bank's name
+// with replyfalg 1, else in the centre's; sent to a bank or a special
+// participant, a failure only logged.
+void SendQOR202(const CString& strText, const CQOR201* pMsg, CTransLibPlus& lib, CString& strTime,
+                CString& strCentre, int& nNumber, MQAgent* pMQAgent, int replyfalg);
+// The ANSBOOK row of a received reply; committed, 0. The clock unreadable
+// (ERR_GET_DATETIME, ERR_FATAL), a taken key (ERR_DUP, ERR_B__DUP) or another
+// failed insert (ERR_DB_ANSBOOK_INS, ERR_FATAL) raise with flag 1 (after a
+// rollback) and are logged with flag 0 (1, 2, -1).
+int InsertIntoAnsBook(CQOR202* pMsg, CTransLibPlus& lib, int flag);

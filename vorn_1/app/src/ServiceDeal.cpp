@@ -45,7 +45,7 @@ bool CServiceDeal::CheckReceiver(CString& strBank, int nCheckLogin)
     return false;
 }
 
-void CServiceDeal::SendToAgency(CBaseQOR* pMsg, int logflag)
+void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent)
 {
     bool bBank = true;
     try {
@@ -53,11 +53,11 @@ void CServiceDeal::SendToAgency(CBaseQOR* pMsg, int logflag)
     } catch (const CCommonExcp& e) {
         if (logflag == 0)
             throw;
-        m_lib.WriteLog(e.GetErrCode(), LOGTYP_ERR, e.GetErrInfo());
+        lib.WriteLog(e.GetErrCode(), LOGTYP_ERR, e.GetErrInfo());
         return;
     }
     if (bBank)
-        m_lib.SendMsg(pMsg, logflag, m_pMQAgent);
+        lib.SendMsg(pMsg, logflag, pMQAgent);
     else
-        m_lib.SendTCMsg(pMsg, logflag, m_pMQAgent);
+        lib.SendTCMsg(pMsg, logflag, pMQAgent);
 }
