@@ -69,7 +69,11 @@ TEST_F(DealFrame, TableRowsOfTheHandlers)
     EXPECT_EQ(ACT_M, DealActOf(*FindDealReaction("101"), 6));
     EXPECT_EQ(ACT_U, DealActOf(*FindDealReaction("006"), 7));
     EXPECT_EQ(ACT_R, DealActOf(*FindDealReaction("202"), 2));
-    EXPECT_EQ(ACT_A, DealActOf(*FindDealReaction("207"), 0));
+    // The status query answers every kind but ERR_FATAL; login and logout
+    // answer every kind.
+    EXPECT_EQ(ACT_NONE, DealActOf(*FindDealReaction("207"), 0));
+    EXPECT_EQ(ACT_A, DealActOf(*FindDealReaction("207"), 5));
+    EXPECT_EQ(ACT_A, DealActOf(*FindDealReaction("501"), 0));
     EXPECT_EQ(nullptr, FindDealReaction("418"));
 }
 

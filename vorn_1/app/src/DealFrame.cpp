@@ -23,6 +23,7 @@ const char* const kCreditBack = "-  R  A  D  RA RA U  D  A  D  D  A";
 const char* const kReversal = "-  R  A  D  RA RA D  U  A  D  D  A";
 const char* const kFileAnswer = "-  A  A  D  A  A  A  D  A  D  D  A";
 const char* const kAlwaysAnswer = "A  A  A  A  A  A  A  A  A  A  A  A";
+const char* const kAnswerButFatal = "-  A  A  A  A  A  A  A  A  A  A  A";
 
 // The reaction of every handler. Columns: type, family, rollback first,
 // "1071" duplicate test, actions by kind, queue kinds, receipt-style rows,
@@ -59,7 +60,7 @@ const DealReaction kReactions[] = {
     {"413", FAMILY_TRANSLIB, false, false, kFileAnswer, 0, false, false, false, UNKNOWN_QUEUE},
     {"613", FAMILY_TRANSLIB, false, false, kFileAnswer, 0, false, false, false, UNKNOWN_QUEUE},
     {"541", FAMILY_TRANSLIB, false, false, kFileAnswer, 0, false, false, false, UNKNOWN_QUEUE},
-    {"207", FAMILY_TRANSLIB, false, false, kAlwaysAnswer, 0, false, false, false, UNKNOWN_QUEUE},
+    {"207", FAMILY_TRANSLIB, false, false, kAnswerButFatal, 0, false, false, false, UNKNOWN_QUEUE},
     {"501", FAMILY_TRANSLIB, true, false, kAlwaysAnswer, 0, false, false, false, UNKNOWN_QUEUE},
     {"503", FAMILY_TRANSLIB, true, false, kAlwaysAnswer, 0, false, false, false, UNKNOWN_QUEUE},
     {"999", FAMILY_TRANSLIB, false, false, "-  -  -  -  -  -  -  -  -  -  -  -", 0, false, false, false,
