@@ -76,3 +76,16 @@ void SendQOR202(const CString& strText, const CQOR201* pMsg, CTransLibPlus& lib,
 // failed insert (ERR_DB_ANSBOOK_INS, ERR_FATAL) raise with flag 1 (after a
 // rollback) and are logged with flag 0 (1, 2, -1).
 int InsertIntoAnsBook(CQOR202* pMsg, CTransLibPlus& lib, int flag);
+
+// ---- 101 ----
+
+// The ACTINQINFO row of an account inquiry with state pstate; a null bank or
+// account is written as 14 or 35 blanks. Committed. A duplicate key is
+// rolled back, traced ("deal-repeated,...") and kept; another failed insert
+// is rolled back and raised with flag 1 (ERR_DB_ACTINQINFO_INS, ERR_B),
+// logged with flag 0.
+void InsertIntoActinqinfo(CQOR101* pMsg, const CString* pRecvBnkCode, const CString* pRecvAcct, const char* pstate,
+                          CTransLibPlus& lib, int flag);
+// The answer 102 to its header destination, a bank or a special participant;
+// logflag 0 raises a failure (ERR_B_U__SND), 1 only logs it.
+void SendQor102(CTransLibPlus& lib, CBaseQOR* pAnswer, int logflag, MQAgent* pMQAgent);
