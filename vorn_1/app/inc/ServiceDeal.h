@@ -4,7 +4,7 @@
 // One CTransLibPlus per message does the reads, checks and sends; failures
 // are trace lines of its WriteLog (no system-log rows). The frame owns the
 // parsed message object and deletes it at the end; SIGCHLD is ignored before
-// the work starts unless the handler says otherwise.
+// the work starts unless the handler's ServiceSteps say otherwise.
 //
 // What a handler gets:
 // - Parse<T>(): ParseMsg through the library, then the class check: a text
@@ -54,24 +54,22 @@ template <class T> T* ParseTyped(CTransLibPlus& lib, CBaseQOR*& pMsgIn, const ch
 // only logged; with 0 it is raised.
 void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
 
-// How one service handler uses the frame.
-struct ServiceSpec {
-    const char* szType;     // "209"
-    const char* szHandler;  // "DealSS0209", for the debug line
-    const char* szSource;   // "SS0209.cpp"
-    bool bOutForm;          // the out-form chooses the free-trade-zone senders
-    bool bIgnoreChild;      // SIGCHLD ignored before the work
+// How one service handler uses the frame; filled with designated
+// initializers, naming only what differs.
+struct ServiceSteps {
+    bool bOutForm = false;    // the out-form chooses the free-trade-zone senders
+    bool bIgnoreChild = true; // SIGCHLD ignored before the work
 };
 
 class CServiceDeal : public CDealFrame {
 protected:
-    CServiceDeal(const ServiceSpec& spec, const char* szMsg, MQAgent* pMQAgent);
+    CServiceDeal(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent, const ServiceSteps& steps);
     ~CServiceDeal() override;
 
     template <class T> T* Parse()
     {
         T* pTyped = ParseTyped<T>(m_lib, m_pMsgIn, m_szMsg);
-        if (m_spec.bOutForm)
+        if (m_steps.bOutForm)
             m_lib.cSend_BankType = pTyped->m_cOutForm == '@' ? '@' : '0';
         return pTyped;
     }
@@ -100,7 +98,7 @@ protected:
 
     CTransLibPlus* Lib() override { return &m_lib; }
 
-    const ServiceSpec& m_spec;
+    ServiceSteps m_steps;
     CTransLibPlus m_lib;
     CBaseQOR* m_pMsgIn;
 };

@@ -6,8 +6,8 @@
 // inquiry.
 #include "ACTINQINFO.h"
 #include "BNKINFO.h"
-#include "BoundSql.h"
 #include "DSF_PARTINFO.h"
+#include "DbConn.h"
 #include "DealRegistry.h"
 #include "NEW_CORPACCT.h"
 #include "NEW_PERSONACCT.h"
@@ -16,13 +16,14 @@
 #include "ServiceDeal.h"
 #include "ServiceHandlers.h"
 #include "SqlQuote.h"
+#include "SqlUpdate.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
 
 namespace {
 
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
+zub::db::Connection* Conn() { return &entity::dbConn(); }
 
 std::string Str(const CString& s) { return static_cast<const char*>(s); }
 
@@ -71,7 +72,7 @@ void SendQor102(CTransLibPlus& lib, CBaseQOR* pAnswer, int logflag, MQAgent* pMQ
 
 namespace {
 
-const ServiceSpec kSpec = {"101", "DealSS0101", "SS0101.cpp", true, true};
+const ServiceSteps kSteps{.bOutForm = true};
 
 // The account row of the inquiry in table Row: by bank and account when the
 // inquiry names the bank, else the first row of that account.
@@ -89,7 +90,10 @@ template <class Row> int ReadAccount(Row& row, const CQOR101& m)
 
 class CDeal0101 : public CServiceDeal {
 public:
-    CDeal0101(const char* szMsg, MQAgent* pMQAgent) : CServiceDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0101(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, kSteps)
+    {
+    }
 
 private:
     void Process() override
@@ -201,10 +205,12 @@ private:
             return;
         Safely([&] {
             CACTINQINFO row;
-            if (ExecBoundSql(row, "UPDATE ACTINQINFO SET PROCSTATE = '0002' WHERE WRKDATE = :1 AND SNODENO = :2 "
-                                  "AND SNDEQ = :3",
-                             {SqlBind::Text(Str(m_pMsg->m_strWorkDateB)), SqlBind::Text(Str(m_pMsg->m_strSenderCode)),
-                              SqlBind::Text(Str(m_pMsg->m_strSeqNO))}) == 0)
+            SqlUpdate upd(row, "ACTINQINFO");
+            upd.Set("PROCSTATE", "0002")
+                .Where("WRKDATE", m_pMsg->m_strWorkDateB)
+                .Where("SNODENO", m_pMsg->m_strSenderCode)
+                .Where("SNDEQ", m_pMsg->m_strSeqNO);
+            if (upd.Exec() == 0)
                 Conn()->commit();
             else
                 Conn()->rollback();
@@ -217,9 +223,4 @@ private:
 
 } // namespace
 
-void DealSS0101(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0101 frame(szMsg, pMQAgent);
-    frame.Run();
-}
-DEALSS_REGISTER(101, DealSS0101);
+DEAL_HANDLER(0101, CDeal0101, kReactInquiry);

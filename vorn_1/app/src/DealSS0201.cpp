@@ -12,11 +12,14 @@
 
 namespace {
 
-const ServiceSpec kSpec = {"201", "DealSS0201", "SS0201.cpp", true, true};
+const ServiceSteps kSteps{.bOutForm = true};
 
 class CDeal0201 : public CServiceDeal {
 public:
-    CDeal0201(const char* szMsg, MQAgent* pMQAgent) : CServiceDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0201(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, kSteps)
+    {
+    }
 
 private:
     void Process() override
@@ -95,9 +98,4 @@ private:
 
 } // namespace
 
-void DealSS0201(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0201 frame(szMsg, pMQAgent);
-    frame.Run();
-}
-DEALSS_REGISTER(201, DealSS0201);
+DEAL_HANDLER(0201, CDeal0201, kReactService201);

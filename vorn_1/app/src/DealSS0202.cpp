@@ -10,11 +10,14 @@
 
 namespace {
 
-const ServiceSpec kSpec = {"202", "DealSS0202", "SS0202.cpp", true, true};
+const ServiceSteps kSteps{.bOutForm = true};
 
 class CDeal0202 : public CServiceDeal {
 public:
-    CDeal0202(const char* szMsg, MQAgent* pMQAgent) : CServiceDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0202(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, kSteps)
+    {
+    }
 
 private:
     void Process() override
@@ -51,9 +54,4 @@ private:
 
 } // namespace
 
-void DealSS0202(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0202 frame(szMsg, pMQAgent);
-    frame.Run();
-}
-DEALSS_REGISTER(202, DealSS0202);
+DEAL_HANDLER(0202, CDeal0202, kReactService202);

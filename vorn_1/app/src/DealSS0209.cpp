@@ -4,6 +4,7 @@
 // addressed to the centre. A refused message is recorded with "1" and
 // answered with a general receipt 999; the receiving bank's own 999 closes
 // the row later (DealSS0999.cpp).
+#include "DbConn.h"
 #include "DealRegistry.h"
 #include "FREEINFO.h"
 #include "QOR209.h"
@@ -26,7 +27,7 @@ void InsertIntoFreeInfo(CQOR209* pMsg, CTransLibPlus& lib, int recvflag)
     row.m_INFOCONT = static_cast<const char*>(pMsg->m_strMsg);
     row.m_RECVFLAG = recvflag != 0 ? "1" : "0";
     row.m_CDTIME = zub::Datetime::now();
-    zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", "");
+    zub::db::Connection* pConn = &entity::dbConn();
     const int nResult = row.insert();
     if (nResult == zub::eSQLRtnOK) {
         pConn->commit();
@@ -49,11 +50,13 @@ void InsertIntoFreeInfo(CQOR209* pMsg, CTransLibPlus& lib, int recvflag)
 
 namespace {
 
-const ServiceSpec kSpec = {"209", "DealSS0209", "SS0209.cpp", false, true};
 
 class CDeal0209 : public CServiceDeal {
 public:
-    CDeal0209(const char* szMsg, MQAgent* pMQAgent) : CServiceDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0209(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, {})
+    {
+    }
 
 private:
     void Process() override
@@ -99,9 +102,4 @@ private:
 
 } // namespace
 
-void DealSS0209(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0209 frame(szMsg, pMQAgent);
-    frame.Run();
-}
-DEALSS_REGISTER(209, DealSS0209);
+DEAL_HANDLER(0209, CDeal0209, kReactService209);

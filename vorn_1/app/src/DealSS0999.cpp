@@ -8,20 +8,20 @@
 // receiver (BILLIMAGEINFO.RNODENO, FREEINFO.RBNKNO) is not the receipt's
 // header source counts as not found.
 #include "BILLIMAGEINFO.h"
-#include "BoundSql.h"
+#include "DbConn.h"
 #include "DealRegistry.h"
 #include "FREEINFO.h"
 #include "QOR999.h"
 #include "ServiceDeal.h"
 #include "ServiceHandlers.h"
+#include "SqlUpdate.h"
 #include "Trace.h"
 #include "zub.h"
 
 namespace {
 
-const ServiceSpec kSpec = {"999", "DealSS0999", "SS0999.cpp", false, true};
 
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
+zub::db::Connection* Conn() { return &entity::dbConn(); }
 
 // The return code of a bank: "0000", or four characters beginning with '8';
 // "8399" only with a remark.
@@ -37,7 +37,10 @@ void CheckReturnCode(const CQOR999& m)
 
 class CDeal0999 : public CServiceDeal {
 public:
-    CDeal0999(const char* szMsg, MQAgent* pMQAgent) : CServiceDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0999(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, {})
+    {
+    }
 
 private:
     void Process() override
@@ -98,15 +101,14 @@ private:
     void SettleFreeInfo(CQOR999& m)
     {
         CFREEINFO row;
-        int nChanged = 0;
-        const int nResult = ExecBoundSql(
-            row,
-            "UPDATE FREEINFO SET RECVFLAG = '1' WHERE SNDDATE = :1 AND SNDBNKNO = :2 AND SEQNO = :3 AND RBNKNO = :4",
-            {SqlBind::Text(static_cast<const char*>(m.m_strSrcSubDate)),
-             SqlBind::Text(static_cast<const char*>(m.m_strRecvBankCode)),
-             SqlBind::Text(static_cast<const char*>(m.m_strOldSeqNO)),
-             SqlBind::Text(static_cast<const char*>(m.m_strScrAddr))},
-            &nChanged);
+        SqlUpdate upd(row, "FREEINFO");
+        upd.Set("RECVFLAG", "1")
+            .Where("SNDDATE", m.m_strSrcSubDate)
+            .Where("SNDBNKNO", m.m_strRecvBankCode)
+            .Where("SEQNO", m.m_strOldSeqNO)
+            .Where("RBNKNO", m.m_strScrAddr);
+        const int nResult = upd.Exec();
+        const int nChanged = upd.Changed();
         if (nResult != 0) {
             // The receipt still travels on; only the row stays as it was.
             Conn()->rollback();
@@ -124,9 +126,4 @@ private:
 
 } // namespace
 
-void DealSS0999(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0999 frame(szMsg, pMQAgent);
-    frame.Run();
-}
-DEALSS_REGISTER(999, DealSS0999);
+DEAL_HANDLER(0999, CDeal0999, kReactLogOnly);

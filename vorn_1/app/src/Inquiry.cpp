@@ -4,19 +4,20 @@
 #include <cstdlib>
 
 #include "ANSBOOK.h"
-#include "BoundSql.h"
 #include "Database.h"
+#include "DbConn.h"
 #include "INQBOOK.h"
 #include "MsgIdent.h"
 #include "QOR201.h"
 #include "QOR202.h"
 #include "ServiceDeal.h"
 #include "ServiceHandlers.h"
+#include "SqlUpdate.h"
 #include "zub.h"
 
 namespace {
 
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
+zub::db::Connection* Conn() { return &entity::dbConn(); }
 
 std::string Str(const CString& s) { return static_cast<const char*>(s); }
 
@@ -118,10 +119,9 @@ void InsertAnsBook(CQOR201* pMsg, CTransLibPlus& lib, const CString& strText, CS
 namespace {
 
 // ANSTAG "0" on one inquiry; no matching row is no failure.
-int CloseInquiry(CTransLibPlus& lib, const std::string& sql, const std::vector<SqlBind>& binds)
+int CloseInquiry(CTransLibPlus& lib, SqlUpdate& upd)
 {
-    CINQBOOK row;
-    if (ExecBoundSql(row, sql, binds) != 0) {
+    if (upd.Exec() != 0) {
         Conn()->rollback();
         lib.WriteLog(ERR_DB_INQBOOK_UPD, LOGTYP_WAR, -1);
         return -1;
@@ -134,19 +134,26 @@ int CloseInquiry(CTransLibPlus& lib, const std::string& sql, const std::vector<S
 
 int UpdateInqBook(CQOR201* pMsg, CTransLibPlus& lib)
 {
-    return CloseInquiry(lib, "UPDATE INQBOOK SET ANSTAG = '0' WHERE INQDATE = :1 AND INQBNKNO = :2 AND IBOOKNO = :3",
-                        {SqlBind::Text(Str(pMsg->m_strQueryDate)), SqlBind::Text(Str(pMsg->m_strSendBankCode)),
-                         SqlBind::Text(Str(pMsg->m_strQueryNO))});
+    CINQBOOK row;
+    SqlUpdate upd(row, "INQBOOK");
+    upd.Set("ANSTAG", "0")
+        .Where("INQDATE", pMsg->m_strQueryDate)
+        .Where("INQBNKNO", pMsg->m_strSendBankCode)
+        .Where("IBOOKNO", pMsg->m_strQueryNO);
+    return CloseInquiry(lib, upd);
 }
 
 int UpdateInqBook(CQOR202* pMsg, CTransLibPlus& lib)
 {
     // Only the queried bank's reply closes an inquiry.
-    return CloseInquiry(lib,
-                        "UPDATE INQBOOK SET ANSTAG = '0' WHERE INQDATE = :1 AND INQBNKNO = :2 AND IBOOKNO = :3 "
-                        "AND RBNKNO = :4",
-                        {SqlBind::Text(Str(pMsg->m_strSrcQueryDate)), SqlBind::Text(Str(pMsg->m_strRecvBankCode)),
-                         SqlBind::Text(Str(pMsg->m_strSrcQueryNumber)), SqlBind::Text(Str(pMsg->m_strSendBankCode))});
+    CINQBOOK row;
+    SqlUpdate upd(row, "INQBOOK");
+    upd.Set("ANSTAG", "0")
+        .Where("INQDATE", pMsg->m_strSrcQueryDate)
+        .Where("INQBNKNO", pMsg->m_strRecvBankCode)
+        .Where("IBOOKNO", pMsg->m_strSrcQueryNumber)
+        .Where("RBNKNO", pMsg->m_strSendBankCode);
+    return CloseInquiry(lib, upd);
 }
 
 void SendQOR202(const CString& strText, const CQOR201* pMsg, CTransLibPlus& lib, CString& strTime,

@@ -5,11 +5,11 @@
 #include "MsgIdent.h"
 #include "apppub.h"
 
-CServiceDeal::CServiceDeal(const ServiceSpec& spec, const char* szMsg, MQAgent* pMQAgent)
-    : CDealFrame(spec.szType, szMsg, pMQAgent, spec.szHandler, spec.szSource), m_spec(spec),
-      m_lib(spec.szType, true, pMQAgent), m_pMsgIn(nullptr)
+CServiceDeal::CServiceDeal(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent,
+                           const ServiceSteps& steps)
+    : CDealFrame(handler, szMsg, pMQAgent), m_steps(steps), m_lib(handler.Type(), true, pMQAgent), m_pMsgIn(nullptr)
 {
-    if (spec.bIgnoreChild)
+    if (steps.bIgnoreChild)
         signal(SIGCHLD, SIG_IGN);
 }
 
