@@ -1,0 +1,224 @@
+// The debit-side recorders share one engine: the kind of the call chooses the
+// state, code and text; the table's filler takes the columns from the
+// message; the insert's result is acted on the same way for every table.
+#include "DebitRecord.h"
+
+#include <cstdio>
+#include <string>
+
+#include "CreditValues.h"
+#include "DEBITINFO.h"
+#include "DSF_CHECK.h"
+#include "FTDEBITINFO.h"
+#include "PasswordDigest.h"
+#include "QOR002.h"
+#include "QOR004.h"
+#include "QOR012.h"
+#include "Trace.h"
+#include "apppub.h"
+#include "zub.h"
+
+namespace {
+
+zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
+
+// How one table's recorder differs.
+struct DebitRecordRules {
+    const char* szFunc;       // its name in the debug line
+    const char* szSource;     // its source in the debug line
+    const char* szType;       // process name of its system-log rows
+    const char* szFailText;   // text of a failed insert on the main road
+    const char* szLogText;    // ... and in its system-log row
+    bool bPrefixDesc;         // ERRDESC "被拒绝-" / "数据库失败-" + the text
+};
+
+const DebitRecordRules k002 = {"InsertIntoDebitInfo", "SS0002", "002", "插入借记表失败", "插入借记表失败", true};
+const DebitRecordRules k012 = {"InsertIntoDebitInfo", "SS0012", "012", "插入自贸区借记表失败", "插入自贸区借记表失败",
+                               true};
+const DebitRecordRules k004 = {"InsertIntoCheckInfo", "SS0004", "004", "插入支票圈存表失败", "更新支票圈存表失败",
+                               false};
+
+// The stored form of a payment password; null (nothing stored) in the
+// unlikely case the crypto library fails, never the password itself.
+void StorePassword(zub::db::DString& column, const CString& strPassword)
+{
+    std::string strDigest;
+    if (MakePasswordDigest(static_cast<const char*>(strPassword), static_cast<size_t>(strPassword.GetLength()),
+                           strDigest))
+        column = strDigest;
+    else
+        Trace2(0, __FILE__, __LINE__, "payment password digest failed: not stored\n");
+}
+
+// The columns both debit tables take from their message the same way.
+template <class Row, class Msg> void FillDebit(Row& row, Msg& msg, const CString& strNetNo, const CString& strWorkDate)
+{
+    row.m_WRKDATE = static_cast<const char*>(strWorkDate);
+    row.m_SUBDATE = static_cast<const char*>(msg.m_strWorkDateB);
+    row.m_SNODENO = static_cast<const char*>(msg.m_strSenderCode);
+    row.m_SNDEQ = static_cast<const char*>(msg.m_strSeqNO);
+    row.m_RNODENO = static_cast<const char*>(msg.m_strRecvBnkCode);
+    row.m_REVEQ = "";
+    row.m_NETNO = DecimalInt(strNetNo);
+    row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvOpenBnkCode);
+    row.m_RECVACC = static_cast<const char*>(msg.m_strRecvAcc);
+    row.m_RECVNAME = static_cast<const char*>(msg.m_strRecvName);
+    row.m_PAYEROPENBKCODE = static_cast<const char*>(msg.m_strPayerOpenBnkCode);
+    row.m_PAYERACC = static_cast<const char*>(msg.m_strPayerAcc);
+    row.m_PAYERNAME = static_cast<const char*>(msg.m_strPayerName);
+    row.m_CURTYPE = static_cast<const char*>(msg.m_strCurrencyType);
+    row.m_MONEY = CentsToMoney(msg.m_strKKAmount);
+    row.m_OPRTTYPE = static_cast<const char*>(msg.m_strOperType);
+    row.m_WARRANTTYPE = static_cast<const char*>(msg.m_strWarType);
+    row.m_WARRANTDATE = static_cast<const char*>(msg.m_strWarWrk);
+    row.m_WARRANTNO = static_cast<const char*>(msg.m_strWarNo);
+    StorePassword(row.m_PAYPASSWD, msg.m_strPayPassword);
+    row.m_CONTENT = static_cast<const char*>(msg.m_strRemark);
+    row.m_MSGID = static_cast<const char*>(msg.m_strMsgID);
+    row.m_NETSTATE = "01";
+    row.m_SETSTATE = "01";
+    row.m_PDTIME = zub::Datetime::now();
+    row.m_ASKTIME = zub::Datetime::now();
+    row.m_PRINTNUM = 0;
+}
+
+void Fill(CDEBITINFO& row, CQOR002& msg, const CString& strNetNo, const CString& strWorkDate)
+{
+    FillDebit(row, msg, strNetNo, strWorkDate);
+    row.m_ACCTTYPE = static_cast<const char*>(msg.m_strPayerAccType);
+}
+
+void Fill(CFTDEBITINFO& row, CQOR012& msg, const CString& strNetNo, const CString& strWorkDate)
+{
+    FillDebit(row, msg, strNetNo, strWorkDate);
+    row.m_TRANSCODE = "012";
+    row.m_MFLOW = static_cast<const char*>(msg.m_strSeqType);
+    row.m_CESSIONFLAG = static_cast<const char*>(msg.m_strFLG);
+}
+
+void Fill(CDSF_CHECK& row, CQOR004& msg, const CString&, const CString& strWorkDate)
+{
+    row.m_SUBDATE = static_cast<const char*>(msg.m_strWorkDate);
+    row.m_SEQNO = static_cast<const char*>(msg.m_strSeqNo);
+    row.m_WORKDATE = static_cast<const char*>(strWorkDate);
+    row.m_SENDSAPBANK = static_cast<const char*>(msg.m_strSendSapBank);
+    row.m_SENDBANKNO = static_cast<const char*>(msg.m_strSendBankNo);
+    row.m_RECVSAPBANK = static_cast<const char*>(msg.m_strRecvSapBank);
+    row.m_RECVBANKNO = static_cast<const char*>(msg.m_strRecvBankNo);
+    row.m_RECVACCTNO = static_cast<const char*>(msg.m_strRecvAcctNo);
+    row.m_RECVACCTNAME = static_cast<const char*>(msg.m_strRecvAcctName);
+    row.m_PAYACCTNO = static_cast<const char*>(msg.m_strPayAcctNo);
+    row.m_CHECKMONEY = CentsToMoney(msg.m_strMoney);
+    row.m_CHECKTYPE = static_cast<const char*>(msg.m_strCheckType);
+    row.m_CHECKDATE = static_cast<const char*>(msg.m_strCheckDate);
+    row.m_CHECKNO = static_cast<const char*>(msg.m_strCheckNo);
+    StorePassword(row.m_PAYPASS, msg.m_strPayPasswd);
+    row.m_REMARK = static_cast<const char*>(msg.m_strRemark);
+    row.m_RECVSEQ = "";
+}
+
+void SetState(CDEBITINFO& row, const char* szState) { row.m_PROCSTATE = szState; }
+void SetState(CFTDEBITINFO& row, const char* szState) { row.m_PROCSTATE = szState; }
+void SetState(CDSF_CHECK& row, const char* szState) { row.m_STATUS = szState; }
+
+// The sequence number of a message for the system-log rows.
+const CString& SeqOf(CQOR002& m) { return m.m_strSeqNO; }
+const CString& SeqOf(CQOR012& m) { return m.m_strSeqNO; }
+const CString& SeqOf(CQOR004& m) { return m.m_strSeqNo; }
+
+// The row's SIG columns for a destination MAC (debits only).
+template <class Row, class Msg> void TakeMac(Row& row, Msg& msg, char* szDestMac)
+{
+    if (szDestMac == nullptr)
+        return;
+    row.m_SENDMAC = static_cast<const char*>(msg.m_strSIG);
+    row.m_RECVMAC = szDestMac;
+    msg.m_strSIG = szDestMac;
+}
+void TakeMac(CDSF_CHECK&, CQOR004&, char*) {}
+
+template <class Row, class Msg>
+void Record(const DebitRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
+            CString& strErrDesc, const CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    const char* szState = nullptr;
+    CString strRowCode, strRowDesc;
+    switch (type) {
+    case ERR_I__SUC:
+        szState = "01";
+        strErrCode = "0001";
+        strErrDesc = "已收妥/已转发";
+        break;
+    case ERR_B_I__VFY:
+        szState = "10";
+        strRowCode = "1008";
+        strRowDesc = rules.bPrefixDesc ? CString("被拒绝-") + strErrDesc : strErrDesc;
+        break;
+    case ERR_B_I__DB:
+        szState = "11";
+        strRowCode = "1099";
+        strRowDesc = rules.bPrefixDesc ? CString("数据库失败-") + strErrDesc : strErrDesc;
+        break;
+    default:
+        fprintf(stderr, "Debug in %s@%s: line %d!\n", rules.szFunc, rules.szSource, nLine);
+        return;
+    }
+    // The cheque's row and receipt carry the code chosen here, its received
+    // row "0001" too; the debits' receipts keep the refusal's own code and
+    // their received row has none.
+    if (!rules.bPrefixDesc) {
+        if (type == ERR_I__SUC) {
+            strRowCode = strErrCode;
+            strRowDesc = strErrDesc;
+        } else {
+            strErrCode = strRowCode;
+        }
+    }
+
+    Row row;
+    Fill(row, *pMsg, strNetNo, strWorkDate);
+    row.m_ERRCODE = static_cast<const char*>(strRowCode);
+    row.m_ERRDESC = static_cast<const char*>(strRowDesc);
+    SetState(row, szState);
+    TakeMac(row, *pMsg, szDestMac);
+
+    const CString strProc(rules.szType);
+    const int nResult = row.insert();
+    if (nResult == zub::eSQLRtnDuplicate) {
+        Conn()->rollback();
+        if (type == ERR_I__SUC)
+            throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
+        InsertSyslogInt(strWorkDate, 1001, "重票", strProc, &pMsg->m_strScrAddr, &SeqOf(*pMsg), LOGTYP_GEN);
+        return;
+    }
+    if (nResult != zub::eSQLRtnOK) {
+        Conn()->rollback();
+        if (type == ERR_I__SUC)
+            throw CDBExcpPlus(nResult, rules.szFailText, ERR_B);
+        InsertSyslogInt(strWorkDate, nResult, rules.szLogText, strProc, &pMsg->m_strScrAddr, &SeqOf(*pMsg),
+                        LOGTYP_ERR);
+        return;
+    }
+    // Durable before any receipt leaves.
+    Conn()->commit();
+}
+
+} // namespace
+
+void InsertIntoDebitInfo(ERR_TYPE type, CQOR002* pMsg, CString& strErrCode, CString& strErrDesc,
+                         CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    Record<CDEBITINFO>(k002, __LINE__, type, pMsg, strErrCode, strErrDesc, strNetNo, strWorkDate, szDestMac);
+}
+
+void InsertIntoDebitInfo(ERR_TYPE type, CQOR012* pMsg, CString& strErrCode, CString& strErrDesc,
+                         CString& strNetNo, CString& strWorkDate, char* szDestMac)
+{
+    Record<CFTDEBITINFO>(k012, __LINE__, type, pMsg, strErrCode, strErrDesc, strNetNo, strWorkDate, szDestMac);
+}
+
+void InsertIntoCheckInfo(ERR_TYPE type, CQOR004* pMsg, CString& strErrCode, CString& strErrDesc,
+                         CString& strWorkDate)
+{
+    Record<CDSF_CHECK>(k004, __LINE__, type, pMsg, strErrCode, strErrDesc, CString(), strWorkDate, nullptr);
+}
