@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BoundSql.h"
+#include "BoundQuery.h"
 #include "ExcpPlus.h"
 #include "SYSPARM.h"
 #include "Trace.h"
@@ -68,31 +68,11 @@ int ReadForUpdate(const SettleTarget& t, const SettleReceipt& r, std::string& st
     const std::string sql = std::string("SELECT ") + t.szStateCol + ", " + t.szReceiverCol + " FROM " + t.szTable +
                             KeyCondition(t, r, binds) + " FOR UPDATE";
     Trace2(9, __FILE__, __LINE__, "whereClause=%s\n", ShowBoundSql(sql, binds).c_str());
-    zub::db::Connection* pConn = Conn();
-    if (pConn == nullptr)
-        return -1;
-    zub::db::Statement* pStmt = nullptr;
-    int nResult = -1;
-    try {
-        pStmt = pConn->createStatement(sql);
-        for (size_t i = 0; i < binds.size(); ++i)
-            pStmt->setString(static_cast<int>(i), binds[i].strText);
-        zub::db::ResultSet* pRs = pStmt->executeQuery();
-        if (pRs != nullptr && pRs->next()) {
-            strState = pRs->getString(0);
-            strReceiver = pRs->getString(1);
-            nResult = 0;
-        } else {
-            nResult = 1;
-        }
-    } catch (...) {
-        nResult = -1;
-    }
-    if (pStmt != nullptr) {
-        try {
-            pConn->terminateStatement(pStmt);
-        } catch (...) {
-        }
+    std::vector<std::string> cols;
+    const int nResult = QueryBoundRow(sql, binds, cols);
+    if (nResult == 0) {
+        strState = cols.at(0);
+        strReceiver = cols.at(1);
     }
     return nResult;
 }
