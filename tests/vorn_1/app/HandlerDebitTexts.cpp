@@ -20,12 +20,12 @@ Tags DefaultTags(const std::string& type, const std::string& s, const std::strin
                 {ft ? "60C" : "59C", "6222000033334444"}, {"59A", "李四"}, {"RBN", r}, {"52A", r},
                 {ft ? "51C" : "50C", "6222000011112222"}, {"50A", "张三"}, {"ACT", "1"}, {"CUN", "CNY"},
                 {"32A", "12345"}, {"AEF", ft ? "4141" : "-"}, {"CEF", "01"}, {"CET", "1"}, {"30B", "20240101"},
-                {"21A", "CHK0001"}, {"PPD", kPayPassword}, {"SIG", "SIGNATURE0001"}, {"FLG", "1"},
+                {"21A", "10000001"}, {"PPD", kPayPassword}, {"SIG", "SIGNATURE0001"}, {"FLG", "1"},
                 {"72A", "借记"}, {"72C", "-"}};
     if (type == "004")
         return {{"CLZ", kSeq32}, {"WD0", "20240102"}, {"SBN", s}, {"RBN", r}, {"58A", s}, {"52A", r},
                 {"50C", "6222000011112222"}, {"32A", "12345"}, {"CET", "1"}, {"30B", "20240101"},
-                {"21A", "CHK0001"}, {"PPD", kPayPassword}, {"59C", "6222000033334444"}, {"59A", "李四"},
+                {"21A", "10000001"}, {"PPD", kPayPassword}, {"59C", "6222000033334444"}, {"59A", "李四"},
                 {"SIG", "SIGNATURE0001"}, {"72A", "圈存"}};
     // A reversal from the debit's sender s to its payer bank r, naming the
     // default debit (sequence 123 of 20240102).

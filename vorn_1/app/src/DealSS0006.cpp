@@ -1,6 +1,7 @@
 // The debit reversal handler (006): reverses a debit 002 in DEBITINFO,
 // records the reversal in CCANDET and answers with a receipt 009.
 #include "DealRegistry.h"
+#include "DebitHandlers.h"
 #include "Reversal.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "CreditDeal.h"
 #include "CreditValues.h"
 #include "DealRegistry.h"
+#include "DebitHandlers.h"
 #include "QOR009.h"
 #include "ReceiptSettle.h"
 #include "Trace.h"

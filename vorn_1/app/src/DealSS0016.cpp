@@ -3,6 +3,7 @@
 // FTCCANDET and answers with a receipt 099; the bank under test's own
 // reversals are not forwarded.
 #include "DealRegistry.h"
+#include "DebitHandlers.h"
 #include "Reversal.h"
 
 namespace {
