@@ -171,8 +171,11 @@ protected:
     const CString* m_pSeqNo;
     const CString* m_pRecvBank;
 
-private:
+    // Parse without the typed fields: a type whose members are named
+    // otherwise (the cheque fund hold) takes its fields itself.
     CBaseQOR* ParseText(int nTypeNo, bool bOwnOutForm);
+
+private:
     // Runs a state update of the business row; a failure is logged (and
     // rolled back where the handler's step order says so). 0 or -1.
     int UpdateRow(const std::string& strSet, const std::vector<SqlBind>& setBinds, bool bKeyTransCode,
