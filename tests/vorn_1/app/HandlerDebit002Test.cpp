@@ -82,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"ReplyFlagOff", "UPDATE AUTOREPLY_SET SET REPLYFLAG = 'N' WHERE TRANSCODE = '002'",
                     {Debit(B1, B2)}, kRowSql, Row(B1, B2, "01", "", "", "", "f"), {{kQueue01, {kReceived}}}, {},
                     {"002|1|" + B1, "009|0|" + C}},
+        // A failed answer undoes only itself: logged, no answer, still "01".
+        HandlerCase{"AnswerUpdateFails",
+                    "CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$BEGIN RAISE EXCEPTION 'update refused'; END$$; CREATE TRIGGER refuse_update BEFORE UPDATE "
+                    "ON DEBITINFO FOR EACH ROW EXECUTE FUNCTION refuse_update();",
+                    {Debit(B1, B2)}, kRowSql, Row(B1, B2, "01", "", "", "", "f"), {{kQueue01, {kReceived}}},
+                    {"002|-1|9|[" + B1 + "][123]更新借记表失败"}, {"002|1|" + B1, "009|0|" + C}},
         HandlerCase{"NoReplyRow", "DELETE FROM AUTOREPLY_SET WHERE TRANSCODE = '002'", {Debit(B1, B2)}, kRowSql,
                     Row(B1, B2, "01", "", "", "", "f"), {{kQueue01, {kReceived}}}, {}, {"002|1|" + B1, "009|0|" + C}},
         // To the bank under test: forwarded unchanged (no checks for this

@@ -139,14 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"ForwardFailsAfterCommit",
                     Seed(kDebit) + "UPDATE BNKINFO SET QUENAME = 'NOSUCHQ' WHERE BNKNO = '" + B1 + "';",
                     {Receipt({{"02B", "002"}})}, kDebit.rowSql, Settled(kDebit, "00", "0000", "处理成功"), {},
-                    {"009|1099|9|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}, {}}),
-    HandlerCaseName());
-
-// Enabled once the shared frame answers a failed database write with 1601
-// and commits the receipt's error log row before the exception queue.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Failure, Receipt009Test,
-    ::testing::Values(
+                    {"009|1099|9|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}, {}},
         // A failed update: rolled back, answered 1601, logged (committed),
         // and the receipt goes to the exception queue, which ends Inbounder.
         HandlerCase{"UpdateFails", Seed(kDebit) + kFailUpdate, {Receipt({{"02B", "002"}})}, kDebit.rowSql,
@@ -154,7 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{kQueue02, {"009|" + C + "|1601|更新借记表失败"}}, {kExptQueue, {kForwarded}}},
                     {"009|-001|9|[" + B2 + "][789]更新借记表失败"}, {}, 1}),
     HandlerCaseName());
-
 
 } // namespace
 } // namespace credit_test

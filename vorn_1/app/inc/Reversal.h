@@ -37,6 +37,7 @@
 #pragma once
 
 #include "DealFrame.h"
+#include "DealRegistry.h"
 #include "ErrTbl.h"
 #include "TransLibPlus.h"
 #include "cstring.h"
@@ -45,9 +46,6 @@ class CBaseQOR;
 
 // How one reversal type differs from the other.
 struct ReversalRules {
-    const char* szType;            // "006"
-    const char* szHandler;         // "DealSS0006", for the debug line
-    const char* szSource;          // "SS0006"
     const char* szOldType;         // the reversed type: "002"
     const char* szDebitTable;      // "DEBITINFO"
     const char* szTable;           // the reversal rows: "CCANDET"
@@ -68,7 +66,7 @@ struct ReversalFields {
 
 class CReversalDeal : public CDealFrame {
 public:
-    CReversalDeal(const ReversalRules& rules, const char* szMsg, MQAgent* pMQAgent);
+    CReversalDeal(const DealHandler& handler, const ReversalRules& rules, const char* szMsg, MQAgent* pMQAgent);
     ~CReversalDeal() override;
 
 protected:
@@ -93,6 +91,7 @@ private:
     void SendReceipt(const CString& strCode, const CString& strText);
 
     const ReversalRules& m_rules;
+    CString m_strSource; // "SS0006", in the record step's debug line
     CTransLibPlus m_lib;
     CBaseQOR* m_pMsgIn;
     ReversalFields m_f;

@@ -1,22 +1,20 @@
 #include "BoundQuery.h"
 
+#include "DbConn.h"
+#include "SqlQuote.h"
 #include "zub.h"
 
-int QueryBoundRow(const std::string& sql, const std::vector<SqlBind>& binds, std::vector<std::string>& columns)
+int QueryBoundRow(const std::string& sql, const std::vector<std::string>& binds, std::vector<std::string>& columns)
 {
-    zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", "");
-    if (pConn == nullptr)
+    if (!entity::hasDbConn())
         return -1;
+    zub::db::Connection& conn = entity::dbConn();
     zub::db::Statement* pStmt = nullptr;
     int nResult = -1;
     try {
-        pStmt = pConn->createStatement(sql);
-        for (size_t i = 0; i < binds.size(); ++i) {
-            if (binds[i].bInt)
-                pStmt->setInt(static_cast<int>(i), binds[i].nInt);
-            else
-                pStmt->setString(static_cast<int>(i), binds[i].strText);
-        }
+        pStmt = conn.createStatement(sql);
+        for (size_t i = 0; i < binds.size(); ++i)
+            pStmt->setString(static_cast<int>(i), binds[i]);
         zub::db::ResultSet* pRs = pStmt->executeQuery();
         if (pRs != nullptr && pRs->next()) {
             columns.clear();
@@ -31,9 +29,17 @@ int QueryBoundRow(const std::string& sql, const std::vector<SqlBind>& binds, std
     }
     if (pStmt != nullptr) {
         try {
-            pConn->terminateStatement(pStmt);
+            conn.terminateStatement(pStmt);
         } catch (...) {
         }
     }
     return nResult;
+}
+
+std::string ShowBoundQuery(const std::string& sql, const std::vector<std::string>& binds)
+{
+    std::string out = sql + " [";
+    for (size_t i = 0; i < binds.size(); ++i)
+        out += (i ? ", " : "") + entity::sqlQuote(binds[i]);
+    return out + "]";
 }

@@ -7,8 +7,8 @@
 
 #include "CreditDeal.h"
 #include "DEBITINFO.h"
+#include "DealReaction.h"
 #include "DealRegistry.h"
-#include "DebitHandlers.h"
 #include "DebitRecord.h"
 #include "QOR002.h"
 #include "SystemParameters.h"
@@ -18,22 +18,24 @@
 
 namespace {
 
-const CreditDealSpec kSpec = {
-    "002", "DealSS0002", "SS0002", "DEBITINFO",
-    false,            // receipts 009
-    false,            // the failed-send update keys SUBDATE, SNODENO, SNDEQ
-    "更新借记表失败",
-    false, 0, -1, -1, // answered state by code; no wait; no update traces
-    true,             // the row is committed already: a failed update rolls back
+const CreditDealSteps kSteps{
+    .credit = {.szTable = "DEBITINFO"},
+    .szUpdFailText = "更新借记表失败",
+    // The row is committed already: a failed update rolls back nothing of it.
+    .bRollbackFailedUpdate = true,
 };
 
 class CDeal0002 : public CCreditDeal {
 public:
-    CDeal0002(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0002(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+    }
 
 private:
     void Process() override
     {
+        signal(SIGCHLD, SIG_IGN);
         m_strSimuBank = GetSysParamValue("903");
         ReadSessionAndWorkDate();
         m_pQOR002 = Parse<CQOR002>(2, false);
@@ -43,7 +45,10 @@ private:
         m_strCheckFlag = GetSysParamValue("222");
         if (m_strCheckFlag == "1" && m.m_strSenderCode == m_strSimuBank) {
             CheckFields();
-            TraceSignature();
+            // Only the signature state is shown: no signature is computed,
+            // checked or added, so no destination MAC is handed on.
+            if (SignatureOn())
+                TraceSignatureState(m_nSendMacType, m_nRecvMacType);
         }
 
         InsertIntoDebitInfo(ERR_I__SUC, m_pQOR002, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
@@ -77,23 +82,7 @@ private:
         CheckPrivilege(m.m_strRecvBnkCode, m.m_strQORCode, false);
     }
 
-    // Only the signature state is shown: no signature is computed, checked or
-    // added here, so no destination MAC is handed on.
-    void TraceSignature()
-    {
-        if (!SignatureOn())
-            return;
-        if (m_nSendMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "核押通过！\n");
-        else if (m_nSendMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
-        if (m_nRecvMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "重新加押完成\n");
-        else if (m_nRecvMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
-    }
-
-    void RecordAs(ERR_TYPE type) override
+    void RecordAs(ERR_TYPE type, QORSMSGIDX) override
     {
         InsertIntoDebitInfo(type, m_pQOR002, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
     }
@@ -108,11 +97,4 @@ private:
 
 } // namespace
 
-void DealSS0002(const char* szMsg, MQAgent* pMQAgent)
-{
-    signal(SIGCHLD, SIG_IGN);
-    CDeal0002 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(2, DealSS0002);
+DEAL_HANDLER(0002, CDeal0002, kReactPayment);

@@ -5,12 +5,11 @@
 // bank under test forwarded to it.
 #include <csignal>
 
-#include "BoundSql.h"
 #include "CreditDeal.h"
 #include "CreditValues.h"
 #include "DSF_CHECK.h"
+#include "DealReaction.h"
 #include "DealRegistry.h"
-#include "DebitHandlers.h"
 #include "DebitRecord.h"
 #include "QOR004.h"
 #include "Trace.h"
@@ -19,21 +18,24 @@
 
 namespace {
 
-const CreditDealSpec kSpec = {
-    "004", "DealSS0004", "SS0004", "DSF_CHECK",
-    false,            // receipts 009
-    false, "更新支票圈存表失败",
-    false, 0, -1, -1, // its answer and failed-send updates are its own (DSF_CHECK's key)
-    true,
+const CreditDealSteps kSteps{
+    .credit = {.szTable = "DSF_CHECK", .szStateCol = "STATUS", .szSessionCol = nullptr, .szAnswerOtherState = "11"},
+    .szUpdFailText = "更新支票圈存表失败",
+    // The row is committed already: a failed update rolls back nothing of it.
+    .bRollbackFailedUpdate = true,
 };
 
 class CDeal0004 : public CCreditDeal {
 public:
-    CDeal0004(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0004(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+    }
 
 private:
     void Process() override
     {
+        signal(SIGCHLD, SIG_IGN);
         m_strWorkDate = ReadParmOrFatal("010", "获取当前工作日期失败");
         ParseCheque();
         CQOR004& m = *m_pQOR004;
@@ -46,12 +48,14 @@ private:
         InsertIntoCheckInfo(ERR_I__SUC, m_pQOR004, m_strErrCode, m_strErrDesc, m_strWorkDate);
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
         if (m.m_strRecvSapBank != m_strSimuBank)
-            AnswerCheque();
+            AnswerInPlace();
         else
             Guarded([this] { Forward(false); });
         Commit();
     }
 
+    // Parsed as every credit-side message, its fields kept by their own
+    // names.
     void ParseCheque()
     {
         m_pQOR004 = dynamic_cast<CQOR004*>(ParseText(4, false));
@@ -94,71 +98,20 @@ private:
         const int nDstMacType = DecimalInt(m_bank.m_MACTYPE.asString().c_str());
 
         // Only the signature state is shown; no signature is computed.
-        if (!SignatureOn())
-            return;
-        if (nSrcMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "核押通过！\n");
-        else if (nSrcMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
-        if (nDstMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "重新加押完成\n");
-        else if (nDstMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+        if (SignatureOn())
+            TraceSignatureState(nSrcMacType, nDstMacType);
     }
 
-    // One state change of the request's row, values bound; a failure undoes
-    // only itself. 0 or -1.
-    int UpdateCheque(const char* szState, const CString& strCode, const CString& strText, bool bAnswered)
+    // The request's row is keyed by its work date, sender and sequence
+    // number (a forward has written the sequence number out in full).
+    void KeyRow(SqlUpdate& upd) const override
     {
-        CQOR004& m = *m_pQOR004;
-        CDSF_CHECK row;
-        const std::string sql = std::string("UPDATE DSF_CHECK SET STATUS=:1, ERRCODE=:2, ERRDESC=:3") +
-                                (bAnswered ? ", ANSTIME=SYSDATE" : "") +
-                                " WHERE WORKDATE=:4 AND SENDSAPBANK=:5 AND SEQNO=:6";
-        const std::vector<SqlBind> binds = {
-            SqlBind::Text(szState), SqlBind::Text(static_cast<const char*>(strCode)),
-            SqlBind::Text(static_cast<const char*>(strText)), SqlBind::Text(static_cast<const char*>(m.m_strWorkDate)),
-            SqlBind::Text(static_cast<const char*>(m.m_strSendSapBank)),
-            // A forward has written the sequence number out in full by now.
-            SqlBind::Text(static_cast<const char*>(NoLeadingZeros(m.m_strSeqNo)))};
-        return ExecBoundSql(row, sql, binds);
+        upd.Where("WORKDATE", m_pQOR004->m_strWorkDate)
+            .Where("SENDSAPBANK", m_pQOR004->m_strSendSapBank)
+            .Where("SEQNO", NoLeadingZeros(m_pQOR004->m_strSeqNo));
     }
 
-    void LogUpdateFailed(int nResult)
-    {
-        InsertSyslogInt(m_strWorkDate, nResult, "更新支票圈存表失败", m_strType, m_pScrAddr, m_pSeqNo, LOGTYP_ERR);
-    }
-
-    // The answer in the receiving bank's place: "00" for "0000", "11" for
-    // any other code (an answer that refuses the hold has not settled it).
-    // A failed update sends no answer: the request stays "01".
-    void AnswerCheque()
-    {
-        Trace2(9, __FILE__, __LINE__, "into simu module:get AutoReplyCode.\n");
-        CString strFlag, strCode, strText;
-        const int nRelay = getAutoReplyFlg(*m_pType, strFlag, strCode, strText);
-        if (strFlag != "Y")
-            return;
-        const int nResult = UpdateCheque(strCode == "0000" ? "00" : "11", strCode, strText, true);
-        if (nResult == 0)
-            SendReceipt(strCode, strText, nRelay);
-        else
-            LogUpdateFailed(nResult);
-    }
-
-    void MarkNotSent(const CCommonExcp& e) override
-    {
-        TakeError(e, m_strErrCode, m_strErrDesc);
-        if (m_pQOR004 == nullptr)
-            return;
-        const int nResult = UpdateCheque("11", "1099", "发送失败", false);
-        if (nResult != 0) {
-            zub::GlobalData::dbConn("", "", "")->rollback();
-            LogUpdateFailed(nResult);
-        }
-    }
-
-    void RecordAs(ERR_TYPE type) override
+    void RecordAs(ERR_TYPE type, QORSMSGIDX) override
     {
         InsertIntoCheckInfo(type, m_pQOR004, m_strErrCode, m_strErrDesc, m_strWorkDate);
     }
@@ -170,11 +123,4 @@ private:
 
 } // namespace
 
-void DealSS0004(const char* szMsg, MQAgent* pMQAgent)
-{
-    signal(SIGCHLD, SIG_IGN);
-    CDeal0004 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(4, DealSS0004);
+DEAL_HANDLER(0004, CDeal0004, kReactPayment);

@@ -1,15 +1,12 @@
 // The debit reversal handler (006): reverses a debit 002 in DEBITINFO,
 // records the reversal in CCANDET and answers with a receipt 009.
 #include "DealRegistry.h"
-#include "DebitHandlers.h"
+#include "DealReaction.h"
 #include "Reversal.h"
 
 namespace {
 
 constexpr ReversalRules kRules = {
-    .szType = "006",
-    .szHandler = "DealSS0006",
-    .szSource = "SS0006",
     .szOldType = "002",
     .szDebitTable = "DEBITINFO",
     .szTable = "CCANDET",
@@ -21,12 +18,14 @@ constexpr ReversalRules kRules = {
     .bUpdFailIndexed = false,
 };
 
+class CDeal0006 : public CReversalDeal {
+public:
+    CDeal0006(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CReversalDeal(handler, kRules, szMsg, pMQAgent)
+    {
+    }
+};
+
 } // namespace
 
-void DealSS0006(const char* szMsg, MQAgent* pMQAgent)
-{
-    CReversalDeal deal(kRules, szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(6, DealSS0006);
+DEAL_HANDLER(0006, CDeal0006, kReactReversal);

@@ -8,8 +8,8 @@
 
 #include "CreditDeal.h"
 #include "CreditValues.h"
+#include "DealReaction.h"
 #include "DealRegistry.h"
-#include "DebitHandlers.h"
 #include "QOR009.h"
 #include "ReceiptSettle.h"
 #include "Trace.h"
@@ -18,19 +18,24 @@
 
 namespace {
 
-const CreditDealSpec kSpec = {
-    "009", "DealSS0009", "SS0009", "",
-    false,          // receipts 009
-    false, "", false, 0, -1, -1, false,  // records, answers and forwards nothing of its own
+const CreditDealSteps kSteps{
+    .credit = {},
+    // Every failed read of this receipt is a database failure of kind ERR_B.
+    .checkDbKind = ERR_B,
+    .szPrivReadFailText = "从BNKTRANS获取业务类型失败",
 };
 
 class CDeal0009 : public CCreditDeal {
 public:
-    CDeal0009(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0009(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+    }
 
 private:
     void Process() override
     {
+        signal(SIGCHLD, SIG_IGN);
         ReadSessionAndWorkDate();
         m_pQOR009 = Parse<CQOR009>(9, false);
         CQOR009& m = *m_pQOR009;
@@ -45,12 +50,10 @@ private:
         }
 
         int nRecvIndirect = 0;
-        AsReceiptFailure([&] {
-            CheckSendingBank(m.m_strSenderCode, false);
-            CheckReceivingBank(m.m_strRecvBnkCode, false, nullptr, &nRecvIndirect);
-            CheckPrivilege(m.m_strSenderCode, m.m_strQORCode, true);
-            CheckPrivilege(m.m_strRecvBnkCode, m.m_strQORCode, false);
-        });
+        CheckSendingBank(m.m_strSenderCode, false);
+        CheckReceivingBank(m.m_strRecvBnkCode, false, nullptr, &nRecvIndirect);
+        CheckPrivilege(m.m_strSenderCode, m.m_strQORCode, true);
+        CheckPrivilege(m.m_strRecvBnkCode, m.m_strQORCode, false);
 
         const CString& strCode = m.m_strRstCode;
         if (strCode.GetLength() != 4)
@@ -84,21 +87,6 @@ private:
         return m_parm.m_PARMVALUE.asString().c_str();
     }
 
-    // The receipt's bank checks fail like its other reads: a database failure
-    // of the bank or privilege table is of kind ERR_B, the privilege read's
-    // text "从BNKTRANS获取业务类型失败".
-    template <class F> void AsReceiptFailure(F checks)
-    {
-        try {
-            checks();
-        } catch (const CDBExcpPlus& e) {
-            if (e.gettype() != ERR_B_I__DB)
-                throw;
-            const bool bPriv = e.GetErrInfo() == "查询商行业务权限表失败";
-            throw CDBExcpPlus(e.GetErrCode(), bPriv ? CString("从BNKTRANS获取业务类型失败") : e.GetErrInfo(), ERR_B);
-        }
-    }
-
     // The settled receipt goes on, as received, to the bank that started the
     // business. Its failure undoes nothing: one system-log row.
     void ForwardSettled()
@@ -123,7 +111,7 @@ private:
                        m_pMsgIn, m_parm, m_pMQAgent, 0);
     }
 
-    void RecordAs(ERR_TYPE) override {}
+    void RecordAs(ERR_TYPE, QORSMSGIDX) override {}
     std::unique_ptr<zub::db::EntityBase> FreshRow() override { return nullptr; }
 
     CQOR009* m_pQOR009 = nullptr;
@@ -131,11 +119,4 @@ private:
 
 } // namespace
 
-void DealSS0009(const char* szMsg, MQAgent* pMQAgent)
-{
-    signal(SIGCHLD, SIG_IGN);
-    CDeal0009 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(9, DealSS0009);
+DEAL_HANDLER(0009, CDeal0009, kReactReceipt009);

@@ -10,8 +10,8 @@
 #include "ACTINQINFO.h"
 #include "CreditDeal.h"
 #include "CreditValues.h"
+#include "DealReaction.h"
 #include "DealRegistry.h"
-#include "DebitHandlers.h"
 #include "DebitRecord.h"
 #include "FTDEBITINFO.h"
 #include "QOR012.h"
@@ -21,22 +21,25 @@
 
 namespace {
 
-const CreditDealSpec kSpec = {
-    "012", "DealSS0012", "SS0012", "FTDEBITINFO",
-    true,             // receipts 099
-    true,             // the failed-send update also keys TRANSCODE
-    "更新借记表失败",
-    false, 2, -1, -1, // answered state by code; wait 2 s; no update traces
-    true,             // the row is committed already: a failed update rolls back
+const CreditDealSteps kSteps{
+    .credit = {.szTable = "FTDEBITINFO", .bFtReceipt = true, .nAnswerWait = 2},
+    .bKeyTransCode = true,
+    .szUpdFailText = "更新借记表失败",
+    // The row is committed already: a failed update rolls back nothing of it.
+    .bRollbackFailedUpdate = true,
 };
 
 class CDeal0012 : public CCreditDeal {
 public:
-    CDeal0012(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0012(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+    }
 
 private:
     void Process() override
     {
+        signal(SIGCHLD, SIG_IGN);
         m_strSimuBank = GetSysParamValue("903");
         ReadSessionAndWorkDate();
         m_pQOR012 = Parse<CQOR012>(-1, true);
@@ -110,18 +113,15 @@ private:
         if (!SignatureOn())
             return;
         const CQOR012& m = *m_pQOR012;
-        CString strMoney;
-        strMoney.Format("%s%.2f", static_cast<const char*>(m.m_strCurrencyType), CentsToMoney(m.m_strKKAmount));
         const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
                                 MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
-                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvAcc) + MakeSignStr(strMoney);
-        Trace2(9, __FILE__, __LINE__, "Mac[%d][%s][%s][%d]\n", 0, static_cast<const char*>(strSign),
-               static_cast<const char*>(m.m_strSIG), 0);
-        Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
-        Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvAcc) +
+                                MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+        TraceMac(0, strSign, m.m_strSIG, 0);
+        TraceSignatureState(0, 0);
     }
 
-    void RecordAs(ERR_TYPE type) override
+    void RecordAs(ERR_TYPE type, QORSMSGIDX) override
     {
         InsertIntoDebitInfo(type, m_pQOR012, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
     }
@@ -133,11 +133,4 @@ private:
 
 } // namespace
 
-void DealSS0012(const char* szMsg, MQAgent* pMQAgent)
-{
-    signal(SIGCHLD, SIG_IGN);
-    CDeal0012 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(12, DealSS0012);
+DEAL_HANDLER(0012, CDeal0012, kReactPayment);

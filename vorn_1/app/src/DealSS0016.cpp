@@ -3,15 +3,12 @@
 // FTCCANDET and answers with a receipt 099; the bank under test's own
 // reversals are not forwarded.
 #include "DealRegistry.h"
-#include "DebitHandlers.h"
+#include "DealReaction.h"
 #include "Reversal.h"
 
 namespace {
 
 constexpr ReversalRules kRules = {
-    .szType = "016",
-    .szHandler = "DealSS0016",
-    .szSource = "SS0016",
     .szOldType = "012",
     .szDebitTable = "FTDEBITINFO",
     .szTable = "FTCCANDET",
@@ -23,12 +20,14 @@ constexpr ReversalRules kRules = {
     .bUpdFailIndexed = true,
 };
 
+class CDeal0016 : public CReversalDeal {
+public:
+    CDeal0016(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CReversalDeal(handler, kRules, szMsg, pMQAgent)
+    {
+    }
+};
+
 } // namespace
 
-void DealSS0016(const char* szMsg, MQAgent* pMQAgent)
-{
-    CReversalDeal deal(kRules, szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(16, DealSS0016);
+DEAL_HANDLER(0016, CDeal0016, kReactReversal);

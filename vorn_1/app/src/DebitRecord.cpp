@@ -9,6 +9,7 @@
 #include "CreditValues.h"
 #include "DEBITINFO.h"
 #include "DSF_CHECK.h"
+#include "DbConn.h"
 #include "FTDEBITINFO.h"
 #include "PasswordDigest.h"
 #include "QOR002.h"
@@ -19,8 +20,6 @@
 #include "zub.h"
 
 namespace {
-
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
 
 // How one table's recorder differs.
 struct DebitRecordRules {
@@ -185,14 +184,14 @@ void Record(const DebitRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, 
     const CString strProc(rules.szType);
     const int nResult = row.insert();
     if (nResult == zub::eSQLRtnDuplicate) {
-        Conn()->rollback();
+        entity::dbConn().rollback();
         if (type == ERR_I__SUC)
             throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
         InsertSyslogInt(strWorkDate, 1001, "重票", strProc, &pMsg->m_strScrAddr, &SeqOf(*pMsg), LOGTYP_GEN);
         return;
     }
     if (nResult != zub::eSQLRtnOK) {
-        Conn()->rollback();
+        entity::dbConn().rollback();
         if (type == ERR_I__SUC)
             throw CDBExcpPlus(nResult, rules.szFailText, ERR_B);
         InsertSyslogInt(strWorkDate, nResult, rules.szLogText, strProc, &pMsg->m_strScrAddr, &SeqOf(*pMsg),
@@ -200,7 +199,7 @@ void Record(const DebitRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, 
         return;
     }
     // Durable before any receipt leaves.
-    Conn()->commit();
+    entity::dbConn().commit();
 }
 
 } // namespace

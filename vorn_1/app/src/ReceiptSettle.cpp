@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "BoundQuery.h"
+#include "DbConn.h"
+#include "SqlUpdate.h"
 #include "ExcpPlus.h"
 #include "SYSPARM.h"
 #include "Trace.h"
@@ -37,37 +39,24 @@ const SettleTarget* FindSettleTarget(const SettleTarget* pTable, size_t nRows, c
 
 namespace {
 
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
-
 void Refuse(const char* szText)
 {
     throw CTranExcpPlus("1099", szText, ERR_B_I__VFY);
 }
 
-// The key condition " WHERE D=:n AND S=:n+1 AND Q=:n+2 [AND TRANSCODE=:n+3]"
-// and its values appended to binds.
-std::string KeyCondition(const SettleTarget& t, const SettleReceipt& r, std::vector<SqlBind>& binds)
-{
-    const int n = static_cast<int>(binds.size()) + 1;
-    std::string sql = std::string(" WHERE ") + t.szDateCol + "=:" + std::to_string(n) + " AND " + t.szSenderCol +
-                      "=:" + std::to_string(n + 1) + " AND " + t.szSeqCol + "=:" + std::to_string(n + 2);
-    binds.push_back(SqlBind::Text(static_cast<const char*>(r.strWorkDateB)));
-    binds.push_back(SqlBind::Text(static_cast<const char*>(r.strRecvBank)));
-    binds.push_back(SqlBind::Text(static_cast<const char*>(r.strSrcSeqNo)));
-    if (t.szTransCode != nullptr) {
-        sql += " AND TRANSCODE=:" + std::to_string(n + 3);
-        binds.push_back(SqlBind::Text(t.szTransCode));
-    }
-    return sql;
-}
-
 // The locked row's state and receiving bank. 0 read, 1 no row, -1 failed.
 int ReadForUpdate(const SettleTarget& t, const SettleReceipt& r, std::string& strState, std::string& strReceiver)
 {
-    std::vector<SqlBind> binds;
-    const std::string sql = std::string("SELECT ") + t.szStateCol + ", " + t.szReceiverCol + " FROM " + t.szTable +
-                            KeyCondition(t, r, binds) + " FOR UPDATE";
-    Trace2(9, __FILE__, __LINE__, "whereClause=%s\n", ShowBoundSql(sql, binds).c_str());
+    std::vector<std::string> binds = {static_cast<const char*>(r.strWorkDateB), static_cast<const char*>(r.strRecvBank),
+                                      static_cast<const char*>(r.strSrcSeqNo)};
+    std::string sql = std::string("SELECT ") + t.szStateCol + ", " + t.szReceiverCol + " FROM " + t.szTable +
+                      " WHERE " + t.szDateCol + "=:1 AND " + t.szSenderCol + "=:2 AND " + t.szSeqCol + "=:3";
+    if (t.szTransCode != nullptr) {
+        sql += " AND TRANSCODE=:4";
+        binds.push_back(t.szTransCode);
+    }
+    sql += " FOR UPDATE";
+    Trace2(9, __FILE__, __LINE__, "whereClause=%s\n", ShowBoundQuery(sql, binds).c_str());
     std::vector<std::string> cols;
     const int nResult = QueryBoundRow(sql, binds, cols);
     if (nResult == 0) {
@@ -121,26 +110,21 @@ void SettleAnsweredBusiness(const SettleTarget& t, const SettleReceipt& r, bool 
         Refuse("贷记退汇不能拒绝");
 
     // 5. The answer, in the row still locked.
-    std::vector<SqlBind> binds = {SqlBind::Text(static_cast<const char*>(r.strSeqNo))};
-    std::string sql = std::string("UPDATE ") + t.szTable + " SET " + t.szRecvSeqCol + "=:1";
-    if (t.szSessionCol != nullptr) {
-        binds.push_back(SqlBind::Int(nNetNo));
-        sql += std::string(", ") + t.szSessionCol + "=:" + std::to_string(binds.size());
-    }
-    binds.push_back(SqlBind::Text(static_cast<const char*>(r.strRstCode)));
-    sql += ", ERRCODE=:" + std::to_string(binds.size());
-    binds.push_back(SqlBind::Text(static_cast<const char*>(r.strRemark)));
-    sql += ", ERRDESC=:" + std::to_string(binds.size());
-    binds.push_back(SqlBind::Text(bAccepted ? "00" : "11"));
-    sql += std::string(", ") + t.szStateCol + "=:" + std::to_string(binds.size());
+    zub::db::EntityBase row(nullptr); // the process-wide connection
+    SqlUpdate upd(row, t.szTable);
+    upd.Set(t.szRecvSeqCol, r.strSeqNo);
+    if (t.szSessionCol != nullptr)
+        upd.Set(t.szSessionCol, nNetNo);
+    upd.Set("ERRCODE", r.strRstCode).Set("ERRDESC", r.strRemark).Set(t.szStateCol, bAccepted ? "00" : "11");
     if (t.bStampTimes)
-        sql += ", PDTIME=SYSDATE, ANSTIME=SYSDATE";
-    sql += KeyCondition(t, r, binds);
-    Trace2(9, __FILE__, __LINE__, "update Sql = [%s]\n", ShowBoundSql(sql, binds).c_str());
-
-    zub::db::EntityBase row(nullptr);  // the process-wide connection
-    if (ExecBoundSql(row, sql, binds) != 0) {
-        Conn()->rollback();
-        throw CDBExcpPlus(-1, t.szUpdFailText, ERR_B);
+        upd.SetSql("PDTIME", "SYSDATE").SetSql("ANSTIME", "SYSDATE");
+    upd.Where(t.szDateCol, r.strWorkDateB).Where(t.szSenderCol, r.strRecvBank).Where(t.szSeqCol, r.strSrcSeqNo);
+    if (t.szTransCode != nullptr)
+        upd.Where("TRANSCODE", t.szTransCode);
+    Trace2(9, __FILE__, __LINE__, "update Sql = [%s]\n", upd.Show().c_str());
+    const int nResult = upd.Exec();
+    if (nResult != 0) {
+        entity::dbConn().rollback();
+        throw CDBExcpPlus(nResult, t.szUpdFailText, ERR_B);
     }
 }

@@ -9,6 +9,8 @@
 #include "BoundQuery.h"
 #include "CCANDET.h"
 #include "CreditValues.h"
+#include "DbConn.h"
+#include "SqlUpdate.h"
 #include "FTCCANDET.h"
 #include "QOR006.h"
 #include "QOR016.h"
@@ -17,8 +19,6 @@
 #include "zub.h"
 
 namespace {
-
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
 
 void Mismatch(QORSMSGIDX idx)
 {
@@ -49,12 +49,12 @@ const FieldMatch kFieldMatches[] = {
 
 // The reversal row of either table, filled the same way.
 template <class Row>
-int InsertRow(const ReversalRules& rules, const ReversalFields& f, const CString& strWorkDate, const CString& strNetNo,
+int InsertRow(const CString& strType, const ReversalFields& f, const CString& strWorkDate, const CString& strNetNo,
               const char* szState)
 {
     Row row;
     row.m_SUBDATE = static_cast<const char*>(f.strWorkDateB);
-    row.m_TRANSCODE = rules.szType;
+    row.m_TRANSCODE = static_cast<const char*>(strType);
     row.m_SBNKNO = static_cast<const char*>(f.strSender);
     row.m_AGENCYNO = static_cast<const char*>(f.strOldRecvOpenBank);
     row.m_SNODESEQ = static_cast<const char*>(f.strSeqNo);
@@ -76,9 +76,10 @@ int InsertRow(const ReversalRules& rules, const ReversalFields& f, const CString
 
 } // namespace
 
-CReversalDeal::CReversalDeal(const ReversalRules& rules, const char* szMsg, MQAgent* pMQAgent)
-    : CDealFrame(rules.szType, szMsg, pMQAgent, rules.szHandler, rules.szSource), m_rules(rules),
-      m_lib(rules.szType, true, pMQAgent), m_pMsgIn(nullptr), m_bParsed(false)
+CReversalDeal::CReversalDeal(const DealHandler& handler, const ReversalRules& rules, const char* szMsg,
+                             MQAgent* pMQAgent)
+    : CDealFrame(handler, szMsg, pMQAgent), m_rules(rules), m_strSource(handler.Source()),
+      m_lib(handler.Type(), true, pMQAgent), m_pMsgIn(nullptr), m_bParsed(false)
 {
 }
 
@@ -131,7 +132,7 @@ void CReversalDeal::Process()
     // debit's lock: both are committed, or neither.
     InsertIntoCcandet(ERR_I__SUC, ERR_FLUSH_SUCC, CString(), true, false);
     MarkReversed();
-    Conn()->commit();
+    entity::dbConn().commit();
 
     if (m_rules.bForwardOwn || !bOwn)
         m_lib.ForwdMsg(m_pMsgIn, 1, m_pMQAgent);
@@ -140,7 +141,7 @@ void CReversalDeal::Process()
 
 void CReversalDeal::CheckBanks()
 {
-    CString strType = m_rules.szType;
+    CString strType = m_strType;
     m_lib.ChkInitBnkNo(m_f.strSender, 1);
     m_lib.ChkSrcBnkNo(m_f.strSender, m_f.strScrAddr);
     m_lib.ChkAccptBnkNo(m_f.strOldPayerBank, 1);
@@ -151,11 +152,11 @@ void CReversalDeal::CheckBanks()
 
 void CReversalDeal::VerifyBusi()
 {
-    const std::vector<SqlBind> binds = {SqlBind::Text(static_cast<const char*>(m_f.strOldWorkDate)),
-                                        SqlBind::Text(static_cast<const char*>(m_f.strOldRecvBank)),
-                                        SqlBind::Text(static_cast<const char*>(m_f.strOldSeqNo))};
+    const std::vector<std::string> binds = {static_cast<const char*>(m_f.strOldWorkDate),
+                                            static_cast<const char*>(m_f.strOldRecvBank),
+                                            static_cast<const char*>(m_f.strOldSeqNo)};
     const std::string strWhere = "SUBDATE=:1 AND SNODENO=:2 AND SNDEQ=:3";
-    Trace2(9, __FILE__, __LINE__, "whereClause=%s\n", ShowBoundSql(strWhere, binds).c_str());
+    Trace2(9, __FILE__, __LINE__, "whereClause=%s\n", ShowBoundQuery(strWhere, binds).c_str());
     std::vector<std::string> row;
     const int nRead = QueryBoundRow(std::string("SELECT ") + kDebitCols + " FROM " + m_rules.szDebitTable +
                                         " WHERE " + strWhere + " FOR UPDATE",
@@ -214,21 +215,22 @@ QORSMSGIDX CReversalDeal::InsertIntoCcandet(ERR_TYPE type, QORSMSGIDX erridx, co
         szState = "10";
         break;
     default:
-        fprintf(stderr, "Debug in %s@%s: line %d!\n", "InsertIntoCcandet", m_rules.szSource, __LINE__);
+        fprintf(stderr, "Debug in %s@%s: line %d!\n", "InsertIntoCcandet", static_cast<const char*>(m_strSource),
+                __LINE__);
         fprintf(stderr, "%s\n", ErrTbl::getmsg(erridx));
         if (bRaise)
             throw CTranExcpPlus(ERR_UNKOWN_ERRCODE, ERR_B_UNKNOWN);
         return ERR_UNKOWN_ERRCODE;
     }
     const CString strWorkDate = m_lib.GetWorkDate();
-    const int nResult = m_rules.bFt ? InsertRow<CFTCCANDET>(m_rules, m_f, strWorkDate, m_strNetNo, szState)
-                                    : InsertRow<CCCANDET>(m_rules, m_f, strWorkDate, m_strNetNo, szState);
+    const int nResult = m_rules.bFt ? InsertRow<CFTCCANDET>(m_strType, m_f, strWorkDate, m_strNetNo, szState)
+                                    : InsertRow<CCCANDET>(m_strType, m_f, strWorkDate, m_strNetNo, szState);
     if (nResult == zub::eSQLRtnOK) {
         if (bCommit)
-            Conn()->commit();
+            entity::dbConn().commit();
         return ERR_NO_ERR;
     }
-    Conn()->rollback();
+    entity::dbConn().rollback();
     const QORSMSGIDX idx = nResult == zub::eSQLRtnDuplicate ? ERR_DUP : ERR_DB_CCANDET_INS;
     if (bRaise) {
         if (idx == ERR_DUP)
@@ -240,16 +242,14 @@ QORSMSGIDX CReversalDeal::InsertIntoCcandet(ERR_TYPE type, QORSMSGIDX erridx, co
 
 void CReversalDeal::MarkReversed()
 {
-    const std::vector<SqlBind> binds = {SqlBind::Text("12"), SqlBind::Text(static_cast<const char*>(m_f.strOldWorkDate)),
-                                        SqlBind::Text(static_cast<const char*>(m_f.strOldRecvBank)),
-                                        SqlBind::Text(static_cast<const char*>(m_f.strOldSeqNo))};
-    zub::db::EntityBase row(nullptr);  // the process-wide connection
-    const std::string sql = std::string("UPDATE ") + m_rules.szDebitTable +
-                            " SET PROCSTATE=:1 WHERE SUBDATE=:2 AND SNODENO=:3 AND SNDEQ=:4";
-    if (ExecBoundSql(row, sql, binds) == 0)
+    zub::db::EntityBase row(nullptr); // the process-wide connection
+    SqlUpdate upd(row, m_rules.szDebitTable);
+    upd.Set("PROCSTATE", "12");
+    KeyCreditRow(upd, m_f.strOldWorkDate, m_f.strOldRecvBank, m_f.strOldSeqNo);
+    if (upd.Exec() == 0)
         return;
     // Neither the reversal row nor the debit's new state stays.
-    Conn()->rollback();
+    entity::dbConn().rollback();
     const zub::db::SQLException err = row.dbError();
     if (m_rules.bUpdFailIndexed)
         throw CDBExcpPlus(-1, ERR_DB_DEBITINFO_UPD, ERR_B_U__DB);
