@@ -9,6 +9,7 @@
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
 #include "CreditValues.h"
+#include "RecordKind.h"
 #include "DbConn.h"
 #include "FTCREDITREMITINFO.h"
 #include "QOR001.h"
@@ -131,27 +132,20 @@ void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg*
                   CString& strErrDesc, CString& strNetNo, CString& strWorkDate, char* szDestMac)
 {
     const CString strProc = rules.szProcName ? CString(rules.szProcName) : gErrMsgtype;
-    const char* szState = nullptr;
-    CString strRowCode, strRowDesc;
-    switch (type) {
-    case ERR_I__SUC:
-        szState = "01";
-        strErrCode = "0001";
-        strErrDesc = "已收妥/已转发";
-        break;
-    case ERR_B_I__VFY:
-        szState = "10";
-        strRowCode = "1008";
-        strRowDesc = CString("被拒绝-") + strErrDesc;
-        break;
-    case ERR_B_I__DB:
-        szState = "11";
-        strRowCode = "1099";
-        strRowDesc = CString("数据库失败-") + strErrDesc;
-        break;
-    default:
+    RecordKind kind;
+    if (!RecordKindOf(type, strErrDesc, {}, kind)) {
         fprintf(stderr, "Debug in %s@%s: line %d!\n", rules.szFunc, rules.szSource, nLine);
         return;
+    }
+    const char* szState = kind.szState;
+    // A received row has no code; its caller's receipt takes "0001".
+    CString strRowCode, strRowDesc;
+    if (type == ERR_I__SUC) {
+        strErrCode = kind.strCode;
+        strErrDesc = kind.strDesc;
+    } else {
+        strRowCode = kind.strCode;
+        strRowDesc = kind.strDesc;
     }
     if (rules.nMaxDesc > 0)
         strRowDesc = CutText(strRowDesc, rules.nMaxDesc);

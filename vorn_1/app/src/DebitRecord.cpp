@@ -15,6 +15,7 @@
 #include "QOR002.h"
 #include "QOR004.h"
 #include "QOR012.h"
+#include "RecordKind.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
@@ -140,39 +141,26 @@ template <class Row, class Msg>
 void Record(const DebitRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
             CString& strErrDesc, const CString& strNetNo, CString& strWorkDate, char* szDestMac)
 {
-    const char* szState = nullptr;
-    CString strRowCode, strRowDesc;
-    switch (type) {
-    case ERR_I__SUC:
-        szState = "01";
-        strErrCode = "0001";
-        strErrDesc = "已收妥/已转发";
-        break;
-    case ERR_B_I__VFY:
-        szState = "10";
-        strRowCode = "1008";
-        strRowDesc = rules.bPrefixDesc ? CString("被拒绝-") + strErrDesc : strErrDesc;
-        break;
-    case ERR_B_I__DB:
-        szState = "11";
-        strRowCode = "1099";
-        strRowDesc = rules.bPrefixDesc ? CString("数据库失败-") + strErrDesc : strErrDesc;
-        break;
-    default:
+    RecordKind kind;
+    if (!RecordKindOf(type, strErrDesc, {.szSeparator = rules.bPrefixDesc ? "-" : nullptr}, kind)) {
         fprintf(stderr, "Debug in %s@%s: line %d!\n", rules.szFunc, rules.szSource, nLine);
         return;
     }
+    const char* szState = kind.szState;
     // The cheque's row and receipt carry the code chosen here, its received
     // row "0001" too; the debits' receipts keep the refusal's own code and
     // their received row has none.
-    if (!rules.bPrefixDesc) {
-        if (type == ERR_I__SUC) {
-            strRowCode = strErrCode;
-            strRowDesc = strErrDesc;
-        } else {
-            strErrCode = strRowCode;
-        }
+    CString strRowCode, strRowDesc;
+    if (type == ERR_I__SUC) {
+        strErrCode = kind.strCode;
+        strErrDesc = kind.strDesc;
     }
+    if (type != ERR_I__SUC || !rules.bPrefixDesc) {
+        strRowCode = kind.strCode;
+        strRowDesc = kind.strDesc;
+    }
+    if (!rules.bPrefixDesc)
+        strErrCode = kind.strCode;
 
     Row row;
     Fill(row, *pMsg, strNetNo, strWorkDate);

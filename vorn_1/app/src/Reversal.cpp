@@ -14,6 +14,7 @@
 #include "FTCCANDET.h"
 #include "QOR006.h"
 #include "QOR016.h"
+#include "RecordKind.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
@@ -197,24 +198,14 @@ void CReversalDeal::VerifyBusi()
 QORSMSGIDX CReversalDeal::InsertIntoCcandet(ERR_TYPE type, QORSMSGIDX erridx, const CString& strReason,
                                             bool bRaise, bool bCommit)
 {
-    const char* szState = nullptr;
-    switch (type) {
-    case ERR_B_I__VFY:
-        m_strErrCode = "1008";
-        m_strErrDesc = CString("被拒绝--") + strReason;
-        szState = "10";
-        break;
-    case ERR_I__SUC:
-        m_strErrCode = "0005";
-        m_strErrDesc = "冲正成功";
-        szState = "00";
-        break;
-    case ERR_B_I__DB:
-        m_strErrCode = "1099";
-        m_strErrDesc = CString("数据库失败--") + strReason;
-        szState = "10";
-        break;
-    default:
+    // A reversal row is done ("00") or not ("10"); its receipt carries the code.
+    constexpr RecordKindRules kReversalKinds{.szReceivedState = "00",
+                                             .szReceivedCode = "0005",
+                                             .szReceivedText = "冲正成功",
+                                             .szFailedState = "10",
+                                             .szSeparator = "--"};
+    RecordKind kind;
+    if (!RecordKindOf(type, strReason, kReversalKinds, kind)) {
         fprintf(stderr, "Debug in %s@%s: line %d!\n", "InsertIntoCcandet", static_cast<const char*>(m_strSource),
                 __LINE__);
         fprintf(stderr, "%s\n", ErrTbl::getmsg(erridx));
@@ -222,9 +213,11 @@ QORSMSGIDX CReversalDeal::InsertIntoCcandet(ERR_TYPE type, QORSMSGIDX erridx, co
             throw CTranExcpPlus(ERR_UNKOWN_ERRCODE, ERR_B_UNKNOWN);
         return ERR_UNKOWN_ERRCODE;
     }
+    m_strErrCode = kind.strCode;
+    m_strErrDesc = kind.strDesc;
     const CString strWorkDate = m_lib.GetWorkDate();
-    const int nResult = m_rules.bFt ? InsertRow<CFTCCANDET>(m_strType, m_f, strWorkDate, m_strNetNo, szState)
-                                    : InsertRow<CCCANDET>(m_strType, m_f, strWorkDate, m_strNetNo, szState);
+    const int nResult = m_rules.bFt ? InsertRow<CFTCCANDET>(m_strType, m_f, strWorkDate, m_strNetNo, kind.szState)
+                                    : InsertRow<CCCANDET>(m_strType, m_f, strWorkDate, m_strNetNo, kind.szState);
     if (nResult == zub::eSQLRtnOK) {
         if (bCommit)
             entity::dbConn().commit();
