@@ -16,6 +16,7 @@
 #include "QOR004.h"
 #include "QOR012.h"
 #include "RecordKind.h"
+#include "TransferRow.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
@@ -53,33 +54,10 @@ void StorePassword(zub::db::DString& column, const CString& strPassword)
 // The columns both debit tables take from their message the same way.
 template <class Row, class Msg> void FillDebit(Row& row, Msg& msg, const CString& strNetNo, const CString& strWorkDate)
 {
-    row.m_WRKDATE = static_cast<const char*>(strWorkDate);
-    row.m_SUBDATE = static_cast<const char*>(msg.m_strWorkDateB);
-    row.m_SNODENO = static_cast<const char*>(msg.m_strSenderCode);
-    row.m_SNDEQ = static_cast<const char*>(msg.m_strSeqNO);
-    row.m_RNODENO = static_cast<const char*>(msg.m_strRecvBnkCode);
-    row.m_REVEQ = "";
-    row.m_NETNO = DecimalInt(strNetNo);
+    FillTransferRow(row, msg, strNetNo, strWorkDate);
     row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvOpenBnkCode);
-    row.m_RECVACC = static_cast<const char*>(msg.m_strRecvAcc);
-    row.m_RECVNAME = static_cast<const char*>(msg.m_strRecvName);
     row.m_PAYEROPENBKCODE = static_cast<const char*>(msg.m_strPayerOpenBnkCode);
-    row.m_PAYERACC = static_cast<const char*>(msg.m_strPayerAcc);
-    row.m_PAYERNAME = static_cast<const char*>(msg.m_strPayerName);
-    row.m_CURTYPE = static_cast<const char*>(msg.m_strCurrencyType);
-    row.m_MONEY = CentsToMoney(msg.m_strKKAmount);
-    row.m_OPRTTYPE = static_cast<const char*>(msg.m_strOperType);
-    row.m_WARRANTTYPE = static_cast<const char*>(msg.m_strWarType);
-    row.m_WARRANTDATE = static_cast<const char*>(msg.m_strWarWrk);
-    row.m_WARRANTNO = static_cast<const char*>(msg.m_strWarNo);
     StorePassword(row.m_PAYPASSWD, msg.m_strPayPassword);
-    row.m_CONTENT = static_cast<const char*>(msg.m_strRemark);
-    row.m_MSGID = static_cast<const char*>(msg.m_strMsgID);
-    row.m_NETSTATE = "01";
-    row.m_SETSTATE = "01";
-    row.m_PDTIME = zub::Datetime::now();
-    row.m_ASKTIME = zub::Datetime::now();
-    row.m_PRINTNUM = 0;
 }
 
 void Fill(CDEBITINFO& row, CQOR002& msg, const CString& strNetNo, const CString& strWorkDate)
