@@ -24,9 +24,11 @@
 
 #include <memory>
 
+#include "CreditValues.h"
 #include "DealFrame.h"
 #include "ErrTbl.h"
 #include "SqlUpdate.h"
+#include "TransLibPlus.h"
 #include "cstring.h"
 #include "zub.h"
 
@@ -84,6 +86,16 @@ protected:
     // The money of a sign string: currency and amount in currency units,
     // "%s%.2f".
     static CString SignMoney(const CString& strCurrency, const CString& strCents);
+    // The sign string of a transfer, each part through MakeSignStr: work
+    // date, sender, sequence number in 32 digits, payer account, receiving
+    // bank, *pAfterRecvBank when given, payee account, money.
+    template <class T> static CString TransferSignString(const T& m, const CString* pAfterRecvBank = nullptr)
+    {
+        return MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
+               MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
+               MakeSignStr(m.m_strRecvBnkCode) + (pAfterRecvBank ? MakeSignStr(*pAfterRecvBank) : CString()) +
+               MakeSignStr(m.m_strRecvAcc) + MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+    }
 
     // ---- checks ----
 
