@@ -172,15 +172,19 @@ std::vector<HandlerCase> Cases()
                               Rows(k016, "12", "00"),
                               {{kQueue01, {Forwarded(k016)}}, {kQueue02, {ReceiptTo(k016, "0005", "冲正成功")}}},
                               {}, {"016|0|" + B2}});
-    // A failed update of the free-trade-zone debit: nothing of the reversal
-    // stays but its refused row; the sender hears the failure.
-    all.push_back(HandlerCase{
-        "DebitUpdateFails016",
-        Debit(k016) + "CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
-                      "$$BEGIN RAISE EXCEPTION 'update refused'; END$$; CREATE TRIGGER refuse_update BEFORE UPDATE "
-                      "ON FTDEBITINFO FOR EACH ROW EXECUTE FUNCTION refuse_update();",
-        {Reversal(k016)}, RowSql(k016), Rows(k016, "01", "10"),
-        {{kQueue02, {ReceiptTo(k016, "1601", "更新借记表失败[sqlcode = -1]")}}}, {}, {}});
+    // A failed update of the debit: nothing of the reversal stays but its
+    // refused row; the sender hears the failure (a database failure is
+    // answered "1601").
+    for (const Kind& k : {k006, k016}) {
+        const std::string text =
+            k.type == "016" ? "更新借记表失败[sqlcode = -1]" : "update refused";
+        all.push_back(HandlerCase{
+            "DebitUpdateFails" + k.type,
+            Debit(k) + "CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN RAISE EXCEPTION 'update refused'; END$$; CREATE TRIGGER refuse_update BEFORE "
+                       "UPDATE ON " + k.debitTable + " FOR EACH ROW EXECUTE FUNCTION refuse_update();",
+            {Reversal(k)}, RowSql(k), Rows(k, "01", "10"), {{kQueue02, {ReceiptTo(k, "1601", text)}}}, {}, {}});
+    }
     return all;
 }
 
