@@ -167,6 +167,14 @@ std::vector<HandlerCase> Cases()
                               {Reversal(k016, {}, B1, B2)}, RowSql(k016), Rows(k016, "01", "10", B1, B2),
                               {{kQueue01, {ReceiptTo(k016, "1008", "被拒绝--商业银行未登录，不能发起业务")}}}, {},
                               {"016|1|" + B1, "099|0|" + C}});
+    // With the checks off, 016's own match finds the debit's receiver is not
+    // the reversal's payer bank.
+    {
+        HandlerCase c = Mismatch(k016, "PayerBankNotReceiverUnchecked", "01", {{"OSB", B3}},
+                                 "原付款人开户行(A/C with Bank)不一致, 匹配审核失败");
+        c.setupSql += "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';";
+        all.push_back(c);
+    }
     // The out-form '@' answers on the free-trade-zone path.
     all.push_back(HandlerCase{"OutFormAt016", Debit(k016), {Reversal(k016, {}, B2, B1, '@')}, RowSql(k016),
                               Rows(k016, "12", "00"),
