@@ -7,8 +7,6 @@
 #include "QORFactory.h"
 #include "QORText.h"
 #include "md5.h"
-#include "EnvPath.h"
-#include "ExclusiveFilePath.h"
 #include "Trace.h"
 
 #include <cstdarg>
@@ -20,35 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Reads the whole file at pPath into content; false when it cannot be opened
-// or fewer bytes come than the file holds.
-bool ReadWholeFile(const char* pPath, CString& content)
-{
-    // The path comes from the text: only a regular file is opened, so a
-    // path naming a FIFO or a device cannot block or flood the reader.
-    struct stat st;
-    if (stat(pPath, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    CFile file;
-    if (!file.Open(pPath, O_RDONLY, 0))
-        return false;
-    int nLen = file.GetLength();
-    if (nLen < 0)
-        return false;
-    char* p = content.GetBufferSetLength(nLen);
-    int nDone = 0;
-    while (nDone < nLen) {
-        int nCount = nLen - nDone;
-        if (!file.ReadN(p + nDone, nCount) || nCount <= 0) {
-            content.Empty();
-            return false;
-        }
-        nDone += nCount;
-    }
-    content.ReleaseBuffer(nLen);
-    return true;
-}
 
 void ToHex(const unsigned char digest[16], CString& strHex)
 {
@@ -337,6 +306,12 @@ int CBaseQOR::MakeFileMac(const char* szFilePath, const char* szKey, CString& st
 
 int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete)
 {
+    return MakeQORMsgFromFile(strMsg, strFilePath, strErrMsg, bDelete, FirstTreeDialect());
+}
+
+int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete,
+                       const QORDialect& d)
+{
     const char* pSrc = strFilePath;
     if (!IsFileExist(pSrc)) {
         strErrMsg.Format("要转换的文件[%s]不存在", pSrc);
@@ -363,7 +338,7 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
         return 1;
     }
 
-    CString strBodyPath = MakeExclusiveFilePath(GetMsgBodyFilePath(), "mbd", nullptr);
+    CString strBodyPath = d.NewBodyFileName();
     CFile body;
     if (!body.Open(strBodyPath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
         strErrMsg.Format("[%s]转换报文体文件操作出错", pSrc);

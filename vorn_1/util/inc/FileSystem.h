@@ -22,3 +22,8 @@ CString GetFileName(const char* pFullPath);
 
 // -1 when the path exists (access F_OK), else 0.
 int IsFileExist(const char* pPath);
+
+// The whole regular file at pPath into content; false when the path is no
+// regular file (a FIFO or a device could block or flood the reader), it
+// cannot be opened, or fewer bytes come than the file holds.
+bool ReadWholeFile(const char* pPath, CString& content);
