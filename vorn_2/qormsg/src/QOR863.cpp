@@ -8,7 +8,7 @@ const TagField<CQOR863> CQOR863::kTags[] = {
     {TI_SBN, &CQOR863::m_strSendSapBank, 0, nullptr},
     {TI_RBN, &CQOR863::m_strRecvSapBank, 0, nullptr},
     {TI_52A, &CQOR863::m_strPreSendNode, 0, nullptr},
-    {TI_58A, &CQOR863::m_strPreRecvNode, 0, nullptr},
+    {TI_58A, &CQOR863::m_strPreRecvNode, 1, nullptr},
     {TI_OLZ, &CQOR863::m_strPreSeqNo, 0, nullptr},
     {TI_02B, &CQOR863::m_strPreQorCode, 0, nullptr},
     {TI_52B, &CQOR863::m_strPayMoneyBankNo, 0, nullptr},

@@ -2,8 +2,8 @@
 // details, no body file.
 //
 // Tags in this order (optional on reading: 51C, 50A, 60C, 59A, 72A, 72C,
-// and 52C and SIG, which the centre's sender leaves empty, so that what it
-// sends reads back through this class): CLZ, WD0, SBN, RBN, 52A, 58A, OLZ,
+// and 58A, 52C and SIG, which the centre's sender leaves empty, so that what
+// it sends reads back through this class): CLZ, WD0, SBN, RBN, 52A, 58A, OLZ,
 // 02B, 52B, 52C, 51C, 50A, 60C, 59A, 72H, CUN, 32A, SIG, 72A (128), 72C.
 #pragma once
 
