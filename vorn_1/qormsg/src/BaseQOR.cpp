@@ -5,6 +5,7 @@
 #include "GbkText.h"
 #include "LocalTime.h"
 #include "QORFactory.h"
+#include "QORHeaderFields.h"
 #include "QORText.h"
 #include "md5.h"
 #include "Trace.h"
@@ -81,18 +82,8 @@ CBaseQOR* CBaseQOR::FromQORMsg(QORMsg& Parse, int nFlag)
     CBaseQOR* pObj = CreateQORMsgObject(h->m_strQORCode);
     if (pObj == nullptr)
         return nullptr;
-    pObj->m_strQORCode = h->m_strQORCode;
-    pObj->m_cDstSubSysID = h->m_chDstSubSystemID;
-    pObj->m_cSubSysID = h->m_chSubSystemId;
-    pObj->m_strScrAddr = h->m_strSender;
-    pObj->m_strDstAddr = h->m_strReceiver;
+    HeaderToObject(*h, *pObj);
     pObj->m_cOutForm = h->m_chOutForm;
-    pObj->m_strMsgID = h->m_strMsgId;
-    pObj->m_strMsgRefID = h->m_strRequestId;
-    pObj->m_strWorkDateH = h->m_strValidDate;
-    pObj->m_strSendTime = h->m_strSendTime;
-    pObj->m_cPriLevel = h->m_cPriLevel;
-    pObj->m_strReserve = h->m_strReserve;
     pObj->m_strMAC = Parse.GetMsgTail()->m_strCheckSum;
     pObj->m_nStatus = pObj->BodyFromParse(Parse, nFlag);
     pObj->m_bExistFileBlock = Parse.GetBodyFileName(pObj->m_strFilePath) ? 1 : 0;
@@ -142,19 +133,7 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
 
 int CBaseQOR::ToQORParse(QORMsg& Parse, int nFlag)
 {
-    QORMsgHeader* h = Parse.GetMsgHeader();
-    h->m_strQORCode = m_strQORCode;
-    h->m_chSubSystemId = m_cSubSysID;
-    h->m_chDstSubSystemID = m_cDstSubSysID;
-    h->m_strSender = m_strScrAddr;
-    h->m_strReceiver = m_strDstAddr;
-    h->m_strMsgId = m_strMsgID;
-    h->m_strRequestId = m_strMsgRefID;
-    h->m_strValidDate = m_strWorkDateH;
-    h->m_cPriLevel = m_cPriLevel;
-    h->m_strSendTime = m_strSendTime;
-    h->m_strReserve = m_strReserve;
-    h->m_bUsed = 1;
+    ObjectToHeader(*this, *Parse.GetMsgHeader());
     int nRet = BodyToParse(Parse, nFlag);
     if (nRet != 0)
         return nRet;

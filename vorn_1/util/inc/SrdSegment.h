@@ -56,3 +56,11 @@ private:
     int m_iShmId;
     MySemaphore m_semLock;
 };
+
+// A text field of a configuration record: its bytes up to the first NUL or
+// the full width (a full field has no terminator), trailing white space
+// removed.
+CString SrdTextField(const char* pField, int nWidth);
+// How many of nCount table entries of nEntrySize bytes at nOffset lie wholly
+// inside a segment of nSegmentSize bytes (0 for an empty or misplaced table).
+int SrdProgEntryCount(int nCount, int nOffset, int nSegmentSize, int nEntrySize);

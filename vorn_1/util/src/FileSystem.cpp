@@ -84,3 +84,16 @@ bool ReadWholeFile(const char* pPath, CString& content)
     return true;
 }
 
+void WriteAllBytes(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}

@@ -112,3 +112,19 @@ int SrdSegment::NextIndex(int& nCounter, unsigned char (&byRound)[3], struct tim
     Unlock();
     return nIndex;
 }
+
+CString SrdTextField(const char* pField, int nWidth)
+{
+    CString strValue(pField, static_cast<int>(strnlen(pField, static_cast<size_t>(nWidth))));
+    strValue.TrimRight();
+    return strValue;
+}
+
+int SrdProgEntryCount(int nCount, int nOffset, int nSegmentSize, int nEntrySize)
+{
+    if (nCount <= 0 || nOffset < 0 || nOffset >= nSegmentSize)
+        return 0;
+    // A table that would run past the segment is read only as far as it fits.
+    int nFit = (nSegmentSize - nOffset) / nEntrySize;
+    return nCount < nFit ? nCount : nFit;
+}

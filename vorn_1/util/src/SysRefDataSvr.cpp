@@ -52,10 +52,7 @@ int SysRefDataSvr::TextField(const char* pField, int nWidth, CString& str)
 {
     if (m_pSysRefData == nullptr)
         return -1;
-    // A text that fills the whole width has no terminator.
-    CString strValue(pField, nWidth);
-    strValue.TrimRight();
-    str = strValue;
+    str = SrdTextField(pField, nWidth);
     return 0;
 }
 
@@ -80,13 +77,8 @@ SRD_TEXT_GETTER(GetBigMsgPath, m_szBigMsgPath)
 
 int SysRefDataSvr::ProgEntryCount()
 {
-    int nCount = m_pSysRefData->m_nMsgProcCount;
-    int nOffset = m_pSysRefData->m_nMsgProcOffset;
-    if (nCount <= 0 || nOffset < 0 || nOffset >= SRD_SHM_SIZE)
-        return 0;
-    // A table that would run past the segment is read only as far as it fits.
-    int nFit = (SRD_SHM_SIZE - nOffset) / SRD_PROG_ENTRY_SIZE;
-    return nCount < nFit ? nCount : nFit;
+    return SrdProgEntryCount(m_pSysRefData->m_nMsgProcCount, m_pSysRefData->m_nMsgProcOffset,
+                             SRD_SHM_SIZE, SRD_PROG_ENTRY_SIZE);
 }
 
 int SysRefDataSvr::GetQORProgName(const char* szQORCode, CString& strProgName)
@@ -99,9 +91,7 @@ int SysRefDataSvr::GetQORProgName(const char* szQORCode, CString& strProgName)
     for (int i = 0; i < nCount; ++i) {
         const char* pEntry = pTable + i * SRD_PROG_ENTRY_SIZE;
         if (nCodeLen == SRD_PROG_TYPE_LEN && memcmp(pEntry, szQORCode, SRD_PROG_TYPE_LEN) == 0) {
-            CString strName(pEntry + SRD_PROG_TYPE_LEN, SRD_PROG_NAME_LEN);
-            strName.TrimRight();
-            strProgName = strName;
+            strProgName = SrdTextField(pEntry + SRD_PROG_TYPE_LEN, SRD_PROG_NAME_LEN);
             return 0;
         }
     }

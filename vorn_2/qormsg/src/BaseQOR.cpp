@@ -10,6 +10,7 @@
 // Angle brackets: the first tree's base message, whose MD5 check values and
 // file conversion the second tree shares.
 #include <BaseQOR.h>
+#include <QORHeaderFields.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -64,17 +65,7 @@ CBaseQOR* CBaseQOR::FromQORMsg(QORMsg& msg, int nFlag)
     CBaseQOR* pObj = CreateQORMsgObject(h->m_strQORCode);
     if (pObj == nullptr)
         return nullptr;
-    pObj->m_strQORCode = h->m_strQORCode;
-    pObj->m_cDstSubSysID = h->m_chDstSubSystemID;
-    pObj->m_cSubSysID = h->m_chSubSystemId;
-    pObj->m_strScrAddr = h->m_strSender;
-    pObj->m_strDstAddr = h->m_strReceiver;
-    pObj->m_strMsgID = h->m_strMsgId;
-    pObj->m_strMsgRefID = h->m_strRequestId;
-    pObj->m_strWorkDateH = h->m_strValidDate;
-    pObj->m_strSendTime = h->m_strSendTime;
-    pObj->m_cPriLevel = h->m_cPriLevel;
-    pObj->m_strReserve = h->m_strReserve;
+    HeaderToObject(*h, *pObj);
     pObj->m_strMAC = msg.GetMsgTail()->m_strCheckSum;
     pObj->m_nStatus = pObj->BodyFromParse(msg, nFlag);
     CString strPath;
@@ -123,19 +114,7 @@ int CBaseQOR::BodyFromParse(QORMsg& msg, int nFlag)
 
 int CBaseQOR::ToQORParse(QORMsg& msg, int nFlag)
 {
-    QORMsgHeader* h = msg.GetMsgHeader();
-    h->m_strQORCode = m_strQORCode;
-    h->m_chSubSystemId = m_cSubSysID;
-    h->m_chDstSubSystemID = m_cDstSubSysID;
-    h->m_strSender = m_strScrAddr;
-    h->m_strReceiver = m_strDstAddr;
-    h->m_strMsgId = m_strMsgID;
-    h->m_strRequestId = m_strMsgRefID;
-    h->m_strValidDate = m_strWorkDateH;
-    h->m_cPriLevel = m_cPriLevel;
-    h->m_strSendTime = m_strSendTime;
-    h->m_strReserve = m_strReserve;
-    h->m_bUsed = 1;
+    ObjectToHeader(*this, *msg.GetMsgHeader());
     int nRet = BodyToParse(msg, nFlag);
     if (nRet != 0)
         return nRet;

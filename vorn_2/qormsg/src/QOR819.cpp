@@ -1,5 +1,8 @@
 #include "vorn2/QOR819.h"
 
+// Angle brackets: the first tree's header-field exchange.
+#include <QORHeaderFields.h>
+
 namespace vorn2 {
 
 namespace {
@@ -104,18 +107,7 @@ CQOR819::CQOR819() : CQORBatchReceipt(k819, "CQOR819::BodyFromParse")
 void CQOR819::GetEntireMsgString(CString& strMsg)
 {
     QORMsg msg;
-    QORMsgHeader* h = msg.GetMsgHeader();
-    h->m_strQORCode = m_strQORCode;
-    h->m_chSubSystemId = m_cSubSysID;
-    h->m_chDstSubSystemID = m_cDstSubSysID;
-    h->m_strSender = m_strScrAddr;
-    h->m_strReceiver = m_strDstAddr;
-    h->m_strMsgId = m_strMsgID;
-    h->m_strRequestId = m_strMsgRefID;
-    h->m_strValidDate = m_strWorkDateH;
-    h->m_cPriLevel = m_cPriLevel;
-    h->m_strSendTime = m_strSendTime;
-    h->m_strReserve = m_strReserve;
+    ObjectToHeader(*this, *msg.GetMsgHeader());
     msg.SetBodyFileName(m_strMsgBodyFilePath);
     strMsg = msg.ToString(1);
 }

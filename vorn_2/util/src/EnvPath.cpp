@@ -1,6 +1,8 @@
 #include "vorn2/EnvPath.h"
 
 #include "CFile.h"
+// Angle brackets: the first tree's unique names, whose frame is shared.
+#include <ExclusiveFilePath.h>
 #include "LocalTime.h"
 #include "vorn2/StrUtil.h"
 #include "vorn2/SysRefDataSvr.h"
@@ -54,13 +56,7 @@ CString MakeExclusiveFilePath(const char* szPath, const char* szSuffix, const ch
     strName.Format("%04d%02d%02d/%02d%02d%02d%03d%03d", tmNow.tm_year + 1900, tmNow.tm_mon + 1,
                    tmNow.tm_mday, tmNow.tm_hour, tmNow.tm_min, tmNow.tm_sec,
                    static_cast<int>(tvNow.tv_usec / 1000), nIndex);
-    if (szPrefix != nullptr)
-        strName = szPrefix + strName;
-    if (szPath != nullptr)
-        strName = CString(szPath) + "/" + strName;
-    if (szSuffix != nullptr)
-        strName = strName + "." + szSuffix;
-    return strName;
+    return JoinExclusiveName(szPath, szPrefix, strName, szSuffix);
 }
 
 int WriteAppendFile(char* szData, int nLen)

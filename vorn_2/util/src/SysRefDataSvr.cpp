@@ -22,10 +22,9 @@ int SysRefDataSvr::GetMaxBatProcCnt()
 
 int SysRefDataSvr::TextField(const char* pField, int nWidth, CString& str)
 {
-    // A text that fills the whole width has no terminator.
-    CString strValue(pField, static_cast<int>(strnlen(pField, static_cast<size_t>(nWidth))));
-    strValue.TrimRight();
-    str = strValue;
+    if (m_pSysRefData == nullptr)
+        return -1;
+    str = SrdTextField(pField, nWidth);
     return 0;
 }
 
@@ -57,13 +56,8 @@ SRD2_TEXT_GETTER(GetBatExptQueue, m_szBatExptQueue)
 
 int SysRefDataSvr::ProgEntryCount()
 {
-    int nCount = m_pSysRefData->m_nMsgProcCount;
-    int nOffset = m_pSysRefData->m_nMsgProcOffset;
-    if (nCount <= 0 || nOffset < 0 || nOffset >= SRD_SHM_SIZE)
-        return 0;
-    // A table that would run past the segment is read only as far as it fits.
-    int nFit = (SRD_SHM_SIZE - nOffset) / SRD_PROG_ENTRY_SIZE;
-    return nCount < nFit ? nCount : nFit;
+    return SrdProgEntryCount(m_pSysRefData->m_nMsgProcCount, m_pSysRefData->m_nMsgProcOffset,
+                             SRD_SHM_SIZE, SRD_PROG_ENTRY_SIZE);
 }
 
 int SysRefDataSvr::GetProgInfo(const char** pptr, int& nCount)
@@ -90,7 +84,7 @@ int SysRefDataSvr::GetQORProgName(const char* szQORCode, CString& strProgName)
     for (int i = 0; i < nCount; ++i) {
         const char* pEntry = pTable + i * SRD_PROG_ENTRY_SIZE;
         if (strncmp(pEntry, szQORCode, SRD_PROG_TYPE_LEN) == 0) {
-            TextField(pEntry + SRD_PROG_TYPE_LEN, SRD_PROG_NAME_LEN, strProgName);
+            strProgName = SrdTextField(pEntry + SRD_PROG_TYPE_LEN, SRD_PROG_NAME_LEN);
             return 0;
         }
     }

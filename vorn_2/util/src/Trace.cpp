@@ -1,5 +1,6 @@
 #include "vorn2/Trace.h"
 
+#include "FileSystem.h"
 #include "GbkText.h"
 #include "vorn2/SysRefDataSvr.h"
 
@@ -21,20 +22,6 @@ namespace {
 
 const char kDefaultLogDir[] = "/home/palmek/server/vorn_2/log";
 const int kLogPathMax = 127;
-
-void WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
 
 // vsnprintf into buf of nSize bytes, cut at nKeep bytes at most, never
 // through a double-byte character; the length kept.
@@ -110,7 +97,7 @@ void Trace2(int nLevel, const char* pFile, int nLine, const char* szcmf, ...)
     va_end(args);
     szMsg[nLen] = '\n';
     szMsg[nLen + 1] = '\0';
-    WriteAll(STDERR_FILENO, szMsg, static_cast<size_t>(nLen + 1));
+    WriteAllBytes(STDERR_FILENO, szMsg, static_cast<size_t>(nLen + 1));
     if (g_CTrace != nullptr)
         g_CTrace->trace(nLevel, pFile, nLine, szMsg);
 }
@@ -144,7 +131,7 @@ void Trace(int nLevel, const char* szcmf, ...)
     va_start(args, szcmf);
     int nLen = FormatCut(szMsg, static_cast<int>(sizeof szMsg), 1023, szcmf, args);
     va_end(args);
-    WriteAll(STDERR_FILENO, szMsg, static_cast<size_t>(nLen));
+    WriteAllBytes(STDERR_FILENO, szMsg, static_cast<size_t>(nLen));
 }
 
 } // namespace vorn2
