@@ -176,6 +176,20 @@ TEST(Layer2, ErrorTextIsCutAndMarksTheMessage)
     EXPECT_EQ(Str(late.m_strErrMsg), "发送时间中日期非法");
 }
 
+TEST(Layer2, CheckValuesAreTheDigestsAndTheMacStubPasses)
+{
+    CString mac;
+    EXPECT_EQ(vorn2::CBaseQOR::MakeStrMac("abc", 3, mac), 0);
+    EXPECT_EQ(Str(mac), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(vorn2::CBaseQOR::MakeFileMac("/nonexistent/file", "key", mac), -1);
+    EXPECT_EQ(Str(mac), std::string(32, '1'));
+    vorn2::CQOR863 m;
+    m.m_strMAC = "anything";
+    EXPECT_EQ(m.GetMacStatus(), -1);
+    EXPECT_EQ(m.CheckMsgMac(), 0);
+    EXPECT_EQ(Str(m.m_strMAC), "anything");
+}
+
 TEST(Layer2, FileConversion)
 {
     WorkDir wd;

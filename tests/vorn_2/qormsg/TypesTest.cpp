@@ -108,6 +108,19 @@ TEST_F(Types2Test, BatchReceipts819And867)
         back->m_lstDetail.fwd();
         EXPECT_EQ(Str(back->m_lstDetail.get()->strRetCode), "E001");
         EXPECT_EQ(Str(back->m_lstDetail.get()->strRemark), "账户不存在");
+
+        // 819 alone: the whole text with the file's content as its body.
+        if (auto* p819 = dynamic_cast<vorn2::CQOR819*>(m.get())) {
+            CString whole;
+            p819->GetEntireMsgString(whole);
+            std::string file = readFile(Path("S819"));
+            ASSERT_EQ(whole.GetLength(), static_cast<int>(142 + file.size() + 36));
+            char len[16];
+            snprintf(len, sizeof len, "%06d", static_cast<int>(142 + file.size() + 36));
+            EXPECT_EQ(Str(whole).substr(4, 6), len);
+            EXPECT_EQ(Str(whole).substr(142, file.size()), file);
+            EXPECT_EQ(Str(whole).substr(142 + file.size()), "{C:" + std::string(32, ' ') + "}");
+        }
     }
 }
 
@@ -241,9 +254,11 @@ TEST_F(Types2Test, FeeItemLists824And820)
         m820.WriteMsgBodyDtl(r);
     }
     m820.WriteMsgBodyTail();
-    std::string file = readFile(Path("F820"));
-    EXPECT_EQ(file.substr(0, 37), "{2::CLZ:F820:WD0:20240301:DTN:2:DET:0");
-    EXPECT_EQ(file.size(), 36u + 2 * 157 + 2 /* escaped colons */ * 2 + 1);
+    // The colon in the name is escaped in the file.
+    std::string rec820 = "987654321" + std::string("企业%3A甲") + std::string(53, ' ') + "F00022" +
+                         std::string(60, ' ') + "BANK0000001   ";
+    EXPECT_EQ(readFile(Path("F820")), "{2::CLZ:F820:WD0:20240301:DTN:2:DET:00000001" + rec820 +
+                                          "00000002" + rec820 + "}");
     auto b820 = SendAndRead(m820);
     ASSERT_TRUE(b820);
     ASSERT_EQ(b820->m_lstDetail.size(), 2);
