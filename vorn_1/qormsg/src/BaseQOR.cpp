@@ -60,15 +60,8 @@ void CBaseQOR::SetErrMsg(const char* fmt, ...)
     // that would not fit whole.
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    int nNeed = vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::vector<char> text(static_cast<size_t>(nNeed > 0 ? nNeed : 0) + 1);
-    vsnprintf(text.data(), text.size(), fmt, args);
+    CString strReason = GbkFormatCutV(1023, fmt, args);
     va_end(args);
-    int nLen = nNeed > 0 ? nNeed : 0;
-    CString strReason(text.data(), GbkCutLength(text.data(), nLen, 1023));
 
     m_strMsgID.Trim();
     m_strErrMsg.Format("报文标识号为[%s][%s]", (const char*)m_strMsgID, (const char*)strReason);

@@ -46,15 +46,8 @@ void CBaseQOR::SetErrMsg(const char* szfmt, ...)
 {
     va_list args;
     va_start(args, szfmt);
-    va_list copy;
-    va_copy(copy, args);
-    int nNeed = vsnprintf(nullptr, 0, szfmt, copy);
-    va_end(copy);
-    std::vector<char> text(static_cast<size_t>(nNeed > 0 ? nNeed : 0) + 1);
-    vsnprintf(text.data(), text.size(), szfmt, args);
+    m_strErrMsg = GbkFormatCutV(1023, szfmt, args);
     va_end(args);
-    int nLen = nNeed > 0 ? nNeed : 0;
-    m_strErrMsg = CString(text.data(), GbkCutLength(text.data(), nLen, 1023));
     Trace(0, "%s\n", (const char*)m_strErrMsg);
     m_nStatus = 1;
 }
