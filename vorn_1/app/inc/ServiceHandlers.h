@@ -89,3 +89,10 @@ void InsertIntoActinqinfo(CQOR101* pMsg, const CString* pRecvBnkCode, const CStr
 // The answer 102 to its header destination, a bank or a special participant;
 // logflag 0 raises a failure (ERR_B_U__SND), 1 only logs it.
 void SendQor102(CTransLibPlus& lib, CBaseQOR* pAnswer, int logflag, MQAgent* pMQAgent);
+
+// ---- 207 ----
+
+// The status answer 208 through the library: SendFTMsg when the query came
+// over the free-trade-zone channel (cSend_BankType '@'), else SendMsg;
+// logflag 0 raises a failure (ERR_B_U__SND), 1 only logs it.
+void SendQor208(CTransLibPlus& tlp, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
