@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ErrTbl.h"
+#include "ExcpPlus.h"
 #include "cstring.h"
 
 class MQAgent;
@@ -110,6 +111,9 @@ void ModifyGloginStat(CQOR501* pMsg, CTransLibPlus& lib);
 // The logout: a bank in "00" goes to "01" (committed); the same refusals
 // and failures as the login, all of kind ERR_FATAL.
 void ModifyGloginStat(CString& strBank, CTransLibPlus& lib);
+// Whether a failed login or logout is answered: every failure but a lost
+// database connection (ERR_DB_CONNECT) or configuration (ERR_DB_GETCONF).
+bool LoginFailureAnswered(const CCommonExcp& e);
 // The answers 502 and 504 with the code of `result` ("%04d"), to the
 // request's sender; nothing is raised: a parameter or the clock unreadable,
 // or a failed send, is only logged.

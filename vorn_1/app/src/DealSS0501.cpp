@@ -67,22 +67,24 @@ void ModifyGloginStat(CQOR501* pMsg, CTransLibPlus& lib)
     entity::dbConn().commit();
 }
 
+bool LoginFailureAnswered(const CCommonExcp& e)
+{
+    return e.getidx() != ERR_DB_CONNECT && e.getidx() != ERR_DB_GETCONF;
+}
+
 void SendQOR502(QORSMSGIDX result, const CQOR501* pMsg, CTransLibPlus& lib, MQAgent* pMQAgent)
 {
-    CString strNetNo, strLastWorkDate, strCentre;
+    CString strNetNo, strLastWorkDate;
     try {
         lib.GetNetNo(strNetNo);
         lib.GetLastWorkDate(strLastWorkDate);
-        lib.GetCentCode(strCentre, ERR_I);
     } catch (const CCommonExcp& e) {
         lib.WriteLog(e.getidx(), LOGTYP_ERR);
         return;
     }
-    CString strTime;
-    if (CTransLibPlus::GetCurrentTime(strTime) != 0) {
-        lib.WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
+    CString strCentre, strTime;
+    if (!CentreAndTime(lib, strCentre, strTime))
         return;
-    }
     CQOR502 answer;
     FillCentreHeader(answer, "502", strCentre, pMsg->m_strScrAddr, pMsg->m_strMsgID, pMsg->m_strSubDate,
                      pMsg->m_strSubDate + strTime);
@@ -120,7 +122,7 @@ private:
     // connection or configuration.
     void Answer(const CCommonExcp& e) override
     {
-        if (m_pMsg == nullptr || e.getidx() == ERR_DB_CONNECT || e.getidx() == ERR_DB_GETCONF)
+        if (m_pMsg == nullptr || !LoginFailureAnswered(e))
             return;
         Safely([&] { SendQOR502(e.getidx(), m_pMsg, m_lib, m_pMQAgent); });
     }

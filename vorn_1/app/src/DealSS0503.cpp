@@ -33,18 +33,9 @@ void ModifyGloginStat(CString& strBank, CTransLibPlus& lib)
 
 void SendQOR504(QORSMSGIDX result, const CQOR503* pMsg, CTransLibPlus& lib, MQAgent* pMQAgent)
 {
-    CString strCentre;
-    try {
-        lib.GetCentCode(strCentre, ERR_I);
-    } catch (const CCommonExcp& e) {
-        lib.WriteLog(e.getidx(), LOGTYP_ERR);
+    CString strCentre, strTime;
+    if (!CentreAndTime(lib, strCentre, strTime))
         return;
-    }
-    CString strTime;
-    if (CTransLibPlus::GetCurrentTime(strTime) != 0) {
-        lib.WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
-        return;
-    }
     CQOR504 answer;
     FillCentreHeader(answer, "504", strCentre, pMsg->m_strScrAddr, pMsg->m_strMsgID, pMsg->m_strWorkDateB,
                      pMsg->m_strWorkDateB + strTime);
@@ -77,7 +68,7 @@ private:
 
     void Answer(const CCommonExcp& e) override
     {
-        if (m_pMsg == nullptr || e.getidx() == ERR_DB_CONNECT || e.getidx() == ERR_DB_GETCONF)
+        if (m_pMsg == nullptr || !LoginFailureAnswered(e))
             return;
         Safely([&] { SendQOR504(e.getidx(), m_pMsg, m_lib, m_pMQAgent); });
     }

@@ -54,12 +54,9 @@ int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int f
     row.m_INQCONT = Str(pMsg->m_strMsgContent);
     row.m_CDTIME = Today();
     row.m_ANSTAG = index == ERR_FORWD_SUCC ? "1" : "0";
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        Conn()->commit();
+    const int nResult = InsertAndEnd(row);
+    if (nResult == zub::eSQLRtnOK)
         return 0;
-    }
-    Conn()->rollback();
     if (nResult == zub::eSQLRtnDuplicate) {
         if (flag == 1)
             throw CTranExcpPlus(ERR_DUP, ERR_B__DUP);
@@ -107,13 +104,9 @@ void InsertAnsBook(CQOR201* pMsg, CTransLibPlus& lib, const CString& strText, CS
     row.m_BIBOOKNO = Str(pMsg->m_strQueryNO);
     row.m_ANSCONT = Str(strText);
     row.m_CDTIME = Today();
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        Conn()->commit();
-        return;
-    }
-    Conn()->rollback();
-    lib.WriteLog(nResult == zub::eSQLRtnDuplicate ? ERR_DUP : ERR_DB_ANSBOOK_INS, LOGTYP_ERR);
+    const int nResult = InsertAndEnd(row);
+    if (nResult != zub::eSQLRtnOK)
+        lib.WriteLog(nResult == zub::eSQLRtnDuplicate ? ERR_DUP : ERR_DB_ANSBOOK_INS, LOGTYP_ERR);
 }
 
 namespace {
@@ -203,12 +196,9 @@ int InsertIntoAnsBook(CQOR202* pMsg, CTransLibPlus& lib, int flag)
     row.m_BIBOOKNO = Str(pMsg->m_strSrcQueryNumber);
     row.m_ANSCONT = Str(pMsg->m_strMsgContent);
     row.m_CDTIME = Today();
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        Conn()->commit();
+    const int nResult = InsertAndEnd(row);
+    if (nResult == zub::eSQLRtnOK)
         return 0;
-    }
-    Conn()->rollback();
     if (nResult == zub::eSQLRtnDuplicate) {
         if (flag == 1)
             throw CTranExcpPlus(ERR_DUP, ERR_B__DUP);
