@@ -110,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = B1 + "|1|" + B2 + "|1",
                     .queues = {{kQueue01, {Refused("1002", "工作日期不正确")}}},
                     .msgRecord = {"209|1|" + B1}},
+        // The forward fails: the row stays "0", the sender learns why.
+        HandlerCase{.name = "ForwardFailedAnswered",
+                    .setupSql = "UPDATE BNKINFO SET QUENAME = 'NOSUCHQ' WHERE BNKNO = '" + B2 + "';",
+                    .texts = {ServiceText("209", B1, B2)},
+                    .rowSql = kFreeSql,
+                    .rows = B1 + "|1|" + B2 + "|0",
+                    .queues = {{kQueue01, {Refused("1099", "转发报文至接收行出错")}}},
+                    .msgRecord = {"209|1|" + B1}},
         // A refused 209 whose key is taken: the refusal's 999 all the same.
         HandlerCase{.name = "RefusedRepeatStillAnswered",
                     .texts = {ServiceText("209", B1, B2), ServiceText("209", B1, B2, {{"WD0", "20240101"}})},

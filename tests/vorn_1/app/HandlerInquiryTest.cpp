@@ -21,6 +21,7 @@ const std::string kBooksSql =
     "SELECT 'I', INQBNKNO, IBOOKNO, RBNKNO, ANSTAG FROM INQBOOK UNION ALL "
     "SELECT 'A', RBNKNO, BIBNKNO, BIBOOKNO, ANSCONT FROM ANSBOOK ORDER BY 1, 2, 3, 4, 5";
 const std::string kAuto = "自动应答:查询已受理";
+const std::string kNotSent = "发送报文到[QMCENTRE][NOSUCHQ]出错[打开Queue(NOSUCHQ)失败(出错代码:2085)]\n";
 const std::string kNoCheck = "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';";
 // B2's open inquiry number 1 to B1.
 const std::string kOpenInquiry =
@@ -81,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = "A|" + B2 + "|" + B1 + "|9|已查复\n" + Inq(B2, B1, "1"),
                     .queues = {{kQueue01, {Reply(B2, B1, "已查复")}}},
                     .msgRecord = {"202|0|" + B2}},
+        // The forward fails: the inquiry is answered by the centre.
+        HandlerCase{.name = "ForwardFailedAnsweredByTheCentre",
+                    .setupSql = "UPDATE BNKINFO SET QUENAME = 'NOSUCHQ' WHERE BNKNO = '" + B1 + "';",
+                    .texts = {ServiceText("201", B2, B1)},
+                    .rowSql = kBooksSql,
+                    .rows = Ans(C, B2, kNotSent) + "\n" + Inq(B2, B1, "0"),
+                    .queues = {{kQueue02, {Reply(C, B2, kNotSent)}}}},
         // Only the queried bank's reply closes an inquiry.
         HandlerCase{.name = "ReplyOfAnotherBankDoesNotClose",
                     .setupSql = kOpenInquiry,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ANSBOOK.h"
+#include "CreditValues.h"
 #include "Database.h"
 #include "DbConn.h"
 #include "INQBOOK.h"
@@ -101,7 +102,7 @@ void InsertAnsBook(CQOR201* pMsg, CTransLibPlus& lib, const CString& strText, CS
     row.m_RBOOKNO = Str(SeqNo32(nNumber));
     row.m_BINQDATE = Str(pMsg->m_strQueryDate);
     row.m_BIBNKNO = Str(pMsg->m_strSendBankCode);
-    row.m_BIBOOKNO = Str(pMsg->m_strQueryNO);
+    row.m_BIBOOKNO = Str(NoLeadingZeros(pMsg->m_strQueryNO));
     row.m_ANSCONT = Str(strText);
     row.m_CDTIME = Today();
     const int nResult = InsertAndEnd(row);
@@ -125,6 +126,8 @@ int CloseInquiry(CTransLibPlus& lib, SqlUpdate& upd)
 
 } // namespace
 
+// A forward writes the inquiry out again, which fills its number with
+// leading zeros in place: the books keep it without them, as it was read.
 int UpdateInqBook(CQOR201* pMsg, CTransLibPlus& lib)
 {
     CINQBOOK row;
@@ -132,7 +135,7 @@ int UpdateInqBook(CQOR201* pMsg, CTransLibPlus& lib)
     upd.Set("ANSTAG", "0")
         .Where("INQDATE", pMsg->m_strQueryDate)
         .Where("INQBNKNO", pMsg->m_strSendBankCode)
-        .Where("IBOOKNO", pMsg->m_strQueryNO);
+        .Where("IBOOKNO", NoLeadingZeros(pMsg->m_strQueryNO));
     return CloseInquiry(lib, upd);
 }
 
