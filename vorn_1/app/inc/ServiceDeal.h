@@ -55,8 +55,8 @@ template <class T> T* ParseTyped(CTransLibPlus& lib, CBaseQOR*& pMsgIn, const ch
 // only logged; with 0 it is raised.
 void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
 
-// Inserts the row on its connection and ends the unit of work: committed
-// when written, rolled back otherwise. The insert's result (0, 2 duplicate
+// Inserts the row (bound to the process's connection) and ends the
+// process's unit of work: committed when written, rolled back otherwise. The insert's result (0, 2 duplicate
 // key, -1).
 int InsertAndEnd(entity::RowEntity& row);
 
