@@ -3,6 +3,7 @@
 // ("0" answered, "2" failed, "0002" answered but not sent).
 
 #include "HandlerCreditFixture.h"
+#include "HandlerDebitTexts.h"
 #include "ServiceTexts.h"
 
 namespace credit_test {
@@ -11,8 +12,9 @@ namespace {
 using vorn::test::kBankUnderTest;
 using vorn::test::kCentreNo;
 using vorn::test::kSecondBank;
+using vorn::test::kThirdBank;
 
-const std::string B1 = kBankUnderTest, B2 = kSecondBank, C = kCentreNo, U = kUnknownBank;
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, B3 = kThirdBank, C = kCentreNo, U = kUnknownBank;
 const std::string P = "20010000000001";  // a special participant
 // Serial, bank, account length (35 blanks when failed), state.
 const std::string kRowSql = "SELECT SNODENO, SNDEQ, BANKCODE, LENGTH(ACCOUNT), PROCSTATE FROM ACTINQINFO";
@@ -105,6 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                     .texts = {ServiceText("101", U, C)},
                     .rowSql = kRowSql,
                     .rows = Failed(U)},
+        // The inquiry a free-trade-zone debit needs: the 012 of the same
+        // date, sender and sequence number, against the same account at the
+        // same bank, passes its inquiry check and is answered.
+        HandlerCase{.name = "InquiryOpensTheWayForTheDebit",
+                    .setupSql = "INSERT INTO NEW_CORPACCT (BANKNO, ACCT, ACCTNAME, ACCTSTATUS) VALUES ('" + B3 +
+                                "', '6222000011112222', '付款企业', '00');",
+                    .texts = {ServiceText("101", B2, C, {{"CLZ", "123"}, {"RBN", B3}, {"50C", "6222000011112222"}}),
+                              DebitText("012", B2, B3)},
+                    .rowSql = "SELECT PROCSTATE, ERRCODE FROM FTDEBITINFO WHERE SNDEQ = '123'",
+                    .rows = "00|0000",
+                    .queues = {{kQueue02,
+                                {Answer("0", B3, "1", "付款企业"), "099|" + C + "|0001|已收妥/已转发",
+                                 "099|" + B3 + "|0000|自动应答:业务处理成功"}}}},
         // The answer cannot be sent: the answered row says so.
         HandlerCase{.name = "AnswerNotSentMarked",
                     .setupSql = "UPDATE BNKINFO SET QUENAME = 'NOSUCHQ' WHERE BNKNO = '" + B1 + "';",
