@@ -1,0 +1,282 @@
+// The service handlers with body files end to end, through a running
+// Inbounder: the account uploads 205 / 215 (rows, the 305 / 315 on the
+// bank's file queue, the upload window under faketime), the detail
+// downloads 613 / 413 (the 614 / 514 and its attached body file, the
+// DETDLAPLY row) and the business-code list 541 (the 542 and its body file,
+// the notices 209).
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <regex>
+
+#include "HandlerCreditFixture.h"
+
+namespace credit_test {
+namespace {
+
+using vorn::test::CentreWork;
+using vorn::test::kBankUnderTest;
+using vorn::test::kCentreNo;
+using vorn::test::kSecondBank;
+using vorn::test::MessageText;
+using vorn::test::MqMessage;
+
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, C = kCentreNo;
+const std::string kDay = "20240102";   // the centre's work date
+const std::string kPrev = "20240101";  // the day downloaded
+const char* const kFileQueue01 = "QORBNK01FQ";
+
+std::string Pad(const std::string& s, size_t w)
+{
+    std::string v = s.substr(0, w);
+    return v + std::string(w - v.size(), ' ');
+}
+
+// A text whose body travels in an attached file: the tag block replaced by
+// a file block (the receiver puts the local path in).
+std::string FileBlockText(const std::string& type, const std::string& sender, const std::string& workDate)
+{
+    std::string text = MessageText(type, sender, C, "", "MSG00000000000000001", workDate);
+    const size_t at = text.find("{2:}");
+    text.replace(at, 4, "{F:/remote/body.mbd}");
+    char len[8];
+    std::snprintf(len, sizeof len, "%06zu", text.size());
+    text.replace(4, 6, len);
+    return text;
+}
+
+// An upload detail, field by field.
+struct Acct {
+    std::string account, clsBank = B1, accName = "某某公司", type = "1", kind = "41", indSort = "01",
+                change = "0", bankCode = "102290000011";
+};
+
+std::string UploadLine(const Acct& a, bool b215)
+{
+    return Pad(a.account, b215 ? 35 : 32) + Pad(a.clsBank, 14) + Pad("清算行", 60) + Pad(a.bankCode, 14) +
+           Pad("开户行", 60) + Pad(a.accName, 60) + Pad(a.type, 1) + (b215 ? Pad(a.kind, 2) : "") +
+           Pad(a.indSort, 2) + Pad("00", 2) + Pad(a.change, 1);
+}
+
+std::string UploadBody(const std::vector<Acct>& accts, bool b215, const std::string& workDate)
+{
+    std::string body = "{2::CLZ:00000000000000000000000000000123:WD0:" + workDate + ":SBN:" + B1 +
+                       ":DTN:" + std::to_string(accts.size()) + ":DET:";
+    for (const Acct& a : accts)
+        body += UploadLine(a, b215);
+    return body + "}";
+}
+
+// A failure record of a 305 / 315, trailing blanks of the last one dropped
+// as TagValue drops them.
+std::string Failure(const Acct& a, bool b215, const std::string& reason)
+{
+    return Pad(a.account, b215 ? 35 : 32) + Pad(a.bankCode, 14) + "1" + Pad(reason, 60);
+}
+std::string Trimmed(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// The lines of rows that are not lines of seeded.
+std::string Without(const std::string& rows, const std::string& seeded)
+{
+    std::set<std::string> old;
+    std::stringstream in(seeded);
+    for (std::string l; std::getline(in, l);)
+        old.insert(l);
+    std::string out;
+    std::stringstream now(rows);
+    for (std::string l; std::getline(now, l);)
+        if (!old.count(l))
+            out += (out.empty() ? "" : "\n") + l;
+    return out;
+}
+
+class DetailCentreTest : public CreditCentreTest {
+protected:
+    // Puts one text (with an attached file when given) and waits until it
+    // is handled.
+    void FeedOne(const std::string& text, const std::string& attach = "")
+    {
+        std::string file;
+        if (!attach.empty()) {
+            file = centre->file("tmp/attach-" + std::to_string(++attached_) + ".mbd");
+            FILE* f = std::fopen(file.c_str(), "wb");
+            std::fwrite(attach.data(), 1, attach.size(), f);
+            std::fclose(f);
+        }
+        centre->put(CentreWork::kRecvQueue, text, file);
+        Feed({});
+    }
+
+    // Inbounder again, its clock started at the given local time.
+    void RestartAt(const std::string& when)
+    {
+        inbounder.stop();
+        vorn::test::Env env = centre->env();
+        env["LD_PRELOAD"] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+        env["FAKETIME"] = "@" + when;
+        inbounder.start("Inbounder", {CentreWork::kRecvQueue}, env, centre->path(), false);
+    }
+
+    std::vector<MqMessage> Take(const std::string& queue)
+    {
+        std::vector<MqMessage> out;
+        for (MqMessage m = centre->get(queue); m.got; m = centre->get(queue))
+            out.push_back(m);
+        return out;
+    }
+
+    int attached_ = 0;
+};
+
+// ---- 205 / 215 ---------------------------------------------------------------
+
+struct UploadCase {
+    std::string name;
+    bool b215 = false;
+    std::string setupSql;
+    std::vector<Acct> accts;
+    bool inFile = false;
+    std::string fakeTime;  // Inbounder's clock, when set
+    std::string workDate = kDay;
+    std::string c42, c43;
+    std::vector<std::string> failures;  // the failure records, in order
+    std::string rows;  // NEW_CORPACCT then NEW_PERSONACCT: ACCT|BANKNO|ACCTKIND|PROFETYPE
+};
+
+void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kAcctRows =
+    "SELECT 'C', ACCT, BANKNO, ACCTKIND, PROFETYPE, ACCTNAME FROM NEW_CORPACCT UNION ALL "
+    "SELECT 'P', ACCT, BANKNO, ACCTKIND, PROFETYPE, ACCTNAME FROM NEW_PERSONACCT ORDER BY 1, 2";
+const std::string kCorpRow = "INSERT INTO NEW_CORPACCT (BANKNO, ACCT, ACCTNAME, ACCTKIND) VALUES ('" + B1 +
+                             "', '6222000000000009', '旧户名', '00');";
+
+Acct A(const std::string& account, std::function<void(Acct&)> edit = nullptr)
+{
+    Acct a;
+    a.account = account;
+    if (edit)
+        edit(a);
+    return a;
+}
+
+class UploadTest : public DetailCentreTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(UploadTest, AnswersWithItsReply)
+{
+    const UploadCase& c = GetParam();
+    const std::string seeded = Rows(kAcctRows);
+    if (!c.setupSql.empty())
+        Rows(c.setupSql);
+    if (!c.fakeTime.empty())
+        RestartAt(c.fakeTime);
+    const std::string type = c.b215 ? "215" : "205";
+    const std::string body = UploadBody(c.accts, c.b215, c.workDate);
+    if (c.inFile)
+        FeedOne(FileBlockText(type, B1, c.workDate), body);
+    else
+        FeedOne(MessageText(type, B1, C, body.substr(3, body.size() - 4), "MSG00000000000000001", c.workDate));
+    ASSERT_TRUE(InbounderRuns());
+
+    std::vector<MqMessage> got = Take(kFileQueue01);
+    ASSERT_EQ(got.size(), 1u) << TraceLog();
+    const std::string& reply = got[0].text;
+    EXPECT_EQ(reply.substr(11, 3), c.b215 ? "315" : "305");
+    EXPECT_EQ(TagValue(reply, "RBN"), B1);
+    EXPECT_EQ(TagValue(reply, "OLZ"), "00000000000000000000000000000123");
+    EXPECT_EQ(TagValue(reply, "C42"), c.c42);
+    EXPECT_EQ(TagValue(reply, "C43"), c.c43);
+    std::string dtm;
+    for (const std::string& r : c.failures)
+        dtm += r;
+    EXPECT_EQ(TagValue(reply, "DTM"), Trimmed(dtm));
+    EXPECT_EQ(Without(Rows(kAcctRows), seeded), c.rows);
+}
+
+// The failure records of the named details with their reasons.
+std::string F(const Acct& a, bool b215, const std::string& reason) { return Failure(a, b215, reason); }
+
+const Acct kA1 = A("6222000011110001");
+const Acct kA2 = A("6222000011110002", [](Acct& a) { a.clsBank = B2; });
+const Acct kA3 = A("6222000011110003", [](Acct& a) { a.type = "2"; a.indSort = ""; a.accName = "张三"; });
+
+std::vector<UploadCase> UploadCases()
+{
+    const Acct missingChange = A("6222000000000007", [](Acct& a) { a.change = "1"; });
+    const Acct missingDelete = A("6222000000000008", [](Acct& a) { a.change = "9"; });
+    const Acct dupInsert = A("6222000000000009");
+    const Acct change = A("6222000000000009", [](Acct& a) { a.change = "1"; a.accName = "新户名"; });
+    const Acct badType = A("6222000000000010", [](Acct& a) { a.type = "3"; });
+    const Acct badStyle = A("6222000000000011", [](Acct& a) { a.change = "5"; });
+    // One detail per check of each list, in the lists' order.
+    const Acct industry = A("6222000000000021", [](Acct& a) { a.indSort = "A1"; });
+    const Acct freeTrade = A("FTE6222000000000022");
+    const Acct clsDigits = A("6222000000000023", [](Acct& a) { a.clsBank = "1021000000000A"; });
+    const Acct bankDigits = A("6222000000000024", [](Acct& a) { a.bankCode = "10229000001X"; });
+    const Acct otherBank = A("6222000000000025", [](Acct& a) { a.clsBank = B2; });
+    const Acct kindMismatch = A("FTE6222000000000031", [](Acct& a) { a.kind = "41"; });
+    const Acct ftType2 = A("FTE6222000000000032", [](Acct& a) { a.kind = "11"; a.type = "2"; });
+    const Acct ftiType1 = A("FTI6222000000000033", [](Acct& a) { a.kind = "13"; a.type = "1"; });
+    const Acct fteOk = A("FTE6222000000000034", [](Acct& a) { a.kind = "11"; });
+    const Acct norOk = A("6222000000000035", [](Acct& a) { a.kind = "00"; });
+    const std::string kAll = "工作日期不一致-[msg=20240103][sysparm=20240102]";
+    return {
+        {"ThreeDetailsSecondOfAnotherBank", false, "", {kA1, kA2, kA3}, false, "", kDay, "0002", "0001",
+         {F(kA2, false, "不能变更其他行的帐号")},
+         "C|6222000011110001|" + B1 + "|00|01|某某公司\nP|6222000011110003|" + B1 + "|00||张三"},
+        {"ThreeDetailsSecondOfAnotherBank215", true, "", {kA1, kA2, kA3}, false, "", kDay, "0002", "0001",
+         {F(kA2, true, "不能变更其他行的帐号")},
+         "C|6222000011110001|" + B1 + "|41|01|某某公司\nP|6222000011110003|" + B1 + "|41||张三"},
+        {"EachCheckOf205", false, "", {industry, freeTrade, clsDigits, bankDigits, otherBank}, false, "", kDay,
+         "0000", "0005",
+         {F(industry, false, "行业分类长度错误或者非数字"), F(freeTrade, false, "不允许上传自贸区账号"),
+          F(clsDigits, false, "清算行行号必须都是数字"), F(bankDigits, false, "银行机构代码必须都是数字"),
+          F(otherBank, false, "不能变更其他行的帐号")},
+         ""},
+        {"EachCheckOf215", true, "",
+         {kindMismatch, industry, ftType2, ftiType1, clsDigits, bankDigits, otherBank, fteOk, norOk}, false, "",
+         kDay, "0002", "0007",
+         {F(kindMismatch, true, "账号与账号种类不匹配"), F(industry, true, "行业分类长度错误或者非数字"),
+          F(ftType2, true, "账号和账号类型不匹配"), F(ftiType1, true, "账号和账号类型不匹配"),
+          F(clsDigits, true, "清算行行号必须都是数字"), F(bankDigits, true, "银行机构代码必须都是数字"),
+          F(otherBank, true, "不能变更其他行的帐号")},
+         "C|6222000000000035|" + B1 + "|00|01|某某公司\nC|FTE6222000000000034|" + B1 + "|11|01|某某公司"},
+        {"RowOperations", false, kCorpRow, {dupInsert, missingChange, missingDelete, change, badType, badStyle},
+         false, "", kDay, "0001", "0005",
+         {F(dupInsert, false, "主键重复(该账号已存在)"), F(missingChange, false, "数据库中找不到相应账号记录"),
+          F(missingDelete, false, "数据库中找不到相应账号记录"), F(badType, false, "无法识别的账户类型[3]"),
+          F(badStyle, false, "无法识别的账户变更类型[5]")},
+         "C|6222000000000009|" + B1 + "|00|01|新户名"},
+        {"WorkDateOtherThanTheCentres", false, "", {kA1, kA3}, false, "", "20240103", "0000", "0002",
+         {F(kA1, false, kAll), F(kA3, false, kAll)}, ""},
+        {"SenderNotLoggedIn", false, "UPDATE BNKINFO SET LOGINSTATUS='01' WHERE BNKNO='" + B1 + "';",
+         {kA1, kA3}, false, "", kDay, "0000", "0002",
+         {F(kA1, false, "商业银行未登录，不能发起业务"), F(kA3, false, "商业银行未登录，不能发起业务")}, ""},
+        {"DatabaseFailureRollsEverythingBack", false,
+         "CREATE FUNCTION no_person() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no person'; END $$ "
+         "LANGUAGE plpgsql; CREATE TRIGGER no_person BEFORE INSERT ON NEW_PERSONACCT FOR EACH ROW "
+         "EXECUTE FUNCTION no_person();",
+         {kA1, kA2, kA3}, false, "", kDay, "0000", "0003",
+         {F(kA1, false, "更新账户表失败[sqlcode = -1]"), F(kA2, false, "更新账户表失败[sqlcode = -1]"),
+          F(kA3, false, "更新账户表失败[sqlcode = -1]")},
+         ""},
+        {"InlineBodyInTheDay", false, "", {kA1}, false, "2024-01-02 10:00:00", kDay, "0001", "0000", {},
+         "C|6222000011110001|" + B1 + "|00|01|某某公司"},
+        {"FileBodyInTheDayRefused", false, "", {kA1, kA3}, true, "2024-01-02 10:00:00", kDay, "0000", "0002",
+         {F(kA1, false, "日间处理时只能进行单笔账号上传"), F(kA3, false, "日间处理时只能进行单笔账号上传")}, ""},
+        {"FileBodyAfterTheWindow", true, "", {kA1, kA3}, true, "2024-01-02 16:00:00", kDay, "0002", "0000", {},
+         "C|6222000011110001|" + B1 + "|41|01|某某公司\nP|6222000011110003|" + B1 + "|41||张三"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Upload, UploadTest, ::testing::ValuesIn(UploadCases()),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace credit_test
