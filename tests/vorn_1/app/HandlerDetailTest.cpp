@@ -278,5 +278,249 @@ std::vector<UploadCase> UploadCases()
 INSTANTIATE_TEST_SUITE_P(Upload, UploadTest, ::testing::ValuesIn(UploadCases()),
                          [](const auto& info) { return info.param.name; });
 
+// ---- 613 / 413 ---------------------------------------------------------------
+
+std::string Z32(const std::string& s) { return std::string(32 - s.size(), '0') + s; }
+
+// A 614 record, field by field at the documented widths.
+std::string Rec614(int serNo, const std::string& type, const std::vector<std::string>& f, char purpose)
+{
+    static const size_t kWidths[] = {14, 14, 32, 60, 32, 14, 14, 60, 32, 60, 32, 15, 2, 2, 8, 32, 128};
+    char ser[16];
+    std::snprintf(ser, sizeof ser, "%08d", serNo);
+    std::string line = std::string(ser) + type + kPrev;
+    for (size_t i = 0; i < std::size(kWidths); ++i)
+        line += Pad(i < f.size() ? f[i] : "", kWidths[i]);
+    return line + purpose;
+}
+
+// The head of a reply's body file, its CID taken from the file itself.
+std::string ReplyHead(const std::string& body, const std::string& wd0, char cfl, const std::string& c42,
+                      const std::string& text, const std::string& dtn)
+{
+    std::smatch m;
+    const std::string cid = std::regex_search(body, m, std::regex(":CID:([0-9]{32}):")) ? m[1].str() : "?";
+    return "{2::CCD:" + kDay + ":CID:" + cid + ":WD0:" + wd0 + ":RBN:" + B1 + ":CFL:" + std::string(1, cfl) +
+           ":C42:" + c42 + ":72A:" + text + ":DTN:" + dtn + ":DET:";
+}
+
+std::string DownloadText(const std::string& type, const std::string& wd0, const std::string& dlc)
+{
+    return MessageText(type, B1, C,
+                       ":SBN:" + B1 + ":CLZ:00000000000000000000000000000123:WD0:" + wd0 + ":DLN:" +
+                           std::to_string(dlc.size() / 4) + ":DLC:" + dlc);
+}
+
+const std::string kDomesticRows =
+    "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, REVEQ, PAYEROPENBKCODE, PAYERACC, PAYERNAME, "
+    "RECVOPENBKCODE, RECVACC, RECVNAME, MONEY, OPRTTYPE, WARRANTTYPE, WARRANTDATE, WARRANTNO, CONTENT, NETSTATE) "
+    "VALUES ('20240101', '" + B2 + "', '11', '" + B1 + "', '21', 'PB2', '6222000000000011', '付款人一', 'PB1', "
+    "'6222000000000012', '收款人一', 123.45, '01', '02', '20231231', 'W1', '货款', '00'), "
+    "('20240101', '" + B2 + "', '12', '" + B1 + "', '22', 'PB2', 'A', 'B', 'PB1', 'C', 'D', 1, '01', '02', "
+    "'20231231', 'W2', '未轧差', '01');"
+    "INSERT INTO DEBITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, REVEQ, PAYEROPENBKCODE, PAYERACC, PAYERNAME, "
+    "RECVOPENBKCODE, RECVACC, RECVNAME, MONEY, OPRTTYPE, WARRANTTYPE, WARRANTDATE, WARRANTNO, CONTENT, NETSTATE) "
+    "VALUES ('20240101', '" + B1 + "', '13', '" + B2 + "', '23', 'PAYERBK', '6222000000000013', '付款人二', "
+    "'RECVBK', '6222000000000014', '收款人二', 0.5, '03', '04', '20231230', 'W3', '借记', '00');"
+    "INSERT INTO CREDITBACKINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, REVEQ, PAYEROPENBKCODE, RECVOPENBKCODE, "
+    "OLDWRKDATE, OLDSNDEQ, OLDPAYERACC, OLDPAYERNAME, MONEY, CONTENT, NETSTATE) VALUES ('20240101', '" + B1 +
+    "', '14', '" + B2 + "', '24', 'PB1', 'PB2', '20231229', '9', '6222000000000015', '原付款人', 2, '退汇', '00');"
+    "INSERT INTO CREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, REVEQ, PAYEROPENBKCODE, PAYERACC, PAYERNAME, "
+    "RECVOPENBKCODE, RECVOPENBKNAME, RECVACC, RECVNAME, MONEY, OPRTTYPE, WARRANTTYPE, WARRANTDATE, WARRANTNO, "
+    "CONTENT, NETSTATE) VALUES ('20240101', '" + B2 + "', '15', '" + B1 + "', '25', 'PB2', '6222000000000016', "
+    "'汇款人', 'PB1', '某某银行', '6222000000000017', '收款人三', 10000, '05', '06', '20231228', 'W5', "
+    "'汇款', '00');"
+    "INSERT INTO BCHKSTATUS (CHKDATE, BNKCODE, CONFLAG) VALUES ('20240101', '" + B1 + "', 'Y');";
+
+class DownloadTest : public DetailCentreTest {};
+
+TEST_F(DownloadTest, DomesticRecordsOfEveryTypeByteForByte)
+{
+    Rows(kDomesticRows);
+    FeedOne(DownloadText("613", kPrev, "1001000200031007"));
+    std::vector<MqMessage> got = Take(kFileQueue01);
+    ASSERT_EQ(got.size(), 1u) << TraceLog();
+    EXPECT_EQ(got[0].text.substr(11, 3), "614");
+    const std::string& body = got[0].file;
+    const std::string records =
+        Rec614(1, "001", {B2, "PB2", "6222000000000011", "付款人一", Z32("11"), B1, "PB1", "", "6222000000000012",
+                          "收款人一", Z32("21"), "000000000012345", "01", "02", "20231231", "W1", "货款"}, '0') +
+        Rec614(2, "002", {B1, "RECVBK", "6222000000000013", "付款人二", Z32("13"), B2, "PAYERBK", "",
+                          "6222000000000014", "收款人二", Z32("23"), "000000000000050", "03", "04", "20231230", "W3",
+                          "借记"}, '0') +
+        Rec614(3, "003", {B1, "PB1", "", "", Z32("14"), B2, "PB2", "", "6222000000000015", "原付款人", Z32("24"),
+                          "000000000000200", "", "", "20231229", Z32("9"), "退汇"}, '0') +
+        Rec614(4, "007", {B2, "PB2", "6222000000000016", "汇款人", Z32("15"), B1, "PB1", "某某银行",
+                          "6222000000000017", "收款人三", Z32("25"), "000000001000000", "05", "06", "20231228",
+                          "W5", "汇款"}, '0');
+    EXPECT_EQ(body, ReplyHead(body, kPrev, 'Y', "0000", "明细下载成功", "4") + records + "}");
+    EXPECT_EQ(Rows("SELECT TRANSCODE, SUBDATE, SBNKNO, ASEQ, IWRKDATE, ITRANSCODE, PSTATUS FROM DETDLAPLY"),
+              "613|" + kDay + "|" + B1 + "|123|" + kPrev + "|1001000200031007|00");
+}
+
+struct DownloadCase {
+    std::string name;
+    std::string type, wd0, dlc;
+    int feeds;
+    std::string c42, text;
+    int requestRows;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadRefusalTest : public DetailCentreTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+// An error reply carries its own result, DTN "0" and no record.
+TEST_P(DownloadRefusalTest, AnsweredWithAnEmptyErrorReply)
+{
+    const DownloadCase& c = GetParam();
+    Rows(kDomesticRows);
+    for (int i = 0; i < c.feeds; ++i)
+        FeedOne(DownloadText(c.type, c.wd0, c.dlc));
+    std::vector<MqMessage> got = Take(kFileQueue01);
+    ASSERT_EQ(got.size(), static_cast<size_t>(c.feeds)) << TraceLog();
+    const std::string& body = got.back().file;
+    // BCHKSTATUS holds the bank's flag of the previous day only.
+    const char cfl = c.wd0 == kPrev ? 'Y' : '0';
+    EXPECT_EQ(body, ReplyHead(body, c.wd0, cfl, c.c42, c.text, "0") + "}");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DETDLAPLY"), std::to_string(c.requestRows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, DownloadRefusalTest,
+    ::testing::Values(DownloadCase{"CurrentDay", "613", kDay, "0001", 1, "1099", "系统不接受下载当天明细", 0},
+                      DownloadCase{"Duplicate", "613", kPrev, "0001", 2, "1001", "重票", 1},
+                      DownloadCase{"BadDirectionAfterAValidEntry", "613", kPrev, "10012001", 1, "1099",
+                                   "QOR编码序列发现非法的来往帐标志", 1},
+                      DownloadCase{"UnknownTypeAfterAValidEntry", "613", kPrev, "10010009", 1, "1099",
+                                   "QOR编码序列发现未知的QOR编码", 1},
+                      DownloadCase{"FreeTradeTypeIn613", "613", kPrev, "0011", 1, "1099",
+                                   "QOR编码序列发现未知的QOR编码", 1},
+                      DownloadCase{"DomesticTypeIn413", "413", kPrev, "0001", 1, "1099",
+                                   "QOR编码序列发现未知的QOR编码", 1}),
+    [](const auto& info) { return info.param.name; });
+
+const std::string kFreeTradeRows =
+    "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, PAYEROPENBKCODE, PAYERNAME, "
+    "RECVOPENBKNAME, RECVNAME, MONEY, PURPOSE, CONTENT, NETSTATE) VALUES "
+    "('20240101', '" + B1 + "', '31', '" + B2 + "', '011', 'PB1', '付款人', '收款行名', '收款人', 1, 'A', '附言', '00'), "
+    "('20240101', '" + B1 + "', '32', '" + B2 + "', '031', 'PB1', '付款人', '收款行名', '收款人', 2, 'B', '附言', '00'), "
+    "('20240101', '" + B1 + "', '33', '" + B2 + "', '037', 'PB1', '付款人', '收款行名', '收款人', 3, 'C', '附言', '00'), "
+    "('20240101', '" + B1 + "', '36', '" + B2 + "', '017', 'PB1', '付款人', '收款行名', '收款人', 3, 'D', '附言', '00');"
+    "INSERT INTO FTDEBITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, PAYERNAME, MONEY, NETSTATE) VALUES "
+    "('20240101', '" + B1 + "', '34', '" + B2 + "', '012', '借记付款人', 4, '00'), "
+    "('20240101', '" + B1 + "', '35', '" + B2 + "', '022', '借记付款人', 5, '00');";
+const std::string kAddenda =
+    "INSERT INTO KJTRANSTYPELST (SUBDATE, TRANSCODE, SNODENO, SNDEQ, PAYEROPENBKCODE, PAYERNAME, "
+    "RECVOPENBKCODE, RECVOPENBKNAME, RECVNAME, CUSTOMERREMARK, BANKREMARK) VALUES "
+    "('20240101', '031', '" + B1 + "', '32', 'KJPB', '境外付款人', 'KJRB', '境外收款行', '境外收款人', '客户附言', '银行附言一'), "
+    "('20240101', '037', '" + B1 + "', '33', 'KJPB', '境外汇款人', 'KJRB', '境外收款行', '境外收款人', '客户附言', '银行附言二');";
+
+// One record of a 514 body file: type, purpose, payer name, payee's bank
+// name, remark and bank remark, blanks dropped.
+std::string Summary514(const std::string& body, size_t i)
+{
+    const size_t at = body.find(":DET:") + 5 + i * 1076;
+    if (at + 1076 > body.size())
+        return "?";
+    const std::string r = body.substr(at, 1076);
+    return r.substr(8, 3) + "|" + r.substr(1075, 1) + "|" + Trimmed(r.substr(103, 140)) + "|" +
+           Trimmed(r.substr(324, 140)) + "|" + Trimmed(r.substr(730, 135)) + "|" + Trimmed(r.substr(865, 210));
+}
+
+TEST_F(DownloadTest, FreeTradeRecordsWithTheirAddenda)
+{
+    Rows(kFreeTradeRows + kAddenda);
+    FeedOne(DownloadText("413", kPrev, "00110031003700170012"
+                                       "0022"));
+    std::vector<MqMessage> got = Take(kFileQueue01);
+    ASSERT_EQ(got.size(), 1u) << TraceLog();
+    EXPECT_EQ(got[0].text.substr(11, 3), "514");
+    const std::string& body = got[0].file;
+    EXPECT_EQ(body.substr(0, body.find(":DET:") + 5), ReplyHead(body, kPrev, '0', "0000", "明细下载成功", "6"));
+    const std::vector<std::string> expect = {
+        "011|A|付款人||附言|",
+        "031|B|境外付款人|境外收款行|客户附言|银行附言一",
+        "037|C|境外汇款人|境外收款行|客户附言|银行附言二",
+        "017|D|付款人|收款行名|附言|",
+        "012|0|借记付款人|||",
+        "022|0|借记付款人|||",
+    };
+    for (size_t i = 0; i < expect.size(); ++i)
+        EXPECT_EQ(Summary514(body, i), expect[i]) << i;
+    EXPECT_EQ(body.size(), body.find(":DET:") + 5 + 6 * 1076 + 1);
+}
+
+TEST_F(DownloadTest, CrossBorderRowWithoutItsAddendumStops)
+{
+    Rows(kFreeTradeRows);
+    FeedOne(DownloadText("413", kPrev, "00110031"));
+    std::vector<MqMessage> got = Take(kFileQueue01);
+    ASSERT_EQ(got.size(), 1u) << TraceLog();
+    const std::string& body = got[0].file;
+    EXPECT_EQ(body, ReplyHead(body, kPrev, '0', "1099", "无法找到对应的跨境贷记业务附加信息明细", "0") + "}");
+    EXPECT_EQ(Rows("SELECT TRANSCODE, ITRANSCODE FROM DETDLAPLY"), "413|00110031");
+}
+
+// ---- 541 -----------------------------------------------------------------------
+
+const std::string kCodes =
+    "INSERT INTO MFLOW_TRANSCODE_REL (MFLOW, TRANSCODE) VALUES ('01', '001'), ('02', '002'), ('1001', '11');";
+
+std::string CodeListText(const std::string& sbn, const std::string& header)
+{
+    return MessageText("541", header, C, ":SBN:" + sbn + ":CLZ:00000000000000000000000000000123:WD0:" + kDay);
+}
+
+class CodeListTest : public DetailCentreTest {};
+
+TEST_F(CodeListTest, ListsEveryRowInItsBodyFile)
+{
+    struct Case {
+        std::string setup, sbn, queue, records, dtn;
+    } cases[] = {
+        {kCodes, B1, kFileQueue01, "00000001  01001" "00000002  02002" "000000031001 11", "3"},
+        {"", B1, kFileQueue01, "", "0"},
+        {kCodes, "20010000000001", "QORTC01RFQ", "00000001  01001" "00000002  02002" "000000031001 11", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sbn + " " + c.dtn);
+        Rows("DELETE FROM MFLOW_TRANSCODE_REL;" + c.setup);
+        FeedOne(CodeListText(c.sbn, c.sbn));
+        std::vector<MqMessage> got = Take(c.queue);
+        ASSERT_EQ(got.size(), 1u) << TraceLog();
+        EXPECT_EQ(got[0].text.substr(11, 3), "542");
+        const std::string& body = got[0].file;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(body, m, std::regex("^\\{2::CLZ:([0-9]{32}):"))) << body;
+        EXPECT_EQ(body, "{2::CLZ:" + m[1].str() + ":WD0:" + kDay + ":DTN:" + c.dtn +
+                            (c.dtn == "0" ? "" : ":DET:") + c.records + "}");
+    }
+}
+
+TEST_F(CodeListTest, RefusalsGetANotice)
+{
+    struct Case {
+        std::string setup, sbn, header, queue, text;
+    } cases[] = {
+        {"", kUnknownBank, B1, kQueue01, "查找行号失败,无此记录"},
+        {"UPDATE BNKINFO SET LOGINSTATUS='01' WHERE BNKNO='" + B2 + "';", B2, B2, kQueue02,
+         "商业银行未登录，不能发起业务"},
+        {"UPDATE BNKINFO SET LOGINSTATUS='00';", B1, B2, kQueue02, "报文头发起行和报文体发起行不一致"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!c.setup.empty())
+            Rows(c.setup);
+        FeedOne(CodeListText(c.sbn, c.header));
+        std::vector<std::string> raw;
+        std::vector<std::string> got = Drain(c.queue, &raw);
+        ASSERT_EQ(raw.size(), 1u) << TraceLog();
+        EXPECT_EQ(raw[0].substr(11, 3), "209");
+        EXPECT_EQ(TagValue(raw[0], "72A"), "处理流水为[123]的[541]报文出错-" + c.text);
+        EXPECT_TRUE(Take(kFileQueue01).empty());
+    }
+}
+
 } // namespace
 } // namespace credit_test
