@@ -65,8 +65,7 @@ struct UploadDetail {
 struct UploadKind {
     const char* szType;         // "205"
     const char* szReplyType;    // "305"
-    const char* szHandler;      // "DealSS0205"
-    const char* szSource;       // "DealSS0205.cpp"
+    const char* szSource;       // "DealSS0205.cpp", in trace lines
     bool bDeclaredKind;         // 215: ACCTKIND from the detail, the kind trace
     const UploadCheck* checks;
     size_t nChecks;
@@ -86,8 +85,9 @@ CString ApplyDetail(const UploadKind& kind, const UploadDetail& d, CTransLibPlus
 
 template <class Msg, class Rec, class Reply> class CUploadDeal : public CDealFrame {
 public:
-    CUploadDeal(const upload::UploadKind& kind, const char* szMsg, MQAgent* pMQAgent)
-        : CDealFrame(kind.szType, szMsg, pMQAgent, kind.szHandler, kind.szSource), m_kind(kind),
+    CUploadDeal(const upload::UploadKind& kind, const DealHandler& handler, const char* szMsg,
+                MQAgent* pMQAgent)
+        : CDealFrame(handler, szMsg, pMQAgent), m_kind(kind),
           m_lib(kind.szType, true, pMQAgent)
     {
         signal(SIGCHLD, SIG_IGN);

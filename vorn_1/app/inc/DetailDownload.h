@@ -81,8 +81,7 @@ template <class Rec> struct DownloadListing {
 template <class Rec> struct DownloadKind {
     const char* szType;         // "613"
     const char* szReplyType;    // "614"
-    const char* szHandler;      // "DealSS0613"
-    const char* szSource;       // "DealSS0613.cpp"
+    const char* szSource;       // "DealSS0613.cpp", in trace lines
     bool bFreeTrade;            // SendFTHugeMsg; commit only a written row; SIGCHLD ignored
     const DownloadListing<Rec>* listings;
     size_t nListings;
@@ -117,8 +116,9 @@ CString ResultCode(int nResult);
 
 template <class Req, class Reply, class Rec> class CDownloadDeal : public CDealFrame {
 public:
-    CDownloadDeal(const download::DownloadKind<Rec>& kind, const char* szMsg, MQAgent* pMQAgent)
-        : CDealFrame(kind.szType, szMsg, pMQAgent, kind.szHandler, kind.szSource), m_kind(kind),
+    CDownloadDeal(const download::DownloadKind<Rec>& kind, const DealHandler& handler, const char* szMsg,
+                  MQAgent* pMQAgent)
+        : CDealFrame(handler, szMsg, pMQAgent), m_kind(kind),
           m_lib(kind.szType, true, pMQAgent), m_pMsgIn(nullptr), m_reply(1)
     {
         if (kind.bFreeTrade)

@@ -11,14 +11,16 @@ using namespace upload;
 // The checks of a detail, in order; the first that fails decides.
 const UploadCheck kChecks[] = {CHK_INDUSTRY, CHK_NO_FREE_TRADE, CHK_CLS_DIGITS, CHK_BANK_DIGITS, CHK_OWN_BANK};
 
-const UploadKind kKind = {"205", "305", "DealSS0205", "DealSS0205.cpp", false, kChecks, std::size(kChecks)};
+const UploadKind kKind = {"205", "305", "DealSS0205.cpp", false, kChecks, std::size(kChecks)};
+
+class CDeal0205 : public CUploadDeal<CQOR205, SDetail205USE, CQOR305> {
+public:
+    CDeal0205(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CUploadDeal(kKind, handler, szMsg, pMQAgent)
+    {
+    }
+};
 
 } // namespace
 
-void DealSS0205(const char* szMsg, MQAgent* pMQAgent)
-{
-    CUploadDeal<CQOR205, SDetail205USE, CQOR305> deal(kKind, szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(205, DealSS0205);
+DEAL_HANDLER(0205, CDeal0205, kReactService205);

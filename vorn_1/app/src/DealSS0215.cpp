@@ -12,14 +12,16 @@ using namespace upload;
 const UploadCheck kChecks[] = {CHK_KIND_MATCH, CHK_INDUSTRY, CHK_PERSONAL_FT, CHK_CORPORATE_FT,
                                    CHK_CLS_DIGITS, CHK_BANK_DIGITS, CHK_OWN_BANK};
 
-const UploadKind kKind = {"215", "315", "DealSS0215", "DealSS0215.cpp", true, kChecks, std::size(kChecks)};
+const UploadKind kKind = {"215", "315", "DealSS0215.cpp", true, kChecks, std::size(kChecks)};
+
+class CDeal0215 : public CUploadDeal<CQOR215, SDetail215USE, CQOR315> {
+public:
+    CDeal0215(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CUploadDeal(kKind, handler, szMsg, pMQAgent)
+    {
+    }
+};
 
 } // namespace
 
-void DealSS0215(const char* szMsg, MQAgent* pMQAgent)
-{
-    CUploadDeal<CQOR215, SDetail215USE, CQOR315> deal(kKind, szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(215, DealSS0215);
+DEAL_HANDLER(0215, CDeal0215, kReactService205);

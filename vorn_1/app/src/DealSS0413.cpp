@@ -118,14 +118,17 @@ const download::DownloadListing<R> kListings[] = {
 };
 
 const download::DownloadKind<R> kKind = {
-    "413", "514", "DealSS0413", "DealSS0413.cpp", true, kListings, std::size(kListings),
+    "413", "514", "DealSS0413.cpp", true, kListings, std::size(kListings),
 };
 
 std::string Text(const zub::db::DValue& v) { return v.isNull() ? std::string() : v.asString(); }
 
 class CDeal0413 : public CDownloadDeal<CQOR413, CQOR514, R> {
 public:
-    CDeal0413(const char* szMsg, MQAgent* pMQAgent) : CDownloadDeal(kKind, szMsg, pMQAgent) {}
+    CDeal0413(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CDownloadDeal(kKind, handler, szMsg, pMQAgent)
+    {
+    }
 
 protected:
     void AddAddendum(entity::RowEntity& row, const std::string& strType, R& rec) override
@@ -149,10 +152,4 @@ protected:
 
 } // namespace
 
-void DealSS0413(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0413 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(413, DealSS0413);
+DEAL_HANDLER(0413, CDeal0413, kReactFileAnswer);

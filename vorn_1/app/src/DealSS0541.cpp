@@ -24,9 +24,8 @@ namespace {
 
 class CDeal0541 : public CDealFrame {
 public:
-    CDeal0541(const char* szMsg, MQAgent* pMQAgent)
-        : CDealFrame("541", szMsg, pMQAgent, "DealSS0541", "DealSS0541.cpp"),
-          m_lib("541", true, pMQAgent)
+    CDeal0541(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CDealFrame(handler, szMsg, pMQAgent), m_lib("541", true, pMQAgent)
     {
     }
     ~CDeal0541() override { delete m_pMsgIn; }
@@ -130,10 +129,4 @@ private:
 
 } // namespace
 
-void DealSS0541(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0541 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(541, DealSS0541);
+DEAL_HANDLER(0541, CDeal0541, kReactFileAnswer);

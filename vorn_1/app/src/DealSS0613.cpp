@@ -108,15 +108,17 @@ const download::DownloadListing<R> kListings[] = {
 };
 
 const download::DownloadKind<R> kKind = {
-    "613", "614", "DealSS0613", "DealSS0613.cpp", false, kListings, std::size(kListings),
+    "613", "614", "DealSS0613.cpp", false, kListings, std::size(kListings),
+};
+
+class CDeal0613 : public CDownloadDeal<CQOR613, CQOR614, R> {
+public:
+    CDeal0613(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CDownloadDeal(kKind, handler, szMsg, pMQAgent)
+    {
+    }
 };
 
 } // namespace
 
-void DealSS0613(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDownloadDeal<CQOR613, CQOR614, SDetail614USE> deal(kKind, szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(613, DealSS0613);
+DEAL_HANDLER(0613, CDeal0613, kReactFileAnswer);
