@@ -1,0 +1,205 @@
+// The special participants' batches, the agreement-change tables and the
+// special participants' netting results run through the row-class suite
+// (RowTableSuite.h); below it, what the batch netting and the totals rely on
+// beyond the pattern: a batch's failed amount and the per-code sums. (Their
+// counts are cases of DsfCountTest.cpp.)
+#include <cstdio>
+
+#include "DSF_GAINCORPCHG.h"
+#include "DSF_PARTBNETRESDET.h"
+#include "DSF_PARTBTRANS_CL.h"
+#include "DSF_PAYCORPCHG.h"
+#include "RowTableSuite.h"
+
+namespace entity_test {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+template <class Row> void setSeqKey(Row& r, const Keys& v) { r.setPrimaryKey(std::stoi(v[0])); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Netting, RowTableTest,
+    ::testing::Values(
+        rowTable<CDSF_PARTBTRANS_CL>(
+            "DSF_PARTBTRANS_CL",
+            "WRKDATE, SUBDATE, BATCHNO, SNODENO, RNODENO, SENDFLAG, QORCODE, PAYERSETTBANK, TOTALNUM, CURSIGN, "
+            "TOTALAMT, SUCCNUM, SUCCAMT, PROSTATE, NETSTATE, NETDATE, NETNO, SAPSTATE, SAPDATE, SAPNO, INPUTTIME, "
+            "PDTIME, REVTIME, REVEQ, REVNETNO, BACKMSG, ERRCODE, ERRDESC, PRINTNUM, PRINTTIME",
+            {"SUBDATE", "BATCHNO", "SNODENO"}, {"SUBDATE", "BATCHNO", "SNODENO"},
+            [](CDSF_PARTBTRANS_CL& r, const Keys& v) { r.setPrimaryKey(v[0], v[1], v[2]); },
+            {{"NETSTATE", "'01'"}, {"SAPSTATE", "'01'"}, {"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"},
+             {"PRINTNUM", "0"}}),
+        rowTable<CDSF_GAINCORPCHG>("DSF_GAINCORPCHG",
+                                   "SEQNO, WORKDATE, CORPCODE, CORPNAME, FEECODE, FEENAME, CHGTYPE, CUIDTIPS, "
+                                   "PACTRECVBANK, PDTIME",
+                                   {"SEQNO"}, {"SEQNO"}, &setSeqKey<CDSF_GAINCORPCHG>, {{"PDTIME", "SYSDATE"}}),
+        rowTable<CDSF_PAYCORPCHG>("DSF_PAYCORPCHG",
+                                  "SEQNO, WORKDATE, CORPCODE, CORPNAME, FEECODE, FEENAME, CORPSAPBANK, CHGTYPE, "
+                                  "PDTIME, FEETYPE",
+                                  {"SEQNO"}, {"SEQNO"}, &setSeqKey<CDSF_PAYCORPCHG>, {{"PDTIME", "SYSDATE"}}),
+        rowTable<CDSF_PARTBNETRESDET>(
+            "DSF_PARTBNETRESDET", "NETWRKDATE, NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY",
+            {"NETWRKDATE", "NETNO", "BNKCODE", "TRANSCODE"}, {"NETWRKDATE", "NETNO", "BNKCODE", "TRANSCODE"},
+            [](CDSF_PARTBNETRESDET& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), v[2], v[3]); })),
+    RowTableName());
+
+class FailMoneyTest : public DbTest {
+protected:
+    // A batch of 20240102 from node N1 with the two amounts (SQL texts).
+    void addBatch(const std::string& batch, const std::string& total, const std::string& succ) {
+        db.psql("INSERT INTO dsf_partbtrans_cl (wrkdate, subdate, batchno, snodeno, totalamt, succamt) VALUES "
+                "('20240102', '20240102', '" + batch + "', 'N1', " + total + ", " + succ + ")");
+    }
+};
+
+// TOTALAMT less SUCCAMT, a null one counted 0; a missing batch leaves the
+// caller's value.
+TEST_F(FailMoneyTest, FailedAmountOfTheKeyedBatch) {
+    struct Case {
+        const char* batch;
+        const char* total;
+        const char* succ;
+        zub::SQLRtn_t result;
+        double money; // preset to -7
+    };
+    const Case cases[] = {
+        {"B1", "100.00", "NULL", zub::eSQLRtnOK, 100.0},
+        {"B2", "NULL", "NULL", zub::eSQLRtnOK, 0.0},
+        {"B3", "100.00", "30.50", zub::eSQLRtnOK, 69.5},
+        {"B4", "10.00", "25.00", zub::eSQLRtnOK, -15.0},
+        {"B5", nullptr, nullptr, zub::eSQLRtnFail, -7.0},
+    };
+    for (const Case& c : cases)
+        if (c.total != nullptr) addBatch(c.batch, c.total, c.succ);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        CDSF_PARTBTRANS_CL batch;
+        batch.setPrimaryKey("20240102", c.batch, "N1");
+        batch.setDbError(7, "kept");
+        double money = -7.0;
+        clearTrace();
+        EXPECT_EQ(batch.findFailMoney(money), c.result);
+        EXPECT_DOUBLE_EQ(money, c.money);
+        ASSERT_EQ(trace().size(), 1u);
+        EXPECT_EQ(trace()[0].sql, "SELECT NVL(TOTALAMT,0.00) - NVL(SUCCAMT,0.00) FROM DSF_PARTBTRANS_CL WHERE "
+                                  "SUBDATE=:1 AND BATCHNO=:2 AND SNODENO=:3");
+        EXPECT_EQ(trace()[0].binds, "0='20240102', 1='" + std::string(c.batch) + "', 2='N1'");
+        EXPECT_STREQ(batch.dbError().what(), "kept");
+    }
+
+    // A copy, bound to no connection, asks on the process-wide one.
+    CDSF_PARTBTRANS_CL original;
+    original.setPrimaryKey("20240102", "B3", "N1");
+    CDSF_PARTBTRANS_CL copy(original);
+    double money = 0.0;
+    EXPECT_EQ(copy.findFailMoney(money), zub::eSQLRtnOK);
+    EXPECT_DOUBLE_EQ(money, 69.5);
+}
+
+// The batch netting asks for the current row of its walk and walks on to the
+// last batch.
+TEST_F(FailMoneyTest, AskedInTheMiddleOfAWalkTheWalkGoesOn) {
+    addBatch("B1", "100.00", "100.00");
+    addBatch("B2", "100.00", "40.00");
+    addBatch("B3", "50.00", "NULL");
+    CDSF_PARTBTRANS_CL walk;
+    ASSERT_EQ(walk.startQuery("WRKDATE='20240102' ORDER BY BATCHNO"), zub::eSQLRtnOK);
+    std::string seen;
+    do {
+        double money = 0.0;
+        ASSERT_EQ(walk.findFailMoney(money), zub::eSQLRtnOK);
+        seen += walk.m_BATCHNO.val() + "=" + std::to_string(static_cast<int>(money)) + " ";
+    } while (walk.fetchNext());
+    EXPECT_EQ(seen, "B1=0 B2=60 B3=50 ");
+
+    // A failure is no "not found" of the walk and leaves it alone.
+    ASSERT_EQ(walk.startQuery("WRKDATE='20240102' ORDER BY BATCHNO"), zub::eSQLRtnOK);
+    db.psql("ALTER TABLE dsf_partbtrans_cl RENAME COLUMN succamt TO succamt_gone");
+    double money = 3.0;
+    EXPECT_EQ(walk.findFailMoney(money), zub::eSQLRtnFail);
+    EXPECT_DOUBLE_EQ(money, 3.0);
+    EXPECT_TRUE(walk.fetchNext());
+    EXPECT_EQ(walk.m_BATCHNO.val(), "B2");
+}
+
+class NetSumsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Participant P1 on 20240102: three codes over two sessions; a row
+        // with null sums; another participant and another date.
+        db.psql("INSERT INTO dsf_partbnetresdet (netwrkdate, netno, bnkcode, transcode, cnum, cmoney, dnum, dmoney) "
+                "VALUES ('20240102', 1, 'P1', '819', 2, 100.50, 1, 20.00), "
+                "('20240102', 2, 'P1', '819', 3, 10.25, 0, 0), "
+                "('20240102', 1, 'P1', '863', 1, 5.00, 4, 80.00), "
+                "('20240102', 2, 'P1', '867', NULL, NULL, NULL, NULL), "
+                "('20240102', 1, 'P2', '819', 9, 9.00, 9, 9.00), "
+                "('20240103', 1, 'P1', '819', 9, 9.00, 9, 9.00)");
+    }
+
+    static std::string where(const std::string& node) {
+        return "NETWRKDATE='20240102' AND BNKCODE='" + node + "' GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
+    }
+    static std::string sumsRow(const CDSF_PARTBNETRESDET& r) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%s %d %.2f %d %.2f", r.strTasCode.c_str(), r.iCCount, r.dCAmount, r.iDCount,
+                      r.dDAmount);
+        return buf;
+    }
+};
+
+// One row per code, summed over the sessions of the date; null sums read 0.
+TEST_F(NetSumsTest, SumsPerCodeOverTheSessionsOfTheDate) {
+    CDSF_PARTBNETRESDET sums;
+    clearTrace();
+    ASSERT_EQ(sums.fetchDsfDCValue(where("P1") + " ORDER BY TRANSCODE"), zub::eSQLRtnOK)
+        << sums.dbError().what();
+    EXPECT_EQ(trace().back().sql,
+              " SELECT NVL(NETWRKDATE,' ') ,NVL(BNKCODE,' ') ,NVL(TRANSCODE,' ') , NVL(SUM(CNUM),0.00) , "
+              "NVL(SUM(CMONEY),0.00) , NVL(SUM(DNUM),0.00) , NVL(SUM(DMONEY),0.00)  FROM DSF_PARTBNETRESDET WHERE " +
+                  where("P1") + " ORDER BY TRANSCODE");
+    std::vector<std::string> rows = {sumsRow(sums)};
+    while (sums.fetchDsfNext()) rows.push_back(sumsRow(sums));
+    EXPECT_EQ(rows, (std::vector<std::string>{"819 5 110.75 1 20.00", "863 1 5.00 4 80.00", "867 0 0.00 0 0.00"}));
+    // Past the end the last row stays; the column members were never touched,
+    // and cleanAll leaves the sums.
+    EXPECT_EQ(sumsRow(sums), "867 0 0.00 0 0.00");
+    EXPECT_FALSE(sums.m_TRANSCODE.isSet());
+    sums.cleanAll();
+    EXPECT_EQ(sumsRow(sums), "867 0 0.00 0 0.00");
+    sums.endQuery();
+    EXPECT_FALSE(sums.fetchDsfNext());
+
+    // The sums and startQuery share the one walk: opening either ends the
+    // other.
+    ASSERT_EQ(sums.fetchDsfDCValue(where("P1")), zub::eSQLRtnOK);
+    ASSERT_EQ(sums.startQuery("BNKCODE='P2'"), zub::eSQLRtnOK);
+    EXPECT_EQ(sums.m_CNUM.val(), 9);
+    EXPECT_FALSE(sums.fetchNext());
+    ASSERT_EQ(sums.fetchDsfDCValue(where("P2")), zub::eSQLRtnOK);
+    EXPECT_EQ(sumsRow(sums), "819 9 9.00 9 9.00");
+    EXPECT_FALSE(sums.fetchDsfNext());
+}
+
+TEST_F(NetSumsTest, NoRowsAFaultyConditionAndNoWalk) {
+    CDSF_PARTBNETRESDET sums;
+    EXPECT_FALSE(sums.fetchDsfNext());
+
+    EXPECT_EQ(sums.fetchDsfDCValue(where("P9")), zub::eSQLRtnNotFound);
+    EXPECT_EQ(sums.dbError().sqlcode(), -1);
+    EXPECT_STREQ(sums.dbError().what(), "No result found.");
+    EXPECT_FALSE(sums.fetchDsfNext());
+
+    // Without the grouping the database refuses the statement (42803): its
+    // error is recorded and no walk stays open.
+    EXPECT_EQ(sums.fetchDsfDCValue("NETWRKDATE='20240102' AND BNKCODE='P1'"), zub::eSQLRtnFail);
+    EXPECT_EQ(sums.dbError().sqlcode(), zub::db::sqlstateToCode("42803"));
+    EXPECT_FALSE(sums.fetchDsfNext());
+    EXPECT_EQ(sums.strTasCode, "");
+}
+
+} // namespace
+} // namespace entity_test
