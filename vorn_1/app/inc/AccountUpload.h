@@ -29,6 +29,7 @@
 #include <type_traits>
 
 #include "Database.h"
+#include "DbConn.h"
 #include "DealFrame.h"
 #include "MsgIdent.h"
 #include "QOR215.h"
@@ -103,7 +104,8 @@ protected:
             Upload();
         } catch (...) {
             // Whatever ends the upload, none of its rows stays.
-            zub::GlobalData::dbConn("", "", "")->rollback();
+            if (entity::hasDbConn())
+                entity::dbConn().rollback();
             throw;
         }
     }
@@ -191,7 +193,7 @@ private:
             if (HandleDetail(rec))
                 ++nApplied;
         }
-        zub::GlobalData::dbConn("", "", "")->commit();
+        entity::dbConn().commit();
         m_reply.m_strSuccesCount.Format("%04d", nApplied);
         Send();
     }

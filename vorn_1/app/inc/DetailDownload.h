@@ -29,6 +29,7 @@
 #include "BCHKSTATUS.h"
 #include "DETDLAPLY.h"
 #include "Database.h"
+#include "DbConn.h"
 #include "DealFrame.h"
 #include "RowEntity.h"
 #include "ErrTbl.h"
@@ -254,7 +255,7 @@ private:
         row.m_PDTIME = zub::Datetime::now();
         const int nRet = row.insert();
         if (!m_kind.bFreeTrade || nRet == zub::eSQLRtnOK)
-            zub::GlobalData::dbConn("", "", "")->commit();
+            entity::dbConn().commit();
         if (nRet == zub::eSQLRtnDuplicate)
             throw CTranExcpPlus(ERR_DUP, ERR_B__DUP);
         if (nRet != zub::eSQLRtnOK)
