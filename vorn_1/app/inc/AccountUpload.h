@@ -31,6 +31,7 @@
 #include "Database.h"
 #include "DbConn.h"
 #include "DealFrame.h"
+#include "ServiceDeal.h"
 #include "MsgIdent.h"
 #include "QOR215.h"
 #include "QORUploadReply.h"
@@ -84,19 +85,15 @@ CString ApplyDetail(const UploadKind& kind, const UploadDetail& d, CTransLibPlus
 
 } // namespace upload
 
-template <class Msg, class Rec, class Reply> class CUploadDeal : public CDealFrame {
+template <class Msg, class Rec, class Reply> class CUploadDeal : public CServiceDeal {
 public:
     CUploadDeal(const upload::UploadKind& kind, const DealHandler& handler, const char* szMsg,
                 MQAgent* pMQAgent)
-        : CDealFrame(handler, szMsg, pMQAgent), m_kind(kind),
-          m_lib(kind.szType, true, pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, ServiceSteps{.bOutForm = true}), m_kind(kind)
     {
-        signal(SIGCHLD, SIG_IGN);
     }
-    ~CUploadDeal() override { delete m_pMsgIn; }
 
 protected:
-    CTransLibPlus* Lib() override { return &m_lib; }
 
     void Process() override
     {
@@ -115,6 +112,12 @@ protected:
     {
         if (m_pUpload == nullptr || !m_bReplyFilled)
             return;
+        Safely([&] { AnswerAllFailed(e); });
+    }
+
+private:
+    void AnswerAllFailed(const CCommonExcp& e)
+    {
         m_reply.m_lstDetail.cleanup();
         if (m_pUpload->DetailStart() == 0) {
             for (int i = 0; i < m_nCount; ++i) {
@@ -130,15 +133,10 @@ protected:
         Send();
     }
 
-private:
     void Upload()
     {
-        m_lib.ParseMsg(m_pMsgIn, 0, m_szMsg);
-        m_pUpload = dynamic_cast<Msg*>(m_pMsgIn);
-        if (m_pUpload == nullptr)
-            throw CMsgExcpPlus(ERR_MSG_TRANSFORM);
+        m_pUpload = Parse<Msg>();
         Msg& up = *m_pUpload;
-        m_lib.cSend_BankType = up.m_cOutForm == '@' ? '@' : '0';
         m_lib.SetSrcSeqNo(up.m_strSeqNO);
         CString strCentre;
         m_lib.GetCentCode(strCentre, ERR_FATAL);
@@ -158,15 +156,8 @@ private:
         m_reply.m_strRecvBankCode = up.m_strSendBankCode;
         m_reply.m_strSrcSeqNO = up.m_strSeqNO;
         m_reply.m_strSrcSubDate = up.m_strWorkDate;
-        m_reply.m_strQORCode = m_kind.szReplyType;
-        m_reply.m_cSubSysID = 'S';
-        m_reply.m_strScrAddr = strCentre;
-        m_reply.m_strDstAddr = up.m_strScrAddr;
-        m_reply.m_strMsgID = NewMsgID();
-        m_reply.m_strMsgRefID = up.m_strMsgID;
-        m_reply.m_strWorkDateH = up.m_strWorkDate;
-        m_reply.m_strSendTime = up.m_strWorkDate + strTime;
-        m_reply.m_cPriLevel = '5';
+        // The header's work date is the upload's, the body's the centre's.
+        FillReply(m_reply, m_kind.szReplyType, strCentre, up.m_strWorkDate, up.m_strWorkDate + strTime);
         m_bReplyFilled = true;
 
         if (up.IsBodyInFile() == -1 && !m_lib.GetBusiPrepare())
@@ -266,8 +257,6 @@ private:
     }
 
     const upload::UploadKind& m_kind;
-    CTransLibPlus m_lib;
-    CBaseQOR* m_pMsgIn = nullptr;
     Msg* m_pUpload = nullptr;
     Reply m_reply;
     int m_nCount = 0;

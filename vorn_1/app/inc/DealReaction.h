@@ -309,7 +309,7 @@ inline constexpr DealReaction kReactFileAnswer{
                         {ERR_B_UNKNOWN, ACT_A}}),
 };
 
-// Answers whatever the kind: 207; with a rollback first: 501 503.
+// Answers whatever the kind, with a rollback first: 501 503.
 inline constexpr DealActs kAlwaysAnswer = ActsByKind({{ERR_FATAL, ACT_A},
                                                       {ERR_I, ACT_A},
                                                       {ERR_B, ACT_A},
@@ -322,7 +322,22 @@ inline constexpr DealActs kAlwaysAnswer = ActsByKind({{ERR_FATAL, ACT_A},
                                                       {ERR_B__SUC, ACT_A},
                                                       {ERR_I__SUC, ACT_A},
                                                       {ERR_B_UNKNOWN, ACT_A}});
-inline constexpr DealReaction kReactAlwaysAnswer{.family = FAMILY_TRANSLIB, .acts = kAlwaysAnswer};
+// Answers every kind but ERR_FATAL: 207.
+inline constexpr DealReaction kReactStatusQuery{
+    .family = FAMILY_TRANSLIB,
+    .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
+                        {ERR_I, ACT_A},
+                        {ERR_B, ACT_A},
+                        {ERR_U, ACT_A},
+                        {ERR_B_I__DB, ACT_A},
+                        {ERR_B_I__VFY, ACT_A},
+                        {ERR_B_U__SND, ACT_A},
+                        {ERR_B_U__DB, ACT_A},
+                        {ERR_B__DUP, ACT_A},
+                        {ERR_B__SUC, ACT_A},
+                        {ERR_I__SUC, ACT_A},
+                        {ERR_B_UNKNOWN, ACT_A}}),
+};
 inline constexpr DealReaction kReactAlwaysAnswerRollback{
     .family = FAMILY_TRANSLIB,
     .bRollback = true,

@@ -31,6 +31,7 @@
 #include "Database.h"
 #include "DbConn.h"
 #include "DealFrame.h"
+#include "ServiceDeal.h"
 #include "RowEntity.h"
 #include "ErrTbl.h"
 #include "MsgIdent.h"
@@ -115,30 +116,23 @@ CString ResultCode(int nResult);
 
 } // namespace download
 
-template <class Req, class Reply, class Rec> class CDownloadDeal : public CDealFrame {
+template <class Req, class Reply, class Rec> class CDownloadDeal : public CServiceDeal {
 public:
+    // Only the free-trade-zone handler ignores SIGCHLD.
     CDownloadDeal(const download::DownloadKind<Rec>& kind, const DealHandler& handler, const char* szMsg,
                   MQAgent* pMQAgent)
-        : CDealFrame(handler, szMsg, pMQAgent), m_kind(kind),
-          m_lib(kind.szType, true, pMQAgent), m_pMsgIn(nullptr), m_reply(1)
+        : CServiceDeal(handler, szMsg, pMQAgent, ServiceSteps{.bIgnoreChild = kind.bFreeTrade}), m_kind(kind),
+          m_reply(1)
     {
-        if (kind.bFreeTrade)
-            signal(SIGCHLD, SIG_IGN);
     }
-    ~CDownloadDeal() override { delete m_pMsgIn; }
 
 protected:
-    CTransLibPlus* Lib() override { return &m_lib; }
     // Overwrites the fields a row's addendum fills (413's 031 and 037).
     virtual void AddAddendum(entity::RowEntity& row, const std::string& strType, Rec& rec) {}
 
     void Process() override
     {
-        m_lib.ParseMsg(m_pMsgIn, 0, m_szMsg);
-        Req* pReq = dynamic_cast<Req*>(m_pMsgIn);
-        if (pReq == nullptr)
-            throw CMsgExcpPlus(ERR_MSG_TRANSFORM);
-        Req& req = *pReq;
+        Req& req = *Parse<Req>();
         m_lib.SetSrcSeqNo(req.m_strSeqNO);
         CString strCentre, strWorkDate;
         m_lib.GetCentCode(strCentre, ERR_FATAL);
@@ -158,15 +152,8 @@ protected:
         const char cCheck = CheckFlag(req);
 
         // The reply's header and head, result fields excepted.
-        m_reply.m_strQORCode = m_kind.szReplyType;
-        m_reply.m_cSubSysID = 'S';
-        m_reply.m_strScrAddr = strCentre;
-        m_reply.m_strDstAddr = req.m_strScrAddr;
-        m_reply.m_strMsgID = NewMsgID();
-        m_reply.m_strMsgRefID = req.m_strMsgID;
-        m_reply.m_strWorkDateH = strWorkDate;
+        FillReply(m_reply, m_kind.szReplyType, strCentre, strWorkDate, strWorkDate + strTime);
         m_reply.m_cPriLevel = '9';
-        m_reply.m_strSendTime = strWorkDate + strTime;
         m_reply.m_strFescHandleDate = strWorkDate;
         m_reply.m_strFescSeqNO = SeqNo32(nSeq);
         m_reply.m_strWorkDateB = req.m_strWorkDateB;
@@ -210,16 +197,18 @@ protected:
     // logged.
     void Answer(const CCommonExcp& e) override
     {
-        Reply fresh(1);
-        CopyHeader(fresh);
-        fresh.m_strRstCode = e.GetErrCode();
-        fresh.m_strRstSpec = e.GetErrInfo();
-        fresh.m_strTotalCount = "0";
-        if (fresh.ReadForBuildMsg() != 0) {
-            m_lib.WriteLog(ERR_MK_MSGFILE, LOGTYP_ERR);
-            return;
-        }
-        Send(fresh, 1);
+        Safely([&] {
+            Reply fresh(1);
+            CopyHeader(fresh);
+            fresh.m_strRstCode = e.GetErrCode();
+            fresh.m_strRstSpec = e.GetErrInfo();
+            fresh.m_strTotalCount = "0";
+            if (fresh.ReadForBuildMsg() != 0) {
+                m_lib.WriteLog(ERR_MK_MSGFILE, LOGTYP_ERR);
+                return;
+            }
+            Send(fresh, 1);
+        });
     }
 
 private:
@@ -343,8 +332,6 @@ private:
 
 protected:
     const download::DownloadKind<Rec>& m_kind;
-    CTransLibPlus m_lib;
-    CBaseQOR* m_pMsgIn;
     Reply m_reply;
     bool m_bHeaderDone = false;
 };

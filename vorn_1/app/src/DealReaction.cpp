@@ -20,7 +20,7 @@ std::span<const DealReactionRow> DealReactionRows()
         {"kReactService209", &kReactService209},
         {"kReactService205", &kReactService205},
         {"kReactFileAnswer", &kReactFileAnswer},
-        {"kReactAlwaysAnswer", &kReactAlwaysAnswer},
+        {"kReactStatusQuery", &kReactStatusQuery},
         {"kReactAlwaysAnswerRollback", &kReactAlwaysAnswerRollback},
         {"kReactLogOnly", &kReactLogOnly},
     };

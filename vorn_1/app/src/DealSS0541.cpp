@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Database.h"
-#include "DealFrame.h"
+#include "ServiceDeal.h"
 #include "DealRegistry.h"
 #include "MFLOW_TRANSCODE_REL.h"
 #include "MsgIdent.h"
@@ -22,23 +22,18 @@
 
 namespace {
 
-class CDeal0541 : public CDealFrame {
+// The 541 leaves SIGCHLD as it is.
+class CDeal0541 : public CServiceDeal {
 public:
     CDeal0541(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
-        : CDealFrame(handler, szMsg, pMQAgent), m_lib("541", true, pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, ServiceSteps{.bIgnoreChild = false})
     {
     }
-    ~CDeal0541() override { delete m_pMsgIn; }
 
 private:
-    CTransLibPlus* Lib() override { return &m_lib; }
-
     void Process() override
     {
-        m_lib.ParseMsg(m_pMsgIn, 0, m_szMsg);
-        m_pReq = dynamic_cast<CQOR541*>(m_pMsgIn);
-        if (m_pReq == nullptr)
-            throw CMsgExcpPlus(ERR_MSG_TRANSFORM);
+        m_pReq = Parse<CQOR541>();
         CQOR541& req = *m_pReq;
         m_lib.SetSrcSeqNo(req.m_strSeqNO);
         CString strCentre, strWorkDate;
@@ -54,26 +49,15 @@ private:
         if (CTransLibPlus::GetCurrentTime(strTime) != 0)
             throw CTranExcpPlus(ERR_GET_DATETIME, ERR_FATAL);
 
-        const bool bBank = GetAgencyType(req.m_strSenderCode);
-        if (bBank)
-            m_lib.ChkInitBnkNo(req.m_strSenderCode, 1);
-        else
-            m_lib.TCChkInitBnkNo(req.m_strSenderCode, 1);
+        const bool bBank = CheckSender(req.m_strSenderCode, 1);
         m_lib.ChkSrcBnkNo(req.m_strSenderCode, req.m_strScrAddr);
         CString strType = "541";
         m_lib.ChkInitPriv(req.m_strSenderCode, strType);
 
         Trace2(1, "DealSS0541.cpp", __LINE__, "组542报文\n");
         CQOR542 reply;
-        reply.m_strQORCode = "542";
-        reply.m_cSubSysID = 'S';
-        reply.m_strScrAddr = strCentre;
-        reply.m_strDstAddr = req.m_strScrAddr;
-        reply.m_strMsgID = NewMsgID();
-        reply.m_strMsgRefID = req.m_strMsgID;
-        reply.m_strWorkDateH = strWorkDate;
+        FillReply(reply, "542", strCentre, strWorkDate, strWorkDate + strTime);
         reply.m_cPriLevel = '9';
-        reply.m_strSendTime = strWorkDate + strTime;
         reply.m_strSeqNo = SeqNo32(nSeq);
         reply.m_strWorkDate = req.m_strWorkDateB;
 
@@ -86,7 +70,7 @@ private:
         reply.WriteMsgBodyTail();
         reply.SetBodyFilePath(reply.m_strMsgBodyFilePath);
 
-        if (GetAgencyType(req.m_strSenderCode))
+        if (bBank)
             m_lib.SendHugeMsg(&reply, 0, m_pMQAgent);
         else
             m_lib.SendTCHugeMsg(&reply, 0, m_pMQAgent);
@@ -119,11 +103,9 @@ private:
     {
         if (m_pReq == nullptr)
             return;
-        Send209(m_pReq->m_strScrAddr, e.GetErrInfo(), 541, m_pReq->m_strSeqNO, m_pMQAgent, '0');
+        Safely([&] { Send209(m_pReq->m_strScrAddr, e.GetErrInfo(), 541, m_pReq->m_strSeqNO, m_pMQAgent, '0'); });
     }
 
-    CTransLibPlus m_lib;
-    CBaseQOR* m_pMsgIn = nullptr;
     CQOR541* m_pReq = nullptr;
 };
 
