@@ -358,6 +358,22 @@ TEST_F(DownloadTest, DomesticRecordsOfEveryTypeByteForByte)
               "613|" + kDay + "|" + B1 + "|123|" + kPrev + "|1001000200031007|00");
 }
 
+// A reply too long for the bank's file queue is not sent; the error reply
+// that follows carries its own body -- no record, DTN "0" -- and fits.
+TEST_F(DownloadTest, ErrorReplyAfterAFailedSendHasAFreshBody)
+{
+    Rows(kDomesticRows);
+    centre->mqadmin({"delete", CentreWork::kQmgr, kFileQueue01});
+    centre->mqadmin({"define", CentreWork::kQmgr, kFileQueue01, "--maxmsgl", "1000"});
+    FeedOne(DownloadText("613", kPrev, "1001000200031007"));
+    std::vector<MqMessage> got = Take(kFileQueue01);
+    ASSERT_EQ(got.size(), 1u) << TraceLog();
+    const std::string& body = got[0].file;
+    EXPECT_NE(TagValue(body, "C42"), "0000");
+    EXPECT_EQ(TagValue(body, "DTN"), "0");
+    EXPECT_EQ(body.substr(body.size() - 6), ":DET:}");
+}
+
 struct DownloadCase {
     std::string name;
     std::string type, wd0, dlc;

@@ -3,8 +3,8 @@
 // (accounts without a kind, answered by 305) or 215 (with the account kind,
 // answered by 315).
 //
-// CUploadDeal is the frame both handlers share (a CDealFrame of the
-// transaction-library family). Each detail runs its type's list of checks
+// CUploadDeal is the frame both handlers share (on the service frame,
+// ServiceDeal.h). Each detail runs its type's list of checks
 // (UploadKind::checks, a constant table); the first that fails decides the
 // detail's reason, and a failed detail becomes a failure record of the
 // reply while the others are applied. All rows of one upload are one unit of
@@ -94,7 +94,6 @@ public:
     }
 
 protected:
-
     void Process() override
     {
         try {

@@ -3,8 +3,8 @@
 // answered by 514); the centre records the request in DETDLAPLY and answers
 // with one reply whose body file holds one record per business.
 //
-// CDownloadDeal is the frame both handlers share (a CDealFrame of the
-// transaction-library family): checks, the request row, the walk over the
+// CDownloadDeal is the frame both handlers share (on the service frame,
+// ServiceDeal.h): checks, the request row, the walk over the
 // entries of DLC, the reply and the error reply. What differs is data: a
 // DownloadKind names the type, the sender, the commit rule and the listings;
 // a listing (DownloadListing) names its table, the entry types it serves and
