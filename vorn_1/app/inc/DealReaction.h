@@ -138,7 +138,8 @@ inline constexpr DealReaction kReactPayment{
     .queueKinds = KindsOf({ERR_B_I__DB, ERR_B_U__DB, ERR_B_UNKNOWN}),
 };
 
-// The business receipts: 009 099.
+// The free-trade-zone business receipt 099: its error rows go to the
+// exception queue uncommitted.
 inline constexpr DealReaction kReactReceipt{
     .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
                         {ERR_I, ACT_D},
@@ -154,6 +155,13 @@ inline constexpr DealReaction kReactReceipt{
                         {ERR_B_UNKNOWN, ACT_D}}),
     .queueKinds = AllKindsBut({ERR_FATAL, ERR_B_I__VFY}),
     .bReceiptRows = true,
+};
+
+// The business receipt 009: as 099, but its error rows are committed before
+// the exception queue, so the failure the process ends on is on record.
+inline constexpr DealReaction kReactReceipt009{
+    .acts = kReactReceipt.acts,
+    .queueKinds = kReactReceipt.queueKinds,
 };
 
 // The credit returns: 003 013 033.

@@ -12,6 +12,7 @@ std::span<const DealReactionRow> DealReactionRows()
     static constexpr DealReactionRow kRows[] = {
         {"kReactPayment", &kReactPayment},
         {"kReactReceipt", &kReactReceipt},
+        {"kReactReceipt009", &kReactReceipt009},
         {"kReactCreditBack", &kReactCreditBack},
         {"kReactReversal", &kReactReversal},
         {"kReactInquiry", &kReactInquiry},
