@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -72,7 +73,10 @@ void CBaseQOR::SetErrMsg(const char* fmt, ...)
 CBaseQOR* CBaseQOR::FromQORMsg(QORMsg& Parse, int nFlag)
 {
     QORMsgHeader* h = Parse.GetMsgHeader();
-    CBaseQOR* pObj = CreateQORMsgObject(h->m_strQORCode);
+    // A body reader may let the codec's exception pass (542 does): the
+    // object must not be lost with it.
+    std::unique_ptr<CBaseQOR> pHeld(CreateQORMsgObject(h->m_strQORCode));
+    CBaseQOR* pObj = pHeld.get();
     if (pObj == nullptr)
         return nullptr;
     HeaderToObject(*h, *pObj);
@@ -80,7 +84,7 @@ CBaseQOR* CBaseQOR::FromQORMsg(QORMsg& Parse, int nFlag)
     pObj->m_strMAC = Parse.GetMsgTail()->m_strCheckSum;
     pObj->m_nStatus = pObj->BodyFromParse(Parse, nFlag);
     pObj->m_bExistFileBlock = Parse.GetBodyFileName(pObj->m_strFilePath) ? 1 : 0;
-    return pObj;
+    return pHeld.release();
 }
 
 CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)

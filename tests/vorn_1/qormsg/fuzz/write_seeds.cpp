@@ -1,5 +1,7 @@
 // Writes the seed corpus of the message-text fuzz target: the hand-written
-// sample text of every message type, and a few texts the reader refuses.
+// sample text of every message type, the body files of the detail types,
+// and a few texts the reader refuses.
+#include "DetailSamples.h"
 #include "SampleTexts.h"
 
 #include <cstdio>
@@ -54,5 +56,11 @@ int main(int argc, char** argv)
     };
     for (const auto& s : second)
         ok &= WriteSeed(dir, std::string("second-") + s.type, WholeText(SampleHeader(s.type, 'S'), s.body));
+    // The service tag blocks as texts, the body files as they are (the
+    // target also reads every input as a body file).
+    for (const TagSample& s : ServiceTagSamples())
+        ok &= WriteSeed(dir, std::string("sample-") + s.type, WholeText(SampleHeader(s.type), s.body));
+    for (const BodySample& s : BodySamples())
+        ok &= WriteSeed(dir, std::string("body-") + s.type, s.body);
     return ok ? 0 : 1;
 }
