@@ -47,4 +47,32 @@ int WriteRows(QORBusinessData* pBusData, const QORBoundTag* rows, size_t nRows)
     return 0;
 }
 
+int ReadLiterals(CBaseQOR& msg, QORBusinessData* pBusData, const QORBoundLiteral* rows, size_t nRows)
+{
+    if (pBusData == nullptr)
+        return 1;
+    for (size_t i = 0; i < nRows; ++i) {
+        const QORBoundLiteral& row = rows[i];
+        try {
+            pBusData->GetTag(row.name, *row.value, row.optional, row.kind, row.minLen, row.maxLen);
+        } catch (CommException&) {
+            msg.SetErrMsg("%s", row.errText);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int WriteLiterals(QORBusinessData* pBusData, const QORBoundLiteral* rows, size_t nRows)
+{
+    if (pBusData == nullptr)
+        return 1;
+    for (size_t i = 0; i < nRows; ++i) {
+        if (rows[i].skipEmpty && rows[i].value->IsEmpty())
+            continue;
+        pBusData->AddTag(rows[i].name, (const char*)*rows[i].value);
+    }
+    return 0;
+}
+
 } // namespace qortag
