@@ -48,10 +48,12 @@ char envProcName[128];
 
 zub::db::Connection* connection() { return zub::GlobalData::dbConn("", "", ""); }
 
+// One sleep: the signals that could cut it short are ignored, and what a
+// sleep reports as left is not to be trusted under a scaled clock.
 void pause(int seconds)
 {
-    for (unsigned left = seconds > 0 ? static_cast<unsigned>(seconds) : 0; left > 0;)
-        left = sleep(left);
+    if (seconds > 0)
+        sleep(static_cast<unsigned>(seconds));
 }
 
 // The state of the loop for the whole run.
@@ -130,7 +132,9 @@ After failedTask(Loop& loop, CWAITSINFO& task)
         loop.buildError();
         std::fprintf(stderr, "%s\n", loop.szError);
         loop.log("1001", loop.szError);
-        connection()->rollback();
+        // The log row is the only work left pending: it is kept (a second
+        // rollback here would lose the record of the failure).
+        connection()->commit();
         loop.iErrorCount = 1;
         pause(loop.iSleepTime);
         return After::EndOfPass;

@@ -50,9 +50,9 @@ bool isCalendarDate(const CString& date)
 
 void waitSeconds(int seconds)
 {
-    // A negative reserve is no wait; sleep resumes after a signal.
-    for (unsigned left = seconds > 0 ? static_cast<unsigned>(seconds) : 0; left > 0;)
-        left = sleep(left);
+    // A negative reserve is no wait.
+    if (seconds > 0)
+        sleep(static_cast<unsigned>(seconds));
 }
 
 void fillHeader(CBaseQOR& msg, const char* type, const CString& centre, const CString& workDate, char pri)

@@ -1,0 +1,215 @@
+// Outflow as a process on a seeded centre, under libfaketime (ten times the
+// clock's speed, so its five-second pauses and the reserve waits pass
+// quickly): the work of each task code, the failure count and setting
+// aside, the single-instance check, the refused switches, and a whole day
+// (a session switch, then a day switch with its day end).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CentreFixture.h"
+
+using namespace vorn::test;
+
+namespace {
+
+const char* const kLibFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+std::string TypeOf(const std::string& text) { return text.size() > 14 ? text.substr(11, 3) : ""; }
+
+// A task row's columns (CDATE defaults to the seeded work date).
+struct Task {
+    int cseq;
+    std::string transcode;
+    std::map<std::string, std::string> cols;
+};
+
+class Outflow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("PGCLIENTENCODING", "GBK", 1);
+        centre = std::make_unique<CentreWork>();
+        centre->loadConfig();
+        // Its own path, so the single-instance check of a parallel test
+        // never counts this one.
+        prog = centre->file("Outflow");
+        std::filesystem::create_symlink(binPath("Outflow"), prog);
+        env = centre->env();
+        env["LD_PRELOAD"] = kLibFaketime;
+        env["FAKETIME"] = "@2024-01-02 09:00:00 x10";
+        env["FAKETIME_DONT_RESET"] = "1";
+        Sql("UPDATE SYSPARM SET PARMVALUE='10' WHERE CODE='016';"
+            "UPDATE SYSPARM SET PARMVALUE='20' WHERE CODE='017'");
+    }
+
+    std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
+
+    void Add(const Task& t)
+    {
+        std::string cols = "CDATE, CSEQ, TRANSCODE", vals = "'20240102', " + std::to_string(t.cseq) + ", '" +
+                                                            t.transcode + "'";
+        for (const auto& [k, v] : t.cols) {
+            cols += ", " + k;
+            vals += ", " + v;
+        }
+        Sql("INSERT INTO WAITSINFO (" + cols + ") VALUES (" + vals + ")");
+    }
+
+    void Start() { proc.start(prog, {}, env, centre->path(), false); }
+
+    // Waits until no task of the work date is waiting any more.
+    void Drain(double seconds = 60)
+    {
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE PSTATUS='00'") == "0"; },
+                            seconds, 100))
+            << proc.out() << "\n" << proc.err();
+    }
+
+    std::string Pstatus(int cseq) { return Sql("SELECT PSTATUS FROM WAITSINFO WHERE CSEQ=" + std::to_string(cseq)); }
+
+    // Every message on a queue, in order.
+    std::vector<std::string> Messages(const std::string& queue)
+    {
+        std::vector<std::string> out;
+        for (;;) {
+            MqMessage m = centre->get(queue, 0);
+            if (!m.got)
+                return out;
+            out.push_back(m.text);
+        }
+    }
+    std::vector<std::string> Types(const std::string& queue)
+    {
+        std::vector<std::string> t;
+        for (const std::string& m : Messages(queue))
+            t.push_back(TypeOf(m));
+        return t;
+    }
+
+    std::string Syslog() { return Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME, LOGCODE"); }
+
+    std::unique_ptr<CentreWork> centre;
+    std::string prog;
+    Env env;
+    BackgroundProcess proc;
+};
+
+TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
+{
+    const std::vector<Task> tasks = {
+        {1, "1", {}},
+        {2, "0418", {{"SBNKNO", "'10210000000001'"}, {"DLWRKDATE", "'0100'"}}},
+        {3, "505", {{"SBNKNO", "'10310000000002;10410000000003'"}}},
+        {4, "505", {}},
+        {5, "642", {{"SBNKNO", "'10210000000001'"}, {"CHGBNKNO", "'10310000000002'"}, {"CHGMODE", "'1'"}}},
+        {6, "642", {{"SBNKNO", "'20010000000001'"}, {"CHGBNKNO", "'00000000000000'"}, {"CHGMODE", "'2'"}}},
+        {7, "514", {{"SBNKNO", "'10210000000001'"}, {"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'514'"}}},
+        {8, "777", {}},
+    };
+    for (const Task& t : tasks)
+        Add(t);
+    Start();
+    Drain();
+    EXPECT_EQ("8|01", Sql("SELECT CSEQ || '|' || PSTATUS FROM WAITSINFO")) << "only the unknown code stays, aside";
+
+    // 418 "0100": states 01 -> 00, recorded as exchanged with the bank under test.
+    const std::vector<std::string> bnk01 = Messages("QORBNK01Q");
+    std::map<std::string, int> count01;
+    for (const std::string& m : bnk01)
+        ++count01[TypeOf(m)];
+    EXPECT_EQ(1, count01["418"]);
+    EXPECT_EQ(1, count01["505"]);
+    EXPECT_EQ(1, count01["642"]);
+    for (const std::string& m : bnk01)
+        if (TypeOf(m) == "418")
+            EXPECT_TRUE(Has(m, ":CI4:01:CI5:00:72A:")) << m;
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE='418'"));
+    // 505: the two named banks, then every active bank of the list.
+    EXPECT_EQ((std::vector<std::string>{"505", "505"}), Types("QORBNK02Q"));
+    EXPECT_EQ((std::vector<std::string>{"505", "505"}), Types("QORBNK03Q"));
+    // 642 for every bank and participant, through the participant's queue.
+    const std::vector<std::string> tc = Types("QORTC01RQ");
+    EXPECT_EQ(6u, tc.size());
+    // 642 of a bank alone has no participant: a note (1601) before removal.
+    EXPECT_TRUE(Has(Syslog(), "1601 Outflow: ")) << Syslog();
+    // 514: the date in the place of the program's name.
+    ASSERT_TRUE(waitFor([&] { return Has(readFile(centre->extprogLog()), "SS0514 "); }, 10));
+    const std::string ext = readFile(centre->extprogLog());
+    EXPECT_TRUE(Has(ext, "argv0=\"20240102\" args=[\"514\",\"10210000000001\"]")) << ext;
+}
+
+TEST_F(Outflow, FailingTaskIsSetAsideAtItsFourthFailure)
+{
+    Sql("UPDATE BNKINFO SET BNKSTATUS='01' WHERE BNKNO='10410000000003'");
+    Add({1, "418", {{"SBNKNO", "'10410000000003'"}, {"DLWRKDATE", "'0001'"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01", Pstatus(1));
+    EXPECT_EQ("1001 Outflow: Send418:[1099]接收行未生效\n1099 Outflow: Send418:[1099]接收行未生效", Syslog());
+    EXPECT_EQ(0, centre->depth("QORBNK03Q"));
+}
+
+TEST_F(Outflow, MissingProgramFailsAndARaisingTaskIsSetAsideAtOnce)
+{
+    // A PATH with SS0514 only: SS0614 cannot start.
+    const std::string bin = centre->file("onlybin");
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_symlink(binPath("SS0514"), bin + "/SS0514");
+    env["PATH"] = bin + ":/usr/bin:/bin";
+    Add({1, "614", {{"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'614'"}, {"SBNKNO", "'10210000000001'"}}});
+    Add({2, "900", {{"SNDDATE", "'20240101'"}}});
+    Add({3, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "9"}}});
+    Add({4, "900", {{"SNDDATE", "'20240230'"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01,01,01,01", Sql("SELECT string_agg(PSTATUS, ',' ORDER BY CSEQ) FROM WAITSINFO"));
+    const std::string log = Syslog();
+    EXPECT_TRUE(Has(log, "9301 要切换的场次或日期错误workdate[20240101]netno[1]")) << log;
+    EXPECT_TRUE(Has(log, "9301 要切换的场次或日期错误workdate[20240102]netno[9]")) << log;
+    EXPECT_TRUE(Has(log, "9301 要切换的场次或日期错误workdate[20240230]netno[1]")) << log;
+    // Nothing was sent or changed by the refused switches.
+    EXPECT_EQ(0, centre->depth("QORBNK01Q"));
+    EXPECT_EQ("1|20240102|00", Sql("SELECT string_agg(PARMVALUE, '|' ORDER BY CODE) FROM SYSPARM "
+                                   "WHERE CODE IN ('004','010','012')"));
+}
+
+TEST_F(Outflow, SecondInstanceOfTheSameProgramEnds)
+{
+    Start();
+    ASSERT_TRUE(waitFor([&] { return Has(proc.out(), "开始处理..."); }, 30)) << proc.err();
+    ProcResult second = runProgramSameIpc(prog, {}, env, 30, centre->path());
+    EXPECT_EQ(0, second.exitCode);
+    EXPECT_EQ("已经启动了进程" + prog + ":", second.out);
+    EXPECT_TRUE(proc.running());
+}
+
+TEST_F(Outflow, NettingFailureAndARefusedSecondNetting)
+{
+    // The bank netting procedure refuses; session 1 is then netted again
+    // after it succeeded once.
+    Sql("CREATE OR REPLACE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer, INOUT p_code varchar, "
+        "INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN p_code := '7'; p_text := 'refused'; END $$");
+    Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01", Pstatus(1));
+    EXPECT_EQ("1", Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETWRKDATE='20240102' AND NETNO=1"));
+    EXPECT_TRUE(Has(Syslog(), "9301 日期[20240102],场次[1]的轧差失败[0][7][refused]")) << Syslog();
+
+    // Session 2 is recorded netted: netting it again is refused and its
+    // row stays as it was.
+    Sql("INSERT INTO NETRESULT (NETWRKDATE, NETNO, USRCODE, NETSTATUS) VALUES ('20240102', 2, 'Ops', '0')");
+    Add({2, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "3"}}});
+    Drain();
+    EXPECT_EQ("01", Pstatus(2));
+    EXPECT_EQ("Ops|0", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETWRKDATE='20240102' AND NETNO=2"));
+    EXPECT_TRUE(Has(Syslog(), "9301 Netting:第[2]场轧差已经完成")) << Syslog();
+}
+
+} // namespace
