@@ -108,7 +108,7 @@ TEST_F(ZubApi, GbkTextRoundTripsAndPsqlShowsCharacters) {
     setup({"CREATE TABLE tg (k integer PRIMARY KEY, t varchar(40))"});
     // "中文测试" in GBK, with two characters whose second bytes are '|' and '\'.
     const std::string gbk = std::string("中文测试") + "\x81\x7c\x81\x5c";
-    const std::string utf8 = std::string(u8"中文测试") + u8"亅乗";
+    const std::string utf8 = std::string(reinterpret_cast<const char*>(u8"中文测试")) + reinterpret_cast<const char*>(u8"亅乗");
     Statement* s = conn().createStatement("INSERT INTO tg (k, t) VALUES (:1, :2)");
     s->setInt(0, 1);
     s->setString(1, gbk);

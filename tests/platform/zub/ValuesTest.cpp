@@ -40,7 +40,7 @@ TEST(ZubBigNumber, KeepsItsDecimalText) {
 
 TEST(ZubGbkText, ConvertsAndCutsWholeCharacters) {
     const std::string gbk = "中文abc";           // the build makes this literal GBK
-    const std::string utf8 = u8"中文abc";
+    const std::string utf8 = reinterpret_cast<const char*>(u8"中文abc");
     ASSERT_EQ(gbk.size(), 7u);
     EXPECT_EQ(zub::gbk2utf8(gbk), utf8);
     EXPECT_EQ(zub::utf82gbk(utf8), gbk);

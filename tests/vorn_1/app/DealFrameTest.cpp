@@ -1,6 +1,7 @@
 // The handlers' shared frame: the reaction by exception class and error
 // kind, as a probe handler records which of its actions ran, with the
 // system-log rows, commits and the exception queue that follow.
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -13,12 +14,27 @@
 
 namespace {
 
+// The reaction rows of the types the probes stand in for.
+const DealReaction& RowOf(const char* type)
+{
+    const std::string t = type;
+    if (t == "001")
+        return kReactPayment;
+    if (t == "009")
+        return kReactReceipt;
+    if (t == "003")
+        return kReactCreditBack;
+    if (t == "101")
+        return kReactInquiry;
+    return kReactService205;
+}
+
 // A handler whose Process raises what the test gives it and whose actions
 // only note that they ran.
 class ProbeFrame : public CDealFrame {
 public:
     ProbeFrame(const char* type, MQAgent* agent, std::function<void()> fail, int ownRow = 1)
-        : CDealFrame(type, "the received text", agent, "DealSSprobe", "SSprobe"),
+        : CDealFrame(DealHandler{.nType = std::atoi(type), .pReaction = &RowOf(type)}, "the received text", agent),
           m_fail(std::move(fail)), m_ownRow(ownRow), m_lib(type, true, agent)
     {
         m_strWorkDate = "20240102";
@@ -57,8 +73,16 @@ protected:
     std::string Rows() { return Sql("SELECT PRONAME, LOGCODE, LOGTYPE FROM SYSLOG ORDER BY PRONAME"); }
 };
 
+// Every reaction row names a valid action for every error kind; the linked
+// handlers' rows are found by type, and a few rows hold what their handlers
+// rely on.
 TEST_F(DealFrame, TableRowsOfTheHandlers)
 {
+    for (const DealReactionRow& row : DealReactionRows())
+        for (int k = 0; k < kErrKinds; ++k) {
+            const DealAct act = DealActOf(*row.pRow, k);
+            EXPECT_TRUE(act > ACT_UNSET && act <= ACT_M) << row.szName << " kind " << k;
+        }
     const DealReaction* r001 = FindDealReaction("001");
     ASSERT_NE(nullptr, r001);
     const DealAct expected001[] = {ACT_NONE, ACT_R, ACT_A, ACT_D, ACT_RA, ACT_RA,
@@ -66,10 +90,10 @@ TEST_F(DealFrame, TableRowsOfTheHandlers)
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(expected001[k], DealActOf(*r001, k)) << "kind " << k;
     EXPECT_EQ(ACT_D, DealActOf(*r001, 12));
-    EXPECT_EQ(ACT_M, DealActOf(*FindDealReaction("101"), 6));
-    EXPECT_EQ(ACT_U, DealActOf(*FindDealReaction("006"), 7));
-    EXPECT_EQ(ACT_R, DealActOf(*FindDealReaction("202"), 2));
-    EXPECT_EQ(ACT_A, DealActOf(*FindDealReaction("207"), 0));
+    EXPECT_EQ(ACT_M, DealActOf(kReactInquiry, 6));
+    EXPECT_EQ(ACT_U, DealActOf(kReactReversal, 7));
+    EXPECT_EQ(ACT_R, DealActOf(kReactService202, 2));
+    EXPECT_EQ(ACT_A, DealActOf(kReactAlwaysAnswer, 0));
     EXPECT_EQ(nullptr, FindDealReaction("418"));
 }
 
@@ -140,21 +164,37 @@ TEST_F(DealFrame, LibraryFamilyRollsBackWhereItsRowSaysSo)
 
 // A credit-return frame whose Process raises what the test gives it; its
 // record and update actions do nothing (no message was parsed).
+// The two return types as their handlers set them up: 013 traces a caught
+// failure first (its Caught calls TraceCaught), 003 does not.
+struct ReturnKind {
+    const char* szType;
+    CreditSteps steps;
+    bool bTraceCaught;
+};
+
 class ReturnProbe : public CCreditBackDeal {
 public:
-    ReturnProbe(const CreditBackSpec& spec, MQAgent* agent, std::function<void()> fail)
-        : CCreditBackDeal(spec, "the received text", agent), m_fail(std::move(fail))
+    ReturnProbe(const ReturnKind& kind, MQAgent* agent, std::function<void()> fail)
+        : CCreditBackDeal(DealHandler{.nType = std::atoi(kind.szType), .pReaction = &kReactCreditBack},
+                          kind.steps, "the received text", agent),
+          m_fail(std::move(fail)), m_bTraceCaught(kind.bTraceCaught)
     {
     }
 
 protected:
     void Process() override { m_fail(); }
+    void Caught(const CCommonExcp& e) override
+    {
+        if (m_bTraceCaught)
+            TraceCaught(e);
+    }
     void RecordAs(ERR_TYPE, QORSMSGIDX) override {}
-    QORSMSGIDX MarkNotSent(ERR_TYPE) override { return ERR_NO_ERR; }
+    QORSMSGIDX MarkReturnNotSent(ERR_TYPE) override { return ERR_NO_ERR; }
     std::unique_ptr<zub::db::EntityBase> FreshRow() override { return nullptr; }
 
 private:
     std::function<void()> m_fail;
+    bool m_bTraceCaught;
 };
 
 // The returns log a credit already returned as a general entry whatever its
@@ -165,10 +205,12 @@ TEST_F(DealFrame, CreditReturnLogsTheDuplicateReturnAsGeneral)
     SysRefDataSvr srd(false, 0);
     ASSERT_NE(nullptr, srd.m_pSysRefData);
     srd.m_pSysRefData->m_nTraceLevel = 1;
-    const CreditBackSpec spec003 = {"003", "DealSS0003", "SS0003", "CREDITBACKINFO", false, false};
-    const CreditBackSpec spec013 = {"013", "DealSS0013", "SS0013", "FTCREDITBACKINFO", true, true};
+    const ReturnKind kind003{.szType = "003", .steps = {.szTable = "CREDITBACKINFO"}, .bTraceCaught = false};
+    const ReturnKind kind013{.szType = "013",
+                             .steps = {.szTable = "FTCREDITBACKINFO", .bFtReceipt = true, .nAnswerWait = 2},
+                             .bTraceCaught = true};
     struct Case {
-        const CreditBackSpec* spec;
+        const ReturnKind* kind;
         std::function<void()> fail;
         bool general;    // the log entry passes level 1
         bool caught;     // the caught-trace is written
@@ -179,19 +221,19 @@ TEST_F(DealFrame, CreditReturnLogsTheDuplicateReturnAsGeneral)
         throw CTranExcpPlus("1099", "该笔贷记已经退汇成功或已转发退汇", ERR_B);
     };
     const Case cases[] = {
-        {&spec003, dup, true, false},
-        {&spec013, dup, true, true},
-        {&spec003, sameText, false, false},
-        {&spec013, sameText, false, true},
+        {&kind003, dup, true, false},
+        {&kind013, dup, true, true},
+        {&kind003, sameText, false, false},
+        {&kind013, sameText, false, true},
     };
     const std::string logLine = "1099 该笔贷记已经退汇成功或已转发退汇";
     const std::string caughtLine = "catch exception-type[2]-code[1099]-desc[该笔贷记已经退汇成功或已转发退汇]";
     for (const Case& c : cases) {
         const std::string before = TraceText();
-        ReturnProbe frame(*c.spec, agent.get(), c.fail);
+        ReturnProbe frame(*c.kind, agent.get(), c.fail);
         frame.Run();
         const std::string added = TraceText().substr(before.size());
-        const std::string what = std::string(c.spec->szType) + "\n" + added;
+        const std::string what = std::string(c.kind->szType) + "\n" + added;
         EXPECT_EQ(c.general, added.find(logLine) != std::string::npos) << what;
         EXPECT_EQ(c.caught, added.find(caughtLine) != std::string::npos) << what;
         // The caught-trace comes before the log entry.

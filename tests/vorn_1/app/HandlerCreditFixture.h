@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
+#include "vorn_test/CentreFixture.h"
 
 namespace credit_test {
 
@@ -46,15 +46,15 @@ using QueueContents = std::map<std::string, std::vector<std::string>>;
 // One case of a handler's table: what the centre is given and what it must
 // leave behind.
 struct HandlerCase {
-    std::string name;                    // the test's name
-    std::string setupSql;                // run before the texts are fed
-    std::vector<std::string> texts;      // fed in this order
-    std::string rowSql;                  // the business rows, one line each
-    std::string rows;                    // ... as they must read
-    QueueContents queues;                // every message sent, by queue
-    std::vector<std::string> syslog;     // SYSLOG: PRONAME|LOGCODE|LOGTYPE|LOGNOTE
-    std::vector<std::string> msgRecord;  // MESSAGE_RECORD: QORCODE|RSFLAG|SENDSAPBANK, sorted
-    int exitCode = -2;                   // Inbounder's exit status; -2: still running
+    std::string name{};                    // the test's name
+    std::string setupSql{};                // run before the texts are fed
+    std::vector<std::string> texts{};      // fed in this order
+    std::string rowSql{};                  // the business rows, one line each
+    std::string rows{};                    // ... as they must read
+    QueueContents queues{};                // every message sent, by queue
+    std::vector<std::string> syslog{};     // SYSLOG: PRONAME|LOGCODE|LOGTYPE|LOGNOTE
+    std::vector<std::string> msgRecord{};  // MESSAGE_RECORD: QORCODE|RSFLAG|SENDSAPBANK, sorted
+    int exitCode = -2;                     // Inbounder's exit status; -2: still running
 };
 
 void PrintTo(const HandlerCase& c, std::ostream* os);

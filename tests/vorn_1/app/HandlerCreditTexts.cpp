@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "CentreFixture.h"
+#include "vorn_test/CentreFixture.h"
 
 namespace credit_test {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "CentreFixture.h"
+#include "vorn_test/CentreFixture.h"
 #include "MQAgent.h"
 #include "cstring.h"
 

@@ -14,7 +14,7 @@
 #include <random>
 #include <sstream>
 
-#include "CentreFixture.h"
+#include "vorn_test/CentreFixture.h"
 
 using namespace vorn::test;
 

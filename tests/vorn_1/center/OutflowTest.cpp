@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
+#include "vorn_test/CentreFixture.h"
 
 using namespace vorn::test;
 
@@ -126,9 +126,11 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
     EXPECT_EQ(1, count01["418"]);
     EXPECT_EQ(1, count01["505"]);
     EXPECT_EQ(1, count01["642"]);
-    for (const std::string& m : bnk01)
-        if (TypeOf(m) == "418")
+    for (const std::string& m : bnk01) {
+        if (TypeOf(m) == "418") {
             EXPECT_TRUE(Has(m, ":CI4:01:CI5:00:72A:")) << m;
+        }
+    }
     EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE='418'"));
     // 505: the two named banks, then every active bank of the list.
     EXPECT_EQ((std::vector<std::string>{"505", "505"}), Types("QORBNK02Q"));

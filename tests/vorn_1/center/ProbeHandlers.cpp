@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "DealReaction.h"
 #include "DealRegistry.h"
 
 namespace {
@@ -23,15 +24,23 @@ template <int Type> void Probe(const char* szMsg, MQAgent*)
     }
 }
 
-} // namespace
+// The descriptors and their registrations, one per type. A probe reacts to
+// nothing itself; each descriptor names a row only because every
+// registration must.
+template <int Type>
+constexpr DealHandler kProbe{.nType = Type, .pFunc = Probe<Type>, .pReaction = &kReactLogOnly};
 
-// The registrations, one static object per type.
-static CDealRegistrar s_probe001(1, Probe<1>), s_probe002(2, Probe<2>), s_probe003(3, Probe<3>),
-    s_probe004(4, Probe<4>), s_probe006(6, Probe<6>), s_probe007(7, Probe<7>), s_probe009(9, Probe<9>),
-    s_probe011(11, Probe<11>), s_probe012(12, Probe<12>), s_probe013(13, Probe<13>), s_probe016(16, Probe<16>),
-    s_probe017(17, Probe<17>), s_probe031(31, Probe<31>), s_probe033(33, Probe<33>), s_probe037(37, Probe<37>),
-    s_probe099(99, Probe<99>), s_probe101(101, Probe<101>), s_probe201(201, Probe<201>),
-    s_probe202(202, Probe<202>), s_probe205(205, Probe<205>), s_probe209(209, Probe<209>),
-    s_probe215(215, Probe<215>), s_probe413(413, Probe<413>), s_probe501(501, Probe<501>),
-    s_probe503(503, Probe<503>), s_probe541(541, Probe<541>), s_probe613(613, Probe<613>),
-    s_probe999(999, Probe<999>), s_probe418(418, Probe<418>);
+const CDealRegistrar s_probes[] = {
+    CDealRegistrar(kProbe<1>),   CDealRegistrar(kProbe<2>),   CDealRegistrar(kProbe<3>),
+    CDealRegistrar(kProbe<4>),   CDealRegistrar(kProbe<6>),   CDealRegistrar(kProbe<7>),
+    CDealRegistrar(kProbe<9>),   CDealRegistrar(kProbe<11>),  CDealRegistrar(kProbe<12>),
+    CDealRegistrar(kProbe<13>),  CDealRegistrar(kProbe<16>),  CDealRegistrar(kProbe<17>),
+    CDealRegistrar(kProbe<31>),  CDealRegistrar(kProbe<33>),  CDealRegistrar(kProbe<37>),
+    CDealRegistrar(kProbe<99>),  CDealRegistrar(kProbe<101>), CDealRegistrar(kProbe<201>),
+    CDealRegistrar(kProbe<202>), CDealRegistrar(kProbe<205>), CDealRegistrar(kProbe<209>),
+    CDealRegistrar(kProbe<215>), CDealRegistrar(kProbe<413>), CDealRegistrar(kProbe<501>),
+    CDealRegistrar(kProbe<503>), CDealRegistrar(kProbe<541>), CDealRegistrar(kProbe<613>),
+    CDealRegistrar(kProbe<999>), CDealRegistrar(kProbe<418>),
+};
+
+} // namespace

@@ -2,15 +2,15 @@
 // table CREDITBACKINFO) and of a free-trade-zone credit or remittance (013,
 // table FTCREDITBACKINFO).
 //
-// CCreditBackDeal is the shared frame of both handlers: a CDealFrame of the
-// transaction-library family (one CTransLibPlus per message does the reads,
-// checks, receipts and the forward; failures are traced through its
-// WriteLog, no system-log rows), with the steps the two share: the
-// duplicate-safe recording, the receipt, the forward to the bank under test
-// and the answer in the receiving bank's place, and the frame's actions
-// (record a refused or failed return, answer the sender, mark a return whose
-// forward failed). Each handler's file holds its order of steps, its match
-// against the returned credit (ChkMatchBusi) and its signature trace.
+// CCreditBackDeal is the shared frame of both handlers: a CCreditFrame
+// (CreditFrame.h) of the transaction-library family (one CTransLibPlus per
+// message does the reads, checks, receipts and the forward; failures are
+// traced through its WriteLog, no system-log rows), with the steps the two
+// share: the bank checks, the duplicate-safe recording, the forward to the
+// bank under test or the answer in the receiving bank's place, the match
+// against the returned credit, and the action U (mark a return whose
+// forward failed). Each handler's file holds its order of steps and its
+// signature trace.
 //
 // The return row is committed as soon as it is recorded, before any message
 // leaves; every other state change commits or rolls back at once.
@@ -18,7 +18,7 @@
 
 #include <memory>
 
-#include "DealFrame.h"
+#include "CreditFrame.h"
 #include "ErrTbl.h"
 #include "TransLibPlus.h"
 #include "cstring.h"
@@ -38,6 +38,42 @@ class CQOR013;
 // index that names it; a failed read CDBExcpPlus ERR_DB_CREDITINFO_QUE.
 void ChkMatchBusi(CQOR003* pQOR003);
 void ChkMatchBusi(CQOR013* pQOR013);
+
+// The returned credit of a return, read into row by its key (the old work
+// date, the return's receiving bank, the old sequence number); the read's
+// result.
+template <class Row, class Msg> int ReadReturnedCredit(Row& row, Msg& m)
+{
+    row.setPrimaryKey(static_cast<const char*>(m.m_strOldWorkDate), static_cast<const char*>(m.m_strRecvBnkCode),
+                      static_cast<const char*>(m.m_strOldSeqNo));
+    return row.findByPK();
+}
+
+// How the match shows the payer account it compares.
+enum ReturnPayerShow {
+    PAYER_PLAIN,   // compared as stored
+    PAYER_TRIMMED, // trailing blanks cut, both printed "1[%s],2[%s]\n" on standard output
+    PAYER_TRACED   // compared as stored, both traced at level 9
+};
+
+// The match of ChkMatchBusi against the returned credit's row of table Row:
+// not found ERR_CREDITINFO_NOT_FOUND, a failed read CDBExcpPlus
+// ERR_DB_CREDITINFO_QUE; a row with a TRANSCODE must carry the return's old
+// type (ERR_MATCH_QORCODE); then receiver, state, payer account, payer name,
+// amount and currency in that order. All ERR_B_I__VFY.
+template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show);
+
+// Without the field checks a return is still refused when the credit it
+// names was received by another bank: only the credit's receiver may return
+// it (ERR_MATCH_PBNKNO, ERR_B_I__VFY). A credit the centre does not hold is
+// left to the rest of the road.
+template <class Row, class Msg> void CheckReturnerIsReceiver(Msg& m)
+{
+    Row credit;
+    if (ReadReturnedCredit(credit, m) == zub::eSQLRtnOK &&
+        credit.m_RNODENO.asString() != static_cast<const char*>(m.m_strSenderCode))
+        throw CTranExcpPlus(ERR_MATCH_PBNKNO, ERR_B_I__VFY);
+}
 
 // Records a return: ERR_I__SUC accepted ("01", after the test that no earlier
 // return of the same credit stands in a state other than "10" or "11":
@@ -64,20 +100,11 @@ QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErr
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp);
 
-// How one return type's frame differs from the other.
-struct CreditBackSpec {
-    const char* szType;     // "003"
-    const char* szHandler;  // "DealSS0003"
-    const char* szSource;   // "SS0003"
-    const char* szTable;    // the return table
-    bool bFt;               // receipts 099; 2 s before an automatic answer
-    bool bTraceCaught;      // traces a caught business failure first
-};
-
-class CCreditBackDeal : public CDealFrame {
+class CCreditBackDeal : public CCreditFrame {
 protected:
-    CCreditBackDeal(const CreditBackSpec& spec, const char* szMsg, MQAgent* pMQAgent);
-    ~CCreditBackDeal() override;
+    // The steps name the return table; the free-trade-zone return has
+    // receipts 099 and waits 2 s before an automatic answer.
+    CCreditBackDeal(const DealHandler& handler, const CreditSteps& steps, const char* szMsg, MQAgent* pMQAgent);
 
     // Parses through the library into a T ("1501" ERR_MSG_TRANSFORM for
     // another class) and keeps the fields the shared steps use.
@@ -87,61 +114,43 @@ protected:
         T* pTyped = dynamic_cast<T*>(m_pMsgIn);
         if (pTyped == nullptr)
             throw CMsgExcpPlus(ERR_MSG_TRANSFORM);
-        m_pScrAddr = &pTyped->m_strScrAddr;
-        m_pSeqNo = &pTyped->m_strSeqNO;
-        m_pWorkDateB = &pTyped->m_strWorkDateB;
-        m_pSender = &pTyped->m_strSenderCode;
+        KeepFields(*pTyped);
         return pTyped;
     }
     // The bank, address and privilege checks of both sides, keeping the MAC
     // types and main key indexes they return.
     void CheckBanks(CString& strSender, CString& strScrAddr, CString& strRecv, CString& strDstAddr,
                     CString& strType);
-    bool SignatureOn();
-    // The first field checks: the amount in currency units must not be
-    // negative ("1008" "[%s]金额非法(金额必须大于等于零)", no index) and the
-    // returned credit's work date must not be the return's
-    // (ERR_CREDITBACK_WORKDATE_INVL); both ERR_B_I__VFY.
+    // The first field checks: the amount must not be negative (CheckAmount)
+    // and the returned credit's work date must not be the return's
+    // (ERR_CREDITBACK_WORKDATE_INVL, ERR_B_I__VFY).
     static void CheckAmountAndDate(const CString& strAmount, const CString& strOldWorkDate,
                                    const CString& strWorkDateB);
     // The accepted return: recorded (committed), the receipt, then the
     // forward to the bank under test when strRecvBank is that bank, else the
     // answer in the receiving bank's place (traced with szAnswerTrace).
     void AcceptReturn(const CString& strRecvBank, const char* szAnswerTrace);
-    // The receipt (009 or 099) to the sender; relay 1 in the receiving
-    // bank's name.
-    void SendReceipt(const CString& strCode, const CString& strText, int nRelay);
-    // The answer in the receiving bank's place: nothing unless AUTOREPLY_SET
-    // says exactly "Y"; then the return row's state, code, text, DNETNO and
-    // ANSTIME (committed, or rolled back when the update fails) and the
-    // second receipt.
-    void AnswerInPlace(const char* szTrace);
 
-    bool Record(const CCommonExcp& e) override;
-    void Answer(const CCommonExcp& e) override;
+    // U: the receipt's code and text taken, then the return marked not sent
+    // (MarkReturnNotSent); an index it returns is logged as a warning.
     void Update(const CCommonExcp& e) override;
     CTransLibPlus* Lib() override { return &m_lib; }
-    // "catch exception-type[%d]-code[%s]-desc[%s]\n" at level 0 when the
-    // spec asks for it.
-    void Caught(const CCommonExcp& e) override;
+    // "catch exception-type[%d]-code[%s]-desc[%s]\n" at level 0: a handler
+    // that traces a caught failure first calls it from its Caught.
+    static void TraceCaught(const CCommonExcp& e);
     // A credit already returned (ERR_CREDITBACK_DUP) is a general entry.
     bool LogsAsGeneral(const CCommonExcp& e) const override;
-    virtual void RecordAs(ERR_TYPE type, QORSMSGIDX erridx) = 0;
-    virtual QORSMSGIDX MarkNotSent(ERR_TYPE type) = 0;
-    virtual std::unique_ptr<zub::db::EntityBase> FreshRow() = 0;
+    // The handler's UpdateCreditBackInfo.
+    virtual QORSMSGIDX MarkReturnNotSent(ERR_TYPE type) = 0;
 
-    const CreditBackSpec& m_spec;
+    // The receipt through the library; the answer's update traced at level
+    // 0 and committed at once (the return row is committed already: a failed
+    // answer rolls back and loses nothing).
+    void SendBusiReceipt(const char* szType, const CString& strCode, const CString& strText,
+                         int nRelay) override;
+    void TraceAnswerUpdate(const SqlUpdate& upd) override;
+    void AnswerUpdated(bool bDone) override;
+
     CTransLibPlus m_lib;
-    CBaseQOR* m_pMsgIn;
-    CString m_strErrCode;
-    CString m_strErrDesc;
-    CString m_strNetNo;
-    CString m_strSimuBank;
-    CString m_strCheckFlag;
     int m_nSrcMacType, m_nSrcMainIdx, m_nDstMacType, m_nDstMainIdx;
-
-    const CString* m_pScrAddr;
-    const CString* m_pSeqNo;
-    const CString* m_pWorkDateB;
-    const CString* m_pSender;
 };

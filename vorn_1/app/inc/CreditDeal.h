@@ -3,16 +3,15 @@
 // remittance (007), the free-trade-zone credit (011) and the free-trade-zone
 // credit remittance (017).
 //
-// It is a CDealFrame (the reaction by error kind) that adds the steps these
-// handlers share: the reads of the netting session and the work date, the
-// parse with its format-error notice 209, the work-date check, the field
-// checks of amounts, currencies, banks and privileges, the receipts, the
-// answer in the receiving bank's place from the automatic-reply table and the
-// forward to the receiving bank, and the frame's actions for a failure:
-// record the refused or failed business (Record), answer the sender
-// (Answer), mark a business whose forward failed (MarkNotSent). A handler's
-// own file holds its order of steps, its check table and its signature
-// trace, and names its type's differences in a CreditDealSpec.
+// It is a CCreditFrame (CreditFrame.h: the reaction by error kind, the
+// receipts, the automatic answer, the R and A actions) that adds the steps
+// these handlers share: the reads of the netting session and the work date,
+// the parse with its format-error notice 209, the work-date check, the field
+// checks of currencies, banks and privileges, the forward to the receiving
+// bank, and the action F for a failed forward: mark the business as not
+// sent (MarkNotSent). A handler's own file holds its order of steps, its
+// check table and its signature trace, and names its type's differences in
+// a CreditDealSteps.
 //
 // The handler owns the parsed message (deleted with the frame) and works on
 // the process-wide database connection, whose unit of work it ends itself.
@@ -24,35 +23,23 @@
 #include <memory>
 
 #include "BNKINFO.h"
-#include "BoundSql.h"
 #include "CommuNode.h"
-#include "DealFrame.h"
+#include "CreditFrame.h"
 #include "SYSPARM.h"
-#include "SysRefDataSvr.h"
 #include "cstring.h"
 
-class CBaseQOR;
-
 // How one credit type's frame differs from the others.
-struct CreditDealSpec {
-    const char* szType;         // "001"
-    const char* szHandler;      // "DealSS0001", for the debug line
-    const char* szSource;       // "SS0001"
-    const char* szTable;        // the business table
-    bool bFtReceipt;            // receipts are 099 (else 009)
-    bool bKeyTransCode;         // the failed-send update also keys TRANSCODE
-    const char* szUpdFailText;  // text of a failed state update's system-log row
-    bool bAnswerAlwaysOk;       // an automatic answer sets "00" whatever its code
-    int nAnswerWait;            // seconds to wait before an automatic answer
-    int nAnswerTraceLevel;      // level of the answer's "update Sql" trace (-1: none)
-    int nSendFailTraceLevel;    // level of the failed-send update's trace (-1: none)
-    bool bRollbackFailedUpdate; // a failed state update rolls the unit of work back
+struct CreditDealSteps {
+    CreditSteps credit;                 // the shared steps' settings
+    bool bKeyTransCode = false;         // the failed-send update also keys TRANSCODE
+    const char* szUpdFailText = "";     // text of a failed state update's system-log row
+    int nAnswerTraceLevel = -1;         // level of the answer's "update Sql" trace (-1: none)
+    bool bRollbackFailedUpdate = false; // a failed state update rolls the unit of work back
 };
 
-class CCreditDeal : public CDealFrame {
+class CCreditDeal : public CCreditFrame {
 protected:
-    CCreditDeal(const CreditDealSpec& spec, const char* szMsg, MQAgent* pMQAgent);
-    ~CCreditDeal() override;
+    CCreditDeal(const DealHandler& handler, const CreditDealSteps& steps, const char* szMsg, MQAgent* pMQAgent);
 
     // ---- the road ----
 
@@ -76,14 +63,10 @@ protected:
         T* pTyped = dynamic_cast<T*>(pMsg);
         if (pTyped == nullptr)
             throw CMsgExcpPlus("1501", "报文转换出错");
+        KeepFields(*pTyped);
         m_pType = &pTyped->m_strQORCode;
-        m_pScrAddr = &pTyped->m_strScrAddr;
         m_pDstAddr = &pTyped->m_strDstAddr;
-        m_pWorkDateB = &pTyped->m_strWorkDateB;
-        m_pSender = &pTyped->m_strSenderCode;
-        m_pSeqNo = &pTyped->m_strSeqNO;
         m_pRecvBank = &pTyped->m_strRecvBnkCode;
-        SetLogKeys(m_pScrAddr, m_pSeqNo);
         return pTyped;
     }
     // The message's work date must be the centre's: refusal "1002"
@@ -95,9 +78,6 @@ protected:
     // ---- checks ----
 
     static void Refuse(const char* szCode, const CString& strText);
-    // The amount in currency units must not be negative: "1008"
-    // "[%s]金额非法(金额必须大于等于零)".
-    static void CheckAmount(const CString& strAmount);
     // Refusal "1016" "货币符号非法" (ERR_CURR_SYMBOL) unless equal.
     static void CheckCurrency(const CString& strCurrency, const CString& strExpected);
     // The sending bank: in BNKINFO ("1099" "找不到发起行的信息"; a failed read
@@ -117,20 +97,14 @@ protected:
     // "发起清算行不允许发起该业务" (sending) or "1218" "接收清算行不允许接收该业务";
     // a failed read CDBExcpPlus ERR_B_I__DB "%04d" "查询商行业务权限表失败".
     static void CheckPrivilege(const CString& strBank, const CString& strCode, bool bSending);
-    // The signature switch of the shared configuration; off when the
-    // configuration memory could not be attached.
-    bool SignatureOn() const;
 
     // ---- answering ----
 
-    // The business receipt (009 or 099) to the sender with this code and
-    // text; relay 1 speaks in the receiving bank's name.
-    void SendReceipt(const CString& strCode, const CString& strText, int nRelay);
-    // The answer in the receiving bank's place from AUTOREPLY_SET: nothing
-    // unless its flag is exactly "Y"; then (after the handler's wait) the session
-    // read again (ERR_FATAL "获取当前场次序号失败"), the row's state, code,
-    // text, DNETNO and ANSTIME updated with bound values, and the second
-    // receipt with the table's code and text.
+    // The answer in the receiving bank's place (CCreditFrame::AnswerInPlace)
+    // for the message's own type, traced "into simu module:get
+    // AutoReplyCode.\n". A failed update writes a system-log row with the
+    // steps' text (after a rollback where the steps say so); the commit is
+    // the road's.
     void AnswerInPlace();
     // The message to the receiving bank's queue (InitFt with bFt).
     void Forward(bool bFt);
@@ -142,39 +116,31 @@ protected:
 
     // ---- the frame's actions ----
 
-    bool Record(const CCommonExcp& e) override;
-    void Answer(const CCommonExcp& e) override;
+    // F: the receipt's code and text taken, then the business row marked
+    // not sent (PROCSTATE "11", "1099", "发送失败"; TRANSCODE keyed too where
+    // the steps say so). A failure is logged as for the answer's update.
     void MarkNotSent(const CCommonExcp& e) override;
-    // The handler's recorder with this kind.
-    virtual void RecordAs(ERR_TYPE type) = 0;
-    // A fresh row object of the business table, for the state updates.
-    virtual std::unique_ptr<zub::db::EntityBase> FreshRow() = 0;
+    // The failed-send update, before it runs (the handler's own trace).
+    virtual void TraceNotSentUpdate(const SqlUpdate& upd) {}
 
-    const CreditDealSpec& m_spec;
-    CBaseQOR* m_pMsgIn;
-    CString m_strNetNo;
-    CString m_strErrCode;
-    CString m_strErrDesc;
-    CString m_strSimuBank;
-    CString m_strCheckFlag;
+    void SendBusiReceipt(const char* szType, const CString& strCode, const CString& strText,
+                         int nRelay) override;
+    void TraceAnswerUpdate(const SqlUpdate& upd) override;
+    void AnswerUpdated(bool bDone) override;
+
+    const CreditDealSteps& m_dealSteps;
     CSYSPARM m_parm;
     CBNKINFO m_bank;
     CCommuNode m_node;
-    SysRefDataSvr m_sysRef;
 
-    // The parsed message's fields the shared steps use (null until parsed).
+    // The parsed message's fields only these steps use (null until parsed).
     const CString* m_pType;
-    const CString* m_pScrAddr;
     const CString* m_pDstAddr;
-    const CString* m_pWorkDateB;
-    const CString* m_pSender;
-    const CString* m_pSeqNo;
     const CString* m_pRecvBank;
 
 private:
     CBaseQOR* ParseText(int nTypeNo, bool bOwnOutForm);
-    // Runs a state update of the business row; a failure is logged (and
-    // rolled back where the handler's step order says so). 0 or -1.
-    int UpdateRow(const std::string& strSet, const std::vector<SqlBind>& setBinds, bool bKeyTransCode,
-                  int nTraceLevel, const CString& strLogWorkDate);
+    // A failed state update: rolled back where the steps say so, and a
+    // system-log row with the steps' text dated strLogWorkDate.
+    void UpdateFailed(const CString& strLogWorkDate);
 };

@@ -3,32 +3,33 @@
 // error kind (ERR_TYPE), written once for all handlers.
 //
 // A handler derives from CDealFrame, does its work in Process(), and
-// overrides the actions its reaction table names: Record (R), Answer (A),
+// overrides the actions its reaction row names: Record (R), Answer (A),
 // MarkNotSent (F: after the answer), Update (U: before the answer),
 // MarkInquiry (M), and FindOwnRow for the signature-failure-on-duplicate
-// test. Its entry point is then
-//     void DealSS0001(const char* szMsg, MQAgent* pMQAgent)
-//     { CDeal0001 frame(szMsg, pMQAgent); frame.Run(); }
+// test. Its descriptor (DEAL_HANDLER, DealRegistry.h) defines its entry
+// point DealSS0001, which builds the frame and runs it.
 //
 // The reaction, by class:
 // - CMsgExcpPlus: logged as an error (library family: WriteLog; system-log
 //   family: a SYSLOG row and a commit); nothing else.
 // - CCommonExcp: (0) the handler's Caught hook; (1) log -- library family:
 //   rollback first for the handlers that say so, WriteLog with LOGTYP_GEN
-//   for kinds 5 and 8 (and what the handler's LogsAsGeneral names), else
+//   for ERR_B_I__VFY and ERR_B__DUP (and what the handler's LogsAsGeneral names), else
 //   LOGTYP_ERR; system-log family: the trace "catch exception[%s][%s]\n";
 //   (2) code "1071" in a handler that records a business: its own row found
 //   ends the reaction (trace "核押（签）失败且业务重票，丢弃报文\n"), a failed
 //   lookup ends the process with status 1; (3) the action of the kind from
-//   the handler's row of the table; (4) system-log family, kind not 0: a
-//   SYSLOG row (GEN for kinds 5 and 8, else ERR) and a commit -- the
-//   receipt handlers 009 / 099 write a GEN row and commit for kind 5, and
+//   the handler's reaction row; (4) system-log family, kind not ERR_FATAL:
+//   a SYSLOG row (GEN for ERR_B_I__VFY and ERR_B__DUP, else ERR) and a
+//   commit -- the receipt handlers 009 / 099 (bReceiptRows) write a GEN row
+//   and commit for ERR_B_I__VFY, and
 //   for other kinds an ERR row that goes to the exception queue uncommitted;
 //   (5) the exception queue for the kinds the row lists (ends the process).
 // - anything else: "捕捉到未知异常" logged (library family: WriteLog of
 //   ERR_CAUGHT_UNKNOWN_EXCPT; system-log family: SYSLOG row 9999 and a
-//   commit) and the exception queue, except that 205 and 215 only log and
-//   006 and 016 first print the debug line and the index's text.
+//   commit) and the exception queue, except that a row with UNKNOWN_LOG_ONLY
+//   only logs and one with UNKNOWN_DEBUG_QUEUE first prints the debug line
+//   and the index's text.
 // The debug action D prints "Debug in %s@%s: line %d!\n" (handler, source,
 // line) on standard error; some handlers add "type = %d\n" or the index's
 // text.
@@ -38,53 +39,24 @@
 // named with SetLogKeys (none until it does).
 #pragma once
 
+#include "DealReaction.h"
+#include "DealRegistry.h"
 #include "ExcpPlus.h"
 #include "cstring.h"
 
 class CTransLibPlus;
 class MQAgent;
 
-// What a handler does for one error kind.
-enum DealAct { ACT_NONE, ACT_R, ACT_A, ACT_RA, ACT_F, ACT_D, ACT_U, ACT_M };
-
-// How a handler logs.
-enum DealFamily {
-    FAMILY_SYSLOG,   // system-log rows through the application helpers
-    FAMILY_TRANSLIB  // the transaction library's WriteLog
-};
-
-// What follows an exception outside the family.
-enum DealUnknown {
-    UNKNOWN_QUEUE,       // log, then the exception queue
-    UNKNOWN_LOG_ONLY,    // log only
-    UNKNOWN_DEBUG_QUEUE  // debug line and index text, log, exception queue
-};
-
-// One handler's row of the reaction table.
-struct DealReaction {
-    const char* szType;      // "001"
-    DealFamily family;
-    bool bRollback;          // roll back before logging a CCommonExcp
-    bool bSigDupCheck;       // records a business: the "1071" duplicate test
-    const char* szActs;      // the action of kinds 0..11, blank-separated: - R A RA F D U M
-    unsigned nQueueKinds;    // bit k: kind k goes to the exception queue
-    bool bReceiptRows;       // 009 / 099: error rows go to the queue uncommitted
-    bool bDebugKind;         // D also prints "type = %d\n"
-    bool bDebugIndexText;    // D also prints the index's text
-    DealUnknown unknown;
-};
-
-// The row of a type ("001"), or null when the table has none.
+// The row of a linked handler's type ("001"), or null when no handler of
+// that type is registered.
 const DealReaction* FindDealReaction(const char* szType);
-// The action of a kind in a row (kinds outside 0..11 read as D).
-DealAct DealActOf(const DealReaction& row, int nKind);
 
 class CDealFrame {
 public:
-    // szType is the handler's three-digit type (its row of the table must
-    // exist); szHandler and szSource name it in the debug line.
-    CDealFrame(const char* szType, const char* szMsg, MQAgent* pMQAgent, const char* szHandler,
-               const char* szSource);
+    // The handler's descriptor gives its type, its names (in the debug line)
+    // and its reaction row; the frame keeps copies of the names and a pointer
+    // to the row (a constant of DealReaction.h).
+    CDealFrame(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent);
     virtual ~CDealFrame();
     CDealFrame(const CDealFrame&) = delete;
     CDealFrame& operator=(const CDealFrame&) = delete;
@@ -137,8 +109,8 @@ private:
     void CommitConnection();
 
     const DealReaction* m_pReaction;
-    const char* m_szHandler;
-    const char* m_szSource;
+    CString m_strHandler;
+    CString m_strSource;
     const CString* m_pLogBank;
     const CString* m_pLogSeqNo;
     const CCommonExcp* m_pTaken;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DbConn.h"
 #include "FTTRANSTYPEAMTLIMIT.h"
 #include "FTTRANSTYPELST.h"
 #include "NEW_CORPACCT.h"
@@ -191,7 +192,7 @@ void InsertAndCheckFTTransType(CString strWorkdate, CString strSubdate, CString 
         if (nResult == zub::eSQLRtnOK)
             continue;
         // Everything the handler wrote in this unit of work goes with it.
-        zub::GlobalData::dbConn("", "", "")->rollback();
+        entity::dbConn().rollback();
         if (nResult == zub::eSQLRtnDuplicate)
             throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
         throw CDBExcpPlus(nResult, "插入自贸区交易性质明细表失败", ERR_B);

@@ -6,23 +6,23 @@
 #include "CreditBack.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstring>
 
-#include "BoundSql.h"
 #include "CREDITBACKINFO.h"
+#include "CREDITINFO.h"
+#include "CREDITREMITINFO.h"
 #include "CreditValues.h"
+#include "DbConn.h"
 #include "FTCREDITBACKINFO.h"
+#include "FTCREDITREMITINFO.h"
 #include "QOR003.h"
 #include "QOR013.h"
-#include "SYSPARM.h"
 #include "SqlQuote.h"
-#include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "apppub.h"
 
 namespace {
 
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
 
 // "%4.4s%60.60s" of the reason code and the remark, cut by bytes without
 // splitting a double-byte character.
@@ -146,21 +146,21 @@ void RecordReturn(const char* szSource, int nLine, bool bFt, ERR_TYPE type, QORS
 
     const int nResult = row.insert();
     if (nResult == zub::eSQLRtnDuplicate) {
-        Conn()->rollback();
+        entity::dbConn().rollback();
         if (type == ERR_I__SUC)
             throw CTranExcpPlus(ERR_DUP, ERR_B__DUP);
         tlp.WriteLog(ERR_DUP, LOGTYP_ERR);
         return;
     }
     if (nResult != zub::eSQLRtnOK) {
-        Conn()->rollback();
+        entity::dbConn().rollback();
         if (type == ERR_I__SUC)
             throw CDBExcpPlus(nResult, ERR_DB_CREDITBACKINFO_INS, ERR_B);
         tlp.WriteLog(ERR_DB_CREDITBACKINFO_INS, LOGTYP_ERR);
         return;
     }
     // Durable before the receipt, the forward or the answer leaves.
-    Conn()->commit();
+    entity::dbConn().commit();
     if (bFt)
         Trace2(1, __FILE__, __LINE__, "Leave InsertIntoCredictBackInfo \n");
 }
@@ -177,24 +177,18 @@ QORSMSGIDX MarkReturnNotSent(const char* szTable, const char* szSource, int nLin
     strErrCode = "1099";
     strErrDesc = "发送失败";
     Row row;
-    std::string sql = "UPDATE " + row.tabNameWithSchema(szTable) + " SET PROCSTATE=" + row.getBindFlag(1) +
-                      " WHERE SUBDATE=" + row.getBindFlag(2) + " AND SNODENO=" + row.getBindFlag(3);
-    std::vector<SqlBind> binds = {SqlBind::Text("11"), SqlBind::Text(static_cast<const char*>(pMsg->m_strWorkDateB)),
-                                  SqlBind::Text(static_cast<const char*>(pMsg->m_strSenderCode))};
-    int nNext = 4;
-    if (szTransCode != nullptr) {
-        sql += " AND TRANSCODE=" + row.getBindFlag(nNext++);
-        binds.push_back(SqlBind::Text(szTransCode));
-    }
-    sql += " AND SNDEQ=" + row.getBindFlag(nNext);
-    binds.push_back(SqlBind::Text(static_cast<const char*>(NoLeadingZeros(pMsg->m_strSeqNO))));
-    if (szTransCode == nullptr)
-        Trace2(0, __FILE__, __LINE__, " inold SQLClause = [%s\n]", ShowBoundSql(sql, binds).c_str());
-    if (ExecBoundSql(row, sql, binds) != 0) {
-        Conn()->rollback();
+    SqlUpdate upd(row, szTable);
+    upd.Set("PROCSTATE", "11");
+    KeyCreditRow(upd, pMsg->m_strWorkDateB, pMsg->m_strSenderCode, pMsg->m_strSeqNO);
+    if (szTransCode != nullptr)
+        upd.Where("TRANSCODE", szTransCode);
+    else
+        Trace2(0, __FILE__, __LINE__, " inold SQLClause = [%s\n]", upd.Show().c_str());
+    if (upd.Exec() != 0) {
+        entity::dbConn().rollback();
         return ERR_DB_CREDITBACKINFO_UPD;
     }
-    Conn()->commit();
+    entity::dbConn().commit();
     return ERR_NO_ERR;
 }
 
@@ -228,18 +222,54 @@ QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErr
                                                 strErrCode, strErrDesc);
 }
 
-// ---- the frame ----
+// ---- the match against the returned credit ----
 
-CCreditBackDeal::CCreditBackDeal(const CreditBackSpec& spec, const char* szMsg, MQAgent* pMQAgent)
-    : CDealFrame(spec.szType, szMsg, pMQAgent, spec.szHandler, spec.szSource), m_spec(spec),
-      m_lib(spec.szType, true, pMQAgent), m_pMsgIn(nullptr), m_nSrcMacType(0), m_nSrcMainIdx(0), m_nDstMacType(0),
-      m_nDstMainIdx(0), m_pScrAddr(nullptr), m_pSeqNo(nullptr), m_pWorkDateB(nullptr), m_pSender(nullptr)
+template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show)
 {
+    Row credit;
+    const int nResult = ReadReturnedCredit(credit, m);
+    if (nResult == zub::eSQLRtnNotFound)
+        throw CTranExcpPlus(ERR_CREDITINFO_NOT_FOUND, ERR_B_I__VFY);
+    if (nResult != zub::eSQLRtnOK)
+        throw CDBExcpPlus(ERR_DB_CREDITINFO_QUE, ERR_B_I__VFY);
+    if constexpr (requires { credit.m_TRANSCODE; }) {
+        if (credit.m_TRANSCODE.asString() != static_cast<const char*>(m.m_strOldQORCode))
+            throw CTranExcpPlus(ERR_MATCH_QORCODE, ERR_B_I__VFY);
+    }
+    if (credit.m_RNODENO.asString() != static_cast<const char*>(m.m_strSenderCode))
+        throw CTranExcpPlus(ERR_MATCH_PBNKNO, ERR_B_I__VFY);
+    if (credit.m_PROCSTATE.asString() != "00")
+        throw CTranExcpPlus(ERR_STAT_IS_NOT_SUC, ERR_B_I__VFY);
+    CString strPayer = credit.m_PAYERACC.asString().c_str();
+    if (show == PAYER_TRIMMED) {
+        strPayer.TrimRight();
+        printf("1[%s],2[%s]\n", static_cast<const char*>(strPayer), static_cast<const char*>(m.m_strOldPayerAcc));
+        fflush(stdout);
+    } else if (show == PAYER_TRACED) {
+        Trace2(9, __FILE__, __LINE__, "myCreditremitinfo.m_PAYERACC[%s], pQOR003->m_strOldPayerAcc [%s] \n",
+               static_cast<const char*>(strPayer), static_cast<const char*>(m.m_strOldPayerAcc));
+    }
+    if (strPayer != m.m_strOldPayerAcc)
+        throw CTranExcpPlus(ERR_MATCH_PAYER_ACCT, ERR_B_I__VFY);
+    if (credit.m_PAYERNAME.asString() != static_cast<const char*>(m.m_strOldPayerName))
+        throw CTranExcpPlus(ERR_MATCH_PAYER_NAME, ERR_B_I__VFY);
+    if (CTransLibPlus::EqualDoubleMoney(credit.m_MONEY.val(), CentsToMoney(m.m_strKKAmount)) != 0)
+        throw CTranExcpPlus(ERR_MATCH_MONEY, ERR_B_I__VFY);
+    if (credit.m_CURTYPE.asString() != static_cast<const char*>(m.m_strCurrencyType))
+        throw CTranExcpPlus(ERR_MATCH_CURTYPE, ERR_B_I__VFY);
 }
 
-CCreditBackDeal::~CCreditBackDeal()
+template void MatchReturnedCredit<CCREDITINFO, CQOR003>(CQOR003&, ReturnPayerShow);
+template void MatchReturnedCredit<CCREDITREMITINFO, CQOR003>(CQOR003&, ReturnPayerShow);
+template void MatchReturnedCredit<CFTCREDITREMITINFO, CQOR013>(CQOR013&, ReturnPayerShow);
+
+// ---- the frame ----
+
+CCreditBackDeal::CCreditBackDeal(const DealHandler& handler, const CreditSteps& steps, const char* szMsg,
+                                 MQAgent* pMQAgent)
+    : CCreditFrame(handler, steps, szMsg, pMQAgent), m_lib(handler.Type(), true, pMQAgent), m_nSrcMacType(0),
+      m_nSrcMainIdx(0), m_nDstMacType(0), m_nDstMainIdx(0)
 {
-    delete m_pMsgIn;
 }
 
 void CCreditBackDeal::CheckBanks(CString& strSender, CString& strScrAddr, CString& strRecv, CString& strDstAddr,
@@ -255,20 +285,10 @@ void CCreditBackDeal::CheckBanks(CString& strSender, CString& strScrAddr, CStrin
     m_lib.ChkAccptPriv(strRecv, strType);
 }
 
-bool CCreditBackDeal::SignatureOn()
-{
-    SysRefDataSvr reader(false, 0);
-    return reader.m_pSysRefData != nullptr && reader.m_pSysRefData->m_szSjlEnable == '1';
-}
-
 void CCreditBackDeal::CheckAmountAndDate(const CString& strAmount, const CString& strOldWorkDate,
                                          const CString& strWorkDateB)
 {
-    if (CentsToMoney(strAmount) < 0) {
-        CString strText;
-        strText.Format("[%s]金额非法(金额必须大于等于零)", static_cast<const char*>(strAmount));
-        throw CTranExcpPlus("1008", strText, ERR_B_I__VFY);
-    }
+    CheckAmount(strAmount);
     if (strOldWorkDate == strWorkDateB)
         throw CTranExcpPlus(ERR_CREDITBACK_WORKDATE_INVL, ERR_B_I__VFY);
 }
@@ -280,94 +300,41 @@ void CCreditBackDeal::AcceptReturn(const CString& strRecvBank, const char* szAns
     if (strRecvBank == m_strSimuBank)
         m_lib.ForwdMsg(m_pMsgIn, 0, m_pMQAgent);
     else
-        AnswerInPlace(szAnswerTrace);
+        AnswerInPlace(szAnswerTrace, m_strType);
 }
 
-void CCreditBackDeal::SendReceipt(const CString& strCode, const CString& strText, int nRelay)
+void CCreditBackDeal::SendBusiReceipt(const char* szType, const CString& strCode, const CString& strText,
+                                      int nRelay)
 {
-    if (m_spec.bFt)
+    if (std::strcmp(szType, "099") == 0)
         m_lib.SendQOR099(strCode, strText, *m_pScrAddr, *m_pSeqNo, m_pMsgIn, m_pMQAgent, nRelay);
     else
         m_lib.SendQOR009(strCode, strText, *m_pScrAddr, *m_pSeqNo, m_pMsgIn, m_pMQAgent, nRelay);
 }
 
-void CCreditBackDeal::AnswerInPlace(const char* szTrace)
+void CCreditBackDeal::TraceAnswerUpdate(const SqlUpdate& upd)
 {
-    Trace2(9, __FILE__, __LINE__, "%s", szTrace);
-    CString strFlag, strCode, strText;
-    const int nRelay = getAutoReplyFlg(m_spec.szType, strFlag, strCode, strText);
-    if (strFlag != "Y")
-        return;
-    if (m_spec.bFt)
-        sleep(2);
+    Trace2(0, __FILE__, __LINE__, "innew SQLClause = [%s\n]", upd.Show().c_str());
+}
 
-    CSYSPARM parm;
-    parm.m_CODE = "004";
-    const int nResult = parm.findByPK();
-    if (nResult != zub::eSQLRtnOK) {
-        throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
-    }
-    std::unique_ptr<zub::db::EntityBase> row = FreshRow();
-    const std::string sql = "UPDATE " + row->tabNameWithSchema(m_spec.szTable) + " SET PROCSTATE=" +
-                            row->getBindFlag(1) + ", ERRCODE=" + row->getBindFlag(2) + ", ERRDESC=" +
-                            row->getBindFlag(3) + ", DNETNO=" + row->getBindFlag(4) +
-                            ", ANSTIME=SYSDATE WHERE SUBDATE=" + row->getBindFlag(5) + " AND SNODENO=" +
-                            row->getBindFlag(6) + " AND SNDEQ=" + row->getBindFlag(7);
-    const std::vector<SqlBind> binds = {
-        SqlBind::Text(strCode == "0000" ? "00" : "10"),
-        SqlBind::Text(static_cast<const char*>(strCode)),
-        SqlBind::Text(static_cast<const char*>(strText)),
-        SqlBind::Int(DecimalInt(parm.m_PARMVALUE.asString().c_str())),
-        SqlBind::Text(static_cast<const char*>(*m_pWorkDateB)),
-        SqlBind::Text(static_cast<const char*>(*m_pSender)),
-        SqlBind::Text(static_cast<const char*>(*m_pSeqNo)),
-    };
-    Trace2(0, __FILE__, __LINE__, "innew SQLClause = [%s\n]", ShowBoundSql(sql, binds).c_str());
+void CCreditBackDeal::AnswerUpdated(bool bDone)
+{
     // The return row is committed already: a failed answer loses nothing.
-    if (ExecBoundSql(*row, sql, binds) != 0)
-        Conn()->rollback();
+    if (bDone)
+        entity::dbConn().commit();
     else
-        Conn()->commit();
-    SendReceipt(strCode, strText, nRelay);
+        entity::dbConn().rollback();
 }
 
-
-namespace {
-
-// The index whose text a refused or failed return row carries: none (0) when
-// the exception brought its own text rather than an index of the table.
-QORSMSGIDX ReasonIndex(const CCommonExcp& e)
+void CCreditBackDeal::TraceCaught(const CCommonExcp& e)
 {
-    return e.IndexGiven() ? e.getidx() : ERR_NO_ERR;
-}
-
-} // namespace
-
-void CCreditBackDeal::Caught(const CCommonExcp& e)
-{
-    if (m_spec.bTraceCaught)
-        Trace2(0, __FILE__, __LINE__, "catch exception-type[%d]-code[%s]-desc[%s]\n", static_cast<int>(e.gettype()),
-               static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
+    Trace2(0, __FILE__, __LINE__, "catch exception-type[%d]-code[%s]-desc[%s]\n", static_cast<int>(e.gettype()),
+           static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
 }
 
 bool CCreditBackDeal::LogsAsGeneral(const CCommonExcp& e) const
 {
     return e.IndexGiven() && e.getidx() == ERR_CREDITBACK_DUP;
-}
-
-bool CCreditBackDeal::Record(const CCommonExcp& e)
-{
-    TakeError(e, m_strErrCode, m_strErrDesc);
-    if (m_pSeqNo != nullptr)
-        RecordAs(e.gettype(), ReasonIndex(e));
-    return true;
-}
-
-void CCreditBackDeal::Answer(const CCommonExcp& e)
-{
-    TakeError(e, m_strErrCode, m_strErrDesc);
-    if (m_pSeqNo != nullptr)
-        SendReceipt(m_strErrCode, m_strErrDesc, 0);
 }
 
 void CCreditBackDeal::Update(const CCommonExcp& e)
@@ -377,7 +344,7 @@ void CCreditBackDeal::Update(const CCommonExcp& e)
         return;
     // A forward that failed before it could send (the receiving bank's own
     // check inside the forward) leaves the return as unsent as a failed put.
-    const QORSMSGIDX idx = MarkNotSent(e.gettype());
+    const QORSMSGIDX idx = MarkReturnNotSent(e.gettype());
     if (idx != ERR_NO_ERR)
         m_lib.WriteLog(idx, LOGTYP_WAR);
 }

@@ -1,26 +1,22 @@
 #include "CreditDeal.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstring>
 
 #include "BNKTRANS.h"
 #include "BaseQOR.h"
 #include "CreditValues.h"
+#include "DbConn.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
 
-CCreditDeal::CCreditDeal(const CreditDealSpec& spec, const char* szMsg, MQAgent* pMQAgent)
-    : CDealFrame(spec.szType, szMsg, pMQAgent, spec.szHandler, spec.szSource), m_spec(spec), m_pMsgIn(nullptr),
-      m_sysRef(false, 0), m_pType(nullptr), m_pScrAddr(nullptr), m_pDstAddr(nullptr), m_pWorkDateB(nullptr),
-      m_pSender(nullptr), m_pSeqNo(nullptr), m_pRecvBank(nullptr)
+CCreditDeal::CCreditDeal(const DealHandler& handler, const CreditDealSteps& steps, const char* szMsg,
+                         MQAgent* pMQAgent)
+    : CCreditFrame(handler, steps.credit, szMsg, pMQAgent), m_dealSteps(steps), m_pType(nullptr),
+      m_pDstAddr(nullptr), m_pRecvBank(nullptr)
 {
     m_strWorkDate = "00000000";
-}
-
-CCreditDeal::~CCreditDeal()
-{
-    delete m_pMsgIn;
 }
 
 CString CCreditDeal::ReadParmOrFatal(const char* szCode, const char* szFailText)
@@ -75,16 +71,6 @@ void CCreditDeal::ReadSimuBankAndCheckFlag()
 void CCreditDeal::Refuse(const char* szCode, const CString& strText)
 {
     throw CTranExcpPlus(szCode, strText, ERR_B_I__VFY);
-}
-
-void CCreditDeal::CheckAmount(const CString& strAmount)
-{
-    // A NaN is not below zero and passes, as the comparison has it.
-    if (CentsToMoney(strAmount) < 0) {
-        CString strText;
-        strText.Format("[%s]金额非法(金额必须大于等于零)", static_cast<const char*>(strAmount));
-        Refuse("1008", strText);
-    }
 }
 
 void CCreditDeal::CheckCurrency(const CString& strCurrency, const CString& strExpected)
@@ -160,14 +146,9 @@ void CCreditDeal::CheckPrivilege(const CString& strBank, const CString& strCode,
         Refuse(szCode, szText);
 }
 
-bool CCreditDeal::SignatureOn() const
+void CCreditDeal::SendBusiReceipt(const char* szType, const CString& strCode, const CString& strText, int nRelay)
 {
-    return m_sysRef.m_pSysRefData != nullptr && m_sysRef.m_pSysRefData->m_szSjlEnable == '1';
-}
-
-void CCreditDeal::SendReceipt(const CString& strCode, const CString& strText, int nRelay)
-{
-    if (m_spec.bFtReceipt)
+    if (std::strcmp(szType, "099") == 0)
         SendQOR099(m_strWorkDate, strCode, strText, *m_pScrAddr, *m_pSeqNo, m_node, m_pMsgIn, m_parm, m_pMQAgent,
                    nRelay);
     else
@@ -175,63 +156,31 @@ void CCreditDeal::SendReceipt(const CString& strCode, const CString& strText, in
                    nRelay);
 }
 
-int CCreditDeal::UpdateRow(const std::string& strSet, const std::vector<SqlBind>& setBinds, bool bKeyTransCode,
-                           int nTraceLevel, const CString& strLogWorkDate)
+void CCreditDeal::UpdateFailed(const CString& strLogWorkDate)
 {
-    std::unique_ptr<zub::db::EntityBase> row = FreshRow();
-    std::vector<SqlBind> binds = setBinds;
-    const int nFirstKey = static_cast<int>(binds.size()) + 1;
-    std::string sql = "UPDATE " + row->tabNameWithSchema(m_spec.szTable) + " SET " + strSet + " WHERE SUBDATE=" +
-                      row->getBindFlag(nFirstKey) + " AND SNODENO=" + row->getBindFlag(nFirstKey + 1) +
-                      " AND SNDEQ=" + row->getBindFlag(nFirstKey + 2);
-    binds.push_back(SqlBind::Text(static_cast<const char*>(*m_pWorkDateB)));
-    binds.push_back(SqlBind::Text(static_cast<const char*>(*m_pSender)));
-    binds.push_back(SqlBind::Text(static_cast<const char*>(NoLeadingZeros(*m_pSeqNo))));
-    if (bKeyTransCode) {
-        sql += " AND TRANSCODE=" + row->getBindFlag(nFirstKey + 3);
-        binds.push_back(SqlBind::Text(static_cast<const char*>(*m_pType)));
-    }
-    if (nTraceLevel >= 0)
-        Trace2(nTraceLevel, __FILE__, __LINE__, "update Sql = [%s]\n", ShowBoundSql(sql, binds).c_str());
-    if (ExecBoundSql(*row, sql, binds) == 0)
-        return 0;
     // The failed statement alone is undone by the data-access layer; rolling
     // the whole unit back would also discard the business row when it is
     // not committed yet, so only the types whose row is already committed do.
-    if (m_spec.bRollbackFailedUpdate)
-        zub::GlobalData::dbConn("", "", "")->rollback();
-    InsertSyslogInt(strLogWorkDate, -1, m_spec.szUpdFailText, m_strType, m_pScrAddr, m_pSeqNo, LOGTYP_ERR);
-    return -1;
+    if (m_dealSteps.bRollbackFailedUpdate)
+        entity::dbConn().rollback();
+    InsertSyslogInt(strLogWorkDate, -1, m_dealSteps.szUpdFailText, m_strType, m_pScrAddr, m_pSeqNo, LOGTYP_ERR);
 }
 
 void CCreditDeal::AnswerInPlace()
 {
-    Trace2(9, __FILE__, __LINE__, "into simu module:get AutoReplyCode.\n");
-    CString strFlag, strCode, strText;
-    const int nRelay = getAutoReplyFlg(*m_pType, strFlag, strCode, strText);
-    if (strFlag != "Y")
-        return;
-    if (m_spec.nAnswerWait > 0)
-        sleep(static_cast<unsigned>(m_spec.nAnswerWait));
+    CCreditFrame::AnswerInPlace("into simu module:get AutoReplyCode.\n", *m_pType);
+}
 
-    CSYSPARM parm;
-    parm.m_CODE = "004";
-    const int nResult = parm.findByPK();
-    if (nResult != zub::eSQLRtnOK) {
-        throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
-    }
-    const int nNetNo = DecimalInt(parm.m_PARMVALUE.asString().c_str());
-    const char* szState = (m_spec.bAnswerAlwaysOk || strCode == "0000") ? "00" : "10";
+void CCreditDeal::TraceAnswerUpdate(const SqlUpdate& upd)
+{
+    if (m_dealSteps.nAnswerTraceLevel >= 0)
+        Trace2(m_dealSteps.nAnswerTraceLevel, __FILE__, __LINE__, "update Sql = [%s]\n", upd.Show().c_str());
+}
 
-    std::unique_ptr<zub::db::EntityBase> row = FreshRow();
-    const std::string strSet = "PROCSTATE=" + row->getBindFlag(1) + ", ERRCODE=" + row->getBindFlag(2) +
-                               ", ERRDESC=" + row->getBindFlag(3) + ", DNETNO=" + row->getBindFlag(4) +
-                               ", ANSTIME=SYSDATE";
-    UpdateRow(strSet,
-              {SqlBind::Text(szState), SqlBind::Text(static_cast<const char*>(strCode)),
-               SqlBind::Text(static_cast<const char*>(strText)), SqlBind::Int(nNetNo)},
-              false, m_spec.nAnswerTraceLevel, *m_pWorkDateB);
-    SendReceipt(strCode, strText, nRelay);
+void CCreditDeal::AnswerUpdated(bool bDone)
+{
+    if (!bDone)
+        UpdateFailed(*m_pWorkDateB);
 }
 
 void CCreditDeal::Forward(bool bFt)
@@ -256,25 +205,7 @@ void CCreditDeal::Guarded(const std::function<void()>& step)
 
 void CCreditDeal::Commit()
 {
-    zub::GlobalData::dbConn("", "", "")->commit();
-}
-
-
-bool CCreditDeal::Record(const CCommonExcp& e)
-{
-    TakeError(e, m_strErrCode, m_strErrDesc);
-    // Before the message is parsed (a parameter that cannot be read) there is
-    // no business to record.
-    if (m_pSeqNo != nullptr)
-        RecordAs(e.gettype());
-    return true;
-}
-
-void CCreditDeal::Answer(const CCommonExcp& e)
-{
-    TakeError(e, m_strErrCode, m_strErrDesc);
-    if (m_pSeqNo != nullptr)
-        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    entity::dbConn().commit();
 }
 
 void CCreditDeal::MarkNotSent(const CCommonExcp& e)
@@ -283,8 +214,12 @@ void CCreditDeal::MarkNotSent(const CCommonExcp& e)
     if (m_pSeqNo == nullptr)
         return;
     std::unique_ptr<zub::db::EntityBase> row = FreshRow();
-    const std::string strSet = "PROCSTATE=" + row->getBindFlag(1) + ", ERRCODE=" + row->getBindFlag(2) +
-                               ", ERRDESC=" + row->getBindFlag(3);
-    UpdateRow(strSet, {SqlBind::Text("11"), SqlBind::Text("1099"), SqlBind::Text("发送失败")},
-              m_spec.bKeyTransCode, m_spec.nSendFailTraceLevel, m_strWorkDate);
+    SqlUpdate upd(*row, m_steps.szTable);
+    upd.Set("PROCSTATE", "11").Set("ERRCODE", "1099").Set("ERRDESC", "发送失败");
+    KeyRow(upd);
+    if (m_dealSteps.bKeyTransCode)
+        upd.Where("TRANSCODE", *m_pType);
+    TraceNotSentUpdate(upd);
+    if (upd.Exec() != 0)
+        UpdateFailed(m_strWorkDate);
 }

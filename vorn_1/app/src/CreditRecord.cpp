@@ -9,6 +9,7 @@
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
 #include "CreditValues.h"
+#include "DbConn.h"
 #include "FTCREDITREMITINFO.h"
 #include "QOR001.h"
 #include "QOR007.h"
@@ -23,30 +24,53 @@ CString gErrMsgtype("011");
 namespace {
 
 // How one type's recorder differs from the others.
-struct CreditRecordSpec {
-    const char* szFunc;        // its name in the debug line
-    const char* szSource;      // its source in the debug line
-    const char* szProcName;    // process name of its system-log rows (null: gErrMsgtype)
-    const char* szFailText;    // text of the failed insert's system-log row
-    int nMaxDesc;              // ERRDESC limit in bytes (0: none)
-    bool bCommit;              // commits a recorded row at once
-    bool bPrintDesc;           // prints "errdessc = [%s]\n" on standard output
-    bool bStepTraces;          // traces the sequence number and the times at level 1
-    int nFailTraceLevel;       // level of the failed insert's trace (-1: none)
+struct CreditRecordRules {
+    const char* szFunc = "";          // its name in the debug line
+    const char* szSource = "";        // its source in the debug line
+    const char* szProcName = nullptr; // process name of its system-log rows (null: gErrMsgtype)
+    const char* szFailText = "";      // text of the failed insert's system-log row
+    int nMaxDesc = 0;                 // ERRDESC limit in bytes (0: none)
+    bool bCommit = false;             // commits a recorded row at once
+    bool bPrintDesc = false;          // prints "errdessc = [%s]\n" on standard output
+    bool bStepTraces = false;         // traces the sequence number and the times at level 1
+    int nFailTraceLevel = -1;         // level of the failed insert's trace (-1: none)
     // The text of the exception for a failed insert on the main road.
-    enum FailText { FAIL_FIXED, FAIL_CODE_AND_MESSAGE, FAIL_DB_MESSAGE } failText;
+    enum FailText { FAIL_FIXED, FAIL_CODE_AND_MESSAGE, FAIL_DB_MESSAGE } failText = FAIL_FIXED;
 };
 
-const CreditRecordSpec k001 = {"InsertIntoCredictInfo", "SS0001", "001", "插入贷记表失败", 511, true, true, false,
-                               -1, CreditRecordSpec::FAIL_CODE_AND_MESSAGE};
-const CreditRecordSpec k007 = {"InsertCreditRemitInfo", "SS0007", "007", "插入贷记转汇表失败", 0, false, false, false,
-                               -1, CreditRecordSpec::FAIL_FIXED};
-const CreditRecordSpec k011 = {"InsertIntoCredictInfo", "SS0011", nullptr, "插入自贸区贷记表失败", 511, false, false,
-                               true, 9, CreditRecordSpec::FAIL_DB_MESSAGE};
-const CreditRecordSpec k017 = {"InsertCreditRemitInfo", "SS0017", nullptr, "插入自贸区贷记表失败", 0, false, false,
-                               false, 0, CreditRecordSpec::FAIL_DB_MESSAGE};
-
-zub::db::Connection* Conn() { return zub::GlobalData::dbConn("", "", ""); }
+const CreditRecordRules k001{
+    .szFunc = "InsertIntoCredictInfo",
+    .szSource = "SS0001",
+    .szProcName = "001",
+    .szFailText = "插入贷记表失败",
+    .nMaxDesc = 511,
+    .bCommit = true,
+    .bPrintDesc = true,
+    .failText = CreditRecordRules::FAIL_CODE_AND_MESSAGE,
+};
+const CreditRecordRules k007{
+    .szFunc = "InsertCreditRemitInfo",
+    .szSource = "SS0007",
+    .szProcName = "007",
+    .szFailText = "插入贷记转汇表失败",
+    .failText = CreditRecordRules::FAIL_FIXED,
+};
+const CreditRecordRules k011{
+    .szFunc = "InsertIntoCredictInfo",
+    .szSource = "SS0011",
+    .szFailText = "插入自贸区贷记表失败",
+    .nMaxDesc = 511,
+    .bStepTraces = true,
+    .nFailTraceLevel = 9,
+    .failText = CreditRecordRules::FAIL_DB_MESSAGE,
+};
+const CreditRecordRules k017{
+    .szFunc = "InsertCreditRemitInfo",
+    .szSource = "SS0017",
+    .szFailText = "插入自贸区贷记表失败",
+    .nFailTraceLevel = 0,
+    .failText = CreditRecordRules::FAIL_DB_MESSAGE,
+};
 
 // The columns every credit row takes from its message in the same way.
 template <class Row, class Msg>
@@ -103,10 +127,10 @@ void FillExtra(CFTCREDITREMITINFO& row, CQOR017& msg)
 }
 
 template <class Row, class Msg>
-void RecordCredit(const CreditRecordSpec& spec, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
+void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
                   CString& strErrDesc, CString& strNetNo, CString& strWorkDate, char* szDestMac)
 {
-    const CString strProc = spec.szProcName ? CString(spec.szProcName) : gErrMsgtype;
+    const CString strProc = rules.szProcName ? CString(rules.szProcName) : gErrMsgtype;
     const char* szState = nullptr;
     CString strRowCode, strRowDesc;
     switch (type) {
@@ -126,16 +150,16 @@ void RecordCredit(const CreditRecordSpec& spec, int nLine, ERR_TYPE type, Msg* p
         strRowDesc = CString("数据库失败-") + strErrDesc;
         break;
     default:
-        fprintf(stderr, "Debug in %s@%s: line %d!\n", spec.szFunc, spec.szSource, nLine);
+        fprintf(stderr, "Debug in %s@%s: line %d!\n", rules.szFunc, rules.szSource, nLine);
         return;
     }
-    if (spec.nMaxDesc > 0)
-        strRowDesc = CutText(strRowDesc, spec.nMaxDesc);
-    if (spec.bPrintDesc) {
+    if (rules.nMaxDesc > 0)
+        strRowDesc = CutText(strRowDesc, rules.nMaxDesc);
+    if (rules.bPrintDesc) {
         printf("errdessc = [%s]\n", static_cast<const char*>(strRowDesc));
         fflush(stdout);
     }
-    if (spec.bStepTraces)
+    if (rules.bStepTraces)
         Trace2(1, __FILE__, __LINE__, "SNDEQ   %s\n", static_cast<const char*>(pMsg->m_strSeqNO));
 
     Row row;
@@ -151,37 +175,37 @@ void RecordCredit(const CreditRecordSpec& spec, int nLine, ERR_TYPE type, Msg* p
         row.m_RECVMAC = szDestMac;
         pMsg->m_strSIG = szDestMac;
     }
-    if (spec.bStepTraces)
+    if (rules.bStepTraces)
         Trace2(1, __FILE__, __LINE__, "%s,%s\n", row.m_PDTIME.asString().c_str(), row.m_ASKTIME.asString().c_str());
 
     const int nResult = row.insert();
     if (nResult == zub::eSQLRtnDuplicate) {
-        Conn()->rollback();
+        entity::dbConn().rollback();
         if (type == ERR_I__SUC)
             throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
         InsertSyslogInt(strWorkDate, 1001, "重票", strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO, LOGTYP_GEN);
     } else if (nResult != zub::eSQLRtnOK) {
         const zub::db::SQLException err = row.dbError();
-        if (spec.nFailTraceLevel >= 0)
-            Trace2(spec.nFailTraceLevel, __FILE__, __LINE__, "插入自贸区贷记表失败%d,%s", nResult, err.what());
-        Conn()->rollback();
+        if (rules.nFailTraceLevel >= 0)
+            Trace2(rules.nFailTraceLevel, __FILE__, __LINE__, "插入自贸区贷记表失败%d,%s", nResult, err.what());
+        entity::dbConn().rollback();
         if (type == ERR_I__SUC) {
             CString strText;
-            switch (spec.failText) {
-            case CreditRecordSpec::FAIL_FIXED: strText = spec.szFailText; break;
-            case CreditRecordSpec::FAIL_CODE_AND_MESSAGE:
-                strText.Format("%s: %d %s", spec.szFailText, err.code(), err.what());
+            switch (rules.failText) {
+            case CreditRecordRules::FAIL_FIXED: strText = rules.szFailText; break;
+            case CreditRecordRules::FAIL_CODE_AND_MESSAGE:
+                strText.Format("%s: %d %s", rules.szFailText, err.code(), err.what());
                 strText = CutText(strText, 511);
                 break;
-            case CreditRecordSpec::FAIL_DB_MESSAGE: strText = err.what(); break;
+            case CreditRecordRules::FAIL_DB_MESSAGE: strText = err.what(); break;
             }
             throw CDBExcpPlus(nResult, strText, ERR_B);
         }
-        InsertSyslogInt(strWorkDate, nResult, spec.szFailText, strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO,
+        InsertSyslogInt(strWorkDate, nResult, rules.szFailText, strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO,
                         LOGTYP_ERR);
     }
-    if (spec.bCommit)
-        Conn()->commit();
+    if (rules.bCommit)
+        entity::dbConn().commit();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DbConn.h"
 #include "SystemParameters.h"
 #include "TransLibPlus.h"
 #include "Trace.h"
@@ -11,75 +12,6 @@
 #include "zub.h"
 
 namespace {
-
-constexpr unsigned Q(int k) { return 1u << k; }
-constexpr unsigned kQueue4711 = Q(4) | Q(7) | Q(11);
-constexpr unsigned kQueueAllBut05 = 0xFFFu & ~(Q(0) | Q(5));
-
-// Kinds:                       0  1  2  3  4  5  6  7  8  9  10 11
-const char* const kPayment = "-  R  A  D  RA RA F  D  A  D  D  A";
-const char* const kReceipt = "-  D  A  D  D  A  D  D  D  D  D  D";
-const char* const kCreditBack = "-  R  A  D  RA RA U  D  A  D  D  A";
-const char* const kReversal = "-  R  A  D  RA RA D  U  A  D  D  A";
-const char* const kFileAnswer = "-  A  A  D  A  A  A  D  A  D  D  A";
-const char* const kAlwaysAnswer = "A  A  A  A  A  A  A  A  A  A  A  A";
-
-// The reaction of every handler. Columns: type, family, rollback first,
-// "1071" duplicate test, actions by kind, queue kinds, receipt-style rows,
-// debug prints the kind, debug prints the index text, unknown exceptions.
-const DealReaction kReactions[] = {
-    {"001", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"002", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"004", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"007", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"011", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"012", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"017", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"031", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"037", FAMILY_SYSLOG, false, true, kPayment, kQueue4711, false, false, false, UNKNOWN_QUEUE},
-    {"009", FAMILY_SYSLOG, false, false, kReceipt, kQueueAllBut05, true, false, false, UNKNOWN_QUEUE},
-    {"099", FAMILY_SYSLOG, false, false, kReceipt, kQueueAllBut05, true, false, false, UNKNOWN_QUEUE},
-    {"003", FAMILY_TRANSLIB, true, true, kCreditBack, kQueue4711, false, true, false, UNKNOWN_QUEUE},
-    {"013", FAMILY_TRANSLIB, true, true, kCreditBack, kQueue4711, false, true, false, UNKNOWN_QUEUE},
-    {"033", FAMILY_TRANSLIB, true, true, kCreditBack, kQueue4711, false, true, false, UNKNOWN_QUEUE},
-    {"006", FAMILY_TRANSLIB, true, false, kReversal, 0, false, true, false, UNKNOWN_DEBUG_QUEUE},
-    {"016", FAMILY_TRANSLIB, true, false, kReversal, 0, false, true, false, UNKNOWN_DEBUG_QUEUE},
-    {"101", FAMILY_TRANSLIB, false, false, "-  R  A  D  RA RA M  D  RA D  D  D", 0, false, false, true,
-     UNKNOWN_QUEUE},
-    {"201", FAMILY_TRANSLIB, false, false, "-  D  A  D  RA RA U  D  A  D  D  A", kQueue4711, false, true,
-     false, UNKNOWN_QUEUE},
-    {"202", FAMILY_TRANSLIB, false, false, "-  D  R  D  R  R  -  D  -  D  D  -", kQueue4711, false, true,
-     false, UNKNOWN_QUEUE},
-    {"209", FAMILY_TRANSLIB, false, false, "-  D  A  D  RA RA A  D  A  D  D  A", kQueue4711, false, true,
-     false, UNKNOWN_QUEUE},
-    {"205", FAMILY_TRANSLIB, true, false, "-  D  D  D  A  A  D  D  D  D  D  D", 0, false, true, false,
-     UNKNOWN_LOG_ONLY},
-    {"215", FAMILY_TRANSLIB, true, false, "-  D  D  D  A  A  D  D  D  D  D  D", 0, false, true, false,
-     UNKNOWN_LOG_ONLY},
-    {"413", FAMILY_TRANSLIB, false, false, kFileAnswer, 0, false, false, false, UNKNOWN_QUEUE},
-    {"613", FAMILY_TRANSLIB, false, false, kFileAnswer, 0, false, false, false, UNKNOWN_QUEUE},
-    {"541", FAMILY_TRANSLIB, false, false, kFileAnswer, 0, false, false, false, UNKNOWN_QUEUE},
-    {"207", FAMILY_TRANSLIB, false, false, kAlwaysAnswer, 0, false, false, false, UNKNOWN_QUEUE},
-    {"501", FAMILY_TRANSLIB, true, false, kAlwaysAnswer, 0, false, false, false, UNKNOWN_QUEUE},
-    {"503", FAMILY_TRANSLIB, true, false, kAlwaysAnswer, 0, false, false, false, UNKNOWN_QUEUE},
-    {"999", FAMILY_TRANSLIB, false, false, "-  -  -  -  -  -  -  -  -  -  -  -", 0, false, false, false,
-     UNKNOWN_QUEUE},
-};
-
-DealAct ParseAct(const char* tok, size_t len)
-{
-    if (len == 2 && std::strncmp(tok, "RA", 2) == 0)
-        return ACT_RA;
-    switch (len == 1 ? *tok : '\0') {
-    case '-': return ACT_NONE;
-    case 'R': return ACT_R;
-    case 'A': return ACT_A;
-    case 'F': return ACT_F;
-    case 'U': return ACT_U;
-    case 'M': return ACT_M;
-    default: return ACT_D;
-    }
-}
 
 bool IsGeneralKind(int nKind)
 {
@@ -90,35 +22,22 @@ bool IsGeneralKind(int nKind)
 
 const DealReaction* FindDealReaction(const char* szType)
 {
-    for (const DealReaction& row : kReactions)
-        if (szType && std::strcmp(row.szType, szType) == 0)
-            return &row;
-    return nullptr;
-}
-
-DealAct DealActOf(const DealReaction& row, int nKind)
-{
-    if (nKind < 0 || nKind > 11)
-        return ACT_D;
-    const char* p = row.szActs;
-    for (int k = 0;; ++k) {
-        while (*p == ' ')
-            ++p;
-        const char* tok = p;
-        while (*p && *p != ' ')
-            ++p;
-        if (k == nKind)
-            return ParseAct(tok, static_cast<size_t>(p - tok));
-        if (*p == '\0')
-            return ACT_D;
+    if (szType == nullptr || std::strlen(szType) != 3)
+        return nullptr;
+    int nType = 0;
+    for (const char* p = szType; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return nullptr;
+        nType = nType * 10 + (*p - '0');
     }
+    const DealHandler* handler = CDealRegistry::Get().FindHandler(nType);
+    return handler ? handler->pReaction : nullptr;
 }
 
-CDealFrame::CDealFrame(const char* szType, const char* szMsg, MQAgent* pMQAgent,
-                       const char* szHandler, const char* szSource)
-    : m_strType(szType), m_szMsg(szMsg), m_pMQAgent(pMQAgent), m_pReaction(FindDealReaction(szType)),
-      m_szHandler(szHandler ? szHandler : ""), m_szSource(szSource ? szSource : ""),
-      m_pLogBank(nullptr), m_pLogSeqNo(nullptr), m_pTaken(nullptr)
+CDealFrame::CDealFrame(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+    : m_strType(handler.Type()), m_szMsg(szMsg), m_pMQAgent(pMQAgent), m_pReaction(handler.pReaction),
+      m_strHandler(handler.Name()), m_strSource(handler.Source()), m_pLogBank(nullptr), m_pLogSeqNo(nullptr),
+      m_pTaken(nullptr)
 {
 }
 
@@ -148,13 +67,14 @@ void CDealFrame::Run()
 
 void CDealFrame::CommitConnection()
 {
-    if (zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", ""))
-        pConn->commit();
+    if (entity::hasDbConn())
+        entity::dbConn().commit();
 }
 
 void CDealFrame::Debug(int nKind, QORSMSGIDX idx, int nLine)
 {
-    fprintf(stderr, "Debug in %s@%s: line %d!\n", m_szHandler, m_szSource, nLine);
+    fprintf(stderr, "Debug in %s@%s: line %d!\n", static_cast<const char*>(m_strHandler),
+            static_cast<const char*>(m_strSource), nLine);
     // nKind < 0: an exception outside the family, shown with its index text.
     if (nKind >= 0 && m_pReaction && m_pReaction->bDebugKind)
         fprintf(stderr, "type = %d\n", nKind);
@@ -187,8 +107,8 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
     // 1. Log.
     if (bLib) {
         if (row->bRollback)
-            if (zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", ""))
-                pConn->rollback();
+            if (entity::hasDbConn())
+                entity::dbConn().rollback();
         if (CTransLibPlus* pLib = Lib())
             pLib->WriteLog(e.GetErrCode(), logType, e.GetErrInfo());
     } else {
@@ -225,6 +145,7 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
         Answer(e);
         break;
     case ACT_M: MarkInquiry(e); break;
+    case ACT_UNSET:
     case ACT_D: Debug(nKind, e.getidx(), __LINE__); break;
     }
 
@@ -247,7 +168,7 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
     }
 
     // 5. The exception queue ends the process.
-    if (row && nKind >= 0 && nKind < 12 && (row->nQueueKinds & (1u << nKind)) != 0)
+    if (row && row->queueKinds.Has(nKind))
         PutMsgIntoExptQue(m_szMsg, nullptr, nullptr, m_pMQAgent);
 }
 
@@ -275,8 +196,8 @@ void DealUnexpected(const char* szType, const char* szMsg, MQAgent* pMQAgent)
     try {
         // What the handler left half done is not kept: the message goes to
         // the exception queue whole.
-        if (zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", "")) {
-            pConn->rollback();
+        if (entity::hasDbConn()) {
+            entity::dbConn().rollback();
             CString strWorkDate;
             try {
                 strWorkDate = getWorkDate().c_str();
@@ -284,7 +205,7 @@ void DealUnexpected(const char* szType, const char* szMsg, MQAgent* pMQAgent)
             }
             InsertSyslogInt(strWorkDate, 9999, ErrTbl::getmsg(ERR_CAUGHT_UNKNOWN_EXCPT), szType ? szType : "", nullptr,
                             nullptr, LOGTYP_ERR);
-            pConn->commit();
+            entity::dbConn().commit();
         }
     } catch (...) {
         // The database is what failed: the exception queue still follows.

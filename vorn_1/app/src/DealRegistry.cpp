@@ -1,5 +1,29 @@
 #include "DealRegistry.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+CString DealHandler::Type() const
+{
+    CString s;
+    s.Format("%03d", nType);
+    return s;
+}
+
+CString DealHandler::Name() const
+{
+    CString s;
+    s.Format("DealSS%04d", nType);
+    return s;
+}
+
+CString DealHandler::Source() const
+{
+    CString s;
+    s.Format("SS%04d", nType);
+    return s;
+}
+
 CDealRegistry& CDealRegistry::Get()
 {
     // Made at first use, so registrations from other translation units'
@@ -10,21 +34,41 @@ CDealRegistry& CDealRegistry::Get()
 
 CDealRegistry::CDealRegistry()
 {
-    for (DealSSFunc& f : m_table)
-        f = nullptr;
+    for (const DealHandler*& h : m_table)
+        h = nullptr;
 }
 
-int CDealRegistry::Add(int nType, DealSSFunc pFunc)
+int CDealRegistry::Add(const DealHandler& handler)
 {
-    if (pFunc == nullptr || nType < 0 || nType > 999 || m_table[nType] != nullptr)
+    const int nType = handler.nType;
+    if (handler.pFunc == nullptr || handler.pReaction == nullptr || nType < 1 || nType > 999 ||
+        m_table[nType] != nullptr)
         return -1;
-    m_table[nType] = pFunc;
+    m_table[nType] = &handler;
     return 0;
 }
 
 DealSSFunc CDealRegistry::Find(int nType) const
 {
-    if (nType < 0 || nType > 999)
+    const DealHandler* h = FindHandler(nType);
+    return h ? h->pFunc : nullptr;
+}
+
+const DealHandler* CDealRegistry::FindHandler(int nType) const
+{
+    if (nType < 1 || nType > 999)
         return nullptr;
     return m_table[nType];
+}
+
+CDealRegistrar::CDealRegistrar(const DealHandler& handler)
+{
+    if (CDealRegistry::Get().Add(handler) == 0)
+        return;
+    const char* why = handler.pFunc == nullptr        ? "no handler function"
+                      : handler.pReaction == nullptr  ? "no reaction row"
+                      : handler.nType < 1 || handler.nType > 999 ? "type outside 1..999"
+                                                      : "type registered twice";
+    std::fprintf(stderr, "handler registration refused: type %d: %s\n", handler.nType, why);
+    std::abort();
 }

@@ -15,18 +15,20 @@
 
 namespace {
 
-const CreditDealSpec kSpec = {
-    "001", "DealSS0001", "SS0001", "CREDITINFO",
-    false,            // receipts 009
-    false,            // the failed-send update keys SUBDATE, SNODENO, SNDEQ
-    "更新贷记表失败",
-    false, 0, 9, 9,   // answered state by code; no wait; both updates traced at 9
-    true,             // the row is committed already: a failed update rolls back
+const CreditDealSteps kSteps{
+    .credit = {.szTable = "CREDITINFO"},
+    .szUpdFailText = "更新贷记表失败",
+    .nAnswerTraceLevel = 9,
+    // The row is committed already: a failed update rolls back.
+    .bRollbackFailedUpdate = true,
 };
 
 class CDeal0001 : public CCreditDeal {
 public:
-    CDeal0001(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0001(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+    }
 
 private:
     void Process() override
@@ -76,19 +78,17 @@ private:
     // added here.
     void TraceSignature()
     {
-        if (!SignatureOn())
-            return;
-        if (m_nSendMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "核押通过！\n");
-        else if (m_nSendMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
-        if (m_nRecvMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "重新加押完成\n");
-        else if (m_nRecvMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+        if (SignatureOn())
+            TraceSignatureState(m_nSendMacType, m_nRecvMacType);
     }
 
-    void RecordAs(ERR_TYPE type) override
+    // The failed-send update is traced at level 9.
+    void TraceNotSentUpdate(const SqlUpdate& upd) override
+    {
+        Trace2(9, __FILE__, __LINE__, "update Sql = [%s]\n", upd.Show().c_str());
+    }
+
+    void RecordAs(ERR_TYPE type, QORSMSGIDX) override
     {
         InsertIntoCredictInfo(type, m_pQOR001, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
     }
@@ -102,10 +102,4 @@ private:
 
 } // namespace
 
-void DealSS0001(const char* szMsg, MQAgent* pMQAgent)
-{
-    CDeal0001 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(1, DealSS0001);
+DEAL_HANDLER(0001, CDeal0001, kReactPayment);

@@ -19,61 +19,15 @@
 
 namespace {
 
-const CreditBackSpec kSpec = {"003", "DealSS0003", "SS0003", "CREDITBACKINFO", false, false};
-
-// The returned credit of a return, read by its key.
-template <class Row> int ReadReturned(Row& row, CQOR003& m)
-{
-    row.setPrimaryKey(static_cast<const char*>(m.m_strOldWorkDate), static_cast<const char*>(m.m_strRecvBnkCode),
-                      static_cast<const char*>(m.m_strOldSeqNo));
-    return row.findByPK();
-}
-
-template <class Row> void MatchReturned(CQOR003& m, bool bTrimmedPayer)
-{
-    Row credit;
-    const int nResult = ReadReturned(credit, m);
-    if (nResult == zub::eSQLRtnNotFound)
-        throw CTranExcpPlus(ERR_CREDITINFO_NOT_FOUND, ERR_B_I__VFY);
-    if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ERR_DB_CREDITINFO_QUE, ERR_B_I__VFY);
-    if (credit.m_RNODENO.asString() != static_cast<const char*>(m.m_strSenderCode))
-        throw CTranExcpPlus(ERR_MATCH_PBNKNO, ERR_B_I__VFY);
-    if (credit.m_PROCSTATE.asString() != "00")
-        throw CTranExcpPlus(ERR_STAT_IS_NOT_SUC, ERR_B_I__VFY);
-    CString strPayer = credit.m_PAYERACC.asString().c_str();
-    if (bTrimmedPayer) {
-        strPayer.TrimRight();
-        printf("1[%s],2[%s]\n", static_cast<const char*>(strPayer), static_cast<const char*>(m.m_strOldPayerAcc));
-        fflush(stdout);
-    } else {
-        Trace2(9, __FILE__, __LINE__, "myCreditremitinfo.m_PAYERACC[%s], pQOR003->m_strOldPayerAcc [%s] \n",
-               static_cast<const char*>(strPayer), static_cast<const char*>(m.m_strOldPayerAcc));
-    }
-    if (strPayer != m.m_strOldPayerAcc)
-        throw CTranExcpPlus(ERR_MATCH_PAYER_ACCT, ERR_B_I__VFY);
-    if (credit.m_PAYERNAME.asString() != static_cast<const char*>(m.m_strOldPayerName))
-        throw CTranExcpPlus(ERR_MATCH_PAYER_NAME, ERR_B_I__VFY);
-    if (CTransLibPlus::EqualDoubleMoney(credit.m_MONEY.val(), CentsToMoney(m.m_strKKAmount)) != 0)
-        throw CTranExcpPlus(ERR_MATCH_MONEY, ERR_B_I__VFY);
-    if (credit.m_CURTYPE.asString() != static_cast<const char*>(m.m_strCurrencyType))
-        throw CTranExcpPlus(ERR_MATCH_CURTYPE, ERR_B_I__VFY);
-}
-
-// Without the field checks a return is still refused when the credit it
-// names was received by another bank: only the credit's receiver may return
-// it. A credit the centre does not hold is left to the rest of the road.
-template <class Row> void CheckReturnerIsReceiver(CQOR003& m)
-{
-    Row credit;
-    if (ReadReturned(credit, m) == zub::eSQLRtnOK &&
-        credit.m_RNODENO.asString() != static_cast<const char*>(m.m_strSenderCode))
-        throw CTranExcpPlus(ERR_MATCH_PBNKNO, ERR_B_I__VFY);
-}
+const CreditSteps kSteps{.szTable = "CREDITBACKINFO"};
 
 class CDeal0003 : public CCreditBackDeal {
 public:
-    CDeal0003(const char* szMsg, MQAgent* pMQAgent) : CCreditBackDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0003(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditBackDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+        signal(SIGCHLD, SIG_IGN);
+    }
 
 private:
     void Process() override
@@ -111,19 +65,13 @@ private:
     {
         if (!SignatureOn())
             return;
-        if (m_nSrcMacType == 1) {
+        if (m_nSrcMacType == 1)
             printf("--1---------------src_macType=[%d]\n", m_nSrcMacType);
-            Trace2(9, __FILE__, __LINE__, "核押通过！\n");
-        } else if (m_nSrcMacType != 2) {
-            Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
-        }
+        TraceVerify(m_nSrcMacType);
         printf("-----------------dest_macType=[%d]\n", m_nDstMacType);
-        if (m_nDstMacType == 1) {
+        if (m_nDstMacType == 1)
             printf("--2---------------dest_macType=[%d]\n", m_nDstMacType);
-            Trace2(9, __FILE__, __LINE__, "重新加押完成\n");
-        } else if (m_nDstMacType != 2) {
-            Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
-        }
+        TraceSign(m_nDstMacType);
         fflush(stdout);
     }
 
@@ -132,7 +80,7 @@ private:
         InsertIntoCredictBackInfo(type, erridx, m_pQOR003, m_strErrCode, m_strErrDesc, m_strNetNo, m_lib, nullptr);
     }
 
-    QORSMSGIDX MarkNotSent(ERR_TYPE type) override
+    QORSMSGIDX MarkReturnNotSent(ERR_TYPE type) override
     {
         return UpdateCreditBackInfo(type, m_pQOR003, m_strErrCode, m_strErrDesc, m_lib);
     }
@@ -148,18 +96,11 @@ void ChkMatchBusi(CQOR003* pQOR003)
 {
     Trace2(9, __FILE__, __LINE__, "ChkMatchBusi...\n");
     if (pQOR003->m_strOldQORCode == "001")
-        MatchReturned<CCREDITINFO>(*pQOR003, true);
+        MatchReturnedCredit<CCREDITINFO>(*pQOR003, PAYER_TRIMMED);
     else if (pQOR003->m_strOldQORCode == "007")
-        MatchReturned<CCREDITREMITINFO>(*pQOR003, false);
+        MatchReturnedCredit<CCREDITREMITINFO>(*pQOR003, PAYER_TRACED);
     else
         throw CTranExcpPlus(ERR_MATCH_QORCODE, ERR_B_I__VFY);
 }
 
-void DealSS0003(const char* szMsg, MQAgent* pMQAgent)
-{
-    signal(SIGCHLD, SIG_IGN);
-    CDeal0003 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(3, DealSS0003);
+DEAL_HANDLER(0003, CDeal0003, kReactCreditBack);

@@ -17,18 +17,20 @@
 
 namespace {
 
-const CreditDealSpec kSpec = {
-    "007", "DealSS0007", "SS0007", "CREDITREMITINFO",
-    false,            // receipts 009
-    false,            // the failed-send update keys SUBDATE, SNODENO, SNDEQ
-    "更新贷记转汇表失败",
-    true, 0, -1, -1,  // an answer always sets "00"; no wait; no update traces
-    false,            // the row is not committed yet: a failed update keeps it
+const CreditDealSteps kSteps{
+    .credit = {.szTable = "CREDITREMITINFO", .bAnswerAlwaysOk = true},
+    .szUpdFailText = "更新贷记转汇表失败",
+    // The row is not committed yet: a failed update keeps it.
+    .bRollbackFailedUpdate = false,
 };
 
 class CDeal0007 : public CCreditDeal {
 public:
-    CDeal0007(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0007(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+        signal(SIGCHLD, SIG_IGN);
+    }
 
 private:
     void Process() override
@@ -65,19 +67,11 @@ private:
         CheckPrivilege(m.m_strSenderCode, m.m_strQORCode, true);
         // The receiving privilege of a remittance is kept under "888".
         CheckPrivilege(m.m_strRecvBnkCode, "888", false);
-        if (SignatureOn()) {
-            if (nSendMacType == 1)
-                Trace2(9, __FILE__, __LINE__, "核押通过！\n");
-            else if (nSendMacType != 2)
-                Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
-            if (nRecvMacType == 1)
-                Trace2(9, __FILE__, __LINE__, "重新加押完成\n");
-            else if (nRecvMacType != 2)
-                Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
-        }
+        if (SignatureOn())
+            TraceSignatureState(nSendMacType, nRecvMacType);
     }
 
-    void RecordAs(ERR_TYPE type) override
+    void RecordAs(ERR_TYPE type, QORSMSGIDX) override
     {
         InsertCreditRemitInfo(type, m_pQOR007, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
     }
@@ -90,11 +84,4 @@ private:
 
 } // namespace
 
-void DealSS0007(const char* szMsg, MQAgent* pMQAgent)
-{
-    signal(SIGCHLD, SIG_IGN);
-    CDeal0007 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(7, DealSS0007);
+DEAL_HANDLER(0007, CDeal0007, kReactPayment);

@@ -19,19 +19,22 @@
 
 namespace {
 
-const CreditDealSpec kSpec = {
-    "011", "DealSS0011", "SS0011", "FTCREDITREMITINFO",
-    true,             // receipts 099
-    true,             // the failed-send update also keys TRANSCODE
-    "更新贷记表失败",
-    false, 2, 9, -1,  // answered state by code; wait 2 s; answer update traced at 9
-    false,            // the row is not committed yet: a failed update keeps it
+const CreditDealSteps kSteps{
+    .credit = {.szTable = "FTCREDITREMITINFO", .bFtReceipt = true, .nAnswerWait = 2},
+    .bKeyTransCode = true,
+    .szUpdFailText = "更新贷记表失败",
+    .nAnswerTraceLevel = 9,
+    // The row is not committed yet: a failed update keeps it.
+    .bRollbackFailedUpdate = false,
 };
-
 
 class CDeal0011 : public CCreditDeal {
 public:
-    CDeal0011(const char* szMsg, MQAgent* pMQAgent) : CCreditDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0011(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+        gErrMsgtype = "011";
+    }
 
 private:
     void Process() override
@@ -99,19 +102,17 @@ private:
         if (!SignatureOn())
             return;
         const CQOR011& m = *m_pQOR011;
-        CString strMoney;
-        strMoney.Format("%s%.2f", static_cast<const char*>(m.m_strCurrencyType), CentsToMoney(m.m_strKKAmount));
         const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
                                 MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
-                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvAcc) + MakeSignStr(strMoney);
-        Trace2(9, __FILE__, __LINE__, "Mac[%d][%s][%s][%d]\n", 0, static_cast<const char*>(strSign),
-               static_cast<const char*>(m.m_strSIG), 0);
-        Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
+                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvAcc) +
+                                MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+        TraceMac(0, strSign, m.m_strSIG, 0);
+        TraceVerify(0);
         Trace2(1, __FILE__, __LINE__, "核签通过！\n");
-        Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+        TraceSign(0);
     }
 
-    void RecordAs(ERR_TYPE type) override
+    void RecordAs(ERR_TYPE type, QORSMSGIDX) override
     {
         InsertIntoCredictInfo(type, m_pQOR011, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
     }
@@ -123,11 +124,4 @@ private:
 
 } // namespace
 
-void DealSS0011(const char* szMsg, MQAgent* pMQAgent)
-{
-    gErrMsgtype = "011";
-    CDeal0011 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(11, DealSS0011);
+DEAL_HANDLER(0011, CDeal0011, kReactPayment);

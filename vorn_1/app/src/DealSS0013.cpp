@@ -17,18 +17,15 @@
 
 namespace {
 
-const CreditBackSpec kSpec = {"013", "DealSS0013", "SS0013", "FTCREDITBACKINFO", true, true};
-
-int ReadReturned(CFTCREDITREMITINFO& row, CQOR013& m)
-{
-    row.setPrimaryKey(static_cast<const char*>(m.m_strOldWorkDate), static_cast<const char*>(m.m_strRecvBnkCode),
-                      static_cast<const char*>(m.m_strOldSeqNo));
-    return row.findByPK();
-}
+const CreditSteps kSteps{.szTable = "FTCREDITBACKINFO", .bFtReceipt = true, .nAnswerWait = 2};
 
 class CDeal0013 : public CCreditBackDeal {
 public:
-    CDeal0013(const char* szMsg, MQAgent* pMQAgent) : CCreditBackDeal(kSpec, szMsg, pMQAgent) {}
+    CDeal0013(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CCreditBackDeal(handler, kSteps, szMsg, pMQAgent)
+    {
+        signal(SIGCHLD, SIG_IGN);
+    }
 
 private:
     void Process() override
@@ -44,8 +41,8 @@ private:
         m_strCheckFlag = GetSysParamValue("222");
         if (m_strCheckFlag == "1" || m.m_strSenderCode == m_strSimuBank)
             CheckFields();
-        else
-            CheckReturnerIsReceiver();
+        else if (m.m_strOldQORCode == "011" || m.m_strOldQORCode == "017")
+            CheckReturnerIsReceiver<CFTCREDITREMITINFO>(m);
 
         AcceptReturn(m.m_strRecvBnkCode, "into simu module:get AutoReplyCode.\n");
     }
@@ -59,19 +56,6 @@ private:
         TraceSignature();
     }
 
-    // Without the field checks a return is still refused when the credit it
-    // names was received by another bank (see DealSS0003).
-    void CheckReturnerIsReceiver()
-    {
-        CQOR013& m = *m_pQOR013;
-        if (m.m_strOldQORCode != "011" && m.m_strOldQORCode != "017")
-            return;
-        CFTCREDITREMITINFO credit;
-        if (ReadReturned(credit, m) == zub::eSQLRtnOK &&
-            credit.m_RNODENO.asString() != static_cast<const char*>(m.m_strSenderCode))
-            throw CTranExcpPlus(ERR_MATCH_PBNKNO, ERR_B_I__VFY);
-    }
-
     // The sign string is composed and shown with the key indexes; no MAC is
     // computed and none is handed to the row.
     void TraceSignature()
@@ -79,21 +63,12 @@ private:
         if (!SignatureOn())
             return;
         const CQOR013& m = *m_pQOR013;
-        CString strMoney;
-        strMoney.Format("%s%.2f", static_cast<const char*>(m.m_strCurrencyType), CentsToMoney(m.m_strKKAmount));
         const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
                                 MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strRecvBnkCode) +
-                                MakeSignStr(m.m_strOldPayerAcc) + MakeSignStr(strMoney);
-        Trace2(9, __FILE__, __LINE__, "Mac[%d][%s][%s][%d]\n", m_nSrcMainIdx, static_cast<const char*>(strSign),
-               static_cast<const char*>(m.m_strSIG), m_nDstMainIdx);
-        if (m_nSrcMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "核押通过！\n");
-        else if (m_nSrcMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
-        if (m_nDstMacType == 1)
-            Trace2(9, __FILE__, __LINE__, "重新加押完成\n");
-        else if (m_nDstMacType != 2)
-            Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+                                MakeSignStr(m.m_strOldPayerAcc) +
+                                MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+        TraceMac(m_nSrcMainIdx, strSign, m.m_strSIG, m_nDstMainIdx);
+        TraceSignatureState(m_nSrcMacType, m_nDstMacType);
     }
 
     void RecordAs(ERR_TYPE type, QORSMSGIDX erridx) override
@@ -101,7 +76,10 @@ private:
         InsertIntoCredictBackInfo(type, erridx, m_pQOR013, m_strErrCode, m_strErrDesc, m_strNetNo, m_lib, nullptr);
     }
 
-    QORSMSGIDX MarkNotSent(ERR_TYPE type) override
+    // A caught failure is traced before it is logged.
+    void Caught(const CCommonExcp& e) override { TraceCaught(e); }
+
+    QORSMSGIDX MarkReturnNotSent(ERR_TYPE type) override
     {
         return UpdateCreditBackInfo(type, m_pQOR013, m_strErrCode, m_strErrDesc, m_lib);
     }
@@ -115,36 +93,9 @@ private:
 
 void ChkMatchBusi(CQOR013* pQOR013)
 {
-    CQOR013& m = *pQOR013;
-    if (m.m_strOldQORCode != "011" && m.m_strOldQORCode != "017")
+    if (pQOR013->m_strOldQORCode != "011" && pQOR013->m_strOldQORCode != "017")
         throw CTranExcpPlus(ERR_MATCH_QORCODE, ERR_B_I__VFY);
-    CFTCREDITREMITINFO credit;
-    const int nResult = ReadReturned(credit, m);
-    if (nResult == zub::eSQLRtnNotFound)
-        throw CTranExcpPlus(ERR_CREDITINFO_NOT_FOUND, ERR_B_I__VFY);
-    if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ERR_DB_CREDITINFO_QUE, ERR_B_I__VFY);
-    if (credit.m_TRANSCODE.asString() != static_cast<const char*>(m.m_strOldQORCode))
-        throw CTranExcpPlus(ERR_MATCH_QORCODE, ERR_B_I__VFY);
-    if (credit.m_RNODENO.asString() != static_cast<const char*>(m.m_strSenderCode))
-        throw CTranExcpPlus(ERR_MATCH_PBNKNO, ERR_B_I__VFY);
-    if (credit.m_PROCSTATE.asString() != "00")
-        throw CTranExcpPlus(ERR_STAT_IS_NOT_SUC, ERR_B_I__VFY);
-    if (credit.m_PAYERACC.asString() != static_cast<const char*>(m.m_strOldPayerAcc))
-        throw CTranExcpPlus(ERR_MATCH_PAYER_ACCT, ERR_B_I__VFY);
-    if (credit.m_PAYERNAME.asString() != static_cast<const char*>(m.m_strOldPayerName))
-        throw CTranExcpPlus(ERR_MATCH_PAYER_NAME, ERR_B_I__VFY);
-    if (CTransLibPlus::EqualDoubleMoney(credit.m_MONEY.val(), CentsToMoney(m.m_strKKAmount)) != 0)
-        throw CTranExcpPlus(ERR_MATCH_MONEY, ERR_B_I__VFY);
-    if (credit.m_CURTYPE.asString() != static_cast<const char*>(m.m_strCurrencyType))
-        throw CTranExcpPlus(ERR_MATCH_CURTYPE, ERR_B_I__VFY);
+    MatchReturnedCredit<CFTCREDITREMITINFO>(*pQOR013, PAYER_PLAIN);
 }
 
-void DealSS0013(const char* szMsg, MQAgent* pMQAgent)
-{
-    signal(SIGCHLD, SIG_IGN);
-    CDeal0013 deal(szMsg, pMQAgent);
-    deal.Run();
-}
-
-DEALSS_REGISTER(13, DealSS0013);
+DEAL_HANDLER(0013, CDeal0013, kReactCreditBack);

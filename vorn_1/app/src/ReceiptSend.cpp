@@ -5,10 +5,10 @@
 #include "BaseQOR.h"
 #include "CommuNode.h"
 #include "Database.h"
-#include "MsgIdent.h"
 #include "Notice209.h"
 #include "QOR009.h"
 #include "QOR099.h"
+#include "ReceiptBuild.h"
 #include "SYSPARM.h"
 #include "TransLibPlus.h"
 #include "zub.h"
@@ -50,24 +50,18 @@ void SendReceipt(const char* szType, bool bSubSysByCentre, const CString& strWor
         const CString strScr = (Relayflag == 1 && MsgIn != nullptr) ? MsgIn->m_strDstAddr : strCentre;
 
         Receipt msg;
-        msg.m_strQORCode = szType;
-        msg.m_cSubSysID = (!bSubSysByCentre || strScr == strCentre) ? 'S' : 'B';
-        msg.m_strScrAddr = strScr;
-        msg.m_strDstAddr = strRecvBnkCode;
-        msg.m_strMsgID = NewMsgID();
-        if (MsgIn != nullptr)
-            msg.m_strMsgRefID = MsgIn->m_strMsgID;
-        msg.m_strWorkDateH = strWorkDate;
-        msg.m_strSendTime = strWorkDate + strTime;
-        msg.m_cPriLevel = '5';
-        msg.m_strSeqNO = SeqNo32(nSeq);
-        msg.m_strWorkDateB = strWorkDate;
-        msg.m_strSenderCode = strScr;
-        msg.m_strRecvBnkCode = strRecvBnkCode;
-        msg.m_strSrcSeqNO = strSrcSeqNO;
-        msg.m_strSrcQORCode = strInType;
-        msg.m_strRstCode = strErrCode;
-        msg.m_strRemark = strErrDesc;
+        FillBusiReceipt(msg, BusiReceipt{.header = {.szType = szType,
+                                                    .strScr = strScr,
+                                                    .strDst = strRecvBnkCode,
+                                                    .pMsgIn = MsgIn,
+                                                    .strWorkDate = strWorkDate,
+                                                    .strTime = strTime},
+                                         .cSubSysID = (!bSubSysByCentre || strScr == strCentre) ? 'S' : 'B',
+                                         .nSeq = nSeq,
+                                         .strSrcSeqNO = strSrcSeqNO,
+                                         .strSrcQORCode = strInType,
+                                         .strRstCode = strErrCode,
+                                         .strRemark = strErrDesc});
 
         CommuNode.Init(msg.m_strDstAddr);
         CommuNode.SendMsgOver(&msg, pMQAgent);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CFile.h"
+#include "DbConn.h"
 #include "GbkText.h"
 #include "MQAgent.h"
 #include "SYSLOG.h"
@@ -99,15 +100,15 @@ void CTransLibPlus::FinalWriteLog()
                 row.m_LOGNOTE = LogNote(strScrAddr, strSrcSeqNo, pEntry->strErrMsg);
                 row.m_READFLAG = "0";
                 row.m_RECDTIME = zub::Datetime::now();
-                zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", "");
+                const bool bConn = entity::hasDbConn();
                 const int nResult = row.insert();
                 if (nResult != zub::eSQLRtnOK) {
-                    if (pConn)
-                        pConn->rollback();
+                    if (bConn)
+                        entity::dbConn().rollback();
                     Trace2(9, __FILE__, __LINE__, "insert into syslog failed[%d]\n", nResult);
                 }
-                if (pConn)
-                    pConn->commit();
+                if (bConn)
+                    entity::dbConn().commit();
             } while (LogList.fwd());
         }
     } catch (const CDBExcpPlus& e) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BNKINFO.h"
+#include "DbConn.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "zub.h"
@@ -221,7 +222,7 @@ void CTransLibPlus::UpdateCommChkSeqNo()
     const int nResult = myparm.updateByPK();
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, ERR_SYSPARM_COMMCHK_SEQNO_UPD, ERR_FATAL);
-    zub::GlobalData::dbConn("", "", "")->commit();
+    entity::dbConn().commit();
 }
 
 int CTransLibPlus::GetCurrentTime(CString& strTime)

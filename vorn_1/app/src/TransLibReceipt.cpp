@@ -5,30 +5,10 @@
 
 #include "BaseQOR.h"
 #include "Database.h"
-#include "MsgIdent.h"
 #include "Notice209.h"
 #include "QOR009.h"
 #include "QOR999.h"
-
-namespace {
-
-// Header fields every receipt shares.
-void FillReceiptHeader(CBaseQOR& msg, const char* szType, const CString& strScr,
-                       const CString& strDst, const CBaseQOR* MsgIn, const CString& strWorkDate,
-                       const CString& strTime, char cPri)
-{
-    msg.m_strQORCode = szType;
-    msg.m_strScrAddr = strScr;
-    msg.m_strDstAddr = strDst;
-    msg.m_strMsgID = NewMsgID();
-    if (MsgIn != nullptr)
-        msg.m_strMsgRefID = MsgIn->m_strMsgID;
-    msg.m_strWorkDateH = strWorkDate;
-    msg.m_strSendTime = strWorkDate + strTime;
-    msg.m_cPriLevel = cPri;
-}
-
-} // namespace
+#include "ReceiptBuild.h"
 
 void CTransLibPlus::SendQOR999(const CString& strErrCode, const CString& strErrDesc,
                                const CString& strRecvBnkCode, const CString& strSrcSeqNO,
@@ -45,7 +25,12 @@ void CTransLibPlus::SendQOR999(const CString& strErrCode, const CString& strErrD
             return;
         }
         CQOR999 msg;
-        FillReceiptHeader(msg, "999", strCentre, strRecvBnkCode, MsgIn, strWorkDate, strTime, '5');
+        FillReceiptHeader(msg, ReceiptHeader{.szType = "999",
+                                             .strScr = strCentre,
+                                             .strDst = strRecvBnkCode,
+                                             .pMsgIn = MsgIn,
+                                             .strWorkDate = strWorkDate,
+                                             .strTime = strTime});
         msg.m_strWorkDate = strWorkDate;
         msg.m_strOldSeqNO = strSrcSeqNO;
         msg.m_strSrcQORCode = strSrcQORCode;
@@ -109,16 +94,18 @@ void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCod
         // receiver. The 099 is built on the 009 class: same fields and tags.
         const CString strScr = (Replyflag == 1 && MsgIn != nullptr) ? MsgIn->m_strDstAddr : strCentre;
         CQOR009 msg;
-        FillReceiptHeader(msg, szType, strScr, strRecvBnkCode, MsgIn, strWorkDate, strTime, '5');
-        msg.m_cSubSysID = 'S';
-        msg.m_strSeqNO = SeqNo32(nSeq);
-        msg.m_strWorkDateB = strWorkDate;
-        msg.m_strSenderCode = strScr;
-        msg.m_strRecvBnkCode = strRecvBnkCode;
-        msg.m_strSrcSeqNO = strSrcSeqNO;
-        msg.m_strSrcQORCode = strSrcQORCode;
-        msg.m_strRstCode = strErrCode;
-        msg.m_strRemark = strErrDesc;
+        FillBusiReceipt(msg, BusiReceipt{.header = {.szType = szType,
+                                                    .strScr = strScr,
+                                                    .strDst = strRecvBnkCode,
+                                                    .pMsgIn = MsgIn,
+                                                    .strWorkDate = strWorkDate,
+                                                    .strTime = strTime},
+                                         .cSubSysID = 'S',
+                                         .nSeq = nSeq,
+                                         .strSrcSeqNO = strSrcSeqNO,
+                                         .strSrcQORCode = strSrcQORCode,
+                                         .strRstCode = strErrCode,
+                                         .strRemark = strErrDesc});
         BackMsg(&msg, 1, pMQAgent);
     } catch (const CDBExcpPlus& e) {
         WriteLog(e.getidx(), LOGTYP_ERR);

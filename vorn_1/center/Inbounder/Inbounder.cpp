@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "BackoutGuard.h"
+#include "DbConn.h"
 #include "FileBlock.h"
 #include "InboundDispatch.h"
 #include "InboundGlobals.h"
@@ -28,10 +29,6 @@
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "zub.h"
-
-SysRefDataSvr srd(false, 0);
-MQAgent g_MQAgent;
-char g_szStartDay[9];
 
 namespace {
 
@@ -87,8 +84,8 @@ bool Connect(CServerLogFile& recvLog)
 void CommitPending()
 {
     try {
-        if (zub::db::Connection* pConn = zub::GlobalData::dbConn("", "", ""))
-            pConn->commit();
+        if (entity::hasDbConn())
+            entity::dbConn().commit();
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
     }

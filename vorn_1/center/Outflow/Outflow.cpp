@@ -19,6 +19,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "GbkText.h"
 #include "SqlQuote.h"
@@ -46,7 +47,7 @@ const int kPassPause = 5;
 
 char envProcName[128];
 
-zub::db::Connection* connection() { return zub::GlobalData::dbConn("", "", ""); }
+zub::db::Connection* connection() { return &entity::dbConn(); }
 
 // One sleep: the signals that could cut it short are ignored, and what a
 // sleep reports as left is not to be trusted under a scaled clock.
@@ -182,7 +183,7 @@ After handleTask(Loop& loop, CWAITSINFO& task)
     std::memset(loop.retstr, 0, sizeof loop.retstr);
     try {
         const int code = static_cast<int>(std::strtol(task.m_TRANSCODE.CStr(), nullptr, 10));
-        const OutflowTaskFunc work = COutflowRegistry::Get().Find(code);
+        const OutflowTask* work = COutflowRegistry::Get().Find(code);
         if (work == nullptr) {
             // A code without work waits for a person instead of vanishing.
             Trace2(9, __FILE__, __LINE__, "无法识别的业务编号：[%s]\n", task.m_TRANSCODE.CStr());
@@ -190,7 +191,7 @@ After handleTask(Loop& loop, CWAITSINFO& task)
             connection()->commit();
             return After::NextTask;
         }
-        const int iRetFlag = work(task, loop.retstr);
+        const int iRetFlag = work->pFunc(task, loop.retstr);
         if (iRetFlag == 0)
             return removeTask(loop, task);
         std::fprintf(stderr, "Outflow: 业务信息处理的返回码是:[%d];错误信息:[%s] \n", iRetFlag, loop.retstr);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "DAYSWITCH.h"
+#include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Exception.h"
 #include "Notices.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-void commit() { zub::GlobalData::dbConn("", "", "")->commit(); }
+void commit() { entity::dbConn().commit(); }
 
 int decimal(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
 

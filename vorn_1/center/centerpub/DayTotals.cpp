@@ -6,6 +6,7 @@
 #include "BNKINFO.h"
 #include "CommuNode.h"
 #include "DAYSWITCH.h"
+#include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Exception.h"
 #include "ExcpPlus.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-zub::db::Connection* connection() { return zub::GlobalData::dbConn("", "", ""); }
+zub::db::Connection* connection() { return &entity::dbConn(); }
 
 [[noreturn]] void fail(const char* format, int a)
 {

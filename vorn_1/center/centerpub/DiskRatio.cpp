@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sys/statvfs.h>
 
+#include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Trace.h"
 #include "centerpub.h"
@@ -23,6 +24,6 @@ int getdfinfo()
                    static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
         }
     }
-    zub::GlobalData::dbConn("", "", "")->commit();
+    entity::dbConn().commit();
     return 0;
 }

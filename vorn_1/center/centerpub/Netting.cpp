@@ -2,6 +2,7 @@
 #include <string>
 
 #include "DAYSWITCH.h"
+#include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Exception.h"
 #include "NETRESULT.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-zub::db::Connection* connection() { return zub::GlobalData::dbConn("", "", ""); }
+zub::db::Connection* connection() { return &entity::dbConn(); }
 
 [[noreturn]] void fail(const char* format, int a)
 {

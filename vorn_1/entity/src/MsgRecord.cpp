@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Database.h"
+#include "DbConn.h"
 #include "MESSAGE_RECORD.h"
 #include "SecretTags.h"
 #include "SystemParameters.h"
@@ -79,5 +80,5 @@ void InsertMsgRecord(const char* szMsg, const char* szqorcode, const char* szRsF
         const zub::db::SQLException error = row.dbError();
         fprintf(stderr, "写消息通讯表失败，返回码[%d], SqlCode:%d, Error:%s\n", result, error.sqlcode(), error.what());
     }
-    zub::GlobalData::dbConn("", "", "")->commit();
+    entity::dbConn().commit();
 }

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "CREDITINFO.h"
+#include "DbConn.h"
 #include "Exception.h"
 #include "SqlQuote.h"
 #include "zub.h"
 
 namespace {
 
-zub::db::Connection* processConnection() { return zub::GlobalData::dbConn("", "", ""); }
+zub::db::Connection* processConnection() { return &entity::dbConn(); }
 
 // The shared call of the two netting procedures. On success the outputs :3
 // and :4 are handed back.

@@ -1,4 +1,4 @@
-#include "CentreFixture.h"
+#include "vorn_test/CentreFixture.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,133 @@
+#include "CreditFrame.h"
+
+#include <unistd.h>
+
+#include "BaseQOR.h"
+#include "CreditValues.h"
+#include "SYSPARM.h"
+#include "SysRefDataSvr.h"
+#include "Trace.h"
+#include "apppub.h"
+
+CCreditFrame::CCreditFrame(const DealHandler& handler, const CreditSteps& steps, const char* szMsg,
+                           MQAgent* pMQAgent)
+    : CDealFrame(handler, szMsg, pMQAgent), m_steps(steps), m_pMsgIn(nullptr), m_pScrAddr(nullptr),
+      m_pSeqNo(nullptr), m_pWorkDateB(nullptr), m_pSender(nullptr)
+{
+}
+
+CCreditFrame::~CCreditFrame()
+{
+    delete m_pMsgIn;
+}
+
+bool CCreditFrame::SignatureOn()
+{
+    SysRefDataSvr reader(false, 0);
+    return reader.m_pSysRefData != nullptr && reader.m_pSysRefData->m_szSjlEnable == '1';
+}
+
+void CCreditFrame::TraceVerify(int nMacType)
+{
+    if (nMacType == 1)
+        Trace2(9, __FILE__, __LINE__, "核押通过！\n");
+    else if (nMacType != 2)
+        Trace2(9, __FILE__, __LINE__, "不进行核押(核签)！\n");
+}
+
+void CCreditFrame::TraceSign(int nMacType)
+{
+    if (nMacType == 1)
+        Trace2(9, __FILE__, __LINE__, "重新加押完成\n");
+    else if (nMacType != 2)
+        Trace2(9, __FILE__, __LINE__, "不进行加押(加签)！\n");
+}
+
+void CCreditFrame::TraceMac(int nSrcIdx, const CString& strSign, const CString& strSig, int nDstIdx)
+{
+    Trace2(9, __FILE__, __LINE__, "Mac[%d][%s][%s][%d]\n", nSrcIdx, static_cast<const char*>(strSign),
+           static_cast<const char*>(strSig), nDstIdx);
+}
+
+CString CCreditFrame::SignMoney(const CString& strCurrency, const CString& strCents)
+{
+    CString strMoney;
+    strMoney.Format("%s%.2f", static_cast<const char*>(strCurrency), CentsToMoney(strCents));
+    return strMoney;
+}
+
+void CCreditFrame::CheckAmount(const CString& strAmount)
+{
+    if (CentsToMoney(strAmount) < 0) {
+        CString strText;
+        strText.Format("[%s]金额非法(金额必须大于等于零)", static_cast<const char*>(strAmount));
+        throw CTranExcpPlus("1008", strText, ERR_B_I__VFY);
+    }
+}
+
+void CCreditFrame::SendReceipt(const CString& strCode, const CString& strText, int nRelay)
+{
+    SendBusiReceipt(m_steps.bFtReceipt ? "099" : "009", strCode, strText, nRelay);
+}
+
+void CCreditFrame::KeyRow(SqlUpdate& upd) const
+{
+    KeyCreditRow(upd, *m_pWorkDateB, *m_pSender, *m_pSeqNo);
+}
+
+void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyType)
+{
+    Trace2(9, __FILE__, __LINE__, "%s", szTrace);
+    CString strFlag, strCode, strText;
+    const int nRelay = getAutoReplyFlg(strReplyType, strFlag, strCode, strText);
+    if (strFlag != "Y")
+        return;
+    if (m_steps.nAnswerWait > 0)
+        sleep(static_cast<unsigned>(m_steps.nAnswerWait));
+
+    CSYSPARM parm;
+    parm.m_CODE = "004";
+    const int nResult = parm.findByPK();
+    if (nResult != zub::eSQLRtnOK)
+        throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
+
+    std::unique_ptr<zub::db::EntityBase> row = FreshRow();
+    SqlUpdate upd(*row, m_steps.szTable);
+    upd.Set("PROCSTATE", (m_steps.bAnswerAlwaysOk || strCode == "0000") ? "00" : "10")
+        .Set("ERRCODE", strCode)
+        .Set("ERRDESC", strText)
+        .Set("DNETNO", DecimalInt(parm.m_PARMVALUE.asString().c_str()))
+        .SetSql("ANSTIME", "SYSDATE");
+    KeyRow(upd);
+    TraceAnswerUpdate(upd);
+    AnswerUpdated(upd.Exec() == 0);
+    SendReceipt(strCode, strText, nRelay);
+}
+
+namespace {
+
+// The index whose text a refused or failed row carries: none (0) when the
+// exception brought its own text rather than an index of the table.
+QORSMSGIDX ReasonIndex(const CCommonExcp& e)
+{
+    return e.IndexGiven() ? e.getidx() : ERR_NO_ERR;
+}
+
+} // namespace
+
+bool CCreditFrame::Record(const CCommonExcp& e)
+{
+    TakeError(e, m_strErrCode, m_strErrDesc);
+    // Before the message is parsed (a parameter that cannot be read) there is
+    // no business to record.
+    if (m_pSeqNo != nullptr)
+        RecordAs(e.gettype(), ReasonIndex(e));
+    return true;
+}
+
+void CCreditFrame::Answer(const CCommonExcp& e)
+{
+    TakeError(e, m_strErrCode, m_strErrDesc);
+    if (m_pSeqNo != nullptr)
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+}

@@ -1,0 +1,28 @@
+#include "DealReaction.h"
+
+DealAct DealActOf(const DealReaction& row, int nKind)
+{
+    if (nKind < 0 || nKind >= kErrKinds)
+        return ACT_D;
+    return row.acts[static_cast<size_t>(nKind)];
+}
+
+std::span<const DealReactionRow> DealReactionRows()
+{
+    static constexpr DealReactionRow kRows[] = {
+        {"kReactPayment", &kReactPayment},
+        {"kReactReceipt", &kReactReceipt},
+        {"kReactCreditBack", &kReactCreditBack},
+        {"kReactReversal", &kReactReversal},
+        {"kReactInquiry", &kReactInquiry},
+        {"kReactService201", &kReactService201},
+        {"kReactService202", &kReactService202},
+        {"kReactService209", &kReactService209},
+        {"kReactService205", &kReactService205},
+        {"kReactFileAnswer", &kReactFileAnswer},
+        {"kReactAlwaysAnswer", &kReactAlwaysAnswer},
+        {"kReactAlwaysAnswerRollback", &kReactAlwaysAnswerRollback},
+        {"kReactLogOnly", &kReactLogOnly},
+    };
+    return kRows;
+}
