@@ -214,4 +214,72 @@ TEST_F(Outflow, NettingFailureAndARefusedSecondNetting)
     EXPECT_TRUE(Has(Syslog(), "9301 Netting:第[2]场轧差已经完成")) << Syslog();
 }
 
+TEST_F(Outflow, ADayWithASessionSwitchAndADaySwitch)
+{
+    const std::string A = kBankUnderTest, B = kSecondBank;
+    // Sessions 1 and 2 of 20240102: credit and debit, a credit and a
+    // free-trade-zone credit of session 2, and a credit still waiting.
+    Sql("INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, MONEY, PROCSTATE, NETSTATE) VALUES "
+        "('20240102','" + A + "','1','" + B + "',1,100.50,'00','01'),"
+        "('20240102','" + A + "','2','" + B + "',2,9.00,'00','01'),"
+        "('20240102','" + A + "','3','" + B + "',2,7.00,'01','01');"
+        "INSERT INTO DEBITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, MONEY, PROCSTATE, NETSTATE) VALUES "
+        "('20240102','" + B + "','1','" + A + "',1,30.00,'00','01');"
+        "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, DNETNO, TRANSCODE, MONEY, "
+        "PROCSTATE, NETSTATE) VALUES ('20240102','" + B + "','1','" + A + "',2,2,'011',0.75,'00','01')");
+    Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    Start();
+    Drain();
+    Add({2, "900", {{"SNDDATE", "'20240103'"}}});
+    Drain(120);
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO")) << Syslog();
+
+    // Notices in order: the session switch's 704, then the day switch.
+    const std::vector<std::string> bank = Messages("QORBNK01Q");
+    std::vector<std::string> types;
+    for (const std::string& m : bank)
+        types.push_back(TypeOf(m));
+    EXPECT_EQ((std::vector<std::string>{"704", "418", "702", "418", "704", "713", "513"}), types);
+    ASSERT_EQ(7u, bank.size());
+    EXPECT_TRUE(Has(bank[1], ":CI4:00:CI5:01:")) << bank[1];
+    EXPECT_TRUE(Has(bank[3], ":CI4:01:CI5:00:")) << bank[3];
+    EXPECT_TRUE(Has(bank[2], ":PWD:20240102:WD0:20240103:")) << bank[2];
+    EXPECT_TRUE(Has(bank[4], ":CCH:1:PCH:2}")) << bank[4];
+    // The totals of the closed date, both sessions: A pays 001 and 002,
+    // receives the free-trade-zone credit.
+    EXPECT_TRUE(Has(bank[5], ":CCD:20240102:") && Has(bank[5], ":CUN:CNY:DJN:00000000:DJA:000000000000000:"
+                                                                 "JJN:00000004:JJA:000000000014650:AFL:D:"
+                                                                 "92A:000000000014650:DZN:2:DTM:"))
+        << bank[5];
+    const std::string line001 = std::string("001CNY") + "00000000" + "000000000000000" + "00000003" + "000000000011650";
+    const std::string line002 = std::string("002CNY") + "00000000" + "000000000000000" + "00000001" + "000000000003000";
+    EXPECT_TRUE(Has(bank[5], line001) && Has(bank[5], line002)) << bank[5];
+    EXPECT_TRUE(Has(bank[6], ":DJN:00000001:DJA:000000000000075:JJN:00000000:JJA:000000000000000:AFL:C:"
+                             "92A:000000000000075:DZN:1:DTM:01011CNY00000001000000000000075"))
+        << bank[6];
+    EXPECT_EQ((std::vector<std::string>{"704", "418", "702", "418", "704"}), Types("QORBNK02Q"));
+    EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704"}), Types("QORTC01RQ"));
+    EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704"}), Types("QORTC02RQ"));
+
+    EXPECT_EQ("004=1,006=2,010=20240103,011=20240102,012=00,019=1",
+              Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
+                  "WHERE CODE IN ('004','006','010','011','012','019')"));
+    EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5", Sql("SELECT * FROM DAYSWITCH"));
+    EXPECT_EQ("1|Auto|1|0|0\n2|Auto|0|0|0",
+              Sql("SELECT NETNO, USRCODE, LASTSEQTAG, NETSTATUS, SETSTATUS FROM NETRESULT "
+                  "WHERE NETWRKDATE='20240102' ORDER BY NETNO"));
+    // The bank netting detail holds exactly the rows marked netted.
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM (SELECT NETSTATE FROM CREDITINFO UNION ALL SELECT NETSTATE FROM "
+                       "DEBITINFO UNION ALL SELECT NETSTATE FROM FTCREDITREMITINFO) t WHERE NETSTATE <> '00'"));
+    EXPECT_EQ("1|" + A + "|001|0|0.00|1|100.50\n1|" + A + "|002|0|0.00|1|30.00\n"
+              "1|" + B + "|001|1|100.50|0|0.00\n1|" + B + "|002|1|30.00|0|0.00\n"
+              "2|" + A + "|001|0|0.00|2|16.00\n2|" + A + "|011|1|0.75|0|0.00\n"
+              "2|" + B + "|001|2|16.00|0|0.00\n2|" + B + "|011|0|0.00|1|0.75",
+              Sql("SELECT NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM BNETRESDET "
+                  "WHERE NETWRKDATE='20240102' ORDER BY NETNO, BNKCODE, TRANSCODE"));
+    EXPECT_EQ("00|1810|日终默认成功|2", Sql("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ='3'"));
+    EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    EXPECT_EQ("418,418,513,713", Sql("SELECT string_agg(QORCODE, ',' ORDER BY QORCODE) FROM MESSAGE_RECORD"));
+}
+
 } // namespace
