@@ -111,6 +111,7 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
         {6, "642", {{"SBNKNO", "'20010000000001'"}, {"CHGBNKNO", "'00000000000000'"}, {"CHGMODE", "'2'"}}},
         {7, "514", {{"SBNKNO", "'10210000000001'"}, {"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'514'"}}},
         {8, "777", {}},
+        {9, "505", {{"SBNKNO", "'NOSUCHBANK'"}}},
     };
     for (const Task& t : tasks)
         Add(t);
@@ -140,6 +141,8 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
     EXPECT_EQ(6u, tc.size());
     // 642 of a bank alone has no participant: a note (1601) before removal.
     EXPECT_TRUE(Has(Syslog(), "1601 Outflow: ")) << Syslog();
+    // A 505 that missed its receiver is a note, not a success.
+    EXPECT_TRUE(Has(Syslog(), "1601 Outflow: Send505:[8000]目的银行[NOSUCHBANK]没有配置信息")) << Syslog();
     // 514: the date in the place of the program's name.
     ASSERT_TRUE(waitFor([&] { return Has(readFile(centre->extprogLog()), "SS0514 "); }, 10));
     const std::string ext = readFile(centre->extprogLog());
@@ -280,6 +283,41 @@ TEST_F(Outflow, ADayWithASessionSwitchAndADaySwitch)
     EXPECT_EQ("00|1810|日终默认成功|2", Sql("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ='3'"));
     EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
     EXPECT_EQ("418,418,513,713", Sql("SELECT string_agg(QORCODE, ',' ORDER BY QORCODE) FROM MESSAGE_RECORD"));
+
+    // A day switch whose day end is through cannot be run again.
+    Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE) VALUES ('20240103', 3, '900', '20240103')");
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT PSTATUS FROM WAITSINFO WHERE CSEQ=3") == "01"; }, 60, 100));
+    EXPECT_EQ(0, centre->depth("QORBNK01Q"));
+}
+
+TEST_F(Outflow, UndeliveredTotalsAndACompletedDaySwitch)
+{
+    // The bank under test's queue is gone: its notices and totals are not
+    // delivered. A trigger makes the first day-end command fail.
+    centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01Q"});
+    Sql("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$;"
+        "CREATE TRIGGER refuse BEFORE INSERT ON DSF_HANDWORK FOR EACH ROW WHEN (NEW.CMDCODE = '106') "
+        "EXECUTE FUNCTION refuse()");
+    Add({1, "900", {{"SNDDATE", "'20240103'"}}});
+    Start();
+    Drain(120);
+    EXPECT_EQ("01", Pstatus(1));
+    EXPECT_EQ("0|1", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
+    EXPECT_EQ("102", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    EXPECT_TRUE(Has(Syslog(), "9301 二期业务汇总对账下发失败[-1]")) << Syslog();
+
+    // A second switch to the same date completes the day end: netting is
+    // not run again, the totals and commands follow; the undelivered
+    // totals leave the day marked failed.
+    Sql("DROP TRIGGER refuse ON DSF_HANDWORK");
+    Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE) VALUES ('20240103', 2, '900', '20240103')");
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE CSEQ=2") == "0"; }, 120, 100))
+        << Syslog();
+    EXPECT_EQ("0|1", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
+    EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM NETRESULT"));
+    EXPECT_TRUE(Has(Syslog(), "713报文未送达[10210000000001]")) << Syslog();
+    EXPECT_TRUE(Has(Syslog(), "513报文未送达[10210000000001]")) << Syslog();
 }
 
 } // namespace
