@@ -92,6 +92,20 @@ void setAside(CWAITSINFO& task)
 
 enum class After { NextTask, EndOfPass };
 
+// A task that failed once too often is set aside for a person: the give-up
+// text (with the task's date and number) is printed, the last note is
+// logged as "1099", the setting-aside committed and the count restarted.
+After giveUp(Loop& loop, CWAITSINFO& task, const char* format)
+{
+    std::snprintf(loop.retstr, sizeof loop.retstr, format, task.m_CDATE.CStr(), task.m_CSEQ.val());
+    std::fprintf(stderr, "%s\n", loop.retstr);
+    loop.log("1099", loop.szError);
+    setAside(task);
+    connection()->commit();
+    loop.iErrorCount = 0;
+    return After::NextTask;
+}
+
 // Removal of a done task.
 After removeTask(Loop& loop, CWAITSINFO& task)
 {
@@ -110,15 +124,7 @@ After removeTask(Loop& loop, CWAITSINFO& task)
         loop.log("0001", loop.szError);
         connection()->commit();
     } else if (loop.iErrorCount > kMaxRepeats) {
-        std::snprintf(loop.retstr, sizeof loop.retstr,
-                      "Outflow: 删除待发送信息表错误连续出现3次以上，需要手工删除消息当前日期：%s 流水号：%d！",
-                      task.m_CDATE.CStr(), task.m_CSEQ.val());
-        std::fprintf(stderr, "%s\n", loop.retstr);
-        loop.log("1099", loop.szError);
-        setAside(task);
-        connection()->commit();
-        loop.iErrorCount = 0;
-        return After::NextTask;
+        return giveUp(loop, task, "Outflow: 删除待发送信息表错误连续出现3次以上，需要手工删除消息当前日期：%s 流水号：%d！");
     }
     pause(loop.iSleepTime);
     return After::NextTask;
@@ -145,15 +151,7 @@ After failedTask(Loop& loop, CWAITSINFO& task)
         pause(loop.iSleepTime);
         return After::EndOfPass;
     }
-    std::snprintf(loop.retstr, sizeof loop.retstr,
-                  "Outflow: 处理错误连续出现3次以上，需要手工处理当前日期为：[%s],流水号：[%d]消息！",
-                  task.m_CDATE.CStr(), task.m_CSEQ.val());
-    std::fprintf(stderr, "%s\n", loop.retstr);
-    loop.log("1099", loop.szError);
-    setAside(task);
-    connection()->commit();
-    loop.iErrorCount = 0;
-    return After::NextTask;
+    return giveUp(loop, task, "Outflow: 处理错误连续出现3次以上，需要手工处理当前日期为：[%s],流水号：[%d]消息！");
 }
 
 // A task whose work raised: what it left is rolled back, the task is set

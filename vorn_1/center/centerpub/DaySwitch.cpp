@@ -67,6 +67,20 @@ void fillHeader(CBaseQOR& msg, const char* type, const CString& centre, const CS
     msg.m_cPriLevel = pri;
 }
 
+// The session switch notice from closed session preNo of preDate to
+// session netNo of newDate; the header carries headerDate.
+void fill704(CQOR704& msg, const CString& centre, const CString& headerDate, const CString& preDate, int preNo,
+             const CString& newDate, const CString& netNo)
+{
+    fillHeader(msg, "704", centre, headerDate, '5');
+    msg.m_strCenterDate = headerDate;
+    msg.m_strCenterTime = getSysTime().c_str();
+    msg.m_strPreFieldWkDate = preDate;
+    msg.m_strPreFieldID.Format("%01d", preNo);
+    msg.m_strWorkDateB = newDate;
+    msg.m_strFieldID = netNo;
+}
+
 void fill418(CQOR418& msg, const CString& centre, const CString& date, const char* before, const char* after)
 {
     fillHeader(msg, "418", centre, date, '9');
@@ -162,13 +176,7 @@ void reopenAndCloseDay(SwitchDay& s, CQOR418& msg418, const DayFlags& done)
 
     Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文\n");
     CQOR704 msg704;
-    fillHeader(msg704, "704", s.centre, s.oldDate, '5');
-    msg704.m_strCenterDate = s.oldDate;
-    msg704.m_strCenterTime = getSysTime().c_str();
-    msg704.m_strPreFieldWkDate = s.oldDate;
-    msg704.m_strPreFieldID.Format("%01d", s.oldNetNo);
-    msg704.m_strWorkDateB = s.newDate;
-    msg704.m_strFieldID = s.netNo;
+    fill704(msg704, s.centre, s.oldDate, s.oldDate, s.oldNetNo, s.newDate, s.netNo);
     centerpub::SendToBanks(msg704, msg704.m_strRecvBnkCode, s.bank903, s.bank906, "704报文保存到字符串失败");
     Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文给特参\n");
     centerpub::SendToParts(msg704, msg704.m_strRecvBnkCode, "读取银行信息失败", "704报文保存到字符串失败", false);
@@ -303,14 +311,9 @@ void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
 
     Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文\n");
     CQOR704 msg704;
-    fillHeader(msg704, "704", centre, cur, '5');
-    msg704.m_strCenterDate = cur;
-    msg704.m_strCenterTime = getSysTime().c_str();
-    msg704.m_strPreFieldWkDate = getSysParm("011").c_str();
-    msg704.m_strPreFieldID.Format("%01d", closing);
-    msg704.m_strWorkDateB = strNewWorkDate;
-    msg704.m_strFieldID = strNetNo;
-    centerpub::SendToBanks(msg704, msg704.m_strRecvBnkCode, bank903, bank906, "704报文保存到字符串失败");
+    fill704(msg704, centre, cur, getSysParm("011").c_str(), closing, strNewWorkDate, strNetNo);
+    centerpub::SendToBanks(msg704, msg704.m_strRecvBnkCode, bank903, bank906, "704报文保存到字符串失败",
+                           "[%s]，忽略继续..\n");
     Trace2(0, __FILE__, __LINE__, "结束发送场次切换报文\n");
 
     getNetReserveTime();

@@ -6,6 +6,7 @@
 #include "BNKINFO.h"
 #include "CommuNode.h"
 #include "DAYSWITCH.h"
+#include "DayStep.h"
 #include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Exception.h"
@@ -18,23 +19,10 @@
 #include "centerpub.h"
 #include "zub.h"
 
+using centerpub::Fail;
+
 namespace {
 
-zub::db::Connection* connection() { return &entity::dbConn(); }
-
-[[noreturn]] void fail(const char* format, int a)
-{
-    CString text;
-    text.Format(format, a);
-    throw CQORSException("9301", text);
-}
-
-int setCheckFlag(const CString& date, const char* flag)
-{
-    CDAYSWITCH carrier;
-    return carrier.execSQL(std::string("update DAYSWITCH set CHKINFO = '") + flag + "' WHERE LDATE =" +
-                           entity::sqlQuote(static_cast<const char*>(date)));
-}
 
 const char* const k713Codes[] = {"001", "007", "003", "002"};
 const char* const k513Codes[] = {"011", "017", "013", "012", "022", "031", "037", "033"};
@@ -115,7 +103,7 @@ bool deliver(CBaseQOR& msg, CCommuNode& node, const CString& date, const char* c
         CString note;
         note.Format("%s报文未送达[%s]:%s", static_cast<const char*>(msg.m_strQORCode),
                     static_cast<const char*>(msg.m_strDstAddr), static_cast<const char*>(e.GetErrInfo()));
-        Syslog::write(date, "CLOCKWORK", e.GetErrCode(), note, "9", "0");
+        centerpub::LogClock(date, e.GetErrCode(), note);
         return false;
     }
 }
@@ -128,13 +116,13 @@ void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int n
     try {
         SendTotalCheckAcct(strDate, strbank, nNetNo);
     } catch (const CQORSException& e) {
-        connection()->rollback();
+        entity::dbConn().rollback();
         Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-        Syslog::write(strDate, "CLOCKWORK", e.GetErrCode(), e.GetErrInfo(), "9", "0");
-        if (setCheckFlag(strDate, "1") == -1)
-            fail(" 更新日切信息表chkinfo失败[%d]", -1);
-        connection()->commit();
+        centerpub::LogClock(strDate, e.GetErrCode(), e.GetErrInfo());
+        if (centerpub::SetDayFlag("CHKINFO", strDate, "1") == -1)
+            Fail(" 更新日切信息表chkinfo失败[%d]", -1);
+        entity::dbConn().commit();
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
     }
 }
@@ -150,7 +138,7 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
         throw CQORSException("9301", "读取银行信息失败");
     if (rc == 1) {
         bnk.endQuery();
-        fail("下发银行汇总对帐信息:fetch bnkinfo失败[%d]", 1);
+        Fail("下发银行汇总对帐信息:fetch bnkinfo失败[%d]", 1);
     }
     bool delivered = true;
     do {
@@ -165,7 +153,7 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
         Trace2(9, __FILE__, __LINE__, "SendTotalCheckAcct::strfetchSql sql = [%s]\n", sql.c_str());
         const int opened = sums.fetchDsfDCValue(sql);
         if (opened == -1)
-            fail("下发银行汇总对帐信息: fetchByTransCode()失败[%d]", -1);
+            Fail("下发银行汇总对帐信息: fetchByTransCode()失败[%d]", -1);
         Totals totals;
         if (opened == 0) {
             do {
@@ -204,7 +192,7 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
         Trace2(0, __FILE__, __LINE__, "%s", c.trace);
         const int written = c.writer(strDate);
         if (written != 0)
-            fail(c.failText, written);
+            Fail(c.failText, written);
     }
 
     // A totals message that did not reach its bank leaves the day's
@@ -216,8 +204,8 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
     Trace2(0, __FILE__, __LINE__, "SendTotalCheckAcct,strDaysitchSql = [%s]\n", daySql.c_str());
     CDAYSWITCH carrier;
     if (carrier.execSQL(daySql) == -1)
-        fail("更新日切信息表中的对账状态失败[%d]\n", -1);
-    connection()->commit();
+        Fail("更新日切信息表中的对账状态失败[%d]\n", -1);
+    entity::dbConn().commit();
 }
 
 bool SendTotalCheckAcct_ZMQ(CString strDate, int)
@@ -241,7 +229,7 @@ bool SendTotalCheckAcct_ZMQ(CString strDate, int)
             const int opened = sums.findByTransCode(static_cast<const char*>(strDate), bankNo.c_str());
             if (opened != 0) {
                 bnk.endQuery();
-                fail("下发银行汇总对帐信息:读取轧差结果明细Bnetresdet失败[%d]", opened);
+                Fail("下发银行汇总对帐信息:读取轧差结果明细Bnetresdet失败[%d]", opened);
             }
             CQOR513 msg;
             fillTotalsHeader(msg, "513", workDate, strDate, "CNY");

@@ -1,7 +1,7 @@
 // The netting of a session, and the statistics and fee flags of the day end.
 #include <string>
 
-#include "DAYSWITCH.h"
+#include "DayStep.h"
 #include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Exception.h"
@@ -11,30 +11,12 @@
 #include "centerpub.h"
 #include "zub.h"
 
+using centerpub::Fail;
+using centerpub::LogClock;
+using centerpub::SetDayFlag;
+
 namespace {
 
-zub::db::Connection* connection() { return &entity::dbConn(); }
-
-[[noreturn]] void fail(const char* format, int a)
-{
-    CString text;
-    text.Format(format, a);
-    throw CQORSException("9301", text);
-}
-
-// "update DAYSWITCH set COLUMN = 'flag' where LDATE=<date>"; the result of
-// execSQL.
-int setDayFlag(const char* column, const CString& date, const char* flag, const char* where = " WHERE LDATE =")
-{
-    CDAYSWITCH carrier;
-    return carrier.execSQL(std::string("update DAYSWITCH set ") + column + " = '" + flag + "'" + where +
-                           entity::sqlQuote(static_cast<const char*>(date)));
-}
-
-void logClock(const CString& date, const CString& code, const CString& text)
-{
-    Syslog::write(date, "CLOCKWORK", code, text, "9", "0");
-}
 
 // A session already netted: refused without touching its row.
 struct AlreadyNetted {
@@ -45,17 +27,17 @@ struct AlreadyNetted {
 void markDayStep(const CString& date, const char* column, const char* failText)
 {
     try {
-        if (setDayFlag(column, date, "0") == -1)
-            fail(failText, -1);
-        connection()->commit();
+        if (SetDayFlag(column, date, "0") == -1)
+            Fail(failText, -1);
+        entity::dbConn().commit();
     } catch (const CQORSException& e) {
-        connection()->rollback();
+        entity::dbConn().rollback();
         Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-        logClock(date, e.GetErrCode(), e.GetErrInfo());
-        if (setDayFlag(column, date, "1") == -1)
-            fail(failText, -1);
-        connection()->commit();
+        LogClock(date, e.GetErrCode(), e.GetErrInfo());
+        if (SetDayFlag(column, date, "1") == -1)
+            Fail(failText, -1);
+        entity::dbConn().commit();
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
     }
 }
@@ -88,12 +70,12 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
             startRun();
             const int rc = result.insert();
             if (rc != 0)
-                fail("Netting:insert轧差结果表失败[%d]\n", rc);
+                Fail("Netting:insert轧差结果表失败[%d]\n", rc);
         } else if (found == 0) {
             const std::string stored = result.m_NETSTATUS.CStr();
             Trace2(9, __FILE__, __LINE__, "netresult.netstatus...[%s]\n", stored.c_str());
             if (stored == "2")
-                fail("Netting:第[%d]场轧差正在进行\n", result.m_NETNO.val());
+                Fail("Netting:第[%d]场轧差正在进行\n", result.m_NETNO.val());
             if (stored == "0") {
                 CString text;
                 text.Format("Netting:第[%d]场轧差已经完成\n", result.m_NETNO.val());
@@ -102,17 +84,17 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
             startRun();
             const int rc = result.updateByPK();
             if (rc != 0)
-                fail("Netting:update轧差结果表失败[%d]\n", rc);
+                Fail("Netting:update轧差结果表失败[%d]\n", rc);
         } else {
-            fail("Netting:读取轧差结果表失败[%d]\n", found);
+            Fail("Netting:读取轧差结果表失败[%d]\n", found);
         }
         if (last) {
             Trace2(0, __FILE__, __LINE__, "再次触发批量轧差\n");
             const int rc = CallDsfBatNet(strNetDate);
             if (rc != 0)
-                fail("再次触发批量轧差失败[%d]\n", rc);
+                Fail("再次触发批量轧差失败[%d]\n", rc);
         }
-        connection()->commit();
+        entity::dbConn().commit();
 
         int errorcode = 0;
         CString strErrDesc;
@@ -144,14 +126,14 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         result.m_NETSTATUS = "0";
         const int updated = result.updateByPK();
         if (updated != 0)
-            fail("更新轧差状态表失败[%d]\n", updated);
+            Fail("更新轧差状态表失败[%d]\n", updated);
         if (last) {
             Trace2(9, __FILE__, __LINE__, "更新日切信息表中的轧差状态\n");
-            const int rc = setDayFlag("NETSTATUS", strNetDate, "0", " where LDATE=");
+            const int rc = SetDayFlag("NETSTATUS", strNetDate, "0");
             if (rc == -1)
-                fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
+                Fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
         }
-        connection()->commit();
+        entity::dbConn().commit();
         Trace2(9, __FILE__, __LINE__, "轧差完成\n");
     } catch (const AlreadyNetted& refused) {
         // The session's result stands: neither its row nor the day's flag
@@ -159,36 +141,36 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         const CQORSException& e = refused.e;
         Trace2(5, __FILE__, __LINE__, "Netting, catch Exception e.code=[%s] e.errinfo=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-        connection()->rollback();
-        logClock(strNetDate, e.GetErrCode(), e.GetErrInfo());
-        connection()->commit();
+        entity::dbConn().rollback();
+        LogClock(strNetDate, e.GetErrCode(), e.GetErrInfo());
+        entity::dbConn().commit();
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
     } catch (const CQORSException& e) {
         Trace2(5, __FILE__, __LINE__, "Netting, catch Exception e.code=[%s] e.errinfo=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-        connection()->rollback();
-        logClock(strNetDate, e.GetErrCode(), e.GetErrInfo());
+        entity::dbConn().rollback();
+        LogClock(strNetDate, e.GetErrCode(), e.GetErrInfo());
         Trace2(9, __FILE__, __LINE__, "更新轧差结果表\n");
         const int found = result.findByPK();
         if (found != 0) {
             CString text;
             text.Format("读取轧差结果表失败[%d]\n", found);
-            logClock(strNetDate, "9301", text);
+            LogClock(strNetDate, "9301", text);
         }
         result.m_NETSTATUS = "1";
         const int updated = result.updateByPK();
         if (updated != 0) {
             CString text;
             text.Format("更新轧差状态表失败[%d]\n", updated);
-            logClock(strNetDate, "9301", text);
+            LogClock(strNetDate, "9301", text);
         }
         if (last) {
             Trace2(9, __FILE__, __LINE__, "更新日切信息表中的轧差状态\n");
-            const int rc = setDayFlag("NETSTATUS", strNetDate, "1", " where LDATE=");
+            const int rc = SetDayFlag("NETSTATUS", strNetDate, "1");
             if (rc != 0 && rc != 1)
-                fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
+                Fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
         }
-        connection()->commit();
+        entity::dbConn().commit();
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
     }
 }

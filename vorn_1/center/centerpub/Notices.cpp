@@ -12,9 +12,16 @@ namespace centerpub {
 
 namespace {
 
+CString FormatSkip(const char* format, const CString& text)
+{
+    CString line;
+    line.Format(format, static_cast<const char*>(text));
+    return line;
+}
+
 // Makes the text and puts the message on the node's queue; a communication
 // failure is traced and skipped.
-void SendOne(CBaseQOR& msg, CCommuNode& node, const char* convertFail)
+void SendOne(CBaseQOR& msg, CCommuNode& node, const char* convertFail, const char* skipTrace = nullptr)
 {
     CString text;
     if (msg.ToString(text, 0) != 0)
@@ -23,8 +30,11 @@ void SendOne(CBaseQOR& msg, CCommuNode& node, const char* convertFail)
     try {
         node.SendMsg(&msg);
     } catch (const CCommuException& e) {
-        Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
-               static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
+        if (skipTrace != nullptr)
+            Trace2(5, __FILE__, __LINE__, "%s", static_cast<const char*>(FormatSkip(skipTrace, e.GetErrInfo())));
+        else
+            Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
+                   static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
     }
 }
 
@@ -33,7 +43,7 @@ void SendOne(CBaseQOR& msg, CCommuNode& node, const char* convertFail)
 CString NewNoticeId() { return NewMsgID(); }
 
 void SendToBanks(CBaseQOR& msg, CString& recvBank, const std::string& bankA, const std::string& bankB,
-                 const char* convertFail)
+                 const char* convertFail, const char* skipTrace)
 {
     CBNKINFO bnk;
     // The two banks are parameter values: they enter the text quoted.
@@ -54,7 +64,7 @@ void SendToBanks(CBaseQOR& msg, CString& recvBank, const std::string& bankA, con
         recvBank = no;
         CCommuNode node;
         node.Init(no);
-        SendOne(msg, node, convertFail);
+        SendOne(msg, node, convertFail, skipTrace);
     } while (bnk.fetchNext());
     bnk.endQuery();
 }

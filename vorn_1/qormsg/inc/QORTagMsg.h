@@ -86,7 +86,21 @@ struct SQORMsgInfo {
     int nFlag = 0;
 };
 
-template <class D> class CQORTagMsg : public CBaseQOR {
+// What every tag-block message class does the same way, whatever its tag
+// list: the body as text and as the first block of a parsed message, both
+// through the class's BodyToMsgBusData / BodyFromMsgBusData, and no
+// cross-field check.
+class CQORBlockMsg : public CBaseQOR {
+public:
+    int BodyToParse(QORMsg& parse, int nFlag) override;
+    int BodyToString(CString& strBody, int nFlag) override;
+    // A text that is no tag block sets the codec's reason as the error text
+    // and gives 1.
+    int BodyFromString(const char* szBody, int nFlag) override;
+    int BodyCheckIntegrality() override { return 0; }
+};
+
+template <class D> class CQORTagMsg : public CQORBlockMsg {
 public:
     void InitBody() override
     {
@@ -108,32 +122,6 @@ public:
         return qortag::WriteRows(pBusData, rows, D::kTagCount);
     }
 
-    int BodyToParse(QORMsg& parse, int nFlag) override
-    {
-        return BodyToMsgBusData(parse.GetBusinessData(0), nFlag);
-    }
-
-    int BodyToString(CString& strBody, int nFlag) override
-    {
-        QORBusinessData block;
-        int nRet = BodyToMsgBusData(&block, nFlag);
-        if (nRet == 0)
-            strBody = block.ToString();
-        return nRet;
-    }
-
-    int BodyFromString(const char* szBody, int nFlag) override
-    {
-        try {
-            QORBusinessData block(szBody);
-            return BodyFromMsgBusData(&block, nFlag);
-        } catch (CommException& e) {
-            SetErrMsg("%s", (const char*)e.m_strErrText);
-            return 1;
-        }
-    }
-
-    int BodyCheckIntegrality() override { return 0; }
 
 private:
     D& Self() { return static_cast<D&>(*this); }
@@ -179,7 +167,7 @@ int WriteLiterals(QORBusinessData* pBusData, const QORBoundLiteral* rows, size_t
 } // namespace qortag
 
 // The literal scheme's class frame; D gives kLiterals and kLiteralCount.
-template <class D> class CQORLiteralMsg : public CBaseQOR {
+template <class D> class CQORLiteralMsg : public CQORBlockMsg {
 public:
     void InitBody() override
     {
@@ -201,32 +189,6 @@ public:
         return qortag::WriteLiterals(pBusData, rows, D::kLiteralCount);
     }
 
-    int BodyToParse(QORMsg& parse, int nFlag) override
-    {
-        return BodyToMsgBusData(parse.GetBusinessData(0), nFlag);
-    }
-
-    int BodyToString(CString& strBody, int nFlag) override
-    {
-        QORBusinessData block;
-        int nRet = BodyToMsgBusData(&block, nFlag);
-        if (nRet == 0)
-            strBody = block.ToString();
-        return nRet;
-    }
-
-    int BodyFromString(const char* szBody, int nFlag) override
-    {
-        try {
-            QORBusinessData block(szBody);
-            return BodyFromMsgBusData(&block, nFlag);
-        } catch (CommException& e) {
-            SetErrMsg("%s", (const char*)e.m_strErrText);
-            return 1;
-        }
-    }
-
-    int BodyCheckIntegrality() override { return 0; }
 
 protected:
     D& Self() { return static_cast<D&>(*this); }

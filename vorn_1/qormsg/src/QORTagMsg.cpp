@@ -4,6 +4,31 @@
 
 #include <cstdio>
 
+int CQORBlockMsg::BodyToParse(QORMsg& parse, int nFlag)
+{
+    return BodyToMsgBusData(parse.GetBusinessData(0), nFlag);
+}
+
+int CQORBlockMsg::BodyToString(CString& strBody, int nFlag)
+{
+    QORBusinessData block;
+    int nRet = BodyToMsgBusData(&block, nFlag);
+    if (nRet == 0)
+        strBody = block.ToString();
+    return nRet;
+}
+
+int CQORBlockMsg::BodyFromString(const char* szBody, int nFlag)
+{
+    try {
+        QORBusinessData block(szBody);
+        return BodyFromMsgBusData(&block, nFlag);
+    } catch (CommException& e) {
+        SetErrMsg("%s", (const char*)e.m_strErrText);
+        return 1;
+    }
+}
+
 namespace qortag {
 
 int ReadRows(CBaseQOR& msg, const char* szType, QORBusinessData* pBusData,
