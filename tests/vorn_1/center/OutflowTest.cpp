@@ -112,6 +112,8 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
         {7, "514", {{"SBNKNO", "'10210000000001'"}, {"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'514'"}}},
         {8, "777", {}},
         {9, "505", {{"SBNKNO", "'NOSUCHBANK'"}}},
+        {10, "505", {{"SBNKNO", "'10210000000001'"}}},
+        {11, "642", {{"SBNKNO", "'10310000000002'"}, {"CHGBNKNO", "'20010000000002'"}, {"CHGMODE", "'3'"}}},
     };
     for (const Task& t : tasks)
         Add(t);
@@ -125,7 +127,7 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
     for (const std::string& m : bnk01)
         ++count01[TypeOf(m)];
     EXPECT_EQ(1, count01["418"]);
-    EXPECT_EQ(1, count01["505"]);
+    EXPECT_EQ(2, count01["505"]);
     EXPECT_EQ(1, count01["642"]);
     for (const std::string& m : bnk01) {
         if (TypeOf(m) == "418") {
@@ -133,8 +135,18 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
         }
     }
     EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE='418'"));
-    // 505: the two named banks, then every active bank of the list.
-    EXPECT_EQ((std::vector<std::string>{"505", "505"}), Types("QORBNK02Q"));
+    // 505: the two named banks, then every active bank of the list; 642 of
+    // a participant's entry (kind 3).
+    const std::vector<std::string> bnk02 = Messages("QORBNK02Q");
+    std::map<std::string, int> count02;
+    for (const std::string& m : bnk02) {
+        ++count02[TypeOf(m)];
+        if (TypeOf(m) == "642") {
+            EXPECT_TRUE(Has(m, ":CHB:20010000000002:") && Has(m, ":BNT:3:")) << m;
+        }
+    }
+    EXPECT_EQ(2, count02["505"]);
+    EXPECT_EQ(1, count02["642"]);
     EXPECT_EQ((std::vector<std::string>{"505", "505"}), Types("QORBNK03Q"));
     // 642 for every bank and participant, through the participant's queue.
     const std::vector<std::string> tc = Types("QORTC01RQ");
