@@ -217,6 +217,23 @@ TEST_F(DbTest, DayEndCommandsQueueInSerialOrderWithTheirParameters) {
               db.psql("SELECT SEQNO, CMDCODE, CMDPARAM, USRCODE, STATUS FROM DSF_HANDWORK ORDER BY SEQNO"));
 }
 
+TEST_F(DbTest, TaskOfThePreviousDateIsFoundFirstByNumber) {
+    CWAITSINFO task;
+    EXPECT_EQ(1, task.getRecordForDelete());
+    db.psql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE) VALUES ('20240101', 7, '1'), ('20240101', 3, '418'),"
+            "('20240102', 1, '1');"
+            "INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, PSTATUS) VALUES ('20240101', 1, '1', '01')");
+    ASSERT_EQ(0, task.getRecordForDelete());
+    EXPECT_EQ(3, task.m_CSEQ.val());
+    EXPECT_STREQ("00", task.m_PSTATUS.CStr());
+    // Setting it aside rewrites the row with what was read.
+    task.m_PSTATUS = "01";
+    EXPECT_EQ(0, task.updateByPKex());
+    EXPECT_EQ(1, task.affactedRows());
+    conn->commit();
+    EXPECT_EQ("01|418", db.psql("SELECT PSTATUS || '|' || TRANSCODE FROM WAITSINFO WHERE CSEQ=3"));
+}
+
 TEST_F(DbTest, BankSumsGroupByCodeInBothForms) {
     db.psql("INSERT INTO BNETRESDET VALUES ('20240102',1,'10210000000001','001',2,10.50,1,3.00),"
             "('20240102',2,'10210000000001','001',1,0.25,NULL,NULL),"
