@@ -6,6 +6,19 @@ const char* const kSumsSelect =
     " SELECT NVL(NETWRKDATE,' ') ,NVL(BNKCODE,' ') ,NVL(TRANSCODE,' ') ,"
     " NVL(SUM(CNUM),0.00) , NVL(SUM(CMONEY),0.00) , NVL(SUM(DNUM),0.00) , NVL(SUM(DMONEY),0.00) ";
 
+// The five values of a sums row: positions 2 to 6.
+struct SumsRow {
+    std::string code;
+    int cCount;
+    double cAmount;
+    int dCount;
+    double dAmount;
+};
+
+SumsRow readSums(zub::db::ResultSet& rs) {
+    return SumsRow{rs.getString(2), rs.getInt(3), rs.getDouble(4), rs.getInt(5), rs.getDouble(6)};
+}
+
 } // namespace
 
 const entity::Table& CBNETRESDET::table() {
@@ -58,11 +71,12 @@ zub::SQLRtn_t CBNETRESDET::fetchDsfDCValue(const std::string& whereCase) {
     }
     // A failure while reading the first row leaves the statement open.
     try {
-        strTasCode = rs->getString(2);
-        iCCount = rs->getInt(3);
-        dCAmount = rs->getDouble(4);
-        iDCount = rs->getInt(5);
-        dDAmount = rs->getDouble(6);
+        const SumsRow row = readSums(*rs);
+        strTasCode = row.code;
+        iCCount = row.cCount;
+        dCAmount = row.cAmount;
+        iDCount = row.dCount;
+        dDAmount = row.dAmount;
         return zub::eSQLRtnOK;
     } catch (const zub::Exception& e) {
         setDbError(e.code(), e.what());
@@ -78,11 +92,12 @@ bool CBNETRESDET::fetchDsfNext() {
     try {
         zub::db::ResultSet* rs = pCustomQuery->getResultSet();
         if (!rs->next()) return false;
-        strTasCode = rs->getString(2);
-        iCCount = rs->getInt(3);
-        dCAmount = rs->getDouble(4);
-        iDCount = rs->getInt(5);
-        dDAmount = rs->getDouble(6);
+        const SumsRow row = readSums(*rs);
+        strTasCode = row.code;
+        iCCount = row.cCount;
+        dCAmount = row.cAmount;
+        iDCount = row.dCount;
+        dDAmount = row.dAmount;
         return true;
     } catch (const zub::Exception& e) {
         setDbError(e.code(), e.what());
@@ -119,11 +134,12 @@ zub::SQLRtn_t CBNETRESDET::fetchByTransCode(std::string& strTransCode, int& nCCo
     try {
         zub::db::ResultSet* rs = pCustomQuery->getResultSet();
         if (!rs->next()) return zub::eSQLRtnNotFound;
-        strTransCode = rs->getString(2);
-        nCCount = rs->getInt(3);
-        dCAmount_ = rs->getDouble(4);
-        nDCount = rs->getInt(5);
-        dDAmount_ = rs->getDouble(6);
+        const SumsRow row = readSums(*rs);
+        strTransCode = row.code;
+        nCCount = row.cCount;
+        dCAmount_ = row.cAmount;
+        nDCount = row.dCount;
+        dDAmount_ = row.dAmount;
         return zub::eSQLRtnOK;
     } catch (const zub::db::SQLException& e) {
         return conn->getDriver()->isNotFound(e.code()) ? zub::eSQLRtnNotFound : zub::eSQLRtnFail;
