@@ -16,7 +16,7 @@ using namespace vorn::test;
 
 namespace {
 
-const char* const kLibFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+const char* const kLibFaketime = VORN_LIBFAKETIME;
 
 bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
