@@ -46,6 +46,15 @@ bool Admin::open(const std::string& qmgr, std::string& err)
 
 void Admin::recover() { recoverDeadOwners(*db_, gate_, board_, folder_, 0, true); }
 
+bool Admin::waiters(const std::string& queue, long& out, std::string& err)
+{
+    long long id = 0;
+    if (!queueId(queue, id, err))
+        return false;
+    out = static_cast<long>(board_.waiters(id));
+    return true;
+}
+
 bool Admin::queueId(const std::string& queue, long long& id, std::string& err)
 {
     Use s(*db_, "SELECT id FROM queue WHERE name = ?");

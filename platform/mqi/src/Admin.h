@@ -35,6 +35,10 @@ public:
     // Removes the queue's available messages (those no unit of work holds);
     // `removed` tells how many.
     bool clear(const std::string& queue, long& removed, std::string& err);
+    // How many getters wait for a message on the queue now, as its wake slot
+    // counts them (a queue sharing the slot counts too); for tests that wait
+    // until another process waits.
+    bool waiters(const std::string& queue, long& out, std::string& err);
 
 private:
     bool queueId(const std::string& queue, long long& id, std::string& err);

@@ -73,8 +73,10 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
     std::unique_ptr<Session> s(new Session(qmgr, folder));
     try {
         s->db_ = openStore(folder);
+        // A store that cannot be written (its write gate cannot be opened,
+        // its connection row or mark cannot be made) is a store failure.
         if (!s->gate_.open(folder)) {
-            reason = MQRC_Q_MGR_NOT_AVAILABLE;
+            reason = MQRC_RESOURCE_PROBLEM;
             return nullptr;
         }
         s->board_.open(folder);
@@ -87,14 +89,14 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
             // The mark exists and is locked before the row becomes visible,
             // so nobody ever takes this live connection for a dead one.
             if (!s->mark_.claim(folder, s->id_)) {
-                reason = MQRC_Q_MGR_NOT_AVAILABLE;
+                reason = MQRC_RESOURCE_PROBLEM;
                 return nullptr;
             }
             t.commit();
         }
         s->recoverDeadOwners(true);
     } catch (const StoreError&) {
-        reason = MQRC_Q_MGR_NOT_AVAILABLE;
+        reason = MQRC_RESOURCE_PROBLEM;
         return nullptr;
     }
     reason = MQRC_NONE;

@@ -84,6 +84,12 @@ void WakeBoard::enter(int64_t qid)
         __atomic_add_fetch(&s->waiters, 1, __ATOMIC_SEQ_CST);
 }
 
+uint32_t WakeBoard::waiters(int64_t qid) const
+{
+    Slot* s = slot(qid);
+    return s ? __atomic_load_n(&s->waiters, __ATOMIC_SEQ_CST) : 0;
+}
+
 void WakeBoard::leave(int64_t qid)
 {
     if (Slot* s = slot(qid))

@@ -38,6 +38,8 @@ public:
     // Registers / unregisters a waiter on the queue's slot.
     void enter(int64_t qid);
     void leave(int64_t qid);
+    // How many waiters the queue's slot holds now.
+    uint32_t waiters(int64_t qid) const;
     // Sleeps until the slot moves past `ticket`, or up to timeoutMs.
     void wait(int64_t qid, uint32_t ticket, int timeoutMs) const;
     // Announces a change on the queue (after the commit that made it).

@@ -39,6 +39,13 @@ std::string sqlstateOf(const PGresult* r) {
     return s ? s : "";
 }
 
+// The server function that raised the error: with the SQLSTATE, it names an
+// error whatever language the server writes its messages in.
+std::string sourceFunctionOf(const PGresult* r) {
+    const char* s = r ? PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION) : nullptr;
+    return s ? s : "";
+}
+
 std::string messageOf(const PGresult* r, PGconn* conn) {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (!primary) return trimEnd(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
@@ -385,9 +392,11 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     }
     if (PQtransactionStatus(pg_) == PQTRANS_INERROR) abandonUnitOfWork();
 
-    if (allowRetry && state == "0A000" && msg.find("cached plan must not change result type") != std::string::npos &&
+    if (allowRetry && state == "0A000" && sourceFunctionOf(err) == "RevalidateCachedQuery" &&
         !plan.serverName.empty() && !lost_) {
-        // The table changed under a prepared statement: prepare it afresh.
+        // The table changed under a prepared statement ("cached plan must not
+        // change result type", recognised by its SQLSTATE and the function
+        // that raises it, not by its text): prepare it afresh.
         if (plan.prepared) pendingDealloc_.push_back(plan.serverName);
         plan.serverName.clear();
         plan.prepared = false;

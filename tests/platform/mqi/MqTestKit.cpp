@@ -45,6 +45,19 @@ long QmgrTest::depth(const std::string& queue)
     return d;
 }
 
+bool QmgrTest::waitForWaiter(const std::string& queue, double timeoutSec)
+{
+    mqi::Admin admin;
+    std::string err;
+    EXPECT_TRUE(admin.open("QM1", err)) << err;
+    return vorn::test::waitFor(
+        [&] {
+            long n = 0;
+            return admin.waiters(queue, n, err) && n > 0;
+        },
+        timeoutSec, 5);
+}
+
 Client::Client(const std::string& qmgr)
 {
     MQLONG cc;

@@ -25,6 +25,9 @@ protected:
     // Runs mqadmin with MQ_ROOT of this test.
     vorn::test::ProcResult mqadmin(const std::vector<std::string>& args, double timeoutSec = 30);
     long depth(const std::string& queue);
+    // Waits until a getter of another process waits on the queue (registered
+    // on the wake board); false after timeoutSec.
+    bool waitForWaiter(const std::string& queue, double timeoutSec = 10);
 
     vorn::test::WorkDir dir_;
     std::string root_;

@@ -62,8 +62,8 @@ TEST_F(KilledOwner, GotMessageReturnsAndPutVanishes)
     EXPECT_EQ(-SIGKILL, reap(pid));
     // A connection looks for dead owners at least every 200 ms of gets (and
     // whenever it finds nothing); after that the message is back in its
-    // place.
-    ::usleep(250 * 1000);
+    // place, first in the queue again.
+    ASSERT_TRUE(vorn::test::waitFor([&] { return c.get(in, MQGMO_BROWSE_FIRST).data == "victim"; }, 10));
 
     struct Expect {
         const char* data;
@@ -98,7 +98,7 @@ TEST_F(KilledOwner, WaitingGetterReceivesTheRestoredMessage)
         got.send(g.data);
         return g.rc == MQRC_NONE ? 0 : 1;
     });
-    ::usleep(300 * 1000);
+    ASSERT_TRUE(waitForWaiter("Q.IN"));
     int64_t killed = monotonicNs();
     ::kill(pid, SIGKILL);
     reap(pid);

@@ -3,6 +3,8 @@
 // descriptors or options that are not acceptable.
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include "MqTestKit.h"
 
@@ -42,6 +44,49 @@ TEST_F(Errors, ShortBufferLeavesTheMessageAndTellsItsLength)
     g = c.get(in, MQGMO_NO_SYNCPOINT | MQGMO_ACCEPT_TRUNCATED_MSG, 0, 10);
     EXPECT_EQ(MQRC_TRUNCATED_MSG_ACCEPTED, g.rc);
     EXPECT_EQ(0, depth("Q.E")) << "accepted truncation removes it";
+}
+
+// A store that cannot be written -- the queue manager's folder mounted
+// read-only in a private mount namespace of a child -- fails the calls that
+// must write it with MQRC_RESOURCE_PROBLEM (2102), and leaves the store as it
+// was.
+TEST_F(Errors, ReadOnlyStoreFailsWithResourceProblem)
+{
+    {
+        Client c;
+        MQHOBJ out = c.open("Q.E", MQOO_OUTPUT);
+        ASSERT_EQ(MQRC_NONE, c.put(out, "before", MQPMO_NO_SYNCPOINT));
+    }
+    const std::string folder = root_ + "/QM1";
+    Pipe report;
+    pid_t child = spawn([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            report.send("no read-only mount");
+            return 0;
+        }
+        Client c;
+        std::string line = "conn=" + std::to_string(c.connReason());
+        if (c.connReason() == MQRC_NONE) {
+            MQHOBJ out = c.open("Q.E", MQOO_OUTPUT);
+            line += " open=" + std::to_string(c.lastReason());
+            if (out != MQHO_UNUSABLE_HOBJ)
+                line += " put=" + std::to_string(c.put(out, "after", MQPMO_NO_SYNCPOINT));
+        }
+        report.send(line);
+        return 0;
+    });
+    std::string line;
+    ASSERT_TRUE(report.receive(line, 30000));
+    EXPECT_EQ(0, reap(child));
+    if (line == "no read-only mount")
+        GTEST_SKIP() << "no mount namespace for a read-only store here";
+    EXPECT_EQ("conn=2102", line);
+    EXPECT_EQ(1, depth("Q.E"));
+    Client c;
+    MQHOBJ in = c.open("Q.E", MQOO_INPUT_AS_Q_DEF);
+    EXPECT_EQ("before", c.get(in, MQGMO_NO_SYNCPOINT).data);
 }
 
 TEST_F(Errors, QueueLimits)

@@ -141,7 +141,7 @@ TEST_F(Mqadmin, GetWaitsForAMessage)
 {
     vorn::test::BackgroundProcess waiter;
     waiter.start("mqadmin", {"get", "QM1", "Q.IN", "--wait", "10"}, {{"MQ_ROOT", root_}});
-    ::usleep(300 * 1000);
+    ASSERT_TRUE(waitForWaiter("Q.IN")) << waiter.err();
     ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.IN", "late"}).exitCode);
     auto r = waiter.wait(5);
     EXPECT_FALSE(r.timedOut);

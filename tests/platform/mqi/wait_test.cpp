@@ -32,7 +32,7 @@ TEST_F(Waiting, WakesWithin50msOfACommitInAnotherProcess)
     });
     std::string line;
     ASSERT_TRUE(report.receive(line, 10000));
-    ::usleep(300 * 1000); // the waiter is asleep by now
+    ASSERT_TRUE(waitForWaiter("Q.W")); // the waiter waits on the queue
 
     Client c;
     MQHOBJ out = c.open("Q.W", MQOO_OUTPUT);

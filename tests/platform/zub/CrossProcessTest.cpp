@@ -54,7 +54,9 @@ TEST_F(ZubCrossProcess, LockedRowMakesOnlyItsWritersWait) {
           "touch " + file("same") + "\n"
           "commit\n");
     ASSERT_TRUE(waitFor([&] { return exists("other"); }, 30)) << b.err();  // another row: no wait
-    EXPECT_FALSE(waitFor([&] { return exists("same"); }, 1.5));            // the locked row: waits
+    // The locked row: B waits for A's lock, visible on the server.
+    ASSERT_TRUE(waitFor([&] { return db().lockWaiters() == 1; }, 30)) << b.err();
+    EXPECT_FALSE(exists("same"));
     writeFile(file("go"), "\n");
     ASSERT_TRUE(waitFor([&] { return exists("same"); }, 30));              // proceeds after A's commit
     EXPECT_EQ(a.wait(30).exitCode, 0);

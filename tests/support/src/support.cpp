@@ -392,6 +392,11 @@ std::string TestDatabase::psql(const std::string& sql) const {
     return trimNewline(r.out);
 }
 
+int TestDatabase::lockWaiters() const {
+    return std::stoi(psql("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                          "AND wait_event_type = 'Lock'"));
+}
+
 Env TestDatabase::env() const {
     return {{"PGHOST", host()}, {"PGDATABASE", name_},
             {"PGPASSFILE", envOr("PGPASSFILE", host() + "/pgpass")}};

@@ -1,6 +1,6 @@
 // The reply, reconciliation-result, bill-image, debit-reversal-detail and
 // detail-download-request tables run through the row-class suite
-// (RowTableSuite.h): each descriptor is the table as its Part gives it. None
+// (RowTableSuite.h): each descriptor is the table as the system defines it. None
 // of these classes adds an operation to the pattern; DETDLAPLY takes its key
 // in setPrimaryKey in another order than its statements test it.
 

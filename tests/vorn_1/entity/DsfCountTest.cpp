@@ -1,18 +1,25 @@
-// The count queries of the collection-and-payment tables (getCnt and
-// countBySendSapBankWorkdate), one table of cases: the exact text on the
-// process-wide connection, the count in tranCnt, a failure that leaves the
-// count and the recorded error alone, the statement held until endQuery, and
-// the fund-flow table's getDetailNum with its two output lines.
+// The count queries of the collection-and-payment tables (getCnt,
+// countBySendSapBankWorkdate, getCntByWorkDate, countBySapBank), one table
+// of cases: the exact text on the process-wide connection, the count in
+// tranCnt, a failure that leaves the count and the recorded error alone, the
+// statement held until endQuery (or, for the agreement changes, released at
+// once, leaving an open walk alone), and the fund-flow table's getDetailNum
+// with its two output lines.
 #include <cstdio>
 #include <functional>
 
+#include "DSF_ALLFEEITEMS.h"
 #include "DSF_BPAYDETAIL.h"
 #include "DSF_BTRANS.h"
+#include "DSF_CORPFEE.h"
 #include "DSF_ENTRUSTPAY.h"
+#include "DSF_GAINCORPCHG.h"
+#include "DSF_PARTBTRANS_CL.h"
 #include "DSF_PARTBTRANS_LST.h"
 #include "DSF_PARTREJECT.h"
 #include "DSF_PARTRTRANS.h"
 #include "DSF_PARTSTRANS.h"
+#include "DSF_PAYCORPCHG.h"
 #include "DSF_REJRET.h"
 #include "DSF_RTRANS.h"
 #include "DSF_RTRANS_PR.h"
@@ -33,23 +40,28 @@ struct CountCase {
     const char* table;
     std::string prefix; // the fixed text in front of the caller's condition
     bool ownWhere;      // the condition brings its own WHERE
-    const char* dateColumn;
+    const char* dateColumn; // a text column the cases select by (the date where the table has one)
     const entity::Table& (*columns)();
     std::function<std::unique_ptr<Row>(zub::db::Connection*)> make; // nullptr: process-wide
     std::function<zub::SQLRtn_t(Row&, const std::string&)> count;
     std::function<int(Row&)> tranCnt;
+    bool holds; // the count stays the object's open statement
 };
 
-template <class C, zub::SQLRtn_t (C::*Count)(const std::string&)>
-CountCase countCase(const char* table, std::string prefix, bool ownWhere, const char* dateColumn) {
+template <class C, auto Count>
+CountCase countCase(const char* table, std::string prefix, bool ownWhere, const char* dateColumn,
+                    bool holds = true) {
     return {table,
             std::move(prefix),
             ownWhere,
             dateColumn,
             &C::table,
             [](zub::db::Connection* c) { return std::unique_ptr<Row>(c ? new C(c) : new C()); },
-            [](Row& r, const std::string& where) { return (static_cast<C&>(r).*Count)(where); },
-            [](Row& r) { return static_cast<C&>(r).tranCnt; }};
+            [](Row& r, const std::string& where) {
+                return static_cast<zub::SQLRtn_t>((static_cast<C&>(r).*Count)(where));
+            },
+            [](Row& r) { return static_cast<C&>(r).tranCnt; },
+            holds};
 }
 
 const std::vector<CountCase>& countCases() {
@@ -74,19 +86,35 @@ const std::vector<CountCase>& countCases() {
             "DSF_PARTRTRANS", "SELECT NVL(COUNT(*),0) FROM DSF_PARTRTRANS ", true, "WRKDATE"),
         countCase<CDSF_RTRANS_PR, &CDSF_RTRANS_PR::getCnt>(
             "DSF_RTRANS_PR", "SELECT NVL(COUNT(*),0) FROM DSF_RTRANS_PR ", true, "WRKDATE"),
+        countCase<CDSF_ALLFEEITEMS, &CDSF_ALLFEEITEMS::getCnt>(
+            "DSF_ALLFEEITEMS", "SELECT NVL(COUNT(*),0) FROM DSF_ALLFEEITEMS ", true, "FEENAME"),
+        countCase<CDSF_CORPFEE, &CDSF_CORPFEE::getCnt>("DSF_CORPFEE", "SELECT NVL(COUNT(*),0) FROM DSF_CORPFEE ",
+                                                       true, "CORPCODE"),
+        countCase<CDSF_PARTBTRANS_CL, &CDSF_PARTBTRANS_CL::countBySendSapBankWorkdate>(
+            "DSF_PARTBTRANS_CL", "SELECT NVL(COUNT(*),0) FROM DSF_PARTBTRANS_CL ", true, "WRKDATE"),
+        countCase<CDSF_GAINCORPCHG, &CDSF_GAINCORPCHG::getCntByWorkDate>(
+            "DSF_GAINCORPCHG", "SELECT NVL(COUNT(*),0) FROM DSF_GAINCORPCHG ", true, "WORKDATE", false),
+        countCase<CDSF_PAYCORPCHG, &CDSF_PAYCORPCHG::countBySapBank>(
+            "DSF_PAYCORPCHG", "SELECT NVL(COUNT(*),0) FROM DSF_PAYCORPCHG ", true, "WORKDATE", false),
     };
     return cases;
 }
 
 class CountTest : public DbTest {
 protected:
-    // Inserts a row of the case's table with key `n` (every key column but
-    // the date "K<n>") on `date`, through the table's own class.
+    // Inserts a row of the case's table with key `n` (every text key column
+    // but the date "K<n>", an integer one n) on `date`, through the table's
+    // own class.
     void addRow(const CountCase& c, Row& row, int n, const std::string& date) {
         row.cleanAll();
         for (const entity::Column& col : c.columns().columns()) {
             if (!col.key && col.name != std::string(c.dateColumn)) continue;
-            auto& v = static_cast<zub::db::DString&>(col.value(row));
+            zub::db::DValue& value = col.value(row);
+            if (value.kind() == zub::db::ValueKind::Int) {
+                static_cast<zub::db::DInt&>(value) = n;
+                continue;
+            }
+            auto& v = static_cast<zub::db::DString&>(value);
             v = (col.name == std::string(c.dateColumn)) ? date : "K" + std::to_string(n);
         }
         ASSERT_EQ(row.insert(), zub::eSQLRtnOK) << row.dbError().what();
@@ -118,10 +146,12 @@ TEST_F(CountTest, CountsRunTheirTextOnTheProcessConnection) {
         EXPECT_EQ(trace()[0].sql, c.prefix + where(c, onDay));
         EXPECT_EQ(trace()[0].binds, "");
 
-        // The count stays the open statement: its one row is read.
-        EXPECT_NE(Held::of(*row), nullptr);
-        EXPECT_FALSE(row->fetchNext());
-        row->endQuery();
+        if (c.holds) {
+            // The count stays the open statement: its one row is read.
+            EXPECT_NE(Held::of(*row), nullptr);
+            EXPECT_FALSE(row->fetchNext());
+            row->endQuery();
+        }
         EXPECT_EQ(Held::of(*row), nullptr);
 
         // Text the database refuses, or an error it calls "not found": the
@@ -134,6 +164,9 @@ TEST_F(CountTest, CountsRunTheirTextOnTheProcessConnection) {
         EXPECT_EQ(c.count(*writer, where(c, "nodata()")), zub::eSQLRtnNotFound);
         EXPECT_EQ(writer->affactedRows(), 1);
         EXPECT_EQ(c.tranCnt(*row), 2);
+        if (!c.holds) {
+            EXPECT_EQ(Held::of(*row), nullptr);
+        }
         EXPECT_EQ(row->dbError().sqlcode(), 7);
         EXPECT_STREQ(row->dbError().what(), "kept");
 
@@ -146,13 +179,24 @@ TEST_F(CountTest, CountsRunTheirTextOnTheProcessConnection) {
             EXPECT_EQ(c.tranCnt(*row), 3);
         }
 
-        // A count ends an open walk first; startQuery ends a held count.
-        ASSERT_EQ(row->startQuery("1=1"), zub::eSQLRtnOK);
-        ASSERT_EQ(c.count(*row, where(c, onDay)), zub::eSQLRtnOK);
-        EXPECT_FALSE(row->fetchNext());
-        ASSERT_EQ(row->startQuery(onDay), zub::eSQLRtnOK);
-        EXPECT_TRUE(row->fetchNext());
-        EXPECT_FALSE(row->fetchNext());
+        if (c.holds) {
+            // A count ends an open walk first; startQuery ends a held count.
+            ASSERT_EQ(row->startQuery("1=1"), zub::eSQLRtnOK);
+            ASSERT_EQ(c.count(*row, where(c, onDay)), zub::eSQLRtnOK);
+            EXPECT_FALSE(row->fetchNext());
+            ASSERT_EQ(row->startQuery(onDay), zub::eSQLRtnOK);
+            EXPECT_TRUE(row->fetchNext());
+            EXPECT_FALSE(row->fetchNext());
+        } else {
+            // A count in the middle of a walk leaves the walk where it was.
+            ASSERT_EQ(row->startQuery(onDay), zub::eSQLRtnOK);
+            zub::db::Statement* walk = Held::of(*row);
+            ASSERT_EQ(c.count(*row, where(c, onDay)), zub::eSQLRtnOK);
+            ASSERT_EQ(c.count(*row, where(c, onDay)), zub::eSQLRtnOK);
+            EXPECT_EQ(Held::of(*row), walk);
+            EXPECT_TRUE(row->fetchNext());
+            EXPECT_FALSE(row->fetchNext());
+        }
         row->endQuery();
         conn->rollback();
     }

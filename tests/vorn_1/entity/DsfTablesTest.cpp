@@ -1,7 +1,7 @@
 // The inquiry, free-format, reversal, fund-flow and cheque tables and the
 // collection-and-payment return, batch, command-queue and participant tables
 // run through the row-class suite (RowTableSuite.h): each descriptor is the
-// table as its Part gives it.
+// table as the system defines it.
 
 #include "DSF_BATNETSTATUS.h"
 #include "DSF_BPAYDETAIL.h"

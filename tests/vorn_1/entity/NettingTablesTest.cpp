@@ -1,269 +1,204 @@
-// The send queue, day-switch, netting-result, bank netting detail and
-// settlement tables through the row-class suite, and the netting and
-// day-end database operations: the per-bank netting procedure, the day-end
-// default, the netted-state marking and the day-end commands.
-
+// The special participants' batches, the agreement-change tables and the
+// special participants' netting results run through the row-class suite
+// (RowTableSuite.h); below it, what the batch netting and the totals rely on
+// beyond the pattern: a batch's failed amount and the per-code sums. (Their
+// counts are cases of DsfCountTest.cpp.)
 #include <cstdio>
 
-#include "Exception.h"
-
-#include "BNETRESDET.h"
-#include "DAYSWITCH.h"
-#include "DayEndCommands.h"
-#include "NETRESULT.h"
-#include "NETSETDET.h"
-#include "NETSETRESCUE.h"
-#include "NettingOps.h"
+#include "DSF_GAINCORPCHG.h"
+#include "DSF_PARTBNETRESDET.h"
+#include "DSF_PARTBTRANS_CL.h"
+#include "DSF_PAYCORPCHG.h"
 #include "RowTableSuite.h"
-#include "WAITSINFO.h"
 
 namespace entity_test {
 namespace {
 
 using Keys = std::vector<std::string>;
 
+template <class Row> void setSeqKey(Row& r, const Keys& v) { r.setPrimaryKey(std::stoi(v[0])); }
+
 INSTANTIATE_TEST_SUITE_P(
-    NettingTables, RowTableTest,
+    Netting, RowTableTest,
     ::testing::Values(
-        rowTable<CWAITSINFO>("WAITSINFO",
-                             "CDATE, CSEQ, TRANSCODE, SNDDATE, SBNKNO, SEQNO, CHGBNKNO, CHGMODE, DLWRKDATE, "
-                             "DLTRANSCODE, PSTATUS, CURRNETNO, NEXTNETNO",
-                             {"CDATE", "CSEQ"}, {"CDATE", "CSEQ"},
-                             [](CWAITSINFO& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1])); },
-                             {{"PSTATUS", "'00'"}}),
-        rowTable<CDAYSWITCH>("DAYSWITCH",
-                             "NDATE, LDATE, DSWITCH, BDATESTATUS, NETSTATUS, DAYFEE, CHKINFO, DSTSTATUS, "
-                             "MSTSTATUS, DBKSTATUS, MBKSTATUS",
-                             {"NDATE"}, {"NDATE"}, [](CDAYSWITCH& r, const Keys& v) { r.setPrimaryKey(v[0]); }),
-        rowTable<CNETRESULT>("NETRESULT",
-                             "NETWRKDATE, NETNO, USRCODE, BDTIME, SDTIME, EDTIME, LASTSEQTAG, NETSTATUS, SETSTATUS",
-                             {"NETWRKDATE", "NETNO"}, {"NETWRKDATE", "NETNO"},
-                             [](CNETRESULT& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1])); }),
-        rowTable<CBNETRESDET>(
-            "BNETRESDET", "NETWRKDATE, NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY",
+        rowTable<CDSF_PARTBTRANS_CL>(
+            "DSF_PARTBTRANS_CL",
+            "WRKDATE, SUBDATE, BATCHNO, SNODENO, RNODENO, SENDFLAG, QORCODE, PAYERSETTBANK, TOTALNUM, CURSIGN, "
+            "TOTALAMT, SUCCNUM, SUCCAMT, PROSTATE, NETSTATE, NETDATE, NETNO, SAPSTATE, SAPDATE, SAPNO, INPUTTIME, "
+            "PDTIME, REVTIME, REVEQ, REVNETNO, BACKMSG, ERRCODE, ERRDESC, PRINTNUM, PRINTTIME",
+            {"SUBDATE", "BATCHNO", "SNODENO"}, {"SUBDATE", "BATCHNO", "SNODENO"},
+            [](CDSF_PARTBTRANS_CL& r, const Keys& v) { r.setPrimaryKey(v[0], v[1], v[2]); },
+            {{"NETSTATE", "'01'"}, {"SAPSTATE", "'01'"}, {"INPUTTIME", "SYSDATE"}, {"PDTIME", "SYSDATE"},
+             {"PRINTNUM", "0"}}),
+        rowTable<CDSF_GAINCORPCHG>("DSF_GAINCORPCHG",
+                                   "SEQNO, WORKDATE, CORPCODE, CORPNAME, FEECODE, FEENAME, CHGTYPE, CUIDTIPS, "
+                                   "PACTRECVBANK, PDTIME",
+                                   {"SEQNO"}, {"SEQNO"}, &setSeqKey<CDSF_GAINCORPCHG>, {{"PDTIME", "SYSDATE"}}),
+        rowTable<CDSF_PAYCORPCHG>("DSF_PAYCORPCHG",
+                                  "SEQNO, WORKDATE, CORPCODE, CORPNAME, FEECODE, FEENAME, CORPSAPBANK, CHGTYPE, "
+                                  "PDTIME, FEETYPE",
+                                  {"SEQNO"}, {"SEQNO"}, &setSeqKey<CDSF_PAYCORPCHG>, {{"PDTIME", "SYSDATE"}}),
+        rowTable<CDSF_PARTBNETRESDET>(
+            "DSF_PARTBNETRESDET", "NETWRKDATE, NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY",
             {"NETWRKDATE", "NETNO", "BNKCODE", "TRANSCODE"}, {"NETWRKDATE", "NETNO", "BNKCODE", "TRANSCODE"},
-            [](CBNETRESDET& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), v[2], v[3]); }),
-        rowTable<CNETSETDET>(
-            "NETSETDET",
-            "SETWRKDATE, SETNO, WRKDATE, BNKNO, TRANSCODE, NETNO, CNUM, CMONEY, DNUM, DMONEY, PRINTNUM, PBPRINTNUM",
-            {"SETWRKDATE", "SETNO", "WRKDATE", "BNKNO", "TRANSCODE", "NETNO"},
-            {"SETWRKDATE", "SETNO", "WRKDATE", "BNKNO", "TRANSCODE", "NETNO"},
-            [](CNETSETDET& r, const Keys& v) {
-                r.setPrimaryKey(v[0], std::stoi(v[1]), v[2], v[3], v[4], std::stoi(v[5]));
-            },
-            {{"PRINTNUM", "0"}, {"PBPRINTNUM", "0"}}),
-        rowTable<CNETSETRESCUE>("NETSETRESCUE", "DSETWRKDATE, DSETNO, ASETWRKDATE, ASETNO",
-                                {"DSETWRKDATE", "DSETNO"}, {"DSETWRKDATE", "DSETNO"},
-                                [](CNETSETRESCUE& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1])); })),
+            [](CDSF_PARTBNETRESDET& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), v[2], v[3]); })),
     RowTableName());
 
-const char* const kA = "10210000000001";
-const char* const kB = "10310000000002";
-
-// Business rows of 20240102 for the netting: session 1 unless said.
-void seedBusiness(const vorn::test::TestDatabase& db) {
-    db.psql(
-        "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, MONEY, PROCSTATE, NETSTATE) VALUES "
-        "('20240102','10210000000001','1','10310000000002',1,100.50,'00','01'),"
-        "('20240102','10210000000001','2','10310000000002',1,1.25,'00','01'),"
-        "('20240102','10210000000001','3','10310000000002',1,7.00,'01','01'),"
-        "('20240102','10210000000001','4','10310000000002',2,9.00,'00','01');"
-        "INSERT INTO DEBITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, MONEY, PROCSTATE, NETSTATE) VALUES "
-        "('20240102','10310000000002','1','10210000000001',1,30.00,'00','01');"
-        "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, DNETNO, TRANSCODE, MONEY, "
-        "PROCSTATE, NETSTATE) VALUES "
-        "('20240102','10310000000002','1','10210000000001',2,1,'011',0.75,'00','01');");
-}
-
-std::string netRows(const vorn::test::TestDatabase& db) {
-    return db.psql("SELECT BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM BNETRESDET "
-                   "WHERE NETWRKDATE='20240102' AND NETNO=1 ORDER BY BNKCODE, TRANSCODE");
-}
-
-TEST_F(DbTest, BankNettingCountsEachSettledRowOnBothSidesAndRunsTwiceAlike) {
-    seedBusiness(db);
-    const std::string expected =
-        "10210000000001|001|0|0.00|2|101.75\n"
-        "10210000000001|002|0|0.00|1|30.00\n"
-        "10210000000001|011|1|0.75|0|0.00\n"
-        "10310000000002|001|2|101.75|0|0.00\n"
-        "10310000000002|002|1|30.00|0|0.00\n"
-        "10310000000002|011|0|0.00|1|0.75";
-    for (int run = 0; run < 2; ++run) {
-        int code = 99;
-        CString text = "x";
-        ASSERT_EQ(0, CountBank("20240102", 1, &code, text));
-        EXPECT_EQ(0, code);
-        EXPECT_STREQ("", text);
-        conn->commit();
-        EXPECT_EQ(expected, netRows(db)) << "run " << run;
+class FailMoneyTest : public DbTest {
+protected:
+    // A batch of 20240102 from node N1 with the two amounts (SQL texts).
+    void addBatch(const std::string& batch, const std::string& total, const std::string& succ) {
+        db.psql("INSERT INTO dsf_partbtrans_cl (wrkdate, subdate, batchno, snodeno, totalamt, succamt) VALUES "
+                "('20240102', '20240102', '" + batch + "', 'N1', " + total + ", " + succ + ")");
     }
-    // Nothing committed by the call: the rows go with the caller's unit of
-    // work.
-    db.psql("DELETE FROM BNETRESDET");
-    int code = 0;
-    CString text;
-    ASSERT_EQ(0, CountBank("20240102", 1, &code, text));
-    conn->rollback();
-    EXPECT_EQ("", netRows(db));
-}
+};
 
-TEST_F(DbTest, NettingProcedureVerdictReachesTheCaller) {
-    db.psql("CREATE OR REPLACE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer, INOUT p_code varchar, "
-            "INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN p_code := '7'; p_text := 'no money'; END $$;"
-            "CREATE OR REPLACE PROCEDURE dsf_bat_net(p_date varchar, p_netno integer, INOUT p_code varchar, "
-            "INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN RAISE no_data_found; END $$");
-    int code = 0;
-    CString text;
-    ASSERT_EQ(0, CountBank("2024010299", 1, &code, text));
-    EXPECT_EQ(7, code);
-    EXPECT_STREQ("no money", text);
-    CString info = "kept";
-    EXPECT_EQ(1, DsfBatNetCount("20240102", 1, info));
-    EXPECT_STREQ("kept", info);
-}
-
-TEST_F(DbTest, DayEndDefaultSettlesOpenRowsOfTheDate) {
-    setenv("PGCLIENTENCODING", "GBK", 1);
-    db.psql("INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, NETNO, PROCSTATE) VALUES "
-            "('20240102','A','1',1,'01'),('20240101','A','2',1,'01'),('20240102','A','3',1,'11');"
-            "INSERT INTO DEBITINFO (SUBDATE, SNODENO, SNDEQ, PROCSTATE) VALUES ('20240102','A','1','01');"
-            "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, PROCSTATE, ERRCODE) VALUES "
-            "('20240102','A','1','19','0000'),('20240102','A','2','09',NULL);"
-            "INSERT INTO DSF_PARTSTRANS (WRKDATE, SUBDATE, SNDEQ, SNODENO, ORGNLQORCODE, PROSTATE) VALUES "
-            "('20240102','20240102','1','A','861','07'),('20240102','20240102','2','A','866','07'),"
-            "('20240102','20240102','3','A',NULL,'07')");
-    EXPECT_EQ(0, updateMiddleState("20240102", 3));
-    conn->commit();
+// TOTALAMT less SUCCAMT, a null one counted 0; a missing batch leaves the
+// caller's value.
+TEST_F(FailMoneyTest, FailedAmountOfTheKeyedBatch) {
     struct Case {
-        const char* sql;
-        const char* expected;
-    } cases[] = {
-        {"SELECT PROCSTATE, DNETNO, NETNO, ERRCODE, ERRDESC FROM CREDITINFO WHERE SNDEQ='1'", "00|3|1|1810|日终默认成功"},
-        {"SELECT PROCSTATE, DNETNO FROM CREDITINFO WHERE SNDEQ='2'", "01|"},
-        {"SELECT PROCSTATE, DNETNO FROM CREDITINFO WHERE SNDEQ='3'", "11|"},
-        {"SELECT PROCSTATE, ERRDESC FROM DEBITINFO", "11|日终默认失败"},
-        {"SELECT PROCSTATE, DNETNO, ERRCODE FROM FTCREDITREMITINFO WHERE SNDEQ='1'", "11|3|0000"},
-        {"SELECT PROCSTATE, ERRDESC FROM FTCREDITREMITINFO WHERE SNDEQ='2'", "00|日终默认成功"},
-        {"SELECT string_agg(SNDEQ || PROSTATE, ',' ORDER BY SNDEQ) FROM DSF_PARTSTRANS", "100,207,307"},
+        const char* batch;
+        const char* total;
+        const char* succ;
+        zub::SQLRtn_t result;
+        double money; // preset to -7
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, db.psql(c.sql)) << c.sql;
-}
+    const Case cases[] = {
+        {"B1", "100.00", "NULL", zub::eSQLRtnOK, 100.0},
+        {"B2", "NULL", "NULL", zub::eSQLRtnOK, 0.0},
+        {"B3", "100.00", "30.50", zub::eSQLRtnOK, 69.5},
+        {"B4", "10.00", "25.00", zub::eSQLRtnOK, -15.0},
+        {"B5", nullptr, nullptr, zub::eSQLRtnFail, -7.0},
+    };
+    for (const Case& c : cases)
+        if (c.total != nullptr) addBatch(c.batch, c.total, c.succ);
 
-TEST_F(DbTest, FailedStatementRollsTheWholeUnitBack) {
-    db.psql("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "RAISE EXCEPTION 'refused'; END $$;"
-            "CREATE TRIGGER t BEFORE UPDATE ON FTDEBITINFO FOR EACH STATEMENT EXECUTE FUNCTION refuse();"
-            "CREATE TRIGGER t BEFORE UPDATE ON DSF_BTRANS FOR EACH STATEMENT EXECUTE FUNCTION refuse();"
-            "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, NETNO, PROCSTATE, NETSTATE) VALUES "
-            "('20240102','A','1',1,'01','01')");
-    conn->createStatement("UPDATE SYSPARM SET PARMVALUE='x' WHERE CODE='070'")->executeUpdate();
-    try {
-        updateMiddleState("20240102", 1);
-        FAIL() << "no exception";
-    } catch (const CQORSException& e) {
-        EXPECT_STREQ("更新FTDEBITINFO轧差信息失败", e.GetErrInfo());
-        EXPECT_STREQ("9301", e.GetErrCode());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        CDSF_PARTBTRANS_CL batch;
+        batch.setPrimaryKey("20240102", c.batch, "N1");
+        batch.setDbError(7, "kept");
+        double money = -7.0;
+        clearTrace();
+        EXPECT_EQ(batch.findFailMoney(money), c.result);
+        EXPECT_DOUBLE_EQ(money, c.money);
+        ASSERT_EQ(trace().size(), 1u);
+        EXPECT_EQ(trace()[0].sql, "SELECT NVL(TOTALAMT,0.00) - NVL(SUCCAMT,0.00) FROM DSF_PARTBTRANS_CL WHERE "
+                                  "SUBDATE=:1 AND BATCHNO=:2 AND SNODENO=:3");
+        EXPECT_EQ(trace()[0].binds, "0='20240102', 1='" + std::string(c.batch) + "', 2='N1'");
+        EXPECT_STREQ(batch.dbError().what(), "kept");
     }
-    conn->commit();
-    EXPECT_EQ("01", db.psql("SELECT PROCSTATE FROM CREDITINFO"));
-    EXPECT_EQ("CNY", db.psql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='070'"));
 
-    db.psql("UPDATE CREDITINFO SET PROCSTATE='00'");
-    try {
-        updateNetState("20240102", 1);
-        FAIL() << "no exception";
-    } catch (const CQORSException& e) {
-        EXPECT_STREQ("更新DSF_BTRANS轧差信息失败", e.GetErrInfo());
+    // A copy, bound to no connection, asks on the process-wide one.
+    CDSF_PARTBTRANS_CL original;
+    original.setPrimaryKey("20240102", "B3", "N1");
+    CDSF_PARTBTRANS_CL copy(original);
+    double money = 0.0;
+    EXPECT_EQ(copy.findFailMoney(money), zub::eSQLRtnOK);
+    EXPECT_DOUBLE_EQ(money, 69.5);
+}
+
+// The batch netting asks for the current row of its walk and walks on to the
+// last batch.
+TEST_F(FailMoneyTest, AskedInTheMiddleOfAWalkTheWalkGoesOn) {
+    addBatch("B1", "100.00", "100.00");
+    addBatch("B2", "100.00", "40.00");
+    addBatch("B3", "50.00", "NULL");
+    CDSF_PARTBTRANS_CL walk;
+    ASSERT_EQ(walk.startQuery("WRKDATE='20240102' ORDER BY BATCHNO"), zub::eSQLRtnOK);
+    std::string seen;
+    do {
+        double money = 0.0;
+        ASSERT_EQ(walk.findFailMoney(money), zub::eSQLRtnOK);
+        seen += walk.m_BATCHNO.val() + "=" + std::to_string(static_cast<int>(money)) + " ";
+    } while (walk.fetchNext());
+    EXPECT_EQ(seen, "B1=0 B2=60 B3=50 ");
+
+    // A failure is no "not found" of the walk and leaves it alone.
+    ASSERT_EQ(walk.startQuery("WRKDATE='20240102' ORDER BY BATCHNO"), zub::eSQLRtnOK);
+    db.psql("ALTER TABLE dsf_partbtrans_cl RENAME COLUMN succamt TO succamt_gone");
+    double money = 3.0;
+    EXPECT_EQ(walk.findFailMoney(money), zub::eSQLRtnFail);
+    EXPECT_DOUBLE_EQ(money, 3.0);
+    EXPECT_TRUE(walk.fetchNext());
+    EXPECT_EQ(walk.m_BATCHNO.val(), "B2");
+}
+
+class NetSumsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Participant P1 on 20240102: three codes over two sessions; a row
+        // with null sums; another participant and another date.
+        db.psql("INSERT INTO dsf_partbnetresdet (netwrkdate, netno, bnkcode, transcode, cnum, cmoney, dnum, dmoney) "
+                "VALUES ('20240102', 1, 'P1', '819', 2, 100.50, 1, 20.00), "
+                "('20240102', 2, 'P1', '819', 3, 10.25, 0, 0), "
+                "('20240102', 1, 'P1', '863', 1, 5.00, 4, 80.00), "
+                "('20240102', 2, 'P1', '867', NULL, NULL, NULL, NULL), "
+                "('20240102', 1, 'P2', '819', 9, 9.00, 9, 9.00), "
+                "('20240103', 1, 'P1', '819', 9, 9.00, 9, 9.00)");
     }
-    conn->commit();
-    EXPECT_EQ("01", db.psql("SELECT NETSTATE FROM CREDITINFO"));
-}
 
-TEST_F(DbTest, MarkingNetsSettledRowsOfTheSessionOnly) {
-    db.psql("INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, NETNO, DNETNO, PROCSTATE, NETSTATE) VALUES "
-            "('20240102','A','1',2,NULL,'00','01'),('20240102','A','2',2,NULL,'11','01'),"
-            "('20240102','A','3',1,2,'00','01');"
-            "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, NETNO, DNETNO, PROCSTATE, NETSTATE) VALUES "
-            "('20240102','A','1',1,2,'00','01');"
-            "INSERT INTO DSF_RTRANS_PR (WRKDATE, SUBDATE, SNDEQ, SNODENO, QORCODE, REVNETNO, PROSTATE, NETSTATE) "
-            "VALUES ('20240102','20240102','1','A','854',2,'00','01'),"
-            "('20240102','20240102','2','A','854',2,'00',NULL)");
-    EXPECT_EQ(1, updateNetState("20240102", 2));  // the last table had no row
-    conn->commit();
-    EXPECT_EQ("100,201,301", db.psql("SELECT string_agg(SNDEQ || NETSTATE, ',' ORDER BY SNDEQ) FROM CREDITINFO"));
-    EXPECT_EQ("00", db.psql("SELECT NETSTATE FROM FTCREDITREMITINFO"));
-    EXPECT_EQ("100,2", db.psql("SELECT string_agg(SNDEQ || COALESCE(NETSTATE,''), ',' ORDER BY SNDEQ) "
-                               "FROM DSF_RTRANS_PR"));
-}
+    static std::string where(const std::string& node) {
+        return "NETWRKDATE='20240102' AND BNKCODE='" + node + "' GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
+    }
+    static std::string sumsRow(const CDSF_PARTBNETRESDET& r) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%s %d %.2f %d %.2f", r.strTasCode.c_str(), r.iCCount, r.dCAmount, r.iDCount,
+                      r.dDAmount);
+        return buf;
+    }
+};
 
-TEST_F(DbTest, DayEndCommandsQueueInSerialOrderWithTheirParameters) {
-    db.psql("ALTER SEQUENCE message_seq RESTART WITH 1999999");
-    db.psql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240101','10')");
-    ASSERT_EQ(0, DsfSendTotalInfo("20240102"));
-    ASSERT_EQ(0, TCSendTotalInfo("20240102"));
-    ASSERT_EQ(0, TCBankSendTotalInfo("20240102"));
-    ASSERT_EQ(0, DsfEntrustPayBack("20240102"));
-    ASSERT_EQ(0, DsfCorpFeeChange("20240102"));
-    ASSERT_EQ(0, CallDsfBatNet("20240101"));  // done already: nothing queued
-    ASSERT_EQ(0, CallDsfBatNet("20240102"));
-    conn->commit();
-    EXPECT_EQ("1999999|106|20240102" + std::string(kA) + "A|auto|00\n"
-              "2000000|116|20240102" + std::string(kA) + "A|auto|00\n"
-              "2000001|126|20240102" + std::string(kA) + "|auto|00\n"
-              "2000002|105|20240102|auto|00\n"
-              "2000003|103|20240102" + std::string(kA) + "|auto|00\n"
-              "2000004|102|20240102|auto|00",
-              db.psql("SELECT SEQNO, CMDCODE, CMDPARAM, USRCODE, STATUS FROM DSF_HANDWORK ORDER BY SEQNO"));
-}
-
-TEST_F(DbTest, TaskOfThePreviousDateIsFoundFirstByNumber) {
-    CWAITSINFO task;
-    EXPECT_EQ(1, task.getRecordForDelete());
-    db.psql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE) VALUES ('20240101', 7, '1'), ('20240101', 3, '418'),"
-            "('20240102', 1, '1');"
-            "INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, PSTATUS) VALUES ('20240101', 1, '1', '01')");
-    ASSERT_EQ(0, task.getRecordForDelete());
-    EXPECT_EQ(3, task.m_CSEQ.val());
-    EXPECT_STREQ("00", task.m_PSTATUS.CStr());
-    // Setting it aside rewrites the row with what was read.
-    task.m_PSTATUS = "01";
-    EXPECT_EQ(0, task.updateByPKex());
-    EXPECT_EQ(1, task.affactedRows());
-    conn->commit();
-    EXPECT_EQ("01|418", db.psql("SELECT PSTATUS || '|' || TRANSCODE FROM WAITSINFO WHERE CSEQ=3"));
-}
-
-TEST_F(DbTest, BankSumsGroupByCodeInBothForms) {
-    db.psql("INSERT INTO BNETRESDET VALUES ('20240102',1,'10210000000001','001',2,10.50,1,3.00),"
-            "('20240102',2,'10210000000001','001',1,0.25,NULL,NULL),"
-            "('20240102',1,'10210000000001','011',1,1.00,0,0),"
-            "('20240102',1,'10310000000002','001',9,9,9,9)");
-    CBNETRESDET sums;
-    ASSERT_EQ(0, sums.fetchDsfDCValue("NETWRKDATE = '20240102' AND BNKCODE='10210000000001' "
-                                      "GROUP BY NETWRKDATE, BNKCODE, TRANSCODE ORDER BY TRANSCODE"));
-    EXPECT_EQ("001", sums.strTasCode);
-    EXPECT_EQ(3, sums.iCCount);
-    EXPECT_DOUBLE_EQ(10.75, sums.dCAmount);
-    EXPECT_EQ(1, sums.iDCount);
-    ASSERT_TRUE(sums.fetchDsfNext());
-    EXPECT_EQ("011", sums.strTasCode);
+// One row per code, summed over the sessions of the date; null sums read 0.
+TEST_F(NetSumsTest, SumsPerCodeOverTheSessionsOfTheDate) {
+    CDSF_PARTBNETRESDET sums;
+    clearTrace();
+    ASSERT_EQ(sums.fetchDsfDCValue(where("P1") + " ORDER BY TRANSCODE"), zub::eSQLRtnOK)
+        << sums.dbError().what();
+    EXPECT_EQ(trace().back().sql,
+              " SELECT NVL(NETWRKDATE,' ') ,NVL(BNKCODE,' ') ,NVL(TRANSCODE,' ') , NVL(SUM(CNUM),0.00) , "
+              "NVL(SUM(CMONEY),0.00) , NVL(SUM(DNUM),0.00) , NVL(SUM(DMONEY),0.00)  FROM DSF_PARTBNETRESDET WHERE " +
+                  where("P1") + " ORDER BY TRANSCODE");
+    std::vector<std::string> rows = {sumsRow(sums)};
+    while (sums.fetchDsfNext()) rows.push_back(sumsRow(sums));
+    EXPECT_EQ(rows, (std::vector<std::string>{"819 5 110.75 1 20.00", "863 1 5.00 4 80.00", "867 0 0.00 0 0.00"}));
+    // Past the end the last row stays; the column members were never touched,
+    // and cleanAll leaves the sums.
+    EXPECT_EQ(sumsRow(sums), "867 0 0.00 0 0.00");
+    EXPECT_FALSE(sums.m_TRANSCODE.isSet());
+    sums.cleanAll();
+    EXPECT_EQ(sumsRow(sums), "867 0 0.00 0 0.00");
+    sums.endQuery();
     EXPECT_FALSE(sums.fetchDsfNext());
-    EXPECT_EQ("011", sums.strTasCode);
 
-    CBNETRESDET none;
-    EXPECT_EQ(1, none.fetchDsfDCValue("NETWRKDATE = '20240103' GROUP BY NETWRKDATE, BNKCODE, TRANSCODE"));
-    EXPECT_FALSE(none.fetchDsfNext());
+    // The sums and startQuery share the one walk: opening either ends the
+    // other.
+    ASSERT_EQ(sums.fetchDsfDCValue(where("P1")), zub::eSQLRtnOK);
+    ASSERT_EQ(sums.startQuery("BNKCODE='P2'"), zub::eSQLRtnOK);
+    EXPECT_EQ(sums.m_CNUM.val(), 9);
+    EXPECT_FALSE(sums.fetchNext());
+    ASSERT_EQ(sums.fetchDsfDCValue(where("P2")), zub::eSQLRtnOK);
+    EXPECT_EQ(sumsRow(sums), "819 9 9.00 9 9.00");
+    EXPECT_FALSE(sums.fetchDsfNext());
+}
 
-    CBNETRESDET byCode;
-    ASSERT_EQ(0, byCode.findByTransCode("20240102", kB));
-    std::string code;
-    int c = 0, d = 0;
-    double cm = 0, dm = 0;
-    ASSERT_EQ(0, byCode.fetchByTransCode(code, c, cm, d, dm));
-    EXPECT_EQ("001", code);
-    EXPECT_EQ(9, c);
-    EXPECT_EQ(1, byCode.fetchByTransCode(code, c, cm, d, dm));
+TEST_F(NetSumsTest, NoRowsAFaultyConditionAndNoWalk) {
+    CDSF_PARTBNETRESDET sums;
+    EXPECT_FALSE(sums.fetchDsfNext());
+
+    EXPECT_EQ(sums.fetchDsfDCValue(where("P9")), zub::eSQLRtnNotFound);
+    EXPECT_EQ(sums.dbError().sqlcode(), -1);
+    EXPECT_STREQ(sums.dbError().what(), "No result found.");
+    EXPECT_FALSE(sums.fetchDsfNext());
+
+    // Without the grouping the database refuses the statement (42803): its
+    // error is recorded and no walk stays open.
+    EXPECT_EQ(sums.fetchDsfDCValue("NETWRKDATE='20240102' AND BNKCODE='P1'"), zub::eSQLRtnFail);
+    EXPECT_EQ(sums.dbError().sqlcode(), zub::db::sqlstateToCode("42803"));
+    EXPECT_FALSE(sums.fetchDsfNext());
+    EXPECT_EQ(sums.strTasCode, "");
 }
 
 } // namespace

@@ -155,9 +155,9 @@ std::vector<std::pair<std::string, std::string>> RowTableTest::keyBinds(const en
     return out;
 }
 
-// The class holds the design's columns in order, its key and its defaults,
+// The class holds the table's columns in order, its key and its defaults,
 // and the schema file defines the same table.
-TEST_P(RowTableTest, ClassAndSchemaFollowTheDesign) {
+TEST_P(RowTableTest, ClassAndSchemaAgreeWithTheTable) {
     EXPECT_EQ(t().table().columnList(), t().columns);
     std::vector<std::string> classKeys;
     for (const entity::Column& c : t().table().columns())

@@ -1,6 +1,6 @@
 // The row-class pattern run over a table of tables: one value-parameterised
 // suite (RowTableTest) whose cases are table descriptors (RowTable). A
-// descriptor gives a table as its design writes it (the column list, the key,
+// descriptor gives a table as the system defines it (the column list, the key,
 // the setPrimaryKey parameter order, the defaults, the masked secret columns)
 // and how to make its row objects; the suite checks the class and the schema
 // file against it and drives every pattern operation: the exact SQL texts and
@@ -31,7 +31,7 @@ namespace entity_test {
 
 struct RowTable {
     std::string name;    // the table name as the statements write it
-    std::string columns; // "C1, C2, ..." in table order, as the design lists them
+    std::string columns; // "C1, C2, ..." in table order, as the table defines them
     std::vector<std::string> keys;      // the key columns in table order
     std::vector<std::string> keyParams; // the key columns in setPrimaryKey's order
     std::map<std::string, std::string> defaults; // column -> default SQL text
@@ -44,8 +44,8 @@ struct RowTable {
     std::function<void(entity::RowEntity&, const std::vector<std::string>&)> setKey;
 };
 
-// A descriptor for class C: its table name and column list as the design
-// gives them, the key in table order and in setPrimaryKey's order, how to
+// A descriptor for class C: its table name and column list as the system
+// defines them, the key in table order and in setPrimaryKey's order, how to
 // call setPrimaryKey with values in that order, the defaults and the columns
 // whose values the trace masks.
 template <class C>

@@ -161,7 +161,7 @@ TEST_F(DbTest, LockedReadHoldsTheRowUntilCommit) {
     vorn::test::BackgroundProcess other;
     other.start("entity_probe", {"sysparm4upd", "209"}, env);
     ASSERT_TRUE(vorn::test::waitFor([&] { return other.out().find("locking") != std::string::npos; }, 10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(vorn::test::waitFor([&] { return db.lockWaiters() == 1; }, 10)) << other.err();
     EXPECT_TRUE(other.running());
     EXPECT_EQ(other.out().find("value="), std::string::npos);
 

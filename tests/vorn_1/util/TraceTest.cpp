@@ -89,6 +89,26 @@ TEST_F(TraceTest, HeadCarriesPidTimeSourceAndLine)
     EXPECT_EQ(line.substr(10, 4), std::string(year, 4));
 }
 
+// A caller's __FILE__ carries the folder the tree was built in; the head
+// shows the file name alone.
+TEST_F(TraceTest, HeadShowsTheSourceFileNameWithoutItsFolder)
+{
+    SetTraceLevel(9);
+    struct Case {
+        const char* source;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/work/build/tree/vorn_1/app/src/CreditDeal.cpp", "  CreditDeal.cpp"},
+        {"src/Trace.cpp", "       Trace.cpp"},
+        {__FILE__, "   TraceTest.cpp"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = ErrOf([&] { Trace2(0, c.source, 7, "x"); });
+        EXPECT_NE(std::string::npos, line.find(std::string("|") + c.shown + "|00007] x")) << line;
+    }
+}
+
 TEST_F(TraceTest, LongLinesAreCutAt10239BytesOnACharacterBoundary)
 {
     SetTraceLevel(9);

@@ -18,26 +18,50 @@ namespace {
 
 // What differs between the four bank checks.
 struct BankCheckRule {
-    int nRefusedValue;             // member value after a status or login refusal
-    const char* const* refused;    // types refused for an indirect bank (null-ended)
-    QORSMSGIDX idxNoRow, idxLookup, idxNotInEffect, idxNotLoggedIn;
-    const char* szFtNoRow;         // free-trade queue row missing
-    const char* szFtLookup;        // free-trade queue row lookup failed
+    int nRefusedValue = 0;                // member value after a status or login refusal
+    const char* const* refused = nullptr; // types refused for an indirect bank (null-ended)
+    QORSMSGIDX idxNoRow = ERR_NO_ERR;
+    QORSMSGIDX idxLookup = ERR_NO_ERR;
+    QORSMSGIDX idxNotInEffect = ERR_NO_ERR;
+    QORSMSGIDX idxNotLoggedIn = ERR_NO_ERR;
+    const char* szFtNoRow = "";           // free-trade queue row missing
+    const char* szFtLookup = "";          // free-trade queue row lookup failed
 };
 
 const char* const kNoneRefused[] = {nullptr};
 const char* const kAccptRefused[] = {"002", nullptr};
 const char* const kFtAccptRefused[] = {"012", "022", nullptr};
 
-const BankCheckRule kInitRule = {-13, kNoneRefused, ERR_INIT_BNK_NOT_EXIST, ERR_DB_BNKINFO_INIT,
-                                 ERR_INIT_BNK_INVL, ERR_UNLOGIN_INIT, "找不到发起行的信息",
-                                 "查找发起行信息失败"};
-const BankCheckRule kAccptRule = {-12, kAccptRefused, ERR_ACCPT_BNK_NOT_EXIST, ERR_DB_BNKINFO_RECV,
-                                  ERR_ACCPT_BNK_INVL, ERR_UNLOGIN_ACCPT, "找不到接收行的信息",
-                                  "查找接收行信息失败"};
-const BankCheckRule kFtAccptRule = {-12, kFtAccptRefused, ERR_ACCPT_BNK_NOT_EXIST,
-                                    ERR_DB_BNKINFO_RECV, ERR_ACCPT_BNK_INVL, ERR_UNLOGIN_ACCPT,
-                                    "找不到接收行的信息", "查找接收行信息失败"};
+const BankCheckRule kInitRule{
+    .nRefusedValue = -13,
+    .refused = kNoneRefused,
+    .idxNoRow = ERR_INIT_BNK_NOT_EXIST,
+    .idxLookup = ERR_DB_BNKINFO_INIT,
+    .idxNotInEffect = ERR_INIT_BNK_INVL,
+    .idxNotLoggedIn = ERR_UNLOGIN_INIT,
+    .szFtNoRow = "找不到发起行的信息",
+    .szFtLookup = "查找发起行信息失败",
+};
+const BankCheckRule kAccptRule{
+    .nRefusedValue = -12,
+    .refused = kAccptRefused,
+    .idxNoRow = ERR_ACCPT_BNK_NOT_EXIST,
+    .idxLookup = ERR_DB_BNKINFO_RECV,
+    .idxNotInEffect = ERR_ACCPT_BNK_INVL,
+    .idxNotLoggedIn = ERR_UNLOGIN_ACCPT,
+    .szFtNoRow = "找不到接收行的信息",
+    .szFtLookup = "查找接收行信息失败",
+};
+const BankCheckRule kFtAccptRule{
+    .nRefusedValue = -12,
+    .refused = kFtAccptRefused,
+    .idxNoRow = ERR_ACCPT_BNK_NOT_EXIST,
+    .idxLookup = ERR_DB_BNKINFO_RECV,
+    .idxNotInEffect = ERR_ACCPT_BNK_INVL,
+    .idxNotLoggedIn = ERR_UNLOGIN_ACCPT,
+    .szFtNoRow = "找不到接收行的信息",
+    .szFtLookup = "查找接收行信息失败",
+};
 
 bool IsRefusedType(const char* const* list, const CString& strType)
 {

@@ -5,14 +5,14 @@
 // only read it.
 //
 // The row-class pattern of RowEntity.h with the key (NETWRKDATE, NETNO,
-// BNKCODE, TRANSCODE) and no defaults, and the per-code sums in two forms.
+// BNKCODE, TRANSCODE) and no defaults, and the per-code sums of NetSums.h in
+// two forms.
 // Both sums statements select, from the plain table BNETRESDET, NETWRKDATE,
 // BNKCODE, TRANSCODE (null read as one blank) and the sums of CNUM, CMONEY,
 // DNUM, DMONEY (a null sum read as 0), with no ordering:
 // - fetchDsfDCValue(whereCase): whereCase (which must end with "GROUP BY
 //   NETWRKDATE, BNKCODE, TRANSCODE") is appended to " FROM BNETRESDET WHERE
-//   "; 0 first sums row in strTasCode, iCCount, dCAmount, iDCount, dDAmount
-//   and the statement kept open; 1 no row ("No result found.", released) or
+//   "; 0 first sums row in the NetSums members and the statement kept open; 1 no row ("No result found.", released) or
 //   a "not found" error; -1 failure (recorded). fetchDsfNext loads the next
 //   sums row into the same members: false at the end (statement kept), on
 //   failure or with nothing open.
@@ -23,9 +23,10 @@
 // The sums members are set only by a sums row; cleanAll leaves them alone.
 #pragma once
 
+#include "NetSums.h"
 #include "RowEntity.h"
 
-class CBNETRESDET : public entity::RowEntity {
+class CBNETRESDET : public entity::RowEntity, public entity::NetSums {
 public:
     zub::db::DString m_NETWRKDATE;
     zub::db::DInt m_NETNO;
@@ -35,13 +36,6 @@ public:
     zub::db::DNumber m_CMONEY;
     zub::db::DInt m_DNUM;
     zub::db::DNumber m_DMONEY;
-
-    // The current sums row of fetchDsfDCValue / fetchDsfNext.
-    std::string strTasCode;
-    int iCCount = 0;
-    int iDCount = 0;
-    double dCAmount = 0.0;
-    double dDAmount = 0.0;
 
     ENTITY_ROW_CLASS(CBNETRESDET)
 

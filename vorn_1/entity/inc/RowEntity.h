@@ -45,6 +45,7 @@
 // destructor).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -167,6 +168,20 @@ protected:
     // The common frame of updateByPK and updateByPKex.
     zub::SQLRtn_t update(const std::string* whereCase);
 
+    // Reads the current row of a query the object runs (a walk of its own
+    // text beside the pattern's select, such as a table's sums).
+    using RowReader = std::function<void(zub::db::ResultSet&)>;
+
+    // The walk of startQuery over a text of the class's own, written once:
+    // sets mUpdatedRows to 0, checks the connection, ends the open
+    // statement, makes `sql` the open query walk on the object's connection
+    // and hands its first row to `read`. Results, recorded errors and the
+    // state of the walk as startQuery's ("Unknown Error(startQuery)" for a
+    // foreign exception); fetchWalk moves it on as fetchNext does, handing
+    // each row to `read`.
+    zub::SQLRtn_t openWalk(const std::string& sql, const RowReader& read);
+    bool fetchWalk(const RowReader& read);
+
     // The count queries some tables add beside the pattern (getCnt and the
     // like), written once. Ends the open statement (endQuery), then runs
     // `sql` on the process-wide connection, whatever connection the object
@@ -181,6 +196,15 @@ protected:
     // stays open until released as above.
     zub::SQLRtn_t holdCountQuery(const std::string& sql, const std::vector<std::string>& textBinds,
                                  int& count, double* sum = nullptr);
+    // The same query on a statement of its own, released before it returns
+    // on every path: the object's open statement is neither read nor
+    // changed, so it may run in the middle of a walk. `read` takes the row
+    // (it reads every value before it stores any, so a failure changes
+    // nothing); countQuery reads column 0 into `count`. Results as
+    // holdCountQuery's.
+    zub::SQLRtn_t oneRowQuery(const std::string& sql, const std::vector<std::string>& textBinds,
+                              const RowReader& read);
+    zub::SQLRtn_t countQuery(const std::string& sql, const std::vector<std::string>& textBinds, int& count);
 
     zub::db::Statement* pCustomQuery = nullptr;
     int mUpdatedRows = 0;
@@ -198,6 +222,12 @@ private:
     // found.". A zub::Exception keeps its code and text, releases the
     // statement and is classed; any other exception keeps -1 and
     // "Unknown Error(<operation>)", releases it and fails.
+    // The frame of holdCountQuery and oneRowQuery: with `hold` the statement
+    // becomes the object's open statement (after endQuery), else it is the
+    // query's own.
+    zub::SQLRtn_t runOneRow(const std::string& sql, const std::vector<std::string>& textBinds, bool hold,
+                            const RowReader& read);
+
     template <class Run>
     zub::SQLRtn_t runStatement(const char* operation, const std::string& sql, Classing how, bool keepOpen,
                                Run run);

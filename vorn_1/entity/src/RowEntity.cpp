@@ -179,11 +179,18 @@ zub::SQLRtn_t RowEntity::findByPK() {
 }
 
 zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase) {
+    return openWalk("SELECT " + table_.columnList() + " FROM " + tableName() + " WHERE " + whereCase,
+                    [this](zub::db::ResultSet& rs) { readRow(rs); });
+}
+
+bool RowEntity::fetchNext() {
+    return fetchWalk([this](zub::db::ResultSet& rs) { readRow(rs); });
+}
+
+zub::SQLRtn_t RowEntity::openWalk(const std::string& sql, const RowReader& read) {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();
-    const std::string sql =
-        "SELECT " + table_.columnList() + " FROM " + tableName() + " WHERE " + whereCase;
 
     zub::db::ResultSet* rs = nullptr;
     const zub::SQLRtn_t rtn =
@@ -196,19 +203,19 @@ zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase) {
     // A row was found: a failure while reading it leaves the walk open
     // until endQuery.
     return readGuarded(*this, [&] {
-               readRow(*rs);
+               read(*rs);
                return true;
            })
                ? zub::eSQLRtnOK
                : zub::eSQLRtnFail;
 }
 
-bool RowEntity::fetchNext() {
+bool RowEntity::fetchWalk(const RowReader& read) {
     if (pCustomQuery == nullptr) return false;
     return readGuarded(*this, [&] {
         zub::db::ResultSet* rs = pCustomQuery->getResultSet();
         if (!rs->next()) return false;
-        readRow(*rs);
+        read(*rs);
         return true;
     });
 }
@@ -223,30 +230,63 @@ void RowEntity::endQuery() {
 
 zub::SQLRtn_t RowEntity::holdCountQuery(const std::string& sql, const std::vector<std::string>& textBinds,
                                         int& count, double* sum) {
-    endQuery();
-    zub::db::Connection* conn = zub::GlobalData::dbConn("", "", "");
-    if (conn == nullptr) return zub::eSQLRtnFail;
-    try {
-        pCustomQuery = conn->createStatement(sql);
-        queryConn_ = conn;
-        int pos = 0;
-        for (const std::string& v : textBinds) pCustomQuery->setString(pos++, v);
-        pCustomQuery->executeQuery();
-        zub::db::ResultSet* rs = pCustomQuery->getResultSet();
-        if (!rs->next()) {
-            endQuery();
-            return zub::eSQLRtnFail;
-        }
+    return runOneRow(sql, textBinds, true, [&](zub::db::ResultSet& rs) {
         // Both read before either is stored, so a failure changes neither.
-        const int n = rs->getInt(0);
-        const double s = sum != nullptr ? rs->getDouble(1) : 0.0;
+        const int n = rs.getInt(0);
+        const double s = sum != nullptr ? rs.getDouble(1) : 0.0;
         count = n;
         if (sum != nullptr) *sum = s;
+    });
+}
+
+zub::SQLRtn_t RowEntity::oneRowQuery(const std::string& sql, const std::vector<std::string>& textBinds,
+                                     const RowReader& read) {
+    return runOneRow(sql, textBinds, false, read);
+}
+
+zub::SQLRtn_t RowEntity::countQuery(const std::string& sql, const std::vector<std::string>& textBinds, int& count) {
+    return runOneRow(sql, textBinds, false, [&](zub::db::ResultSet& rs) { count = rs.getInt(0); });
+}
+
+zub::SQLRtn_t RowEntity::runOneRow(const std::string& sql, const std::vector<std::string>& textBinds, bool hold,
+                                   const RowReader& read) {
+    if (hold) endQuery();
+    zub::db::Connection* conn = zub::GlobalData::dbConn("", "", "");
+    if (conn == nullptr) return zub::eSQLRtnFail;
+    zub::db::Statement* stmt = nullptr;
+    // A held statement that found no row is released at once; a statement
+    // of the query's own is released on every path.
+    auto release = [&] {
+        if (hold) {
+            endQuery();
+        } else if (stmt != nullptr) {
+            conn->terminateStatement(stmt);
+            stmt = nullptr;
+        }
+    };
+    try {
+        stmt = conn->createStatement(sql);
+        if (hold) {
+            pCustomQuery = stmt;
+            queryConn_ = conn;
+        }
+        int pos = 0;
+        for (const std::string& v : textBinds) stmt->setString(pos++, v);
+        stmt->executeQuery();
+        zub::db::ResultSet* rs = stmt->getResultSet();
+        if (!rs->next()) {
+            release();
+            return zub::eSQLRtnFail;
+        }
+        read(*rs);
+        if (!hold) release();
         return zub::eSQLRtnOK;
     } catch (const zub::db::SQLException& e) {
+        if (!hold) release();
         return conn->getDriver()->getErrorClassifier()->isNotFound(e.code()) ? zub::eSQLRtnNotFound
                                                                               : zub::eSQLRtnFail;
     } catch (...) {
+        if (!hold) release();
         return zub::eSQLRtnFail;
     }
 }

@@ -3,7 +3,8 @@
 // A line is written only when nLevel is at most the trace level of the
 // shared configuration memory, read at every call (9 without the memory).
 // The line is the head "[%08d|%s|%16s|%05d] " (process id, local time as
-// year:hour:minute:second, the caller's source name right-aligned in 16, the
+// year:hour:minute:second, the caller's source name right-aligned in 16 --
+// the file name alone, without the folders of a path such as __FILE__ -- the
 // caller's line) and the formatted message; at most 10,239 bytes in all, a
 // longer message being cut (never through a double-byte character). No line
 // feed is added. The line goes to standard error and is appended to

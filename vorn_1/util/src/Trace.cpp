@@ -55,8 +55,13 @@ void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf,
     memset(szLine, 0, sizeof szLine);
     char szTime[16];
     Gettime(szTime);
+    // The caller passes __FILE__, which holds the folder the tree was built
+    // in: the head names the source file alone.
+    const char* szSource = szFileName == nullptr ? "" : szFileName;
+    if (const char* slash = strrchr(szSource, '/'))
+        szSource = slash + 1;
     int nHead = snprintf(szLine, sizeof szLine, "[%08d|%s|%16s|%05d] ", static_cast<int>(getpid()),
-                         szTime, szFileName == nullptr ? "" : szFileName, iLineNum);
+                         szTime, szSource, iLineNum);
     if (nHead < 0)
         nHead = 0;
     if (nHead > kTraceLineMax)

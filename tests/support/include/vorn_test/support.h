@@ -117,6 +117,10 @@ public:
     // tuples-only output (fields split by '|', rows by '\n', no final
     // newline). Throws std::runtime_error on an SQL error.
     std::string psql(const std::string& sql) const;
+    // How many sessions on this database wait for a lock now, as
+    // pg_stat_activity shows them: a test waits for another process to
+    // block on a row (waitFor) instead of sleeping a fixed time.
+    int lockWaiters() const;
     // The environment a program needs to reach this database through libpq
     // (PGHOST, PGDATABASE, PGPASSFILE).
     Env env() const;

@@ -11,7 +11,7 @@ out=$1 work=$2 incs=$3 utilsrcs=$4 msgsrcs=$5 harness=$6
 
 cxx=${CLANGXX:-clang++}
 mkdir -p "$work/util" "$work/msg"
-flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -finput-charset=UTF-8
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -finput-charset=UTF-8
        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -Wno-unused-parameter)
 while IFS= read -r dir; do

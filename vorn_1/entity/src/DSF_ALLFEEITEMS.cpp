@@ -1,0 +1,26 @@
+#include "DSF_ALLFEEITEMS.h"
+
+const entity::Table& CDSF_ALLFEEITEMS::table() {
+    static const entity::Table t("DSF_ALLFEEITEMS", {
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, FEECODE).asKey(),
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, FEENAME),
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, FEETYPE),
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, MONEY),
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, SPLITTYPE),
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, CENTERRATE),
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, CENTERMONEY),
+        ENTITY_COLUMN(CDSF_ALLFEEITEMS, REMARK),
+    });
+    return t;
+}
+
+ENTITY_ROW_CLASS_IMPL(CDSF_ALLFEEITEMS)
+
+CDSF_ALLFEEITEMS& CDSF_ALLFEEITEMS::setPrimaryKey(const std::string& FEECODE_) {
+    m_FEECODE = FEECODE_;
+    return *this;
+}
+
+zub::SQLRtn_t CDSF_ALLFEEITEMS::getCnt(const std::string& whereCase) {
+    return holdCountQuery("SELECT NVL(COUNT(*),0) FROM DSF_ALLFEEITEMS " + whereCase, {}, tranCnt);
+}

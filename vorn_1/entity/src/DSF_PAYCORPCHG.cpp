@@ -1,0 +1,28 @@
+#include "DSF_PAYCORPCHG.h"
+
+const entity::Table& CDSF_PAYCORPCHG::table() {
+    static const entity::Table t("DSF_PAYCORPCHG", {
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, SEQNO).asKey(),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, WORKDATE),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, CORPCODE),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, CORPNAME),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, FEECODE),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, FEENAME),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, CORPSAPBANK),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, CHGTYPE),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, PDTIME).withDefault("SYSDATE"),
+        ENTITY_COLUMN(CDSF_PAYCORPCHG, FEETYPE),
+    });
+    return t;
+}
+
+ENTITY_ROW_CLASS_IMPL(CDSF_PAYCORPCHG)
+
+CDSF_PAYCORPCHG& CDSF_PAYCORPCHG::setPrimaryKey(const int& SEQNO_) {
+    m_SEQNO = SEQNO_;
+    return *this;
+}
+
+int CDSF_PAYCORPCHG::countBySapBank(const std::string& whereCase) {
+    return countQuery("SELECT NVL(COUNT(*),0) FROM DSF_PAYCORPCHG " + whereCase, {}, tranCnt);
+}
