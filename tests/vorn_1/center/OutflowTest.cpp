@@ -114,6 +114,7 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
         {9, "505", {{"SBNKNO", "'NOSUCHBANK'"}}},
         {10, "505", {{"SBNKNO", "'10210000000001'"}}},
         {11, "642", {{"SBNKNO", "'10310000000002'"}, {"CHGBNKNO", "'20010000000002'"}, {"CHGMODE", "'3'"}}},
+        {12, "418", {{"SBNKNO", "'10310000000002'"}, {"DLWRKDATE", "'010'"}}},
     };
     for (const Task& t : tasks)
         Add(t);
@@ -144,7 +145,11 @@ TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
         if (TypeOf(m) == "642") {
             EXPECT_TRUE(Has(m, ":CHB:20010000000002:") && Has(m, ":BNT:3:")) << m;
         }
+        if (TypeOf(m) == "418") {
+            EXPECT_TRUE(Has(m, ":CI4:01:CI5:0:")) << m;
+        }
     }
+    EXPECT_EQ(1, count02["418"]);
     EXPECT_EQ(2, count02["505"]);
     EXPECT_EQ(1, count02["642"]);
     EXPECT_EQ((std::vector<std::string>{"505", "505"}), Types("QORBNK03Q"));

@@ -24,9 +24,11 @@ int Send418(CWAITSINFO waitsinfo, char* retstr)
 
         msg.m_strSeqNO.Format("%012d", seq);
         msg.m_strWorkDateB = waitsinfo.m_CDATE.CStr();
+        // Two characters each, not padded: a state of one character stays
+        // one digit (a blank would make the digit tag invalid).
         const std::string states = waitsinfo.m_DLWRKDATE.CStr();
-        msg.m_strSysStatusAfter.Format("%2.2s", states.size() > 2 ? states.c_str() + 2 : "");
-        msg.m_strSysStatusBefore.Format("%2.2s", states.c_str());
+        msg.m_strSysStatusAfter.Format("%.2s", states.size() > 2 ? states.c_str() + 2 : "");
+        msg.m_strSysStatusBefore.Format("%.2s", states.c_str());
         Trace2(9, __FILE__, __LINE__, "-----------[%s][%s][%s]\n", states.c_str(),
                static_cast<const char*>(msg.m_strSysStatusBefore), static_cast<const char*>(msg.m_strSysStatusAfter));
 
