@@ -211,6 +211,34 @@ TEST_F(Outflow, SecondInstanceOfTheSameProgramEnds)
     EXPECT_TRUE(proc.running());
 }
 
+TEST_F(Outflow, StartUpFailuresEndWithStatusZero)
+{
+    struct Case {
+        const char* name;
+        std::string config;  // a line replacing the database name, or none
+        std::string sql;     // a change to the parameters
+        std::string trace;
+    } cases[] = {
+        {"no database", "DBname=nosuchdb\nPassWD=secretpw\n", "", "catch Exception e.code =[9302]"},
+        {"wait parameter empty", "", "UPDATE SYSPARM SET PARMVALUE=NULL WHERE CODE='056'",
+         "取待发送报文读取间隔时间错"},
+        {"wait parameter missing", "", "DELETE FROM SYSPARM WHERE CODE='056'", "捕捉到未知异常"},
+    };
+    const std::string base = readFile(centre->configFile());
+    for (const Case& c : cases) {
+        const std::string cfg = centre->file("startup.cfg");
+        writeFile(cfg, base + c.config);
+        ASSERT_EQ(0, runProgramSameIpc("cfgload", {cfg}, env).exitCode) << c.name;
+        if (!c.sql.empty())
+            Sql(c.sql);
+        const ProcResult r = runProgramSameIpc(prog, {}, env, 30, centre->path());
+        EXPECT_EQ(0, r.exitCode) << c.name;
+        EXPECT_TRUE(Has(r.err, c.trace)) << c.name << "\n" << r.err;
+        EXPECT_FALSE(Has(r.err, "secretpw")) << c.name;
+        EXPECT_FALSE(Has(r.out, "开始处理")) << c.name;
+    }
+}
+
 TEST_F(Outflow, NettingFailureAndARefusedSecondNetting)
 {
     // The bank netting procedure refuses; session 1 is then netted again
