@@ -12,6 +12,7 @@ std::span<const DealReactionRow> DealReactionRows()
     static constexpr DealReactionRow kRows[] = {
         {"kReactPayment", &kReactPayment},
         {"kReactReceipt", &kReactReceipt},
+        {"kReactReceipt009", &kReactReceipt009},
         {"kReactCreditBack", &kReactCreditBack},
         {"kReactReversal", &kReactReversal},
         {"kReactInquiry", &kReactInquiry},
@@ -20,7 +21,7 @@ std::span<const DealReactionRow> DealReactionRows()
         {"kReactService209", &kReactService209},
         {"kReactService205", &kReactService205},
         {"kReactFileAnswer", &kReactFileAnswer},
-        {"kReactAlwaysAnswer", &kReactAlwaysAnswer},
+        {"kReactStatusQuery", &kReactStatusQuery},
         {"kReactAlwaysAnswerRollback", &kReactAlwaysAnswerRollback},
         {"kReactLogOnly", &kReactLogOnly},
     };
