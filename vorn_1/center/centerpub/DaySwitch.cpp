@@ -1,9 +1,9 @@
 // The day switch and the session switch.
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <unistd.h>
 
+#include "CommFunc.h"
 #include "DAYSWITCH.h"
 #include "DbConn.h"
 #include "ENTITYPUB.h"
@@ -21,26 +21,6 @@ namespace {
 void commit() { entity::dbConn().commit(); }
 
 int decimal(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
-
-// A real calendar date written YYYYMMDD.
-bool isCalendarDate(const CString& date)
-{
-    if (date.GetLength() != 8)
-        return false;
-    const char* p = date;
-    for (int i = 0; i < 8; ++i)
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-    const int y = decimal(date.Mid(0, 4)), m = decimal(date.Mid(4, 2)), d = decimal(date.Mid(6, 2));
-    struct tm t = {};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = 12;
-    if (y < 1900 || mktime(&t) == static_cast<time_t>(-1))
-        return false;
-    return t.tm_year == y - 1900 && t.tm_mon == m - 1 && t.tm_mday == d;
-}
 
 [[noreturn]] void refuseSwitch(const CString& date, const CString& netNo)
 {
@@ -256,7 +236,7 @@ void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
         reopenAndCloseDay(s, msg418, done);
         return;
     }
-    if (!isCalendarDate(strNewWorkDate) || decimal(strNetNo) < 1)
+    if (IsDateSZ(strNewWorkDate) == 0 || decimal(strNetNo) < 1)
         refuseSwitch(strNewWorkDate, strNetNo);
     JudgeSwitchData(strNewWorkDate, strNetNo);
 
