@@ -33,6 +33,13 @@
 #include "QOR099.h"
 #include "QOR209.h"
 #include "QOR999.h"
+#include "QOR418.h"
+#include "QOR505.h"
+#include "QOR513.h"
+#include "QOR642.h"
+#include "QOR702.h"
+#include "QOR704.h"
+#include "QOR713.h"
 
 #include <functional>
 #include <memory>
@@ -624,7 +631,9 @@ TEST(Factory, EveryTypeCreatesItsClass)
         {"101", typeid(CQOR101)}, {"102", typeid(CQOR102)}, {"201", typeid(CQOR201)},
         {"202", typeid(CQOR202)}, {"207", typeid(CQOR207)}, {"208", typeid(CQOR208)},
         {"501", typeid(CQOR501)}, {"502", typeid(CQOR502)}, {"503", typeid(CQOR503)},
-        {"504", typeid(CQOR504)},
+        {"504", typeid(CQOR504)}, {"418", typeid(CQOR418)}, {"505", typeid(CQOR505)},
+        {"642", typeid(CQOR642)}, {"702", typeid(CQOR702)}, {"704", typeid(CQOR704)},
+        {"713", typeid(CQOR713)}, {"513", typeid(CQOR513)},
     };
     testing::internal::CaptureStdout();
     for (const auto& c : cases) {
@@ -635,7 +644,7 @@ TEST(Factory, EveryTypeCreatesItsClass)
         EXPECT_NE(a.get(), b.get());
     }
     testing::internal::GetCapturedStdout();
-    for (const char* key : {"", "1", "001 ", "000", "505"})
+    for (const char* key : {"", "1", "001 ", "000", "599"})
         EXPECT_EQ(CreateQORMsgObject(key), nullptr) << key;
     EXPECT_EQ(CreateQORMsgObject(nullptr), nullptr);
 }
