@@ -1,0 +1,53 @@
+// Commits that share a sync. Every write transaction of every process is
+// committed under the write gate without a sync of its own (the store runs
+// with synchronous=NORMAL); a call that must be durable then releases the
+// gate and makes the write-ahead log durable before it returns. One sync of
+// the log covers every commit written to it before the sync began, so a
+// committer whose commit another process's sync already covered skips its
+// own.
+//
+// The bookkeeping lives in the folder's file `logsync`, mapped shared by
+// every connection: `written` counts commits (raised under the gate after
+// each commit), `synced` is the highest count a finished sync is known to
+// cover. synced <= written at every instant, and both only grow, so even a
+// stale copy of the file (after a power cut the page may not have reached
+// the disk) keeps the rule: a newer commit gets a number above any `synced`
+// the file can hold, and syncs. Without the mapping every durable call
+// simply syncs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Sqlite.h"
+
+namespace mqi {
+
+class LogSync {
+public:
+    LogSync() = default;
+    ~LogSync();
+    LogSync(const LogSync&) = delete;
+    LogSync& operator=(const LogSync&) = delete;
+
+    // Maps the folder's `logsync` file (made when missing). False when it
+    // cannot; the object then syncs on every cover.
+    bool open(const std::string& folder);
+
+    // Called under the write gate right after a commit: the commit's number.
+    uint64_t committed();
+
+    // Returns once commit `n` (and every commit before it) is on disk:
+    // at once when a sync that began after it has finished, otherwise after
+    // syncing the log through `db`. Throws StoreError when the sync fails.
+    void cover(Db& db, uint64_t n);
+
+private:
+    struct Words {
+        uint64_t written;
+        uint64_t synced;
+    };
+    Words* words_ = nullptr;
+};
+
+} // namespace mqi
