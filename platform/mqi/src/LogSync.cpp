@@ -1,6 +1,8 @@
 #include "LogSync.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,8 @@ LogSync::~LogSync()
 {
     if (words_)
         ::munmap(words_, kBytes);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 bool LogSync::open(const std::string& folder)
@@ -32,10 +36,12 @@ bool LogSync::open(const std::string& folder)
         return false;
     }
     void* p = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (p == MAP_FAILED)
+    if (p == MAP_FAILED) {
+        ::close(fd);
         return false;
+    }
     words_ = static_cast<Words*>(p);
+    fd_ = fd;
     return true;
 }
 
@@ -50,16 +56,30 @@ void LogSync::cover(Db& db, uint64_t n)
         db.syncLog();
         return;
     }
+    __atomic_add_fetch(&words_->covers, 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST) >= n)
+        return;
+    // Wait for the sync under way (the kernel queues the waiters and drops
+    // the lock of a holder that dies); it may have covered this commit.
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock() { ::flock(fd, LOCK_UN); }
+    } unlock{fd_};
     if (__atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST) >= n)
         return;
     // Every commit counted so far is in the log before the sync begins, so
-    // the sync covers all of them.
+    // the sync covers all of them. Only the holder of the lock raises
+    // `synced`, so a plain store keeps it growing.
     uint64_t upTo = __atomic_load_n(&words_->written, __ATOMIC_SEQ_CST);
     db.syncLog();
-    uint64_t seen = __atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST);
-    while (seen < upTo && !__atomic_compare_exchange_n(&words_->synced, &seen, upTo, false, __ATOMIC_SEQ_CST,
-                                                       __ATOMIC_SEQ_CST)) {
-    }
+    __atomic_add_fetch(&words_->syncs, 1, __ATOMIC_SEQ_CST);
+    if (upTo > __atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST))
+        __atomic_store_n(&words_->synced, upTo, __ATOMIC_SEQ_CST);
 }
+
+uint64_t LogSync::coverCount() const { return words_ ? __atomic_load_n(&words_->covers, __ATOMIC_SEQ_CST) : 0; }
+uint64_t LogSync::syncCount() const { return words_ ? __atomic_load_n(&words_->syncs, __ATOMIC_SEQ_CST) : 0; }
 
 } // namespace mqi
