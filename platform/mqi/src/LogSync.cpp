@@ -79,6 +79,16 @@ void LogSync::cover(Db& db, uint64_t n)
         __atomic_store_n(&words_->synced, upTo, __ATOMIC_SEQ_CST);
 }
 
+void LogSync::closeInherited()
+{
+    if (words_)
+        ::munmap(words_, kBytes);
+    words_ = nullptr;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
 uint64_t LogSync::coverCount() const { return words_ ? __atomic_load_n(&words_->covers, __ATOMIC_SEQ_CST) : 0; }
 uint64_t LogSync::syncCount() const { return words_ ? __atomic_load_n(&words_->syncs, __ATOMIC_SEQ_CST) : 0; }
 

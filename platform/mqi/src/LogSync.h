@@ -44,6 +44,10 @@ public:
     // through `db`. Throws StoreError when the sync fails.
     void cover(Db& db, uint64_t n);
 
+    // In a forked child: drops the inherited descriptor, so the parent's
+    // sync lock does not outlive the parent in the child.
+    void closeInherited();
+
     // Covers asked for (durable calls) and syncs made so far by every
     // process (0 without the mapping): how many durable calls shared a sync.
     uint64_t coverCount() const;
