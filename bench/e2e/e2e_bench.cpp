@@ -1,18 +1,23 @@
-// e2e_bench: the receiver end to end. Starts Inbounder on a work folder
-// (queue manager, configuration memory, the database named on the command
-// line), puts N credit transfers 001 between two banks that are not the bank
-// under test (each is checked, recorded, acknowledged with a 009 and
-// forwarded), with at most W in flight, and reports messages per second and
-// the 50th and 99th percentile from the put to the arrival of its
-// acknowledgement. Beside it, on the same folder and database, the floor:
-// the durable commits one message needs, measured alone -- a get and its
-// commit, the database insert and its commit, the two puts (receipt and
-// forward) each with its commit -- and the ratio of both rates.
+// e2e_bench: the receiver end to end. On a work folder (queue manager,
+// configuration memory, the database named on the command line), for each
+// count R of receivers given: starts R Inbounders on the receive queue (each
+// with its instance number), puts N credit transfers 001 between two banks
+// that are not the bank under test (each is checked, recorded, acknowledged
+// with a 009 and forwarded), with at most W of them without a receipt, and
+// reports messages per second and the 50th and 99th percentile from the put
+// to the arrival of its acknowledgement. The sending bank and the two banks'
+// queues are served by three processes of their own, and every message is
+// checked to get exactly one receipt "0001" and exactly one forward. Beside
+// it, on the same folder and database, the floor: the durable commits one
+// message needs, measured alone -- a get and its commit, the database insert
+// and its commit, the two puts (receipt and forward) each with its commit --
+// and the ratio of both rates.
 //
-//   e2e_bench --work DIR --db NAME --bin BINDIR [-n N] [-w W] [--trace LEVEL]
+//   e2e_bench --work DIR --db NAME --bin BINDIR [-n N] [-w W] [-r R,...] [--trace LEVEL]
 //
 // Run through bench/e2e/run-bench, which makes the database and a private IPC
-// namespace for the run.
+// namespace for the run. Exit status 1 unless every message of every run got
+// exactly one receipt 0001 and one forward.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
