@@ -9,7 +9,8 @@
 //   - bare durable SQLite commits (WAL, synchronous=FULL, one small insert
 //     per transaction);
 //   - by 1, 4 and 16 processes at once: persistent put + MQCMIT (MESSAGES
-//     in all, shared out), then get + MQCMIT of those messages;
+//     in all, shared out), then get + MQCMIT of those messages, set against
+//     the bare sync rate measured again just before;
 //   - 4 producer + 4 consumer processes (or as many as given) at once: put + MQCMIT and
 //     get + MQCMIT, messages per second through the queue.
 // Messages are 512-byte texts. Prints one line per figure, with its ratio to
@@ -218,6 +219,10 @@ int main(int argc, char** argv)
     for (int p : kProcs) {
         const std::string queue = "Q." + std::to_string(p);
         const int each = n / p;
+        // The disk's sync rate swings within seconds on a shared machine:
+        // each pair of figures is set against the rate measured next to it.
+        sync = bareSyncs(folder, n / 2);
+        std::printf("bare syncs/s just before:                   %8.0f\n", sync);
         double t0 = seconds();
         processes(p, [&](int) {
             Conn c(queue.c_str());
@@ -241,6 +246,8 @@ int main(int argc, char** argv)
                     get, get / sync, getShare);
     }
 
+    sync = bareSyncs(folder, n / 2);
+    std::printf("bare syncs/s just before:                   %8.0f\n", sync);
     double t0 = seconds();
     processes(producers + consumers, [&](int i) {
         Conn c("Q.MANY");
