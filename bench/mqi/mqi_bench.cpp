@@ -68,6 +68,15 @@ double commitsPerSync(const std::string& qmgrFolder)
 #endif
 }
 
+std::string shared(double callsPerSync)
+{
+    if (callsPerSync <= 0)
+        return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "; %.1f durable calls per sync", callsPerSync);
+    return text;
+}
+
 double bareSyncs(const std::string& folder, int n)
 {
     std::string path = folder + "/bare.sync";
@@ -240,10 +249,10 @@ int main(int argc, char** argv)
         });
         double get = each * p / (seconds() - t0);
         double getShare = commitsPerSync(qmgrFolder);
-        std::printf("%2d process(es) put+commit msgs/s:          %8.0f  (%.2f of sync; %.1f durable calls per sync)\n", p,
-                    put, put / sync, putShare);
-        std::printf("%2d process(es) get+commit msgs/s:          %8.0f  (%.2f of sync; %.1f durable calls per sync)\n", p,
-                    get, get / sync, getShare);
+        std::printf("%2d process(es) put+commit msgs/s:          %8.0f  (%.2f of sync%s)\n", p, put, put / sync,
+                    shared(putShare).c_str());
+        std::printf("%2d process(es) get+commit msgs/s:          %8.0f  (%.2f of sync%s)\n", p, get, get / sync,
+                    shared(getShare).c_str());
     }
 
     sync = bareSyncs(folder, n / 2);
