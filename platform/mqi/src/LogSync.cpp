@@ -1,8 +1,6 @@
 #include "LogSync.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +17,6 @@ LogSync::~LogSync()
 {
     if (words_)
         ::munmap(words_, kBytes);
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 bool LogSync::open(const std::string& folder)
@@ -36,12 +32,10 @@ bool LogSync::open(const std::string& folder)
         return false;
     }
     void* p = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (p == MAP_FAILED) {
-        ::close(fd);
+    ::close(fd);
+    if (p == MAP_FAILED)
         return false;
-    }
     words_ = static_cast<Words*>(p);
-    fd_ = fd;
     return true;
 }
 
@@ -59,34 +53,15 @@ void LogSync::cover(Db& db, uint64_t n)
     __atomic_add_fetch(&words_->covers, 1, __ATOMIC_SEQ_CST);
     if (__atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST) >= n)
         return;
-    // Wait for the sync under way (the kernel queues the waiters and drops
-    // the lock of a holder that dies); it may have covered this commit.
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    struct Unlock {
-        int fd;
-        ~Unlock() { ::flock(fd, LOCK_UN); }
-    } unlock{fd_};
-    if (__atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST) >= n)
-        return;
     // Every commit counted so far is in the log before the sync begins, so
-    // the sync covers all of them. Only the holder of the lock raises
-    // `synced`, so a plain store keeps it growing.
+    // the sync covers all of them.
     uint64_t upTo = __atomic_load_n(&words_->written, __ATOMIC_SEQ_CST);
     db.syncLog();
     __atomic_add_fetch(&words_->syncs, 1, __ATOMIC_SEQ_CST);
-    if (upTo > __atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST))
-        __atomic_store_n(&words_->synced, upTo, __ATOMIC_SEQ_CST);
-}
-
-void LogSync::closeInherited()
-{
-    if (words_)
-        ::munmap(words_, kBytes);
-    words_ = nullptr;
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    uint64_t seen = __atomic_load_n(&words_->synced, __ATOMIC_SEQ_CST);
+    while (seen < upTo && !__atomic_compare_exchange_n(&words_->synced, &seen, upTo, false, __ATOMIC_SEQ_CST,
+                                                       __ATOMIC_SEQ_CST)) {
+    }
 }
 
 uint64_t LogSync::coverCount() const { return words_ ? __atomic_load_n(&words_->covers, __ATOMIC_SEQ_CST) : 0; }

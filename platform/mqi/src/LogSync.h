@@ -2,10 +2,12 @@
 // committed under the write gate without a sync of its own (the store runs
 // with synchronous=NORMAL); a call that must be durable then releases the
 // gate and makes the write-ahead log durable before it returns. One sync of
-// the log covers every commit written to it before the sync began, so the
-// syncs are made one at a time (an flock on `logsync`): committers that
-// arrive while a sync runs wait for it, and then one of them syncs for all
-// of them, the others finding their commits covered.
+// the log covers every commit written to it before the sync began, so a
+// committer whose commit a finished sync of another process already covers
+// returns at once. Syncs of several committers run at once, not one after
+// the other: the kernel and the disk merge concurrent syncs of one file far
+// better than a queue of committers in user space would (measured: a lock
+// taking turns cost a third of the rate of four and sixteen committers).
 //
 // The bookkeeping lives in the folder's file `logsync`, mapped shared by
 // every connection: `written` counts commits (raised under the gate after
@@ -31,22 +33,17 @@ public:
     LogSync(const LogSync&) = delete;
     LogSync& operator=(const LogSync&) = delete;
 
-    // Opens and maps the folder's `logsync` file (made when missing). False
-    // when it cannot; the object then syncs on every cover.
+    // Maps the folder's `logsync` file (made when missing). False when it
+    // cannot; the object then syncs on every cover.
     bool open(const std::string& folder);
 
     // Called under the write gate right after a commit: the commit's number.
     uint64_t committed();
 
     // Returns once commit `n` (and every commit before it) is on disk: at
-    // once when a sync that began after it has finished; otherwise it waits
-    // for the sync under way and, if that did not cover `n`, syncs the log
-    // through `db`. Throws StoreError when the sync fails.
+    // once when a sync that began after it has finished, otherwise after
+    // syncing the log through `db`. Throws StoreError when the sync fails.
     void cover(Db& db, uint64_t n);
-
-    // In a forked child: drops the inherited descriptor, so the parent's
-    // sync lock does not outlive the parent in the child.
-    void closeInherited();
 
     // Covers asked for (durable calls) and syncs made so far by every
     // process (0 without the mapping): how many durable calls shared a sync.
@@ -61,7 +58,6 @@ private:
         uint64_t syncs;  // syncs made, for the benchmark
     };
     Words* words_ = nullptr;
-    int fd_ = -1; // flock taken around each sync
 };
 
 } // namespace mqi

@@ -667,7 +667,6 @@ void Session::abandonAfterFork()
 {
     mark_.closeInherited();
     gate_.closeInherited();
-    sync_.closeInherited();
     // The SQLite handle belongs to the parent: closing it here could disturb
     // the parent's locks and log, so the child simply never uses it.
     db_.release();
