@@ -1,6 +1,6 @@
 // A power cut, not only a killed process. The store runs on a file layer
 // that keeps what was written since the last sync apart and, at the cut,
-// throws away a random part of it (PowerCutVfs). Two connections of this
+// throws away a random share of it (PowerCutVfs). Two connections of this
 // process run random units of work (puts and gets under syncpoint, commits,
 // back-outs, puts and gets outside syncpoint) until the cut falls on a
 // random write or sync; then the store is reopened as after a reboot and
