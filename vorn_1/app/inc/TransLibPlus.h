@@ -200,7 +200,10 @@ int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int
 
 // Puts pMsg on the exception queue "QOREXPTQUE" through agent (with pMsgID
 // and the file pFilePath behind the text when given), traces the outcome and
-// ends the process with status 1. An empty text ends it at once.
+// ends the process with status 1. An empty text ends it at once. The text
+// goes whole, whatever its length (MQAgent::PutWholeMsg); without pFilePath,
+// the regular file that the text's file block names (the local copy of the
+// file that came with a received text) follows it.
 [[noreturn]] void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePath,
                                     MQAgent* agent);
 

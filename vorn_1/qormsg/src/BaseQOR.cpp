@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,33 @@ bool ReadWholeFile(const char* pPath, CString& content)
     }
     content.ReleaseBuffer(nLen);
     return true;
+}
+
+// Up to eight bytes of a text from nAt on, as an error text shows them:
+// the bytes that are not GBK escaped.
+std::string ShownBytes(const char* p, int nLen, int nAt)
+{
+    const int nCount = nLen - nAt < 8 ? nLen - nAt : 8;
+    return GbkEscapeInvalid(p + nAt, nCount);
+}
+
+bool IsGbk(const CString& s)
+{
+    return GbkInvalidAt(s, s.GetLength()) < 0;
+}
+
+bool IsGbk(char c)
+{
+    return GbkInvalidAt(&c, 1) < 0;
+}
+
+// Every field read from the header and the tail, each valid GBK by itself.
+bool HeaderIsGbk(const CBaseQOR& obj)
+{
+    return IsGbk(obj.m_strQORCode) && IsGbk(obj.m_cSubSysID) && IsGbk(obj.m_strScrAddr) &&
+           IsGbk(obj.m_cDstSubSysID) && IsGbk(obj.m_strDstAddr) && IsGbk(obj.m_cOutForm) &&
+           IsGbk(obj.m_strMsgID) && IsGbk(obj.m_strMsgRefID) && IsGbk(obj.m_strWorkDateH) &&
+           IsGbk(obj.m_cPriLevel) && IsGbk(obj.m_strSendTime) && IsGbk(obj.m_strReserve) && IsGbk(obj.m_strMAC);
 }
 
 void ToHex(const unsigned char digest[16], CString& strHex)
@@ -138,12 +166,24 @@ CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
         pObj = FromQORMsg(parse, nFlag);
         if (pObj == nullptr)
             throw CommException(2001, "报文解析指针为空");
+        // The header names the sender and the message: a header field that
+        // is not GBK on its own names no one to answer, so the text is
+        // refused as unreadable.
+        if (!HeaderIsGbk(*pObj))
+            throw CommException(2002, "报文头含非GBK字符");
+        const int nLen = static_cast<int>(strlen(msg));
         if (pObj->m_cSubSysID == 'B' || pObj->m_cSubSysID == 'W') {
             pObj->m_nMacStatus = 0;
         } else {
             pObj->m_nMacStatus = 1;
             pObj->SetErrMsg("报文头发起方子系统识别标志[%c]非法", pObj->m_cSubSysID);
         }
+        // A byte that is not GBK anywhere in the text is a format error of
+        // the text, whichever tag holds it: no value of it may reach a
+        // handler, a table or an answer.
+        const int nBad = GbkInvalidAt(msg, nLen);
+        if (pObj->m_nStatus == 0 && nBad >= 0)
+            pObj->SetErrMsg("报文第%d字节起不是GBK字符[%s]", nBad + 1, ShownBytes(msg, nLen, nBad).c_str());
         return pObj;
     } catch (CommException& e) {
         printf("报文解析异常：错误码%d,错误信息%s\n", e.m_iErrCode, (const char*)e.m_strErrText);
@@ -160,6 +200,12 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
 
     CString strContent;
     if (ReadWholeFile(strPath, strContent)) {
+        const int nBad = GbkInvalidAt(strContent, strContent.GetLength());
+        if (nBad >= 0) {
+            SetErrMsg("%s报文:报文体文件第%d字节起不是GBK字符[%s]", (const char*)m_strQORCode, nBad + 1,
+                      ShownBytes(strContent, strContent.GetLength(), nBad).c_str());
+            return 1;
+        }
         try {
             QORBusinessData block(strContent);
             return BodyFromMsgBusData(&block, nFlag);

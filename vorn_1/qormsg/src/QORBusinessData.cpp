@@ -145,6 +145,7 @@ int QORBusinessData::GetTag(const char* lpName, CString& value, int bOptional, i
     case 1: bKindOk = IsDateString(v); break;
     case 2: bKindOk = IsChineseString(v); break;
     case 3: bKindOk = IsNumberString(v); break;
+    case 4: bKindOk = IsBankNoString(v); break;
     default: break;
     }
     if (!bKindOk)

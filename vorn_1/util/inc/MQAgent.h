@@ -54,6 +54,11 @@ public:
     // then the file szFilePath when given, and commits. 0 or -1.
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                const char* szFilePath);
+    // As PutMsg for a text of any length: the exception queue takes whole
+    // whatever the receiver took (up to the transfer buffer, and more once a
+    // received file's local path stands in the text's file block).
+    int PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                    const char* szFilePath);
     // Reads and drops a message too long for the transfer buffer, with all
     // its segments; commits.
     void GetOverLengthMsg(int nWait, const char* szMsgID);
@@ -65,6 +70,8 @@ public:
 
 private:
     void CloseQueue();
+    int Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen, const char* szFilePath,
+            bool bLimitText);
 
     IMQQueue* m_pCurQueue;
     IMQManager m_MQManager;
