@@ -317,6 +317,64 @@ TEST_F(Inbounder, MessageBackedOutPastTheLimitLeavesForTheExceptionQueue)
     EXPECT_TRUE(proc.running());
 }
 
+// Whether the process is stopped (state T in /proc/<pid>/stat).
+bool Stopped(pid_t pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+size_t Count(const std::string& hay, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// Killed at each moment of a receive (the receiver stopped there by the
+// test's preloaded shim, then SIGKILL), the message is afterwards on the
+// receive queue or in the receive log, never in neither; what is still on
+// the queue is handled once when the receiver runs again.
+TEST_F(Inbounder, AKillAtAnyMomentLeavesTheMessageOnTheQueueOrInTheReceiveLog)
+{
+    struct Case {
+        const char* stopAt;  // the shim's moment (KillPointShim.cpp)
+        bool onQueue;
+        bool inReceiveLog;
+    };
+    const Case cases[] = {
+        {"receive-log-write", true, false},  // got, not yet logged
+        {"receive-log-sync", true, true},    // logged on disk, get not committed
+        {"handler", false, true},            // committed, handler not done
+    };
+    for (const Case& c : cases) {
+        Prepare();
+        Env plain = env;
+        env["LD_PRELOAD"] = binPath("libkillpoint.so");
+        env["KILL_STOP_AT"] = c.stopAt;
+        Start();
+        const std::string text =
+            MessageText("001", kSecondBank, kThirdBank, std::string(":CLZ:1:72A:KILLED-") + c.stopAt);
+        centre->put(CentreWork::kRecvQueue, text);
+        ASSERT_TRUE(waitFor([&] { return Stopped(proc.pid()); }, 30)) << c.stopAt << Trace();
+        proc.stop(SIGKILL);
+
+        EXPECT_EQ(c.onQueue ? 1 : 0, centre->depth(CentreWork::kRecvQueue)) << c.stopAt;
+        EXPECT_EQ(c.inReceiveLog, Has(RecvLog(), text)) << c.stopAt << RecvLog();
+        EXPECT_TRUE(c.onQueue || Has(RecvLog(), text)) << c.stopAt;
+        EXPECT_FALSE(Has(Probe(), "KILLED")) << c.stopAt;
+
+        env = plain;
+        Start();
+        Drain();
+        EXPECT_EQ(c.onQueue ? 1u : 0u, Count(Probe(), "DealSS0001|" + text)) << c.stopAt;
+        EXPECT_EQ(0, centre->depth(CentreWork::kRecvQueue)) << c.stopAt;
+        proc.stop(SIGKILL);
+    }
+}
+
 TEST_F(Inbounder, ErrorLimitEndsTheProcess)
 {
     Prepare();
