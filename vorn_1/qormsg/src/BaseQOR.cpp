@@ -78,6 +78,25 @@ bool HeaderIsGbk(const CBaseQOR& obj)
            IsGbk(obj.m_cPriLevel) && IsGbk(obj.m_strSendTime) && IsGbk(obj.m_strReserve) && IsGbk(obj.m_strMAC);
 }
 
+// The first tag of a block whose value (as decoded) is not GBK on its own: a
+// half character at the end of a value can pair with the byte after it in
+// the text, so the whole text may pass where the value does not. False when
+// every value is GBK; else its name and the value's bytes, escaped.
+bool FindNonGbkTag(QORBusinessData* pBlock, CString& strName, std::string& shown)
+{
+    if (pBlock == nullptr)
+        return false;
+    CString strValue;
+    for (int i = 0; pBlock->GetTag(i, strName, strValue); ++i) {
+        const int nBad = GbkInvalidAt(strValue, strValue.GetLength());
+        if (nBad >= 0) {
+            shown = ShownBytes(strValue, strValue.GetLength(), nBad);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ToHex(const unsigned char digest[16], CString& strHex)
 {
     char sz[33];
@@ -182,8 +201,18 @@ CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
         // the text, whichever tag holds it: no value of it may reach a
         // handler, a table or an answer.
         const int nBad = GbkInvalidAt(msg, nLen);
-        if (pObj->m_nStatus == 0 && nBad >= 0)
+        CString strName;
+        std::string shown;
+        if (pObj->m_nStatus == 0 && nBad >= 0) {
             pObj->SetErrMsg("报文第%d字节起不是GBK字符[%s]", nBad + 1, ShownBytes(msg, nLen, nBad).c_str());
+        } else if (pObj->m_nStatus == 0) {
+            for (int i = 0; i < parse.GetBusinessDataCnt(); ++i) {
+                if (FindNonGbkTag(parse.GetBusinessData(i), strName, shown)) {
+                    pObj->SetErrMsg("TAG[%s]的值不是GBK字符[%s]", (const char*)strName, shown.c_str());
+                    break;
+                }
+            }
+        }
         return pObj;
     } catch (CommException& e) {
         printf("报文解析异常：错误码%d,错误信息%s\n", e.m_iErrCode, (const char*)e.m_strErrText);
@@ -208,6 +237,12 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
         }
         try {
             QORBusinessData block(strContent);
+            CString strName;
+            std::string shown;
+            if (FindNonGbkTag(&block, strName, shown)) {
+                SetErrMsg("TAG[%s]的值不是GBK字符[%s]", (const char*)strName, shown.c_str());
+                return 1;
+            }
             return BodyFromMsgBusData(&block, nFlag);
         } catch (CommException&) {
             // reported below like an unreadable file
