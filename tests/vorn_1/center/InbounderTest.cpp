@@ -139,7 +139,7 @@ TEST_F(Inbounder, DispatchByType)
     EXPECT_TRUE(Has(trace, "接收到系统不处理的报文编号[418]"));
     EXPECT_TRUE(Has(trace, "接收到系统不处理的报文编号[ABC]"));
     EXPECT_FALSE(Has(trace, "报文编号[752]"));
-    EXPECT_TRUE(Has(trace, "报文格式错：无法得到QOR编码"));
+    EXPECT_TRUE(Has(trace, "报文格式错：无法得到QOR编码[报文标识号:][报文开头:{1:short]"));
 
     // 614: its program, found through the message-program table and PATH,
     // gets the whole text as its one argument.
@@ -247,9 +247,17 @@ TEST_F(Inbounder, FileBlocksThatCannotStand)
     centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:2}" + tail, attach);
     centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:3}{F:/x" , attach);
     Drain();
+    // A text with a NUL byte: every handler, log and queue would see it cut.
+    const std::string withNul = head + "{2::CLZ:4:72A:a" + std::string(1, '\0') + "b}" + tail;
+    centre->put(CentreWork::kRecvQueue, withNul);
+    Drain();
     EXPECT_FALSE(Has(Probe(), "DealSS0001"));
     const std::string log = RecvLog();
-    EXPECT_TRUE(Has(log, "报文格式错：报文含文件块但未附带文件，拒绝处理"));
+    // Each refusal names the message: its identifier and first bytes.
+    const std::string named = "[报文标识号:MSG00000000000000001][报文开头:" + head.substr(0, 64) + "]";
+    EXPECT_TRUE(Has(log, "报文格式错：报文含文件块但未附带文件，拒绝处理" + named)) << log;
+    EXPECT_TRUE(Has(log, "报文格式错：报文含空字符，拒绝处理" + named)) << log;
+    EXPECT_TRUE(Has(log, "修改消息中附加文件路径失败" + named)) << log;
     size_t n = 0;
     for (size_t at = log.find("修改消息中附加文件路径失败"); at != std::string::npos;
          at = log.find("修改消息中附加文件路径失败", at + 1))

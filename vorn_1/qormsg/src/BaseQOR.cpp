@@ -70,12 +70,13 @@ bool IsGbk(char c)
 }
 
 // Every field read from the header and the tail, each valid GBK by itself.
-bool HeaderIsGbk(const CBaseQOR& obj)
+bool HeaderIsGbk(QORMsg& parse)
 {
-    return IsGbk(obj.m_strQORCode) && IsGbk(obj.m_cSubSysID) && IsGbk(obj.m_strScrAddr) &&
-           IsGbk(obj.m_cDstSubSysID) && IsGbk(obj.m_strDstAddr) && IsGbk(obj.m_cOutForm) &&
-           IsGbk(obj.m_strMsgID) && IsGbk(obj.m_strMsgRefID) && IsGbk(obj.m_strWorkDateH) &&
-           IsGbk(obj.m_cPriLevel) && IsGbk(obj.m_strSendTime) && IsGbk(obj.m_strReserve) && IsGbk(obj.m_strMAC);
+    const QORMsgHeader& h = *parse.GetMsgHeader();
+    return IsGbk(h.m_chSubSystemId) && IsGbk(h.m_strQORCode) && IsGbk(h.m_chDstSubSystemID) &&
+           IsGbk(h.m_strQORCodeExt) && IsGbk(h.m_strSender) && IsGbk(h.m_strReceiver) && IsGbk(h.m_chOutForm) &&
+           IsGbk(h.m_strMsgId) && IsGbk(h.m_strRequestId) && IsGbk(h.m_strValidDate) && IsGbk(h.m_cPriLevel) &&
+           IsGbk(h.m_strSendTime) && IsGbk(h.m_strReserve) && IsGbk(parse.GetMsgTail()->m_strCheckSum);
 }
 
 // The first tag of a block whose value (as decoded) is not GBK on its own: a
@@ -182,14 +183,14 @@ CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
     CBaseQOR* pObj = nullptr;
     try {
         QORMsg parse(msg);
-        pObj = FromQORMsg(parse, nFlag);
-        if (pObj == nullptr)
-            throw CommException(2001, "报文解析指针为空");
         // The header names the sender and the message: a header field that
         // is not GBK on its own names no one to answer, so the text is
         // refused as unreadable.
-        if (!HeaderIsGbk(*pObj))
+        if (!HeaderIsGbk(parse))
             throw CommException(2002, "报文头含非GBK字符");
+        pObj = FromQORMsg(parse, nFlag);
+        if (pObj == nullptr)
+            throw CommException(2001, "报文解析指针为空");
         const int nLen = static_cast<int>(strlen(msg));
         if (pObj->m_cSubSysID == 'B' || pObj->m_cSubSysID == 'W') {
             pObj->m_nMacStatus = 0;
