@@ -398,6 +398,23 @@ TEST_F(Inbounder, ErrorLimitEndsTheProcess)
     EXPECT_EQ(11u, n);
 }
 
+// Texts too long for the transfer buffer are dropped as receive errors, but
+// a malformed text never ends the receiver: eleven of them in a row leave it
+// running, and the next message is handled.
+TEST_F(Inbounder, OverLongTextsDoNotCountTowardsTheErrorLimit)
+{
+    Prepare();
+    Start();
+    for (int i = 0; i < 11; ++i)
+        centre->put(CentreWork::kRecvQueue, MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:" + std::string(30000, 'x')));
+    // Each receive error costs the receiver its 3-second pause.
+    centre->put(CentreWork::kRecvQueue, MessageText("999", kSecondBank, kCentreNo, ":CLZ:9:72A:SENTINEL"));
+    ASSERT_TRUE(waitFor([&] { return Has(Probe(), "SENTINEL"); }, 120)) << Trace();
+    EXPECT_TRUE(proc.running());
+    EXPECT_EQ(11u, Count(RecvLog(), "MQ Get失败，数据超长，丢弃报文"));
+    EXPECT_FALSE(Has(RecvLog(), "错误次数超过10次"));
+}
+
 TEST_F(Inbounder, SelfQuitByParameter218)
 {
     struct Case {

@@ -189,8 +189,10 @@ int main(int argc, char* argv[])
         if (nResult != 0) {
             OnReceiveError(szRecvQueue, recvLog);
             sleep(3);
-            // A message too long even for the large buffer resets the count.
-            if (g_MQAgent.GetErrorText().Find(":2080)") >= 0) {
+            // A message too long even for the large buffer resets the count,
+            // and so does one too long for the transfer buffer: a malformed
+            // text never brings the receiver nearer its end.
+            if (g_MQAgent.GetErrorText().Find(":2080)") >= 0 || g_MQAgent.DroppedTooLong()) {
                 nErrors = 0;
                 continue;
             }

@@ -66,6 +66,10 @@ public:
     void RollBack();
     int Disconnect();
     CString GetErrorText() const { return m_strErrText; }
+    // Whether the last GetMsg failed on a message too long for the transfer
+    // buffer (read and dropped, or dropped with what fit): a fault of that
+    // message, not of the queue.
+    bool DroppedTooLong() const { return m_bDroppedTooLong; }
     IMQManager* GetMQManager() { return &m_MQManager; }
 
 private:
@@ -78,4 +82,5 @@ private:
     SafeBuffer m_buffer;
     CString m_strErrText;
     int m_nStatus;
+    bool m_bDroppedTooLong = false;
 };

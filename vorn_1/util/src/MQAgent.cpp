@@ -79,6 +79,7 @@ int MQAgent::OpenQueue(const char* pQueueName, int iOpenFlag)
 int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePath, int& bLongMsg,
                     int nWait, const char* szMsgID)
 {
+    m_bDroppedTooLong = false;
     if (!OpenQueue(szQueueName, 0)) {
         m_strErrText.Format("打开Queue(%s)失败(出错代码:%d)", szQueueName == nullptr ? "" : szQueueName,
                             static_cast<int>(m_MQManager.GetReason()));
@@ -159,6 +160,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
 
 void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
 {
+    m_bDroppedTooLong = true;
     std::unique_ptr<char[]> big(new (std::nothrow) char[MQAGENT_BIG_BUFFER_SIZE]);
     if (!big) {
         m_strErrText = "alloc buffer failed when MQ big get";
