@@ -210,7 +210,7 @@ int main(int argc, char* argv[])
         const CString strShown = Shown(strMsg);
         if (bHandle)
             recvLog.WriteLog(1, strShown);
-        if (!recvLog.Sync())
+        if (recvLog.IsOpened() && !recvLog.Sync())
             Trace2(0, __FILE__, __LINE__, "接收日志写盘失败\n");
         // Off the queue before the handler runs: a message is never
         // received twice, whatever its handling does.
