@@ -114,6 +114,7 @@ struct MalformedCase {
     std::string type;
     std::string sender;
     TagOverrides over;
+    bool named = true;  // the header names the sender, who gets the 209
 };
 
 std::vector<MalformedCase> MalformedCases()
@@ -130,6 +131,8 @@ std::vector<MalformedCase> MalformedCases()
     // with the tag block's closing brace in the text.
     cases.push_back({"001_72A_HalfCharacter", "001", B2, {{"72A", "货\xbb"}}});
     cases.push_back({"001_59A_HalfCharacter", "001", B2, {{"59A", "李\xcb"}}});
+    // A header that is not GBK names no sender: the system log alone.
+    cases.push_back({"001_HeaderSender_NotGbk", "001", NotGbk(B2), {}, false});
     return cases;
 }
 
@@ -143,6 +146,7 @@ TEST_F(HostileTest, MalformedTextsAreRefusedAsBadlyFormed)
     for (const MalformedCase& c : MalformedCases()) {
         SCOPED_TRACE(c.name);
         const std::string senderQueue = c.sender == B1 ? kQueue01 : kQueue02;
+        const bool bNamed = c.named;
         Rows("DELETE FROM SYSLOG");
         const std::string clz = std::to_string(1000 + ++n);
         TagOverrides validTags{{"CLZ", clz}};
@@ -150,9 +154,11 @@ TEST_F(HostileTest, MalformedTextsAreRefusedAsBadlyFormed)
         ASSERT_TRUE(InbounderRuns()) << inbounder.err();
         std::vector<std::string> raw;
         std::vector<std::string> toSender = Drain(senderQueue, &raw);
-        ASSERT_FALSE(toSender.empty());
-        EXPECT_EQ("209", toSender.front().substr(0, 3)) << raw.front();
-        toSender.erase(toSender.begin());
+        if (bNamed) {
+            ASSERT_FALSE(toSender.empty());
+            EXPECT_EQ("209", toSender.front().substr(0, 3)) << raw.front();
+            toSender.erase(toSender.begin());
+        }
         const std::vector<std::string> toSecond = senderQueue == kQueue02 ? toSender : Drain(kQueue02);
         EXPECT_EQ(std::vector<std::string>{"009|" + std::string(kCentreNo) + "|0001|已收妥/已转发"}, toSecond);
         const std::vector<std::string> forwarded = Drain(kQueue03);
