@@ -1,6 +1,7 @@
 // The credit returns: the return of a credit transfer or remittance (003,
-// table CREDITBACKINFO) and of a free-trade-zone credit or remittance (013,
-// table FTCREDITBACKINFO).
+// table CREDITBACKINFO), of a free-trade-zone credit or remittance (013,
+// table FTCREDITBACKINFO) and of a cross-border credit or re-remittance
+// (033, FTCREDITBACKINFO).
 //
 // CCreditBackDeal is the shared frame of both handlers: a CCreditFrame
 // (CreditFrame.h) of the transaction-library family (one CTransLibPlus per
@@ -27,6 +28,7 @@
 class CBaseQOR;
 class CQOR003;
 class CQOR013;
+class CQOR033;
 
 // The return must match the credit it returns (read, never changed): a
 // CREDITINFO row for an old type "001", CREDITREMITINFO for "007"
@@ -38,6 +40,12 @@ class CQOR013;
 // index that names it; a failed read CDBExcpPlus ERR_DB_CREDITINFO_QUE.
 void ChkMatchBusi(CQOR003* pQOR003);
 void ChkMatchBusi(CQOR013* pQOR013);
+// The cross-border return (033) returns a 031 or 037 of FTCREDITREMITINFO:
+// matched as above without the payer name, then the payer name against the
+// credit's KJTRANSTYPELST row (none: CTranExcpPlus "1099"
+// "无法Kjtranstypelst表中对应的明细", ERR_B_I__VFY; a failed read CDBExcpPlus
+// "%04d" "查询Kjtranstypelst表失败", ERR_B_I__DB).
+void ChkMatchBusi(CQOR033* pQOR033);
 
 // The returned credit of a return, read into row by its key (the old work
 // date, the return's receiving bank, the old sequence number); the read's
@@ -57,11 +65,13 @@ enum ReturnPayerShow {
 };
 
 // The match of ChkMatchBusi against the returned credit's row of table Row:
-// not found ERR_CREDITINFO_NOT_FOUND, a failed read CDBExcpPlus
-// ERR_DB_CREDITINFO_QUE; a row with a TRANSCODE must carry the return's old
-// type (ERR_MATCH_QORCODE); then receiver, state, payer account, payer name,
-// amount and currency in that order. All ERR_B_I__VFY.
-template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show);
+// not found ERR_CREDITINFO_NOT_FOUND (ERR_B_I__VFY); a failed read is a
+// database failure, never a refusal: CDBExcpPlus ERR_DB_CREDITINFO_QUE of
+// kind ERR_B_I__DB; a row with a TRANSCODE must carry the return's old type
+// (ERR_MATCH_QORCODE); then receiver, state, payer account, payer name
+// (unless bMatchName is false), amount and currency in that order, each
+// ERR_B_I__VFY.
+template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show, bool bMatchName = true);
 
 // Without the field checks a return is still refused when the credit it
 // names was received by another bank: only the credit's receiver may return
@@ -90,6 +100,8 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR003* pQOR00
                                CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
 void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR013* pQOR013, CString& strErrCode,
                                CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
+void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR033* pQOR033, CString& strErrCode,
+                               CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
 
 // For ERR_B_U__SND: the receipt becomes "1099" "发送失败" and the return
 // row's PROCSTATE "11" (committed); 0, or ERR_DB_CREDITBACKINFO_UPD after a
@@ -98,6 +110,8 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR013* pQOR01
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp);
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErrCode, CString& strErrDesc,
+                                CTransLibPlus& tlp);
+QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR033* pQOR033, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp);
 
 class CCreditBackDeal : public CCreditFrame {

@@ -112,6 +112,10 @@ struct DealReaction {
     bool bDebugKind = false;      // D also prints "type = %d\n"
     bool bDebugIndexText = false; // D also prints the index's text
     DealUnknown unknown = UNKNOWN_QUEUE;
+    // ERR_FATAL is met like an exception outside the family, after a
+    // rollback: nothing the handler wrote waits for another message's
+    // commit, and the message is not dropped but logged and queued.
+    bool bFatalAsUnknown = false;
 };
 
 // The action of a kind in a row; a kind outside ERR_TYPE reads as ACT_D.
@@ -120,7 +124,7 @@ DealAct DealActOf(const DealReaction& row, int nKind);
 // ---- the rows ----
 // Each names the types whose handlers react so.
 
-// The payments that record a business: 001 002 004 007 011 012 017 031 037.
+// The payments that record a business: 001 002 004 007 011 012 017.
 inline constexpr DealReaction kReactPayment{
     .bSigDupCheck = true,
     .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
@@ -136,6 +140,15 @@ inline constexpr DealReaction kReactPayment{
                         {ERR_I__SUC, ACT_D},
                         {ERR_B_UNKNOWN, ACT_A}}),
     .queueKinds = KindsOf({ERR_B_I__DB, ERR_B_U__DB, ERR_B_UNKNOWN}),
+};
+
+// The cross-border payments 031 037: as the other payments, but a fatal
+// failure neither leaves its rows for the next commit nor drops the message.
+inline constexpr DealReaction kReactFtPayment{
+    .bSigDupCheck = kReactPayment.bSigDupCheck,
+    .acts = kReactPayment.acts,
+    .queueKinds = kReactPayment.queueKinds,
+    .bFatalAsUnknown = true,
 };
 
 // The business receipts: 009 099.

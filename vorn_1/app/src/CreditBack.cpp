@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "CREDITBACKINFO.h"
 #include "CREDITINFO.h"
@@ -17,6 +18,7 @@
 #include "FTCREDITREMITINFO.h"
 #include "QOR003.h"
 #include "QOR013.h"
+#include "QOR033.h"
 #include "SqlQuote.h"
 #include "Trace.h"
 #include "apppub.h"
@@ -41,9 +43,11 @@ void FillExtra(CCREDITBACKINFO& row, CQOR003& msg)
     row.m_PDTIME = today;
     row.m_ASKTIME = today;
 }
-void FillExtra(CFTCREDITBACKINFO& row, CQOR013& msg)
+template <class Msg>
+    requires std::is_same_v<Msg, CQOR013> || std::is_same_v<Msg, CQOR033>
+void FillExtra(CFTCREDITBACKINFO& row, Msg& msg)
 {
-    row.m_TRANSCODE = "013";
+    row.m_TRANSCODE = Msg::kQORType;
     row.m_DNETNO = 0;
     row.m_PREQORCODE = static_cast<const char*>(msg.m_strOldQORCode);
     row.m_PDTIME = zub::Datetime::now();
@@ -208,6 +212,13 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR013* pQOR01
                                     strNetNo, tlp, szDestMac);
 }
 
+void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR033* pQOR033, CString& strErrCode,
+                               CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac)
+{
+    RecordReturn<CFTCREDITBACKINFO>("SS0033", __LINE__, true, type, erridx, pQOR033, strErrCode, strErrDesc,
+                                    strNetNo, tlp, szDestMac);
+}
+
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp)
 {
@@ -222,16 +233,23 @@ QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErr
                                                 strErrCode, strErrDesc);
 }
 
+QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR033* pQOR033, CString& strErrCode, CString& strErrDesc,
+                                CTransLibPlus& tlp)
+{
+    return MarkReturnNotSent<CFTCREDITBACKINFO>("FTCREDITBACKINFO", "SS0033", __LINE__, "033", type, pQOR033,
+                                                strErrCode, strErrDesc);
+}
+
 // ---- the match against the returned credit ----
 
-template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show)
+template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show, bool bMatchName)
 {
     Row credit;
     const int nResult = ReadReturnedCredit(credit, m);
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus(ERR_CREDITINFO_NOT_FOUND, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ERR_DB_CREDITINFO_QUE, ERR_B_I__VFY);
+        throw CDBExcpPlus(ERR_DB_CREDITINFO_QUE, ERR_B_I__DB);
     if constexpr (requires { credit.m_TRANSCODE; }) {
         if (credit.m_TRANSCODE.asString() != static_cast<const char*>(m.m_strOldQORCode))
             throw CTranExcpPlus(ERR_MATCH_QORCODE, ERR_B_I__VFY);
@@ -251,7 +269,7 @@ template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow
     }
     if (strPayer != m.m_strOldPayerAcc)
         throw CTranExcpPlus(ERR_MATCH_PAYER_ACCT, ERR_B_I__VFY);
-    if (credit.m_PAYERNAME.asString() != static_cast<const char*>(m.m_strOldPayerName))
+    if (bMatchName && credit.m_PAYERNAME.asString() != static_cast<const char*>(m.m_strOldPayerName))
         throw CTranExcpPlus(ERR_MATCH_PAYER_NAME, ERR_B_I__VFY);
     if (CTransLibPlus::EqualDoubleMoney(credit.m_MONEY.val(), CentsToMoney(m.m_strKKAmount)) != 0)
         throw CTranExcpPlus(ERR_MATCH_MONEY, ERR_B_I__VFY);
@@ -259,9 +277,10 @@ template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow
         throw CTranExcpPlus(ERR_MATCH_CURTYPE, ERR_B_I__VFY);
 }
 
-template void MatchReturnedCredit<CCREDITINFO, CQOR003>(CQOR003&, ReturnPayerShow);
-template void MatchReturnedCredit<CCREDITREMITINFO, CQOR003>(CQOR003&, ReturnPayerShow);
-template void MatchReturnedCredit<CFTCREDITREMITINFO, CQOR013>(CQOR013&, ReturnPayerShow);
+template void MatchReturnedCredit<CCREDITINFO, CQOR003>(CQOR003&, ReturnPayerShow, bool);
+template void MatchReturnedCredit<CCREDITREMITINFO, CQOR003>(CQOR003&, ReturnPayerShow, bool);
+template void MatchReturnedCredit<CFTCREDITREMITINFO, CQOR013>(CQOR013&, ReturnPayerShow, bool);
+template void MatchReturnedCredit<CFTCREDITREMITINFO, CQOR033>(CQOR033&, ReturnPayerShow, bool);
 
 // ---- the frame ----
 

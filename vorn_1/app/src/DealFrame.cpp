@@ -116,6 +116,16 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
                static_cast<const char*>(e.GetErrInfo()));
     }
 
+    // 1b. A fatal failure where the row says so: what the handler wrote is
+    // undone, and the message is logged and queued like a failure outside
+    // the family.
+    if (row && row->bFatalAsUnknown && nKind == ERR_FATAL) {
+        if (entity::hasDbConn())
+            entity::dbConn().rollback();
+        ReactUnknown();
+        return;
+    }
+
     // 2. A signature failure on a business already recorded is dropped.
     if (row && row->bSigDupCheck && e.GetErrCode() == "1071") {
         const int nFound = FindOwnRow();
