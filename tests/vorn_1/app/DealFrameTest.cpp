@@ -20,6 +20,8 @@ const DealReaction& RowOf(const char* type)
     const std::string t = type;
     if (t == "001")
         return kReactPayment;
+    if (t == "031")
+        return kReactFtPayment;
     if (t == "009")
         return kReactReceipt;
     if (t == "003")
@@ -260,6 +262,9 @@ TEST_F(DealFrame, QueueKindsEndTheProcess)
         {"001", [] { throw CDBExcpPlus(-1, ERR_DB_BNKINFO_INIT, ERR_B_I__DB); }, "001|1601|9\nWORK|0000|"},
         {"009", [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, ""},
         {"001", [] { throw std::runtime_error("foreign"); }, "001|9999|9\nWORK|0000|"},
+        // A fatal failure of 031 undoes the handler's work before it is
+        // logged and queued.
+        {"031", [] { throw CDBExcpPlus(1, "获取当前场次序号失败", ERR_FATAL); }, "031|9999|9"},
         {"003", [] { throw 42; }, ""},
     };
     for (const Case& c : cases) {
