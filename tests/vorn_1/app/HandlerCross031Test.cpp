@@ -298,5 +298,28 @@ TEST_F(CrossRowTest, ParticularsOfBothTypes)
               "收款人开户行|FTN6222000033334444|李四|123.45|CNY|02|1|||01|01|01|0|MSG00000000000000001|4141||t|");
 }
 
+// With the signature switch on, the signature input is composed and shown,
+// nothing verified or signed: seven items for 031, eight for 037 (the
+// payee's bank code among them, an empty one adding nothing).
+TEST_F(CrossRowTest, SignatureInputShownWhenSwitchedOn)
+{
+    vorn::test::writeFile(centre->configFile(), vorn::test::readFile(centre->configFile()) + "SjlEnable=1\n");
+    centre->loadConfig();
+    Rows(NoReply("031") + NoReply("037"));
+    Feed({CrossText("031", B2, B3), CrossText("037", B2, B3, {{"CLZ", "124"}, {"CBI", "-"}, {"32A", "1234"}})});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string trace = TraceLog();
+    const std::string head = "Mac[0][20240102|" + B2 + "|";
+    for (const std::string& line :
+         {head + "00000000000000000000000000000123|FTN6222000011112222|" + B3 +
+              "|FTN6222000033334444|CNY123.45|][SIGNATURE0001][0]",
+          head + "00000000000000000000000000000124|FTN6222000011112222|" + B3 +
+              "|FTN6222000033334444|CNY12.34|][SIGNATURE0001][0]",
+          std::string("不进行核押(核签)！"), std::string("不进行加押(加签)！")})
+        EXPECT_NE(std::string::npos, trace.find(line)) << line;
+    EXPECT_EQ(Rows("SELECT TRANSCODE, PROCSTATE, SENDMAC, RECVMAC FROM FTCREDITREMITINFO ORDER BY 1"),
+              "031|01||\n037|01||");
+}
+
 } // namespace
 } // namespace credit_test
