@@ -168,3 +168,44 @@ protected:
     CTransLibPlus m_lib;
     int m_nSrcMacType, m_nSrcMainIdx, m_nDstMacType, m_nDstMainIdx;
 };
+
+// How one free-trade-zone return type differs on the shared road.
+struct FtReturnSteps {
+    const char* szOldTypes[2] = {"", ""}; // the types it returns
+    // Without the field checks the body's banks must still be the header's
+    // addresses (CCreditFrame::CheckHeaderAddresses).
+    bool bUncheckedHeader = false;
+};
+
+// CFtCreditBackDeal: the road the free-trade-zone return (013) and the
+// cross-border return (033) share, receipts 099 and a 2 s wait before an
+// automatic answer: the parse, the work date, the system state, the bank
+// under test and the check switch; the field checks when the switch is "1"
+// or the sender is the bank under test (amount and date, both banks, the
+// match ChkMatchBusi(Msg*), the signature trace), otherwise the header's
+// addresses where the steps say so and, for a returned type of the steps,
+// the returner must be the credit's receiver; then AcceptReturn.
+template <class Msg> class CFtCreditBackDeal : public CCreditBackDeal {
+protected:
+    CFtCreditBackDeal(const DealHandler& handler, const FtReturnSteps& steps, const char* szMsg,
+                      MQAgent* pMQAgent);
+
+private:
+    void Process() override;
+    void CheckFields();
+    // The sign string is composed and shown with the key indexes; no MAC is
+    // computed and none is handed to the row.
+    void TraceSignature();
+    bool ReturnsType(const CString& strType) const;
+    void RecordAs(ERR_TYPE type, QORSMSGIDX erridx) override;
+    // A caught failure is traced before it is logged.
+    void Caught(const CCommonExcp& e) override { TraceCaught(e); }
+    QORSMSGIDX MarkReturnNotSent(ERR_TYPE type) override;
+    std::unique_ptr<zub::db::EntityBase> FreshRow() override;
+
+    FtReturnSteps m_returnSteps;
+    Msg* m_pQOR = nullptr;
+};
+
+extern template class CFtCreditBackDeal<CQOR013>;
+extern template class CFtCreditBackDeal<CQOR033>;

@@ -5,6 +5,7 @@
 // of day.
 #include "CreditBack.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -367,3 +368,87 @@ void CCreditBackDeal::Update(const CCommonExcp& e)
     if (idx != ERR_NO_ERR)
         m_lib.WriteLog(idx, LOGTYP_WAR);
 }
+
+// ---- the free-trade-zone returns' road ----
+
+namespace {
+
+const CreditSteps kFtReturnSteps{.szTable = "FTCREDITBACKINFO", .bFtReceipt = true, .nAnswerWait = 2};
+
+} // namespace
+
+template <class Msg>
+CFtCreditBackDeal<Msg>::CFtCreditBackDeal(const DealHandler& handler, const FtReturnSteps& steps, const char* szMsg,
+                                          MQAgent* pMQAgent)
+    : CCreditBackDeal(handler, kFtReturnSteps, szMsg, pMQAgent), m_returnSteps(steps)
+{
+    signal(SIGCHLD, SIG_IGN);
+}
+
+template <class Msg> bool CFtCreditBackDeal<Msg>::ReturnsType(const CString& strType) const
+{
+    return strType == m_returnSteps.szOldTypes[0] || strType == m_returnSteps.szOldTypes[1];
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::Process()
+{
+    m_pQOR = Parse<Msg>();
+    Msg& m = *m_pQOR;
+    m_lib.cSend_BankType = m.m_cOutForm == '@' ? '@' : '0';
+    m_lib.SetSrcSeqNo(m.m_strSeqNO);
+    m_lib.GetNetNo(m_strNetNo);
+    m_lib.ChkWorkDate(m.m_strWorkDateB);
+    qor1_ChkSysStat();
+    m_strSimuBank = GetSysParamValue("903");
+    m_strCheckFlag = GetSysParamValue("222");
+    if (m_strCheckFlag == "1" || m.m_strSenderCode == m_strSimuBank) {
+        CheckFields();
+    } else {
+        if (m_returnSteps.bUncheckedHeader)
+            CheckHeaderAddresses(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr);
+        if (ReturnsType(m.m_strOldQORCode))
+            CheckReturnerIsReceiver<CFTCREDITREMITINFO>(m);
+    }
+
+    AcceptReturn(m.m_strRecvBnkCode, "into simu module:get AutoReplyCode.\n");
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::CheckFields()
+{
+    Msg& m = *m_pQOR;
+    CheckAmountAndDate(m.m_strKKAmount, m.m_strOldWorkDate, m.m_strWorkDateB);
+    CheckBanks(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr, m.m_strQORCode);
+    ChkMatchBusi(m_pQOR);
+    TraceSignature();
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::TraceSignature()
+{
+    if (!SignatureOn())
+        return;
+    const Msg& m = *m_pQOR;
+    const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
+                            MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strRecvBnkCode) +
+                            MakeSignStr(m.m_strOldPayerAcc) +
+                            MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+    TraceMac(m_nSrcMainIdx, strSign, m.m_strSIG, m_nDstMainIdx);
+    TraceSignatureState(m_nSrcMacType, m_nDstMacType);
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::RecordAs(ERR_TYPE type, QORSMSGIDX erridx)
+{
+    InsertIntoCredictBackInfo(type, erridx, m_pQOR, m_strErrCode, m_strErrDesc, m_strNetNo, m_lib, nullptr);
+}
+
+template <class Msg> QORSMSGIDX CFtCreditBackDeal<Msg>::MarkReturnNotSent(ERR_TYPE type)
+{
+    return UpdateCreditBackInfo(type, m_pQOR, m_strErrCode, m_strErrDesc, m_lib);
+}
+
+template <class Msg> std::unique_ptr<zub::db::EntityBase> CFtCreditBackDeal<Msg>::FreshRow()
+{
+    return std::make_unique<CFTCREDITBACKINFO>();
+}
+
+template class CFtCreditBackDeal<CQOR013>;
+template class CFtCreditBackDeal<CQOR033>;
