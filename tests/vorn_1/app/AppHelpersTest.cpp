@@ -65,6 +65,20 @@ TEST_F(AppHelpers, ParametersRepliesAndAgencyType)
     EXPECT_TRUE(GetAgencyType("10310000000002"));
     EXPECT_FALSE(GetAgencyType("80000000000007"));
     EXPECT_EQ("1099 查找行号失败,无此记录", Refusal([] { GetAgencyType("80000000000009"); }));
+    // A code in neither table is a refusal; only a failed read is a database failure.
+    auto kindOf = [] {
+        try {
+            GetAgencyType("80000000000009");
+        } catch (const CCommonExcp& e) {
+            return static_cast<int>(e.gettype());
+        }
+        return -1;
+    };
+    EXPECT_EQ(ERR_B_I__VFY, kindOf());
+    zub::GlobalData::dbConn("", "", "")->commit();  // the reads hold no lock on the table
+    Sql("ALTER TABLE DSF_PARTINFO RENAME TO DSF_PARTINFO_AWAY");
+    EXPECT_EQ(ERR_B_I__DB, kindOf());
+    Sql("ALTER TABLE DSF_PARTINFO_AWAY RENAME TO DSF_PARTINFO");
 }
 
 TEST_F(AppHelpers, AccountKinds)

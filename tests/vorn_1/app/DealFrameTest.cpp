@@ -95,7 +95,11 @@ TEST_F(DealFrame, TableRowsOfTheHandlers)
     EXPECT_EQ(ACT_M, DealActOf(kReactInquiry, 6));
     EXPECT_EQ(ACT_U, DealActOf(kReactReversal, 7));
     EXPECT_EQ(ACT_R, DealActOf(kReactService202, 2));
-    EXPECT_EQ(ACT_A, DealActOf(kReactAlwaysAnswer, 0));
+    // The status query answers every kind but ERR_FATAL; login and logout
+    // answer every kind.
+    EXPECT_EQ(ACT_NONE, DealActOf(kReactStatusQuery, 0));
+    EXPECT_EQ(ACT_A, DealActOf(kReactStatusQuery, 5));
+    EXPECT_EQ(ACT_A, DealActOf(kReactAlwaysAnswerRollback, 0));
     EXPECT_EQ(nullptr, FindDealReaction("418"));
 }
 

@@ -89,14 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = B2 + "|" + B1 + "|11|1099|发送失败||99|某银行",
                     .queues = {{kQueue02, {kReceived, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}}},
                     .syslog = {"007|1099|9|[" + B2 + "][" + kSeq32 + "]转发报文至接收行出错"}},
-        // A failed answer update keeps the recorded row ("01") and still
-        // answers.
+        // A failed answer update keeps the recorded row ("01") and sends no
+        // answer: the sender is never told of an answer the row does not
+        // hold.
         HandlerCase{.name = "FailedAnswerUpdateKeepsTheRow",
                     .setupSql = kUpdatesFail,
                     .texts = {CreditText("007", B2, B3)},
                     .rowSql = kRowSql,
                     .rows = B2 + "|" + B3 + "|01||||99|某银行",
-                    .queues = {{kQueue02, {kReceived, ReceiptLine("009", B3, "0000", kAutoOk)}}},
+                    .queues = {{kQueue02, {kReceived}}},
                     .syslog = {"007|-1|9|[" + B2 + "][123]更新贷记转汇表失败"}}),
     HandlerCaseName());
 

@@ -46,6 +46,17 @@ std::string Summary(const std::string& text)
         return type + "|" + TagValue(text, "SBN") + "|" + TagValue(text, "C42") + "|" + TagValue(text, "72A");
     if (type == "209")
         return type + "|" + TagValue(text, "SBN");
+    // The centre's answers and the relayed service messages.
+    const std::map<std::string, std::vector<const char*>> kServiceTags = {
+        {"999", {"02B", "RBN", "C42", "72A"}}, {"202", {"SBN", "RBN", "MSG"}},
+        {"102", {"C42", "RBN", "BNT", "50A"}}, {"208", {"QST", "OST", "C42", "72A"}},
+        {"502", {"RBN", "C42", "OWD", "CRN"}}, {"504", {"RBN", "C42"}}};
+    if (auto it = kServiceTags.find(type); it != kServiceTags.end()) {
+        std::string line = type;
+        for (const char* tag : it->second)
+            line += "|" + TagValue(text, tag);
+        return line;
+    }
     return type + "|" + TagValue(text, "SBN") + "|" + TagValue(text, "RBN") + "|" + TagValue(text, "CLZ");
 }
 

@@ -31,8 +31,12 @@ constexpr const char* kUnknownBank = "10510000000005";
 // The value of tag `tag` in a message text ("" when absent), trailing
 // blanks removed.
 std::string TagValue(const std::string& text, const std::string& tag);
-// A message in a line: "type|SBN|C42|72A" for receipts (009, 099) and
-// notices (209), "type|SBN|RBN|CLZ" for every other type.
+// A message in a line: "type|SBN|C42|72A" for receipts (009, 099),
+// "209|SBN" for free-format messages; the centre's answers and the relayed
+// service messages by their telling tags: "999|02B|RBN|C42|72A",
+// "202|SBN|RBN|MSG", "102|C42|RBN|BNT|50A", "208|QST|OST|C42|72A",
+// "502|RBN|C42|OWD|CRN", "504|RBN|C42"; "type|SBN|RBN|CLZ" for every other
+// type.
 std::string Summary(const std::string& text);
 
 // The summaries of a receipt (009 or 099) and of a forwarded business.

@@ -37,11 +37,12 @@ Tags DefaultTags(const std::string& type, const std::string& s, const std::strin
 
 } // namespace
 
-std::string CreditText(const std::string& type, const std::string& sender, const std::string& receiver,
-                       const TagOverrides& over, char outForm)
+std::string TaggedText(const std::string& type, const std::string& sender, const std::string& receiver,
+                       const std::vector<std::pair<std::string, std::string>>& defaults, const TagOverrides& over,
+                       char outForm)
 {
     std::string tags;
-    for (auto [tag, value] : DefaultTags(type, sender, receiver)) {
+    for (auto [tag, value] : defaults) {
         auto it = over.find(tag);
         if (it != over.end())
             value = it->second;
@@ -49,6 +50,12 @@ std::string CreditText(const std::string& type, const std::string& sender, const
             tags += ":" + tag + ":" + value;
     }
     return vorn::test::MessageText(type, sender, receiver, tags, "MSG00000000000000001", "20240102", outForm);
+}
+
+std::string CreditText(const std::string& type, const std::string& sender, const std::string& receiver,
+                       const TagOverrides& over, char outForm)
+{
+    return TaggedText(type, sender, receiver, DefaultTags(type, sender, receiver), over, outForm);
 }
 
 } // namespace credit_test

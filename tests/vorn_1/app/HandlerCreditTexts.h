@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace credit_test {
 
@@ -17,6 +19,12 @@ using TagOverrides = std::map<std::string, std::string>;
 // outForm, with the type's default tags changed by `over`.
 std::string CreditText(const std::string& type, const std::string& sender, const std::string& receiver,
                        const TagOverrides& over = {}, char outForm = ' ');
+
+// A whole text of any type: the default tags in their order, changed by
+// `over`.
+std::string TaggedText(const std::string& type, const std::string& sender, const std::string& receiver,
+                       const std::vector<std::pair<std::string, std::string>>& defaults, const TagOverrides& over,
+                       char outForm);
 
 // The default sequence number of a text, as the codec keeps it.
 constexpr const char* kSeq = "123";

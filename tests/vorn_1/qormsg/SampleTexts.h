@@ -1,6 +1,6 @@
 // Message texts written by hand from the text format, one per message type
-// of the payment, receipt, free-format and general-receipt classes. They are
-// shared by the message tests and the fuzz target's seed corpus.
+// of the payment, receipt, free-format, general-receipt and service classes.
+// They are shared by the message tests and the fuzz target's seed corpus.
 #pragma once
 
 #include <string>

@@ -1,10 +1,21 @@
 // The message classes of the payment types, the business receipts, the
-// free-format message and the general receipt, read from hand-written texts
-// through CBaseQOR::FromString and written back through ToString.
+// free-format message, the general receipt and the service messages, read
+// from hand-written texts through CBaseQOR::FromString and written back
+// through ToString.
 #include "QormsgTestUtil.h"
 #include "SampleTexts.h"
 
 #include "QOR001.h"
+#include "QOR101.h"
+#include "QOR102.h"
+#include "QOR201.h"
+#include "QOR202.h"
+#include "QOR207.h"
+#include "QOR208.h"
+#include "QOR501.h"
+#include "QOR502.h"
+#include "QOR503.h"
+#include "QOR504.h"
 #include "QOR002.h"
 #include "QOR003.h"
 #include "QOR004.h"
@@ -26,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <type_traits>
 #include <typeinfo>
 
 namespace {
@@ -182,7 +194,30 @@ INSTANTIATE_TEST_SUITE_P(
         BodyRefusal{"209", ":72A:测试信息", ":72A:" + k256, "长度大于255(72A)"},
         BodyRefusal{"999", ":OLZ:00000000000000000000000000000456", "", "缺少TAG(OLZ)"},
         BodyRefusal{"999", ":72A:货款", ":72A:" + k257, "长度大于256(72A)"},
-        BodyRefusal{"999", ":051:20240301", ":051:20240299", "格式错误(051)"}),
+        BodyRefusal{"999", ":051:20240301", ":051:20240299", "格式错误(051)"},
+        BodyRefusal{"501", ":LPW:secret01", "", "缺少TAG(LPW)"},
+        BodyRefusal{"501", ":SBN:10000001      ", ":SBN:1000000100000", "长度小于14(SBN)"},
+        BodyRefusal{"501", ":CLZ:00000000000000000000000000000123", ":CLZ:000", "TAG[CLZ]不能为空"},
+        BodyRefusal{"501", ":LPN:secret02", ":LPN:" + std::string(17, 'p'), "长度大于16(LPN)"},
+        BodyRefusal{"502", ":C42:0000", ":C42:00A0", "格式错误(C42)"},
+        BodyRefusal{"502", ":CRN:3", ":CRN:123", "长度大于2(CRN)"},
+        BodyRefusal{"502", ":OWD:20240304", ":OWD:20230229", "格式错误(OWD)"},
+        BodyRefusal{"503", ":SND:", ":SBN:", "缺少TAG(SND)"},
+        BodyRefusal{"504", ":C42:0000", "", "缺少TAG(C42)"},
+        BodyRefusal{"101", ":50C:FTN6222000011112222", ":50C:" + k36, "长度大于35(50C)"},
+        BodyRefusal{"101", ":ACT:1", ":ACT:12", "长度大于1(ACT)"},
+        BodyRefusal{"101", ":CLZ:00000000000000000000000000000123", ":CLZ:" + std::string(32, '0'),
+                    "TAG[CLZ]不能为空"},
+        BodyRefusal{"102", ":C42:0", ":C42:00", "长度大于1(C42)"},
+        BodyRefusal{"102", ":50A:张%3A三", ":50A:" + k61, "长度大于60(50A)"},
+        BodyRefusal{"201", ":MSG:请查询", "", "缺少TAG(MSG)"},
+        BodyRefusal{"201", ":ODN:1", ":ODN:123456789", "长度大于8(ODN)"},
+        BodyRefusal{"202", ":58A:10000011      ", "", "缺少TAG(58A)"},
+        BodyRefusal{"202", ":ASE:00000000000000000000000000000123", ":ASE:0", "TAG[ASE]不能为空"},
+        BodyRefusal{"207", ":OLZ:00000000000000000000000000000456", ":OLZ:00", "TAG[OLZ]不能为空"},
+        BodyRefusal{"207", ":OBN:10000001      ", ":OBN:1", "长度小于14(OBN)"},
+        BodyRefusal{"208", ":OST:00", ":OST:0", "长度小于2(OST)"},
+        BodyRefusal{"208", ":QST:1", ":QST:X", "格式错误(QST)"}),
     [](const auto& info) { return std::string("QOR") + info.param.type + "_" + std::to_string(info.index); });
 
 // ---- what the types do beyond the pattern ---------------------------------
@@ -360,6 +395,124 @@ TEST_F(MessageTypes, PatternOperations)
     EXPECT_STREQ(read->m_strScrAddr, "ENT0001");
 }
 
+// ---- the service messages ------------------------------------------------
+
+class ServiceMessages : public QormsgTest {};
+
+TEST_F(ServiceMessages, ReadingTrimsAndLeavesOptionalTagsEmpty)
+{
+    // SBN of 14 characters ending in blanks passes and is trimmed; an empty
+    // LPN counts as absent.
+    auto login = ParseAs<CQOR501>(Edited("501", ":LPN:secret02", ":LPN:"));
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->m_nStatus, 0) << login->m_strErrMsg;
+    EXPECT_STREQ(login->m_strSenderCode, "10000001");
+    EXPECT_STREQ(login->m_strSeqNo, "123");
+    EXPECT_STREQ(login->m_strPWD, "secret01");
+    EXPECT_STREQ(login->m_strNewPWD, "");
+
+    struct {
+        const char* type;
+        const char* from;
+    } optional[] = {{"501", ":LPN:secret02"}, {"201", ":58A:20000022      "},
+                    {"101", ":RBN:20000002      "}, {"208", ":72A:交易成功"},
+                    {"102", ":ACK:01"}, {"502", ":CMK:MACKEY01"}};
+    for (const auto& c : optional)
+        EXPECT_EQ(Parse(Edited(c.type, c.from, ""))->m_nStatus, 0) << c.type << c.from;
+
+    auto account = ParseAs<CQOR101>(Edited("101", ":50C:FTN6222000011112222", ":50C:" + k35));
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->m_nStatus, 0) << account->m_strErrMsg;
+    EXPECT_EQ(std::string(account->m_strRecvAcc), k35);
+
+    auto query = ParseAs<CQOR207>(SampleMessage("207"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_STREQ(query->m_strSeqNO, "123");
+    EXPECT_STREQ(query->m_strOldSeqNO, "456");
+    EXPECT_STREQ(query->m_strOldBankNO, "10000001");
+}
+
+TEST_F(ServiceMessages, WritingPadsCutsAndLeavesEmptyMembersOut)
+{
+    auto blockOf = [](CBaseQOR& msg) {
+        QORBusinessData block;
+        EXPECT_EQ(msg.BodyToMsgBusData(&block, 0), 0);
+        return std::string(block.ToString());
+    };
+
+    CQOR501 login;
+    login.m_strSeqNo = "7";
+    login.m_strPWD = std::string(20, 'p').c_str();
+    EXPECT_EQ(blockOf(login), "{2::CLZ:" + std::string(31, '0') + "7:LPW:" + std::string(16, 'p') + "}");
+    EXPECT_EQ(std::string(login.m_strSeqNo), std::string(31, '0') + "7");
+    EXPECT_EQ(std::string(login.m_strPWD), std::string(16, 'p'));
+
+    // The centre's login answer carries no key tags.
+    CQOR502 answer;
+    answer.m_strWorkDateB = "20240305";
+    answer.m_strRecvBnkCode = "10000001";
+    answer.m_strRstCode = "0000";
+    answer.m_strLastWorkDate = "20240304";
+    answer.m_strNetNo = "3";
+    EXPECT_EQ(blockOf(answer),
+              "{2::WD0:20240305:RBN:10000001      :C42:0000:OWD:20240304:CRN:3}");
+
+    CQOR504 logout;
+    logout.m_strRecvBnkCode = "100000010000";
+    EXPECT_EQ(blockOf(logout), "{2::RBN:100000010000  }");
+
+    CQOR102 inquiry;
+    inquiry.m_strSeqNO = "9";
+    inquiry.m_strWorkDateB = "20240305";
+    inquiry.m_strSenderCode = "99999999";
+    inquiry.m_strRstCode = "20";
+    EXPECT_EQ(blockOf(inquiry),
+              "{2::CLZ:" + std::string(31, '0') + "9:WD0:20240305:SBN:99999999      :C42:2}");
+
+    CQOR202 reply;
+    reply.m_strSrcQueryNumber = "42";
+    EXPECT_EQ(blockOf(reply), "{2::ASE:" + std::string(30, '0') + "42}");
+
+    CQOR208 status;
+    status.m_strOldSeqNO = "456";
+    EXPECT_EQ(blockOf(status), "{2::OLZ:" + std::string(29, '0') + "456}");
+}
+
+TEST_F(ServiceMessages, AccountNameIsEscapedOnce)
+{
+    // A receiver that unescapes the text once reads the name as it was.
+    CQOR102 answer;
+    answer.m_strRecvName = "A:B{%}";
+    QORBusinessData block;
+    ASSERT_EQ(answer.BodyToMsgBusData(&block, 0), 0);
+    EXPECT_STREQ(block.ToString(), "{2::50A:A%3AB%7B%25%7D}");
+    EXPECT_STREQ(answer.m_strRecvName, "A:B{%}");
+
+    auto read = ParseAs<CQOR102>(SampleMessage("102"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->m_strRecvName, "张:三");
+    EXPECT_EQ(Write(*read), SampleMessage("102"));
+}
+
+TEST_F(ServiceMessages, SenderSlotOnlyWhereTheTypeHasIt)
+{
+    static_assert(std::is_base_of_v<CQORInfoBackMsg<CQOR501>, CQOR501>);
+    static_assert(std::is_base_of_v<CQORInfoBackMsg<CQOR502>, CQOR502>);
+    static_assert(std::is_base_of_v<CQORInfoBackMsg<CQOR503>, CQOR503>);
+    static_assert(std::is_base_of_v<CQORInfoBackMsg<CQOR504>, CQOR504>);
+    static_assert(std::is_base_of_v<CQORInfoBackMsg<CQOR101>, CQOR101>);
+    static_assert(std::is_base_of_v<CQORInfoBackMsg<CQOR102>, CQOR102>);
+    static_assert(!std::is_base_of_v<CQORInfoBackMsg<CQOR201>, CQOR201>);
+    static_assert(!std::is_base_of_v<CQORInfoBackMsg<CQOR202>, CQOR202>);
+    static_assert(!std::is_base_of_v<CQORInfoBackMsg<CQOR207>, CQOR207>);
+    static_assert(!std::is_base_of_v<CQORInfoBackMsg<CQOR208>, CQOR208>);
+    CQOR503 logout;
+    SQORMsgInfo info;
+    info.strEntCode = "ENT0002";
+    EXPECT_EQ(logout.SetQORMsgInfoBack(info, 0), 0);
+    EXPECT_STREQ(logout.m_strScrAddr, "ENT0002");
+}
+
 // ---- FromString ------------------------------------------------------------
 
 class FromStringTest : public QormsgTest {
@@ -468,6 +621,10 @@ TEST(Factory, EveryTypeCreatesItsClass)
         {"013", typeid(CQOR013)}, {"016", typeid(CQOR016)}, {"017", typeid(CQOR017)},
         {"031", typeid(CQOR031)}, {"033", typeid(CQOR033)}, {"037", typeid(CQOR037)},
         {"099", typeid(CQOR099)}, {"209", typeid(CQOR209)}, {"999", typeid(CQOR999)},
+        {"101", typeid(CQOR101)}, {"102", typeid(CQOR102)}, {"201", typeid(CQOR201)},
+        {"202", typeid(CQOR202)}, {"207", typeid(CQOR207)}, {"208", typeid(CQOR208)},
+        {"501", typeid(CQOR501)}, {"502", typeid(CQOR502)}, {"503", typeid(CQOR503)},
+        {"504", typeid(CQOR504)},
     };
     testing::internal::CaptureStdout();
     for (const auto& c : cases) {
@@ -478,7 +635,7 @@ TEST(Factory, EveryTypeCreatesItsClass)
         EXPECT_NE(a.get(), b.get());
     }
     testing::internal::GetCapturedStdout();
-    for (const char* key : {"", "1", "001 ", "000", "101"})
+    for (const char* key : {"", "1", "001 ", "000", "505"})
         EXPECT_EQ(CreateQORMsgObject(key), nullptr) << key;
     EXPECT_EQ(CreateQORMsgObject(nullptr), nullptr);
 }

@@ -21,6 +21,7 @@
 
 #include "CreditFrame.h"
 #include "ErrTbl.h"
+#include "ServiceDeal.h"
 #include "TransLibPlus.h"
 #include "cstring.h"
 #include "zub.h"
@@ -124,10 +125,7 @@ protected:
     // another class) and keeps the fields the shared steps use.
     template <class T> T* Parse()
     {
-        m_lib.ParseMsg(m_pMsgIn, 0, m_szMsg);
-        T* pTyped = dynamic_cast<T*>(m_pMsgIn);
-        if (pTyped == nullptr)
-            throw CMsgExcpPlus(ERR_MSG_TRANSFORM);
+        T* pTyped = ParseTyped<T>(m_lib, m_pMsgIn, m_szMsg);
         KeepFields(*pTyped);
         return pTyped;
     }

@@ -35,6 +35,10 @@ struct CreditDealSteps {
     const char* szUpdFailText = "";     // text of a failed state update's system-log row
     int nAnswerTraceLevel = -1;         // level of the answer's "update Sql" trace (-1: none)
     bool bRollbackFailedUpdate = false; // a failed state update rolls the unit of work back
+    // How a failed read of the bank or privilege tables fails: its kind and
+    // the privilege read's text (the business receipt's differ).
+    ERR_TYPE checkDbKind = ERR_B_I__DB;
+    const char* szPrivReadFailText = "查询商行业务权限表失败";
 };
 
 class CCreditDeal : public CCreditFrame {
@@ -103,8 +107,10 @@ protected:
                            int* pCommType = nullptr);
     // BNKTRANS (bank, code) must exist with AVAILTAG "0": else "1217"
     // "发起清算行不允许发起该业务" (sending) or "1218" "接收清算行不允许接收该业务";
-    // a failed read CDBExcpPlus ERR_B_I__DB "%04d" "查询商行业务权限表失败".
-    static void CheckPrivilege(const CString& strBank, const CString& strCode, bool bSending);
+    // a failed read CDBExcpPlus "%04d" with the steps' kind and text
+    // (ERR_B_I__DB "查询商行业务权限表失败"; the bank reads fail with that
+    // kind too).
+    void CheckPrivilege(const CString& strBank, const CString& strCode, bool bSending);
 
     // ---- answering ----
 
@@ -125,7 +131,7 @@ protected:
     // ---- the frame's actions ----
 
     // F: the receipt's code and text taken, then the business row marked
-    // not sent (PROCSTATE "11", "1099", "发送失败"; TRANSCODE keyed too where
+    // not sent (state "11", "1099", "发送失败"; TRANSCODE keyed too where
     // the steps say so). A failure is logged as for the answer's update.
     void MarkNotSent(const CCommonExcp& e) override;
     // The failed-send update, before it runs (the handler's own trace).
@@ -146,8 +152,12 @@ protected:
     const CString* m_pDstAddr;
     const CString* m_pRecvBank;
 
-private:
+    // Parse without the typed fields (Parse's steps but the class test): a
+    // type whose members are named otherwise (the cheque fund hold 004)
+    // keeps its fields itself.
     CBaseQOR* ParseText(int nTypeNo, bool bOwnOutForm);
+
+private:
     // A failed state update: rolled back where the steps say so, and a
     // system-log row with the steps' text dated strLogWorkDate.
     void UpdateFailed(const CString& strLogWorkDate);

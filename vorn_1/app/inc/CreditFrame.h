@@ -24,9 +24,11 @@
 
 #include <memory>
 
+#include "CreditValues.h"
 #include "DealFrame.h"
 #include "ErrTbl.h"
 #include "SqlUpdate.h"
+#include "TransLibPlus.h"
 #include "cstring.h"
 #include "zub.h"
 
@@ -38,6 +40,11 @@ struct CreditSteps {
     bool bFtReceipt = false;      // receipts are 099 (else 009)
     int nAnswerWait = 0;          // seconds to wait before an automatic answer
     bool bAnswerAlwaysOk = false; // an automatic answer sets "00" whatever its code
+    // The business row's columns the automatic answer and a failed forward
+    // set (the cheque fund hold keeps its state in STATUS and no session).
+    const char* szStateCol = "PROCSTATE";
+    const char* szSessionCol = "DNETNO"; // null: no session column
+    const char* szAnswerOtherState = "10"; // an answer with another code than "0000"
 };
 
 class CCreditFrame : public CDealFrame {
@@ -79,6 +86,16 @@ protected:
     // The money of a sign string: currency and amount in currency units,
     // "%s%.2f".
     static CString SignMoney(const CString& strCurrency, const CString& strCents);
+    // The sign string of a transfer, each part through MakeSignStr: work
+    // date, sender, sequence number in 32 digits, payer account, receiving
+    // bank, *pAfterRecvBank when given, payee account, money.
+    template <class T> static CString TransferSignString(const T& m, const CString* pAfterRecvBank = nullptr)
+    {
+        return MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
+               MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
+               MakeSignStr(m.m_strRecvBnkCode) + (pAfterRecvBank ? MakeSignStr(*pAfterRecvBank) : CString()) +
+               MakeSignStr(m.m_strRecvAcc) + MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+    }
 
     // ---- checks ----
 
@@ -102,16 +119,18 @@ protected:
     void SendReceipt(const CString& strCode, const CString& strText, int nRelay);
     // The answer in the receiving bank's place: szTrace at level 9; nothing
     // more unless AUTOREPLY_SET's flag for strReplyType is exactly "Y"; then
-    // (after the steps' wait) the session read again (CDBExcpPlus ERR_FATAL
-    // "获取当前场次序号失败"), the business row's PROCSTATE ("00" for code
-    // "0000" or an always-ok answer, else "10"), ERRCODE, ERRDESC, DNETNO and
-    // ANSTIME updated with bound values (TraceAnswerUpdate, then
-    // AnswerUpdated with the outcome), and the second receipt with the
-    // table's code and text.
+    // (after the steps' wait) the session read again where the row keeps one
+    // (CDBExcpPlus ERR_FATAL "获取当前场次序号失败"), the business row's state
+    // ("00" for code "0000" or an always-ok answer, else the steps' other
+    // state), ERRCODE, ERRDESC, the session and ANSTIME updated with bound
+    // values (TraceAnswerUpdate, then AnswerUpdated with the outcome), and
+    // the second receipt with the table's code and text. A failed update
+    // undoes only itself and sends no answer: the business stays as it was
+    // recorded, and nobody is told it was answered.
     void AnswerInPlace(const char* szTrace, const CString& strReplyType);
     // The business row's key for an update (KeyCreditRow of the parsed
-    // message).
-    void KeyRow(SqlUpdate& upd) const;
+    // message; a table keyed otherwise overrides it).
+    virtual void KeyRow(SqlUpdate& upd) const;
 
     // ---- the frame's actions ----
 

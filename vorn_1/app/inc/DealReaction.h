@@ -151,7 +151,8 @@ inline constexpr DealReaction kReactFtPayment{
     .bFatalAsUnknown = true,
 };
 
-// The business receipts: 009 099.
+// The free-trade-zone business receipt 099: its error rows go to the
+// exception queue uncommitted.
 inline constexpr DealReaction kReactReceipt{
     .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
                         {ERR_I, ACT_D},
@@ -167,6 +168,13 @@ inline constexpr DealReaction kReactReceipt{
                         {ERR_B_UNKNOWN, ACT_D}}),
     .queueKinds = AllKindsBut({ERR_FATAL, ERR_B_I__VFY}),
     .bReceiptRows = true,
+};
+
+// The business receipt 009: as 099, but its error rows are committed before
+// the exception queue, so the failure the process ends on is on record.
+inline constexpr DealReaction kReactReceipt009{
+    .acts = kReactReceipt.acts,
+    .queueKinds = kReactReceipt.queueKinds,
 };
 
 // The credit returns: 003 013 033.
@@ -322,7 +330,7 @@ inline constexpr DealReaction kReactFileAnswer{
                         {ERR_B_UNKNOWN, ACT_A}}),
 };
 
-// Answers whatever the kind: 207; with a rollback first: 501 503.
+// Answers whatever the kind, with a rollback first: 501 503.
 inline constexpr DealActs kAlwaysAnswer = ActsByKind({{ERR_FATAL, ACT_A},
                                                       {ERR_I, ACT_A},
                                                       {ERR_B, ACT_A},
@@ -335,7 +343,22 @@ inline constexpr DealActs kAlwaysAnswer = ActsByKind({{ERR_FATAL, ACT_A},
                                                       {ERR_B__SUC, ACT_A},
                                                       {ERR_I__SUC, ACT_A},
                                                       {ERR_B_UNKNOWN, ACT_A}});
-inline constexpr DealReaction kReactAlwaysAnswer{.family = FAMILY_TRANSLIB, .acts = kAlwaysAnswer};
+// Answers every kind but ERR_FATAL: 207.
+inline constexpr DealReaction kReactStatusQuery{
+    .family = FAMILY_TRANSLIB,
+    .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
+                        {ERR_I, ACT_A},
+                        {ERR_B, ACT_A},
+                        {ERR_U, ACT_A},
+                        {ERR_B_I__DB, ACT_A},
+                        {ERR_B_I__VFY, ACT_A},
+                        {ERR_B_U__SND, ACT_A},
+                        {ERR_B_U__DB, ACT_A},
+                        {ERR_B__DUP, ACT_A},
+                        {ERR_B__SUC, ACT_A},
+                        {ERR_I__SUC, ACT_A},
+                        {ERR_B_UNKNOWN, ACT_A}}),
+};
 inline constexpr DealReaction kReactAlwaysAnswerRollback{
     .family = FAMILY_TRANSLIB,
     .bRollback = true,

@@ -23,6 +23,11 @@ struct ReceiptHeader {
 // message, work date, send time and priority '5'.
 void FillReceiptHeader(CBaseQOR& msg, const ReceiptHeader& header);
 
+// The return code a receipt carries: a failed database read or write that
+// raised with its own (negative) result, "-001", is answered "1601"; every
+// other code unchanged.
+CString ReceiptReturnCode(const CString& strCode);
+
 // A business receipt 009 / 099.
 struct BusiReceipt {
     ReceiptHeader header;
@@ -48,6 +53,6 @@ template <class Receipt> void FillBusiReceipt(Receipt& msg, const BusiReceipt& r
     msg.m_strRecvBnkCode = r.header.strDst;
     msg.m_strSrcSeqNO = r.strSrcSeqNO;
     msg.m_strSrcQORCode = r.strSrcQORCode;
-    msg.m_strRstCode = r.strRstCode;
+    msg.m_strRstCode = ReceiptReturnCode(r.strRstCode);
     msg.m_strRemark = r.strRemark;
 }

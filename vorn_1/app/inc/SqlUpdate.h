@@ -49,6 +49,8 @@ public:
     // when it failed, with the failure recorded as the row's database error
     // (dbError()). Nothing is thrown.
     int Exec();
+    // The rows the last Exec changed (0 after a failure or before any run).
+    int Changed() const { return m_nChanged; }
 
 private:
     struct Column {
@@ -64,6 +66,7 @@ private:
     std::string m_strTable;
     std::vector<Column> m_set;
     std::vector<Column> m_where;
+    int m_nChanged = 0;
 };
 
 // The key of the credit business tables, which share it (CREDITINFO,

@@ -71,7 +71,9 @@ CString GetSysParamValue(const char* szSysCode);
 int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAutoReplyCode,
                     CString& sAutoReplyDesc);
 // true for a bank (BNKINFO), false for a special participant
-// (DSF_PARTINFO); CDBExcpPlus "1099" "查找行号失败,无此记录" for neither.
+// (DSF_PARTINFO). A code in neither table is refused: CTranExcpPlus "1099"
+// "查找行号失败,无此记录" (ERR_B_I__VFY); a read that failed raises
+// CDBExcpPlus "1099" "查找行号失败[sqlcode = %d]" (ERR_B_I__DB).
 bool GetAgencyType(CString strBankNo);
 
 // ---- receipt and notice senders ----

@@ -117,13 +117,26 @@ int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAut
 
 bool GetAgencyType(CString strBankNo)
 {
+    // A code neither table holds is refused like any unknown bank; only a
+    // read that failed is a database failure.
+    auto failed = [](int nResult) {
+        CString strText;
+        strText.Format("查找行号失败[sqlcode = %d]", nResult);
+        return CDBExcpPlus("1099", strText, ERR_B_I__DB);
+    };
     CBNKINFO bank;
     bank.m_BNKNO = static_cast<const char*>(strBankNo);
-    if (bank.findByPK() == zub::eSQLRtnOK)
+    const int nBank = bank.findByPK();
+    if (nBank == zub::eSQLRtnOK)
         return true;
+    if (nBank != zub::eSQLRtnNotFound)
+        throw failed(nBank);
     CDSF_PARTINFO part;
     part.m_PARTNO = static_cast<const char*>(strBankNo);
-    if (part.findByPK() == zub::eSQLRtnOK)
+    const int nPart = part.findByPK();
+    if (nPart == zub::eSQLRtnOK)
         return false;
-    throw CDBExcpPlus("1099", "查找行号失败,无此记录", ERR_B_I__DB);
+    if (nPart != zub::eSQLRtnNotFound)
+        throw failed(nPart);
+    throw CTranExcpPlus("1099", "查找行号失败,无此记录", ERR_B_I__VFY);
 }

@@ -14,6 +14,7 @@
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
 #include "CreditValues.h"
+#include "RecordKind.h"
 #include "DbConn.h"
 #include "FTCREDITBACKINFO.h"
 #include "FTCREDITREMITINFO.h"
@@ -93,24 +94,11 @@ void RecordReturn(const char* szSource, int nLine, bool bFt, ERR_TYPE type, QORS
         TestEarlierReturns<Row>(*pMsg, !bFt);
 
     const CString strReason = erridx == ERR_NO_ERR ? strErrDesc : CString(ErrTbl::getmsg(erridx));
-    const char* szState = nullptr;
-    switch (type) {
-    case ERR_B_I__VFY:
-        strErrCode = "1008";
-        strErrDesc = CString("被拒绝--") + strReason;
-        szState = "10";
-        break;
-    case ERR_I__SUC:
-        strErrCode = "0001";
-        strErrDesc = "已收妥/已转发";
-        szState = "01";
-        break;
-    case ERR_B_I__DB:
-        strErrCode = "1099";
-        strErrDesc = CString("数据库失败--") + strReason;
-        szState = "11";
-        break;
-    default:
+    RecordKind kind;
+    if (RecordKindOf(type, strReason, {.szSeparator = "--"}, kind)) {
+        strErrCode = kind.strCode;
+        strErrDesc = kind.strDesc;
+    } else {
         fprintf(stderr, "Debug in %s@%s: line %d!\n", "InsertIntoCredictBackInfo", szSource, nLine);
         fprintf(stderr, "%s\n", ErrTbl::getmsg(erridx));
         return;
@@ -133,7 +121,7 @@ void RecordReturn(const char* szSource, int nLine, bool bFt, ERR_TYPE type, QORS
     row.m_OLDPAYERACC = static_cast<const char*>(pMsg->m_strOldPayerAcc);
     row.m_OLDPAYERNAME = static_cast<const char*>(pMsg->m_strOldPayerName);
     row.m_CONTENT = static_cast<const char*>(Content(pMsg->m_strRstCode, pMsg->m_strRemark));
-    row.m_PROCSTATE = szState;
+    row.m_PROCSTATE = kind.szState;
     row.m_NETSTATE = "01";
     row.m_SETSTATE = "01";
     if (type != ERR_I__SUC) {

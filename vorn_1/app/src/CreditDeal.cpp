@@ -95,14 +95,15 @@ namespace {
 
 // Reads a bank's row: not found is a refusal, another failure a database
 // failure of the check.
-void ReadBank(CBNKINFO& bank, const CString& strBank, const char* szNotFound, const char* szReadFailed)
+void ReadBank(CBNKINFO& bank, const CString& strBank, const char* szNotFound, const char* szReadFailed,
+              ERR_TYPE dbKind)
 {
     bank.m_BNKNO = static_cast<const char*>(strBank);
     const int nResult = bank.findByPK();
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus("1099", szNotFound, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK) {
-        throw CDBExcpPlus(nResult, szReadFailed, ERR_B_I__DB);
+        throw CDBExcpPlus(nResult, szReadFailed, dbKind);
     }
 }
 
@@ -114,7 +115,7 @@ int CCreditDeal::CheckSendingBank(const CString& strBank, bool bPrintKey)
         printf("myBnkInfo.m_bnkno =[%s]\n", static_cast<const char*>(strBank));
         fflush(stdout);
     }
-    ReadBank(m_bank, strBank, "找不到发起行的信息", "查找发起行信息失败");
+    ReadBank(m_bank, strBank, "找不到发起行的信息", "查找发起行信息失败", m_dealSteps.checkDbKind);
     if (m_bank.m_BNKSTATUS.asString() != "00")
         Refuse("1099", "发起行未生效");
     if (m_bank.m_LOGINSTATUS.asString() != "00")
@@ -127,7 +128,7 @@ int CCreditDeal::CheckSendingBank(const CString& strBank, bool bPrintKey)
 int CCreditDeal::CheckReceivingBank(const CString& strBank, bool bLogin, const char* szTraceAfterRead,
                                     int* pCommType)
 {
-    ReadBank(m_bank, strBank, "找不到接收行的信息", "查找接收行信息失败");
+    ReadBank(m_bank, strBank, "找不到接收行的信息", "查找接收行信息失败", m_dealSteps.checkDbKind);
     if (szTraceAfterRead != nullptr)
         Trace2(1, __FILE__, __LINE__, "%s", szTraceAfterRead);
     if (pCommType != nullptr)
@@ -152,7 +153,7 @@ void CCreditDeal::CheckPrivilege(const CString& strBank, const CString& strCode,
     if (nResult == zub::eSQLRtnNotFound)
         Refuse(szCode, szText);
     if (nResult != zub::eSQLRtnOK) {
-        throw CDBExcpPlus(nResult, "查询商行业务权限表失败", ERR_B_I__DB);
+        throw CDBExcpPlus(nResult, m_dealSteps.szPrivReadFailText, m_dealSteps.checkDbKind);
     }
     if (priv.m_AVAILTAG.asString() != "0")
         Refuse(szCode, szText);
@@ -227,7 +228,7 @@ void CCreditDeal::MarkNotSent(const CCommonExcp& e)
         return;
     std::unique_ptr<zub::db::EntityBase> row = FreshRow();
     SqlUpdate upd(*row, m_steps.szTable);
-    upd.Set("PROCSTATE", "11").Set("ERRCODE", "1099").Set("ERRDESC", "发送失败");
+    upd.Set(m_steps.szStateCol, "11").Set("ERRCODE", "1099").Set("ERRDESC", "发送失败");
     KeyRow(upd);
     if (m_dealSteps.bKeyTransCode)
         upd.Where("TRANSCODE", *m_pType);

@@ -94,23 +94,27 @@ void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyTyp
     if (m_steps.nAnswerWait > 0)
         sleep(static_cast<unsigned>(m_steps.nAnswerWait));
 
-    CSYSPARM parm;
-    parm.m_CODE = "004";
-    const int nResult = parm.findByPK();
-    if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
-
     std::unique_ptr<zub::db::EntityBase> row = FreshRow();
     SqlUpdate upd(*row, m_steps.szTable);
-    upd.Set("PROCSTATE", (m_steps.bAnswerAlwaysOk || strCode == "0000") ? "00" : "10")
+    upd.Set(m_steps.szStateCol,
+            (m_steps.bAnswerAlwaysOk || strCode == "0000") ? "00" : m_steps.szAnswerOtherState)
         .Set("ERRCODE", strCode)
-        .Set("ERRDESC", strText)
-        .Set("DNETNO", DecimalInt(parm.m_PARMVALUE.asString().c_str()))
-        .SetSql("ANSTIME", "SYSDATE");
+        .Set("ERRDESC", strText);
+    if (m_steps.szSessionCol != nullptr) {
+        CSYSPARM parm;
+        parm.m_CODE = "004";
+        const int nResult = parm.findByPK();
+        if (nResult != zub::eSQLRtnOK)
+            throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
+        upd.Set(m_steps.szSessionCol, DecimalInt(parm.m_PARMVALUE.asString().c_str()));
+    }
+    upd.SetSql("ANSTIME", "SYSDATE");
     KeyRow(upd);
     TraceAnswerUpdate(upd);
-    AnswerUpdated(upd.Exec() == 0);
-    SendReceipt(strCode, strText, nRelay);
+    const bool bDone = upd.Exec() == 0;
+    AnswerUpdated(bDone);
+    if (bDone)
+        SendReceipt(strCode, strText, nRelay);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
 #include "CreditValues.h"
+#include "RecordKind.h"
+#include "TransferRow.h"
 #include "DbConn.h"
 #include "FTCREDITREMITINFO.h"
 #include "QOR001.h"
@@ -93,40 +95,14 @@ const CreditRecordRules k037{
 template <class Row, class Msg>
 void FillCommon(Row& row, Msg& msg, const CString& strNetNo, const CString& strWorkDate)
 {
-    row.m_WRKDATE = static_cast<const char*>(strWorkDate);
-    row.m_SUBDATE = static_cast<const char*>(msg.m_strWorkDateB);
-    row.m_SNODENO = static_cast<const char*>(msg.m_strSenderCode);
-    row.m_SNDEQ = static_cast<const char*>(msg.m_strSeqNO);
-    row.m_RNODENO = static_cast<const char*>(msg.m_strRecvBnkCode);
-    row.m_REVEQ = "";
-    row.m_NETNO = DecimalInt(strNetNo);
+    FillTransferRow(row, msg, strNetNo, strWorkDate);
     row.m_PAYEROPENBKCODE = static_cast<const char*>(msg.m_strSendNode);
-    row.m_PAYERACC = static_cast<const char*>(msg.m_strPayerAcc);
-    row.m_PAYERNAME = static_cast<const char*>(msg.m_strPayerName);
-    // The cross-border credits name the payee's account bank otherwise and
-    // carry no warrant or remark.
+    // The cross-border credits name the payee's account bank otherwise.
     if constexpr (requires { msg.m_strRecvNode; })
         row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvNode);
     else
         row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvCode);
-    row.m_RECVACC = static_cast<const char*>(msg.m_strRecvAcc);
-    row.m_RECVNAME = static_cast<const char*>(msg.m_strRecvName);
-    row.m_MONEY = CentsToMoney(msg.m_strKKAmount);
-    row.m_CURTYPE = static_cast<const char*>(msg.m_strCurrencyType);
-    row.m_OPRTTYPE = static_cast<const char*>(msg.m_strOperType);
     row.m_PURPOSE = static_cast<const char*>(msg.m_strUsage);
-    if constexpr (requires { msg.m_strWarType; }) {
-        row.m_WARRANTTYPE = static_cast<const char*>(msg.m_strWarType);
-        row.m_WARRANTDATE = static_cast<const char*>(msg.m_strWarWrk);
-        row.m_WARRANTNO = static_cast<const char*>(msg.m_strWarNo);
-        row.m_CONTENT = static_cast<const char*>(msg.m_strRemark);
-    }
-    row.m_PDTIME = zub::Datetime::now();
-    row.m_ASKTIME = zub::Datetime::now();
-    row.m_NETSTATE = "01";
-    row.m_SETSTATE = "01";
-    row.m_PRINTNUM = 0;
-    row.m_MSGID = static_cast<const char*>(msg.m_strMsgID);
 }
 
 // What each table adds to the common columns.
@@ -165,27 +141,20 @@ void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg*
                   CString& strErrDesc, CString& strNetNo, CString& strWorkDate, char* szDestMac)
 {
     const CString strProc = rules.szProcName ? CString(rules.szProcName) : gErrMsgtype;
-    const char* szState = nullptr;
-    CString strRowCode, strRowDesc;
-    switch (type) {
-    case ERR_I__SUC:
-        szState = "01";
-        strErrCode = "0001";
-        strErrDesc = "已收妥/已转发";
-        break;
-    case ERR_B_I__VFY:
-        szState = "10";
-        strRowCode = "1008";
-        strRowDesc = CString("被拒绝-") + strErrDesc;
-        break;
-    case ERR_B_I__DB:
-        szState = "11";
-        strRowCode = "1099";
-        strRowDesc = CString("数据库失败-") + strErrDesc;
-        break;
-    default:
+    RecordKind kind;
+    if (!RecordKindOf(type, strErrDesc, {}, kind)) {
         fprintf(stderr, "Debug in %s@%s: line %d!\n", rules.szFunc, rules.szSource, nLine);
         return;
+    }
+    const char* szState = kind.szState;
+    // A received row has no code; its caller's receipt takes "0001".
+    CString strRowCode, strRowDesc;
+    if (type == ERR_I__SUC) {
+        strErrCode = kind.strCode;
+        strErrDesc = kind.strDesc;
+    } else {
+        strRowCode = kind.strCode;
+        strRowDesc = kind.strDesc;
     }
     if (rules.nMaxDesc > 0)
         strRowDesc = CutText(strRowDesc, rules.nMaxDesc);

@@ -13,6 +13,7 @@ std::span<const DealReactionRow> DealReactionRows()
         {"kReactPayment", &kReactPayment},
         {"kReactFtPayment", &kReactFtPayment},
         {"kReactReceipt", &kReactReceipt},
+        {"kReactReceipt009", &kReactReceipt009},
         {"kReactCreditBack", &kReactCreditBack},
         {"kReactReversal", &kReactReversal},
         {"kReactInquiry", &kReactInquiry},
@@ -21,7 +22,7 @@ std::span<const DealReactionRow> DealReactionRows()
         {"kReactService209", &kReactService209},
         {"kReactService205", &kReactService205},
         {"kReactFileAnswer", &kReactFileAnswer},
-        {"kReactAlwaysAnswer", &kReactAlwaysAnswer},
+        {"kReactStatusQuery", &kReactStatusQuery},
         {"kReactAlwaysAnswerRollback", &kReactAlwaysAnswerRollback},
         {"kReactLogOnly", &kReactLogOnly},
     };

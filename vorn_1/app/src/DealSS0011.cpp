@@ -105,10 +105,7 @@ private:
         if (!SignatureOn())
             return;
         const CQOR011& m = *m_pQOR011;
-        const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
-                                MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
-                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvAcc) +
-                                MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+        const CString strSign = TransferSignString(m);
         TraceMac(0, strSign, m.m_strSIG, 0);
         TraceVerify(0);
         Trace2(1, __FILE__, __LINE__, "核签通过！\n");

@@ -88,11 +88,7 @@ private:
         if (!SignatureOn())
             return;
         const CQOR017& m = *m_pQOR017;
-        const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
-                                MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strPayerAcc) +
-                                MakeSignStr(m.m_strRecvBnkCode) + MakeSignStr(m.m_strRecvNode) +
-                                MakeSignStr(m.m_strRecvAcc) +
-                                MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+        const CString strSign = TransferSignString(m, &m.m_strRecvNode);
         TraceMac(0, strSign, m.m_strSIG, 0);
         TraceSignatureState(0, 0);
     }

@@ -12,3 +12,8 @@ void FillReceiptHeader(CBaseQOR& msg, const ReceiptHeader& header)
     msg.m_strSendTime = header.strWorkDate + header.strTime;
     msg.m_cPriLevel = '5';
 }
+
+CString ReceiptReturnCode(const CString& strCode)
+{
+    return strCode.Left(1) == "-" ? CString("1601") : strCode;
+}

@@ -73,6 +73,7 @@ int SqlUpdate::Exec()
     zub::db::Connection* pConn = nullptr;
     zub::db::Statement* pStmt = nullptr;
     int nResult = 0;
+    m_nChanged = 0;
     try {
         m_row.chkDbConn();
         pConn = m_row.dbConnetion();
@@ -86,10 +87,11 @@ int SqlUpdate::Exec()
             else
                 pStmt->setString(nPos++, c->strText);
         }
-        pStmt->executeUpdate();
+        m_nChanged = pStmt->executeUpdate();
     } catch (const zub::Exception& e) {
         m_row.setDbError(e.code(), e.what());
         nResult = -1;
+        m_nChanged = 0;
     } catch (...) {
         m_row.setDbError(-1, "Unknown Error(execSQL)");
         nResult = -1;

@@ -30,5 +30,10 @@ int main(int argc, char** argv)
     ok &= WriteSeed(dir, "blocks", WholeText(header, "{B:0000000001000000000200000000030000000004}"
                                                      "{X:001 sign}{2::A:%3A%7B}{Z:q}{2:}"));
     ok &= WriteSeed(dir, "escapes", "{2::CLZ:%25%3a%41:DTN:\x81%7B}");
+    // Service texts the readers refuse: a logout naming its bank with SBN, a
+    // login without its password, an answer whose state has one digit.
+    ok &= WriteSeed(dir, "logout-sbn", WholeText(SampleHeader("503"), "{2::WD0:20240305:SBN:10000001      }"));
+    ok &= WriteSeed(dir, "login-no-lpw", WholeText(SampleHeader("501"), "{2::SBN:10000001      :CLZ:1:WD0:20240305}"));
+    ok &= WriteSeed(dir, "status-ost", WholeText(SampleHeader("208"), "{2::CLZ:1:OST:0:72A:%3A}"));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,104 @@
+// CServiceDeal: the frame of the service handlers (101, 201, 202, 207, 209,
+// 501, 503, 999 and the file-carrying ones built on it), over CDealFrame.
+//
+// One CTransLibPlus per message does the reads, checks and sends; failures
+// are trace lines of its WriteLog (no system-log rows). The frame owns the
+// parsed message object and deletes it at the end; SIGCHLD is ignored before
+// the work starts unless the handler's ServiceSteps say otherwise.
+//
+// What a handler gets:
+// - Parse<T>(): ParseMsg through the library, then the class check: a text
+//   that is no T raises CMsgExcpPlus "1501" "报文转换出错"
+//   (ERR_MSG_TRANSFORM). For the handlers whose replies may go over the
+//   free-trade-zone channel (bOutForm) the library's cSend_BankType becomes
+//   '@' when the header's out-form is '@', else '0'.
+// - FillReply(): the header of a message the centre sends back to the
+//   request's sender: type, initiator 'S', source the centre code,
+//   destination the request's header source, a new identifier (NewMsgID),
+//   reference the request's identifier, header work date, send time, and
+//   priority '5'.
+// - CheckSender / CheckReceiver: a code that BNKINFO holds is checked as a
+//   bank (ChkInitBnkNo / ChkAccptBnkNo), one that DSF_PARTINFO holds as a
+//   special participant (TCChkInitBnkNo / TCChkAccptBnkNo); a code in
+//   neither table is refused (GetAgencyType).
+// - SendToAgency(): a message to its header destination, the bank's queue
+//   (SendMsg) or the participant's (SendTCMsg). With logflag 1 (an error
+//   reply) a destination in neither table, like any send failure, is only
+//   logged.
+// - Safely(): runs a step of a reaction; whatever it raises is logged and
+//   goes no further, so nothing a catch clause calls can leave the handler.
+#pragma once
+
+#include <utility>
+
+#include "BaseQOR.h"
+#include "DealFrame.h"
+#include "ErrTbl.h"
+#include "TransLibPlus.h"
+#include "cstring.h"
+
+// The parse step every library-family handler shares: the received text
+// through the library into pMsgIn (owned by the caller), which must be a T.
+template <class T> T* ParseTyped(CTransLibPlus& lib, CBaseQOR*& pMsgIn, const char* szMsg)
+{
+    lib.ParseMsg(pMsgIn, 0, szMsg);
+    T* pTyped = dynamic_cast<T*>(pMsgIn);
+    if (pTyped == nullptr)
+        throw CMsgExcpPlus(ERR_MSG_TRANSFORM);
+    return pTyped;
+}
+
+// A message to its header destination: the bank's queue (SendMsg) or the
+// special participant's (SendTCMsg), by GetAgencyType. With logflag 1 (an
+// error reply) a destination in neither table, like any send failure, is
+// only logged; with 0 it is raised.
+void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+
+// How one service handler uses the frame; filled with designated
+// initializers, naming only what differs.
+struct ServiceSteps {
+    bool bOutForm = false;    // the out-form chooses the free-trade-zone senders
+    bool bIgnoreChild = true; // SIGCHLD ignored before the work
+};
+
+class CServiceDeal : public CDealFrame {
+protected:
+    CServiceDeal(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent, const ServiceSteps& steps);
+    ~CServiceDeal() override;
+
+    template <class T> T* Parse()
+    {
+        T* pTyped = ParseTyped<T>(m_lib, m_pMsgIn, m_szMsg);
+        if (m_steps.bOutForm)
+            m_lib.cSend_BankType = pTyped->m_cOutForm == '@' ? '@' : '0';
+        return pTyped;
+    }
+
+    void FillReply(CBaseQOR& reply, const char* szType, const CString& strCentre, const CString& strWorkDate,
+                   const CString& strSendTime) const;
+
+    // true for a bank, false for a special participant.
+    bool CheckSender(CString& strBank, int nCheckLogin);
+    bool CheckReceiver(CString& strBank, int nCheckLogin);
+
+    void SendToAgency(CBaseQOR* pMsg, int logflag) { ::SendToAgency(m_lib, pMsg, logflag, m_pMQAgent); }
+
+    template <class F> void Safely(F&& step)
+    {
+        try {
+            std::forward<F>(step)();
+        } catch (const CMsgExcpPlus& e) {
+            m_lib.WriteLog(e.GetErrCode(), LOGTYP_ERR, e.GetErrInfo());
+        } catch (const CQORSException& e) {
+            m_lib.WriteLog(e.GetErrCode(), LOGTYP_ERR, e.GetErrInfo());
+        } catch (...) {
+            m_lib.WriteLog(ERR_CAUGHT_UNKNOWN_EXCPT, LOGTYP_ERR);
+        }
+    }
+
+    CTransLibPlus* Lib() override { return &m_lib; }
+
+    ServiceSteps m_steps;
+    CTransLibPlus m_lib;
+    CBaseQOR* m_pMsgIn;
+};

@@ -1,0 +1,101 @@
+// The inquiry handler (201): the inquiry recorded in INQBOOK (ANSTAG "1",
+// committed), then answered by the centre in the queried bank's place from
+// AUTOREPLY_SET when the queried bank is not the bank under test, or
+// forwarded to the bank under test. A failed inquiry is recorded answered
+// ("0") and answered with a 202 from the centre carrying the failure text.
+#include "DealRegistry.h"
+#include "QOR201.h"
+#include "ServiceDeal.h"
+#include "ServiceHandlers.h"
+#include "Trace.h"
+#include "apppub.h"
+
+namespace {
+
+const ServiceSteps kSteps{.bOutForm = true};
+
+class CDeal0201 : public CServiceDeal {
+public:
+    CDeal0201(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
+        : CServiceDeal(handler, szMsg, pMQAgent, kSteps)
+    {
+    }
+
+private:
+    void Process() override
+    {
+        m_pMsg = Parse<CQOR201>();
+        CQOR201& m = *m_pMsg;
+        const CString strSimu = GetSysParamValue("903");
+        const CString strCheck = GetSysParamValue("222");
+        m_lib.SetSrcSeqNo(m.m_strQueryNO);
+        m_lib.ChkWorkDate(m.m_strQueryDate);
+        CheckSender(m.m_strSendBankCode, 1);
+        m_lib.ChkSrcBnkNo(m.m_strSendBankCode, m.m_strScrAddr);
+        if (strCheck == "1" && m.m_strSendBankCode == strSimu) {
+            CheckReceiver(m.m_strRecvBankCode, 0);
+            m_lib.ChkDstBnkNo(m.m_strRecvBankCode, m.m_strDstAddr);
+            m_lib.ChkInitPriv(m.m_strSendBankCode, m.m_strQORCode);
+            m_lib.ChkAccptPriv(m.m_strRecvBankCode, m.m_strQORCode);
+        }
+        InsertIntoInqBook(ERR_FORWD_SUCC, &m, m_lib, 1);
+
+        if (m.m_strRecvBankCode != GetSysParamValue("903")) {
+            Trace2(0, __FILE__, __LINE__, "被查询行[%s]非被测行,由中心代为查复\n",
+                   static_cast<const char*>(m.m_strRecvBankCode));
+            CString strFlag, strCode, strText;
+            getAutoReplyFlg(m.m_strQORCode, strFlag, strCode, strText);
+            if (strFlag != "Y")
+                return;
+            if (strCode.IsEmpty())
+                throw CQORSException("2999", "设置了自动回执,但是没有设置回执码");
+            CString strTime, strCentre;
+            int nNumber = 0;
+            if (GetParms(m_lib, strTime, strCentre, nNumber) != 0)
+                return;
+            InsertAnsBook(&m, m_lib, strText, strTime, strCentre, nNumber);
+            UpdateInqBook(&m, m_lib);
+            SendQOR202(strText, &m, m_lib, strTime, strCentre, nNumber, m_pMQAgent, 1);
+            return;
+        }
+        SendToAgency(&m, 0);
+    }
+
+    // A refused inquiry is recorded answered; only a new row is answered.
+    bool Record(const CCommonExcp& e) override
+    {
+        bool bWritten = false;
+        if (m_pMsg != nullptr)
+            Safely([&] { bWritten = InsertIntoInqBook(e.getidx(), m_pMsg, m_lib, 0) == 0; });
+        return bWritten;
+    }
+
+    // The 202 from the centre with the failure's text; nothing without its
+    // number, time and centre code.
+    void Answer(const CCommonExcp& e) override
+    {
+        if (m_pMsg == nullptr)
+            return;
+        Safely([&] {
+            CString strTime, strCentre;
+            int nNumber = 0;
+            if (GetParms(m_lib, strTime, strCentre, nNumber) != 0)
+                return;
+            InsertAnsBook(m_pMsg, m_lib, e.GetErrInfo(), strTime, strCentre, nNumber);
+            SendQOR202(e.GetErrInfo(), m_pMsg, m_lib, strTime, strCentre, nNumber, m_pMQAgent, 0);
+        });
+    }
+
+    // A forward that failed: the inquiry is answered by the centre.
+    void Update(const CCommonExcp&) override
+    {
+        if (m_pMsg != nullptr)
+            Safely([&] { UpdateInqBook(m_pMsg, m_lib); });
+    }
+
+    CQOR201* m_pMsg = nullptr;
+};
+
+} // namespace
+
+DEAL_HANDLER(0201, CDeal0201, kReactService201);

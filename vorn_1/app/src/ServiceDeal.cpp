@@ -1,0 +1,63 @@
+#include "ServiceDeal.h"
+
+#include <csignal>
+
+#include "MsgIdent.h"
+#include "apppub.h"
+
+CServiceDeal::CServiceDeal(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent,
+                           const ServiceSteps& steps)
+    : CDealFrame(handler, szMsg, pMQAgent), m_steps(steps), m_lib(handler.Type(), true, pMQAgent), m_pMsgIn(nullptr)
+{
+    if (steps.bIgnoreChild)
+        signal(SIGCHLD, SIG_IGN);
+}
+
+CServiceDeal::~CServiceDeal()
+{
+    delete m_pMsgIn;
+}
+
+void CServiceDeal::FillReply(CBaseQOR& reply, const char* szType, const CString& strCentre,
+                             const CString& strWorkDate, const CString& strSendTime) const
+{
+    FillCentreHeader(reply, szType, strCentre, m_pMsgIn ? m_pMsgIn->m_strScrAddr : CString(),
+                     m_pMsgIn ? m_pMsgIn->m_strMsgID : CString(), strWorkDate, strSendTime);
+}
+
+bool CServiceDeal::CheckSender(CString& strBank, int nCheckLogin)
+{
+    if (GetAgencyType(strBank)) {
+        m_lib.ChkInitBnkNo(strBank, nCheckLogin);
+        return true;
+    }
+    m_lib.TCChkInitBnkNo(strBank, nCheckLogin);
+    return false;
+}
+
+bool CServiceDeal::CheckReceiver(CString& strBank, int nCheckLogin)
+{
+    if (GetAgencyType(strBank)) {
+        m_lib.ChkAccptBnkNo(strBank, nCheckLogin);
+        return true;
+    }
+    m_lib.TCChkAccptBnkNo(strBank, nCheckLogin);
+    return false;
+}
+
+void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent)
+{
+    bool bBank = true;
+    try {
+        bBank = GetAgencyType(pMsg->m_strDstAddr);
+    } catch (const CCommonExcp& e) {
+        if (logflag == 0)
+            throw;
+        lib.WriteLog(e.GetErrCode(), LOGTYP_ERR, e.GetErrInfo());
+        return;
+    }
+    if (bBank)
+        lib.SendMsg(pMsg, logflag, pMQAgent);
+    else
+        lib.SendTCMsg(pMsg, logflag, pMQAgent);
+}
