@@ -32,6 +32,11 @@ Tags DefaultTags(const std::string& type, const std::string& s, const std::strin
                 {"CBI", "-"}, {"CBJ", "-"}, {"CUN", "CNY"}, {"32A", "12345"}, {"051", "20240101"},
                 {"02B", "031"}, {"OLZ", "00000000000000000000000000000456"}, {"CQ2", "6222000011112222"},
                 {"CBG", "张三"}, {"SIG", "SIGNATURE0001"}, {"C42", "0001"}, {"72A", "退汇"}};
+    // A receipt from the business's receiver s to its sender r, for the
+    // business of 20240102 with sequence number 456.
+    if (type == "099")
+        return {{"CLZ", "00000000000000000000000000000789"}, {"WD0", "20240102"}, {"SBN", s}, {"RBN", r},
+                {"OLZ", "00000000000000000000000000000456"}, {"02B", "031"}, {"C42", "0000"}, {"72A", "处理成功"}};
     throw std::invalid_argument("no cross-border type " + type);
 }
 

@@ -11,9 +11,11 @@
 
 namespace credit_test {
 
-// A whole text of type 031, 037 or 033 from sender to receiver (header
+// A whole text of type 031, 037, 033 or 099 from sender to receiver (header
 // addresses and the body's SBN / RBN alike). A 033 returns the 031 of
-// 20240101 with sequence number 456 (CrossCredit) from its receiver.
+// 20240101 with sequence number 456 (CrossCredit) from its receiver; a 099
+// (sequence number 789) answers "0000" for the 031 of 20240102 with
+// sequence number 456 from its receiver.
 std::string CrossText(const std::string& type, const std::string& sender, const std::string& receiver,
                       const TagOverrides& over = {}, char outForm = ' ');
 

@@ -152,7 +152,7 @@ inline constexpr DealReaction kReactFtPayment{
 };
 
 // The free-trade-zone business receipt 099: its error rows go to the
-// exception queue uncommitted.
+// exception queue uncommitted; a fatal failure is not dropped.
 inline constexpr DealReaction kReactReceipt{
     .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
                         {ERR_I, ACT_D},
@@ -168,6 +168,7 @@ inline constexpr DealReaction kReactReceipt{
                         {ERR_B_UNKNOWN, ACT_D}}),
     .queueKinds = AllKindsBut({ERR_FATAL, ERR_B_I__VFY}),
     .bReceiptRows = true,
+    .bFatalAsUnknown = true,
 };
 
 // The business receipt 009: as 099, but its error rows are committed before
