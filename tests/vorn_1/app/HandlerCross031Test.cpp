@@ -33,6 +33,11 @@ std::string NoReply(const std::string& type)
 {
     return "DELETE FROM AUTOREPLY_SET WHERE TRANSCODE = '" + type + "';";
 }
+// A trigger that makes every update of the business table fail.
+const std::string kUpdatesFail =
+    "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no update'; END $$;"
+    "CREATE TRIGGER no_update BEFORE UPDATE ON FTCREDITREMITINFO FOR EACH ROW EXECUTE FUNCTION no_update();";
+
 std::string Flag222(const std::string& value)
 {
     return "UPDATE SYSPARM SET PARMVALUE = '" + value + "' WHERE CODE = '222';";
@@ -86,6 +91,17 @@ std::vector<HandlerCase> CommonCases(const std::string& t)
                     .rows = Ft(t, B1, B2, "10|8001|账户不存在|1|123.45|t") + "\n" + Kj(t, B1),
                     .queues = {{kQueue01, {ReceiptLine("099", B2, "8001", "账户不存在"), kReceived}}},
                     .msgRecord = {t + "|1|" + B1, "099|0|" + C, "099|0|" + B2}},
+        // A failed answer update undoes only itself: the business stays
+        // received, nobody is told it was answered, the sender keeps its
+        // "0001".
+        HandlerCase{.name = "FailedAnswerUpdateSendsNoAnswer",
+                    .setupSql = kUpdatesFail,
+                    .texts = {CrossText(t, B1, B2)},
+                    .rowSql = kRowSql,
+                    .rows = Ft(t, B1, B2, "01|||0|123.45|") + "\n" + Kj(t, B1),
+                    .queues = {{kQueue01, {kReceived}}},
+                    .syslog = {t + "|-1|9|[" + B1 + "][123]更新贷记表失败"},
+                    .msgRecord = {t + "|1|" + B1, "099|0|" + C}},
         HandlerCase{.name = "WithoutReplyRowWaits",
                     .setupSql = NoReply(t),
                     .texts = {CrossText(t, B1, B2)},

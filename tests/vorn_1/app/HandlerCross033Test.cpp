@@ -66,6 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = "123|" + B1 + "|" + B2 + "|033|031|00|0000|" + kAutoOk + "|1",
                     .queues = {{kQueue01, {kReceived, ReceiptLine("099", B2, "0000", kAutoOk)}}},
                     .msgRecord = {"033|1|" + B1, "099|0|" + C, "099|0|" + B2}},
+        // A failed answer update undoes only itself: the return stays
+        // received and no answer is sent.
+        HandlerCase{.name = "FailedAnswerUpdateSendsNoAnswer",
+                    .setupSql = CrossCredit("031", B2, B1) +
+                                "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                                "EXCEPTION 'no update'; END $$; CREATE TRIGGER no_update BEFORE UPDATE ON "
+                                "FTCREDITBACKINFO FOR EACH ROW EXECUTE FUNCTION no_update();",
+                    .texts = {CrossText("033", B1, B2)},
+                    .rowSql = kRowSql,
+                    .rows = "123|" + B1 + "|" + B2 + "|033|031|01|||0",
+                    .queues = {{kQueue01, {kReceived}}},
+                    .msgRecord = {"033|1|" + B1, "099|0|" + C}},
         HandlerCase{.name = "ReturnOfAReRemittanceAnswered",
                     .setupSql = CrossCredit("037", B3, B2),
                     .texts = {CrossText("033", B2, B3, {{"02B", "037"}})},

@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "vorn_test/CentreFixture.h"
-
 namespace credit_test {
 
 namespace {
@@ -45,15 +43,7 @@ Tags DefaultTags(const std::string& type, const std::string& s, const std::strin
 std::string CrossText(const std::string& type, const std::string& sender, const std::string& receiver,
                       const TagOverrides& over, char outForm)
 {
-    std::string tags;
-    for (auto [tag, value] : DefaultTags(type, sender, receiver)) {
-        auto it = over.find(tag);
-        if (it != over.end())
-            value = it->second;
-        if (value != "-")
-            tags += ":" + tag + ":" + value;
-    }
-    return vorn::test::MessageText(type, sender, receiver, tags, "MSG00000000000000001", "20240102", outForm);
+    return TaggedText(type, sender, receiver, DefaultTags(type, sender, receiver), over, outForm);
 }
 
 std::string CrossCredit(const std::string& type, const std::string& from, const std::string& to,
