@@ -33,11 +33,6 @@ std::string NoReply(const std::string& type)
 {
     return "DELETE FROM AUTOREPLY_SET WHERE TRANSCODE = '" + type + "';";
 }
-// A trigger that makes every update of the business table fail.
-const std::string kUpdatesFail =
-    "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no update'; END $$;"
-    "CREATE TRIGGER no_update BEFORE UPDATE ON FTCREDITREMITINFO FOR EACH ROW EXECUTE FUNCTION no_update();";
-
 std::string Flag222(const std::string& value)
 {
     return "UPDATE SYSPARM SET PARMVALUE = '" + value + "' WHERE CODE = '222';";
@@ -95,7 +90,7 @@ std::vector<HandlerCase> CommonCases(const std::string& t)
         // received, nobody is told it was answered, the sender keeps its
         // "0001".
         HandlerCase{.name = "FailedAnswerUpdateSendsNoAnswer",
-                    .setupSql = kUpdatesFail,
+                    .setupSql = UpdatesFail("FTCREDITREMITINFO"),
                     .texts = {CrossText(t, B1, B2)},
                     .rowSql = kRowSql,
                     .rows = Ft(t, B1, B2, "01|||0|123.45|") + "\n" + Kj(t, B1),

@@ -69,10 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A failed answer update undoes only itself: the return stays
         // received and no answer is sent.
         HandlerCase{.name = "FailedAnswerUpdateSendsNoAnswer",
-                    .setupSql = CrossCredit("031", B2, B1) +
-                                "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
-                                "EXCEPTION 'no update'; END $$; CREATE TRIGGER no_update BEFORE UPDATE ON "
-                                "FTCREDITBACKINFO FOR EACH ROW EXECUTE FUNCTION no_update();",
+                    .setupSql = CrossCredit("031", B2, B1) + UpdatesFail("FTCREDITBACKINFO"),
                     .texts = {CrossText("033", B1, B2)},
                     .rowSql = kRowSql,
                     .rows = "123|" + B1 + "|" + B2 + "|033|031|01|||0",
