@@ -170,6 +170,8 @@ std::vector<HandlerCase> CommonCases(const std::string& t)
                 "自贸区业务付款账号为FT账号或NRA账号时必须先报送至中心"),
         Refused(t, "SenderUnknown", "", {{"SBN", kUnknownBank}}, "1099", "找不到发起行的信息"),
         Refused(t, "ReceiverUnknown", "", {{"RBN", kUnknownBank}}, "1099", "找不到接收行的信息"),
+        Refused(t, "SenderNotInForce", "UPDATE BNKINFO SET BNKSTATUS = '01' WHERE BNKNO = '" + B2 + "';", {},
+                "1099", "发起行未生效"),
         Refused(t, "SenderNotLoggedIn", "UPDATE BNKINFO SET LOGINSTATUS = '01' WHERE BNKNO = '" + B2 + "';", {},
                 "1041", "发起行未登录"),
         Refused(t, "SenderNotTheSourceAddress", "", {{"SBN", B3}}, "1099", "发起行与源地址不一致"),

@@ -134,6 +134,8 @@ std::vector<HandlerCase> OtherCases()
                 {{"WD0", "20240101"}}, untouched, "1099", "不允许接收上一工作日业务"),
         Refused("OtherWorkDate", credit, {{"WD0", "20231231"}}, untouched, "1099", "工作日期不一致"),
         Refused("SenderUnknown", credit, {{"SBN", kUnknownBank}}, untouched, "1099", "找不到发起行的信息"),
+        Refused("SenderNotInForce", credit + "UPDATE BNKINFO SET BNKSTATUS = '01' WHERE BNKNO = '" + B2 + "';", {},
+                untouched, "1099", "发起行未生效"),
         Refused("SenderNotLoggedIn", credit + "UPDATE BNKINFO SET LOGINSTATUS = '01' WHERE BNKNO = '" + B2 + "';", {},
                 untouched, "1041", "发起行未登录"),
         Refused("SenderNotTheSourceAddress", credit, {{"SBN", B3}}, untouched, "1099", "发起行与源地址不一致"),
