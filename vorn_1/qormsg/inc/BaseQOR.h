@@ -115,3 +115,6 @@ public:
 // 0 on success; 1 with strErrMsg set on failure (the new body file is then
 // deleted). With bDelete the source file is deleted after success.
 int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete);
+// The same with another tree's body-file names.
+int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete,
+                       const QORDialect& d);

@@ -5,50 +5,21 @@
 #include "GbkText.h"
 #include "LocalTime.h"
 #include "QORFactory.h"
+#include "QORHeaderFields.h"
 #include "QORText.h"
 #include "md5.h"
-#include "EnvPath.h"
-#include "ExclusiveFilePath.h"
 #include "Trace.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// Reads the whole file at pPath into content; false when it cannot be opened
-// or fewer bytes come than the file holds.
-bool ReadWholeFile(const char* pPath, CString& content)
-{
-    // The path comes from the text: only a regular file is opened, so a
-    // path naming a FIFO or a device cannot block or flood the reader.
-    struct stat st;
-    if (stat(pPath, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    CFile file;
-    if (!file.Open(pPath, O_RDONLY, 0))
-        return false;
-    int nLen = file.GetLength();
-    if (nLen < 0)
-        return false;
-    char* p = content.GetBufferSetLength(nLen);
-    int nDone = 0;
-    while (nDone < nLen) {
-        int nCount = nLen - nDone;
-        if (!file.ReadN(p + nDone, nCount) || nCount <= 0) {
-            content.Empty();
-            return false;
-        }
-        nDone += nCount;
-    }
-    content.ReleaseBuffer(nLen);
-    return true;
-}
 
 void ToHex(const unsigned char digest[16], CString& strHex)
 {
@@ -90,15 +61,8 @@ void CBaseQOR::SetErrMsg(const char* fmt, ...)
     // that would not fit whole.
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    int nNeed = vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::vector<char> text(static_cast<size_t>(nNeed > 0 ? nNeed : 0) + 1);
-    vsnprintf(text.data(), text.size(), fmt, args);
+    CString strReason = GbkFormatCutV(1023, fmt, args);
     va_end(args);
-    int nLen = nNeed > 0 ? nNeed : 0;
-    CString strReason(text.data(), GbkCutLength(text.data(), nLen, 1023));
 
     m_strMsgID.Trim();
     m_strErrMsg.Format("报文标识号为[%s][%s]", (const char*)m_strMsgID, (const char*)strReason);
@@ -109,25 +73,18 @@ void CBaseQOR::SetErrMsg(const char* fmt, ...)
 CBaseQOR* CBaseQOR::FromQORMsg(QORMsg& Parse, int nFlag)
 {
     QORMsgHeader* h = Parse.GetMsgHeader();
-    CBaseQOR* pObj = CreateQORMsgObject(h->m_strQORCode);
+    // A body reader may let the codec's exception pass (542 does): the
+    // object must not be lost with it.
+    std::unique_ptr<CBaseQOR> pHeld(CreateQORMsgObject(h->m_strQORCode));
+    CBaseQOR* pObj = pHeld.get();
     if (pObj == nullptr)
         return nullptr;
-    pObj->m_strQORCode = h->m_strQORCode;
-    pObj->m_cDstSubSysID = h->m_chDstSubSystemID;
-    pObj->m_cSubSysID = h->m_chSubSystemId;
-    pObj->m_strScrAddr = h->m_strSender;
-    pObj->m_strDstAddr = h->m_strReceiver;
+    HeaderToObject(*h, *pObj);
     pObj->m_cOutForm = h->m_chOutForm;
-    pObj->m_strMsgID = h->m_strMsgId;
-    pObj->m_strMsgRefID = h->m_strRequestId;
-    pObj->m_strWorkDateH = h->m_strValidDate;
-    pObj->m_strSendTime = h->m_strSendTime;
-    pObj->m_cPriLevel = h->m_cPriLevel;
-    pObj->m_strReserve = h->m_strReserve;
     pObj->m_strMAC = Parse.GetMsgTail()->m_strCheckSum;
     pObj->m_nStatus = pObj->BodyFromParse(Parse, nFlag);
     pObj->m_bExistFileBlock = Parse.GetBodyFileName(pObj->m_strFilePath) ? 1 : 0;
-    return pObj;
+    return pHeld.release();
 }
 
 CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
@@ -173,19 +130,7 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
 
 int CBaseQOR::ToQORParse(QORMsg& Parse, int nFlag)
 {
-    QORMsgHeader* h = Parse.GetMsgHeader();
-    h->m_strQORCode = m_strQORCode;
-    h->m_chSubSystemId = m_cSubSysID;
-    h->m_chDstSubSystemID = m_cDstSubSysID;
-    h->m_strSender = m_strScrAddr;
-    h->m_strReceiver = m_strDstAddr;
-    h->m_strMsgId = m_strMsgID;
-    h->m_strRequestId = m_strMsgRefID;
-    h->m_strValidDate = m_strWorkDateH;
-    h->m_cPriLevel = m_cPriLevel;
-    h->m_strSendTime = m_strSendTime;
-    h->m_strReserve = m_strReserve;
-    h->m_bUsed = 1;
+    ObjectToHeader(*this, *Parse.GetMsgHeader());
     int nRet = BodyToParse(Parse, nFlag);
     if (nRet != 0)
         return nRet;
@@ -337,6 +282,12 @@ int CBaseQOR::MakeFileMac(const char* szFilePath, const char* szKey, CString& st
 
 int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete)
 {
+    return MakeQORMsgFromFile(strMsg, strFilePath, strErrMsg, bDelete, FirstTreeDialect());
+}
+
+int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete,
+                       const QORDialect& d)
+{
     const char* pSrc = strFilePath;
     if (!IsFileExist(pSrc)) {
         strErrMsg.Format("要转换的文件[%s]不存在", pSrc);
@@ -363,7 +314,7 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
         return 1;
     }
 
-    CString strBodyPath = MakeExclusiveFilePath(GetMsgBodyFilePath(), "mbd", nullptr);
+    CString strBodyPath = d.NewBodyFileName();
     CFile body;
     if (!body.Open(strBodyPath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
         strErrMsg.Format("[%s]转换报文体文件操作出错", pSrc);

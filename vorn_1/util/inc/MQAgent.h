@@ -29,6 +29,21 @@ enum {
     MQAGENT_BIG_BUFFER_SIZE = 1048576 // buffer used to read and drop an over-long message
 };
 
+// What differs between the trees' agents: where progress is traced, what a
+// get without a message prints, and how a received file is named and
+// announced. The first tree's hooks are MQAgent::FirstTreeHooks().
+struct MQAgentHooks {
+    // After the text was put (the text with its secrets masked).
+    void (*TraceTextSent)(const char* szQueueName, const CString& strText);
+    // Before the segments of a file are put.
+    void (*TraceFileSent)(const char* szFilePath);
+    // A get found no message within its wait.
+    void (*NoMessage)();
+    // The path of a new file for received segments, announced as the tree
+    // does it.
+    CString (*NewReceivedFile)();
+};
+
 class MQAgent {
 public:
     MQAgent();
@@ -63,6 +78,15 @@ public:
     CString GetErrorText() const { return m_strErrText; }
     IMQManager* GetMQManager() { return &m_MQManager; }
 
+    static const MQAgentHooks& FirstTreeHooks();
+
+protected:
+    // An agent with another tree's hooks (kept by reference).
+    explicit MQAgent(const MQAgentHooks& hooks);
+    // The reason code of the last MQ call on the current queue, or -3 when
+    // there is no current queue.
+    int CurrentQueueReason() const;
+
 private:
     void CloseQueue();
 
@@ -71,4 +95,5 @@ private:
     SafeBuffer m_buffer;
     CString m_strErrText;
     int m_nStatus;
+    const MQAgentHooks& m_hooks;
 };

@@ -1,5 +1,8 @@
 #include "GbkText.h"
 
+#include <cstdio>
+#include <vector>
+
 int GbkCutLength(const char* p, int nLen, int nMax)
 {
     if (nMax < 0)
@@ -16,4 +19,17 @@ int GbkCutLength(const char* p, int nLen, int nMax)
         i += w;
     }
     return i;
+}
+
+CString GbkFormatCutV(int nMax, const char* fmt, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    int nNeed = vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (nNeed <= 0)
+        return CString();
+    std::vector<char> text(static_cast<size_t>(nNeed) + 1);
+    vsnprintf(text.data(), text.size(), fmt, args);
+    return CString(text.data(), GbkCutLength(text.data(), nNeed, nMax));
 }

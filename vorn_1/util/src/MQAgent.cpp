@@ -31,10 +31,54 @@ void PrepareSend(MQMsgInfo& msg, const char* szMsgID, char* pBuffer, int nLen, i
     msg.m_iSegmentFlag = nSegmentFlag;
 }
 
+void TraceTextSent(const char* szQueueName, const CString& strText)
+{
+    Trace2(9, kSrc, __LINE__, "向队列[%s]发送报文[%s]\n", szQueueName, static_cast<const char*>(strText));
+}
+
+void TraceFileSent(const char* szFilePath)
+{
+    Trace2(9, kSrc, __LINE__, "发送文件[%s]\n", szFilePath);
+}
+
+void NoMessage()
+{
+    printf("MQServer:没有接收到消息\n");
+    fflush(stdout);
+}
+
+CString NewReceivedFile()
+{
+    CString strFilePath = MakeExclusiveFilePath(GetAllMsgFilePath(), "MQ", nullptr);
+    Trace2(9, kSrc, __LINE__, "接收文件保存到[%s]\n", static_cast<const char*>(strFilePath));
+    return strFilePath;
+}
+
 } // namespace
 
-MQAgent::MQAgent() : m_pCurQueue(nullptr), m_buffer(MQAGENT_BUFFER_SIZE), m_nStatus(0)
+const MQAgentHooks& MQAgent::FirstTreeHooks()
 {
+    static const MQAgentHooks kHooks = {
+        .TraceTextSent = TraceTextSent,
+        .TraceFileSent = TraceFileSent,
+        .NoMessage = NoMessage,
+        .NewReceivedFile = NewReceivedFile,
+    };
+    return kHooks;
+}
+
+MQAgent::MQAgent() : MQAgent(FirstTreeHooks())
+{
+}
+
+MQAgent::MQAgent(const MQAgentHooks& hooks)
+    : m_pCurQueue(nullptr), m_buffer(MQAGENT_BUFFER_SIZE), m_nStatus(0), m_hooks(hooks)
+{
+}
+
+int MQAgent::CurrentQueueReason() const
+{
+    return m_pCurQueue == nullptr ? -3 : static_cast<int>(m_pCurQueue->GetReason());
 }
 
 MQAgent::MQAgent(const char* szMgrName) : MQAgent()
@@ -92,8 +136,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
     if (!m_pCurQueue->Get(msg, nWait, szMsgID)) {
         int nReason = static_cast<int>(m_pCurQueue->GetReason());
         if (nReason == MQRC_NO_MSG_AVAILABLE) {
-            printf("MQServer:没有接收到消息\n");
-            fflush(stdout);
+            m_hooks.NoMessage();
             return 1;
         }
         if (nReason == MQRC_TRUNCATED_MSG_FAILED) {
@@ -117,8 +160,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
     }
 
     // The segments behind the text are the attached file.
-    strFilePath = MakeExclusiveFilePath(GetAllMsgFilePath(), "MQ", nullptr);
-    Trace2(9, kSrc, __LINE__, "接收文件保存到[%s]\n", static_cast<const char*>(strFilePath));
+    strFilePath = m_hooks.NewReceivedFile();
     CFile file;
     if (!file.Open(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
         RollBack();
@@ -241,11 +283,10 @@ int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMs
                             static_cast<int>(m_pCurQueue->GetReason()));
         return -1;
     }
-    Trace2(9, kSrc, __LINE__, "向队列[%s]发送报文[%s]\n", szQueueName,
-           static_cast<const char*>(MaskSecrets(CString(szMsg, nMsgLen))));
+    m_hooks.TraceTextSent(szQueueName, MaskSecrets(CString(szMsg, nMsgLen)));
 
     if (szFilePath != nullptr) {
-        Trace2(9, kSrc, __LINE__, "发送文件[%s]\n", szFilePath);
+        m_hooks.TraceFileSent(szFilePath);
         for (;;) {
             // Fill a whole piece unless the file ends first.
             int nGot = 0;
