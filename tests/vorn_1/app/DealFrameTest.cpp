@@ -23,7 +23,7 @@ const DealReaction& RowOf(const char* type)
     if (t == "031")
         return kReactFtPayment;
     if (t == "009")
-        return kReactReceipt;
+        return kReactReceipt009;
     if (t == "003")
         return kReactCreditBack;
     if (t == "101")
@@ -264,7 +264,8 @@ TEST_F(DealFrame, QueueKindsEndTheProcess)
     };
     const Case cases[] = {
         {"001", [] { throw CDBExcpPlus(-1, ERR_DB_BNKINFO_INIT, ERR_B_I__DB); }, "001|1601|9\nWORK|0000|"},
-        {"009", [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, ""},
+        // The failure a receipt ends on is on record.
+        {"009", [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, "009|1099|9\nWORK|0000|"},
         {"001", [] { throw std::runtime_error("foreign"); }, "001|9999|9\nWORK|0000|"},
         // A fatal failure of 031 undoes the handler's work before it is
         // logged and queued.

@@ -196,6 +196,27 @@ std::vector<HandlerCase> OtherCases()
                     .rows = Row("031", "00|||1|789"),
                     // The failed send wrote the sequence number back in its 32 digits.
                     .syslog = {"099|1099|9|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}},
+        // The bank under test unknown after the settling: the settling stays,
+        // the failure is on record, the message queued.
+        HandlerCase{.name = "BankUnderTestUnreadAfterTheSettling",
+                    .setupSql = credit + "DELETE FROM SYSPARM WHERE CODE = '903';",
+                    .texts = {CrossText("099", B2, B1)},
+                    .rowSql = kRowSql,
+                    .rows = Row("031", "00|||1|789"),
+                    .queues = {{kExptQueue, {ReceiptLine("099", B2, "0000", "处理成功")}}},
+                    .syslog = {"099|0001|9|[" + B2 + "][789]查找系统参数表项失败,无此记录"},
+                    .exitCode = 1},
+        // A failed update of the business: rolled back, answered, on record,
+        // queued.
+        HandlerCase{.name = "FailedSettlingUpdate",
+                    .setupSql = credit + UpdatesFail("FTCREDITREMITINFO"),
+                    .texts = {CrossText("099", B2, B1)},
+                    .rowSql = kRowSql,
+                    .rows = untouched,
+                    .queues = {{kQueue02, {ReceiptLine("099", C, "1601", "更新自贸区贷记转汇表失败")}},
+                               {kExptQueue, {ReceiptLine("099", B2, "0000", "处理成功")}}},
+                    .syslog = {"099|-001|9|[" + B2 + "][789]更新自贸区贷记转汇表失败"},
+                    .exitCode = 1},
         // A fatal failure keeps nothing and queues the message.
         HandlerCase{.name = "FatalFailureQueuesTheMessage",
                     .setupSql = credit + "DELETE FROM SYSPARM WHERE CODE = '004';",

@@ -21,9 +21,7 @@
 //   lookup ends the process with status 1; (3) the action of the kind from
 //   the handler's reaction row; (4) system-log family, kind not ERR_FATAL:
 //   a SYSLOG row (GEN for ERR_B_I__VFY and ERR_B__DUP, else ERR) and a
-//   commit -- the receipt handlers 009 / 099 (bReceiptRows) write a GEN row
-//   and commit for ERR_B_I__VFY, and
-//   for other kinds an ERR row that goes to the exception queue uncommitted;
+//   commit, so the failure a process ends on is on record;
 //   (5) the exception queue for the kinds the row lists (ends the process).
 //   A row with bFatalAsUnknown meets ERR_FATAL after (1) with a rollback and
 //   the reaction to an exception outside the family.

@@ -108,7 +108,6 @@ struct DealReaction {
     bool bSigDupCheck = false;    // records a business: the "1071" duplicate test
     DealActs acts{};              // the action of every kind (ActsByKind)
     DealKinds queueKinds{};       // kinds that go to the exception queue
-    bool bReceiptRows = false;    // 009 / 099: error rows go to the queue uncommitted
     bool bDebugKind = false;      // D also prints "type = %d\n"
     bool bDebugIndexText = false; // D also prints the index's text
     DealUnknown unknown = UNKNOWN_QUEUE;
@@ -151,9 +150,9 @@ inline constexpr DealReaction kReactFtPayment{
     .bFatalAsUnknown = true,
 };
 
-// The free-trade-zone business receipt 099: its error rows go to the
-// exception queue uncommitted; a fatal failure is not dropped.
-inline constexpr DealReaction kReactReceipt{
+// The business receipt 009: its error rows are committed before the
+// exception queue, so the failure the process ends on is on record.
+inline constexpr DealReaction kReactReceipt009{
     .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
                         {ERR_I, ACT_D},
                         {ERR_B, ACT_A},
@@ -167,15 +166,14 @@ inline constexpr DealReaction kReactReceipt{
                         {ERR_I__SUC, ACT_D},
                         {ERR_B_UNKNOWN, ACT_D}}),
     .queueKinds = AllKindsBut({ERR_FATAL, ERR_B_I__VFY}),
-    .bReceiptRows = true,
-    .bFatalAsUnknown = true,
 };
 
-// The business receipt 009: as 099, but its error rows are committed before
-// the exception queue, so the failure the process ends on is on record.
-inline constexpr DealReaction kReactReceipt009{
-    .acts = kReactReceipt.acts,
-    .queueKinds = kReactReceipt.queueKinds,
+// The free-trade-zone business receipt 099: as 009, and a fatal failure is
+// not dropped.
+inline constexpr DealReaction kReactReceipt{
+    .acts = kReactReceipt009.acts,
+    .queueKinds = kReactReceipt009.queueKinds,
+    .bFatalAsUnknown = true,
 };
 
 // The credit returns: 003 013 033.

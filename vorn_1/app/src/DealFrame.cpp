@@ -161,20 +161,8 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
 
     // 4. The system-log row of the system-log family.
     if (!bLib && nKind != ERR_FATAL) {
-        if (row && row->bReceiptRows) {
-            if (nKind == ERR_B_I__VFY) {
-                InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo,
-                             LOGTYP_GEN);
-                CommitConnection();
-            } else {
-                InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo,
-                             LOGTYP_ERR);
-            }
-        } else {
-            InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo,
-                         logType);
-            CommitConnection();
-        }
+        InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo, logType);
+        CommitConnection();
     }
 
     // 5. The exception queue ends the process.
