@@ -67,12 +67,13 @@ template <class Msg> void CReceiptDeal<Msg>::Process()
     SettleAnsweredBusiness(*pTarget, receipt, bCurrentDate, DecimalInt(m_strNetNo));
     Commit();
 
-    if (nRecvIndirect != 0)
-        return;
-    if (!m_receiptSteps.bPassOnToBankUnderTest)
+    if (m_receiptSteps.bPassOnToBankUnderTest) {
+        const CString strSimuBank = GetSysParamValue("903");
+        if (nRecvIndirect == 0 && m.m_strRecvBnkCode == strSimuBank)
+            PassOn(true);
+    } else if (nRecvIndirect == 0) {
         PassOn(false);
-    else if (m.m_strRecvBnkCode == GetSysParamValue("903"))
-        PassOn(true);
+    }
 }
 
 template <class Msg> CString CReceiptDeal<Msg>::ReadParm(const char* szCode, const char* szFailText)
