@@ -7,7 +7,7 @@ CREATE TABLE IF NOT EXISTS BNKINFO (
     EXCHGNO     VARCHAR(14),
     BNKNAME     VARCHAR(100),
     BNKTYPE     VARCHAR(2),
-    PASSWD      VARCHAR(32),
+    PASSWD      VARCHAR(128),
     QUENAME     VARCHAR(48),
     FILEQUENQME VARCHAR(48),
     PBNKACCTNO  VARCHAR(35),
@@ -33,6 +33,10 @@ CREATE TABLE IF NOT EXISTS BNKINFO (
     PDTIME      TIMESTAMP(0),
     CONSTRAINT PK_BNKINFO PRIMARY KEY (BNKNO)
 );
+-- PASSWD holds the salted one-way digest of the bank's login password
+-- ("$pbkdf2-sha256$..."); a database made before it was widened is widened
+-- here.
+ALTER TABLE BNKINFO ALTER COLUMN PASSWD TYPE VARCHAR(128);
 
 CREATE TABLE IF NOT EXISTS ACTINQINFO (
     WRKDATE     VARCHAR(8)    NOT NULL,

@@ -236,7 +236,8 @@ TEST_F(BankTest, RewriteKeepsEveryColumnAsRead) {
     EXPECT_EQ(row.m_BACKUPINDEX.val(), 4);
     EXPECT_EQ(row.m_PDTIME.val(), zub::Datetime(2023, 5, 6, 7, 8, 9));
     EXPECT_EQ(row.m_EMAILADDR.val(), "");  // read from NULL, written back as NULL
-    EXPECT_EQ(row.m_PASSWD.val(), "12345678");  // the stored value replaced the default
+    // the stored value (the seeded digest) replaced the default
+    EXPECT_EQ(row.m_PASSWD.val(), "$pbkdf2-sha256$100000$spUV0NJ2e51ztdR3QcUuSA$M2g4GKOqvarXFSECV4S/aD30305RQbzJsWRVGL9fc20");
 
     const std::string before = db.psql("SELECT bnkinfo::text FROM bnkinfo WHERE bnkno = '10310000000002'");
     row.m_LOGINSTATUS = "00";

@@ -34,6 +34,7 @@
 #include "BaseQOR.h"
 #include "DealFrame.h"
 #include "ErrTbl.h"
+#include "RowEntity.h"
 #include "TransLibPlus.h"
 #include "cstring.h"
 
@@ -53,6 +54,15 @@ template <class T> T* ParseTyped(CTransLibPlus& lib, CBaseQOR*& pMsgIn, const ch
 // error reply) a destination in neither table, like any send failure, is
 // only logged; with 0 it is raised.
 void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+
+// Inserts the row (bound to the process's connection) and ends the
+// process's unit of work: committed when written, rolled back otherwise. The insert's result (0, 2 duplicate
+// key, -1).
+int InsertAndEnd(entity::RowEntity& row);
+
+// The centre code and the time HHMMSS of an answer the centre builds; false,
+// with the failure logged, when either cannot be read.
+bool CentreAndTime(CTransLibPlus& lib, CString& strCentre, CString& strTime);
 
 // How one service handler uses the frame; filled with designated
 // initializers, naming only what differs.
@@ -80,6 +90,14 @@ protected:
     // true for a bank, false for a special participant.
     bool CheckSender(CString& strBank, int nCheckLogin);
     bool CheckReceiver(CString& strBank, int nCheckLogin);
+
+    // The two sides of an inquiry or reply: the sender checked as bank or
+    // participant with its login and against the header source; when the
+    // checking switch (parameter "222") is "1" and the sender is the bank
+    // under test (strSimu), the receiver too, without its login, against
+    // the header destination, and the privileges of both for strType.
+    void CheckRelayed(CString& strSender, CString& strReceiver, const CString& strScrAddr, const CString& strDstAddr,
+                      CString& strType, const CString& strSimu, const CString& strCheck);
 
     void SendToAgency(CBaseQOR* pMsg, int logflag) { ::SendToAgency(m_lib, pMsg, logflag, m_pMQAgent); }
 

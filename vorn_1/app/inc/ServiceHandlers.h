@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ErrTbl.h"
+#include "ExcpPlus.h"
 #include "cstring.h"
 
 class MQAgent;
@@ -89,3 +90,32 @@ void InsertIntoActinqinfo(CQOR101* pMsg, const CString* pRecvBnkCode, const CStr
 // The answer 102 to its header destination, a bank or a special participant;
 // logflag 0 raises a failure (ERR_B_U__SND), 1 only logs it.
 void SendQor102(CTransLibPlus& lib, CBaseQOR* pAnswer, int logflag, MQAgent* pMQAgent);
+
+// ---- 207 ----
+
+// The status answer 208 through the library: SendFTMsg when the query came
+// over the free-trade-zone channel (cSend_BankType '@'), else SendMsg;
+// logflag 0 raises a failure (ERR_B_U__SND), 1 only logs it.
+void SendQor208(CTransLibPlus& tlp, CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+
+// ---- 501, 503 ----
+
+// The login against BNKINFO: the bank must exist (ERR_INIT_BNK_NOT_EXIST), be
+// in force (ERR_INIT_BNK_INVL), give its password (ERR_MATCH_PWD) and not be
+// forced off (ERR_LOGOFF_FORCED), all ERR_B_I__VFY; a failed read or write
+// is ERR_DB_BNKINFO_INIT / ERR_DB_BNKINFO_UPD of kind ERR_B_UNKNOWN. PASSWD
+// holds the password's salted digest; a new password is stored as one, and
+// so is a password that matched a value kept in clear. LOGINSTATUS becomes
+// "00"; the write is committed (nothing is written when nothing changes).
+void ModifyGloginStat(CQOR501* pMsg, CTransLibPlus& lib);
+// The logout: a bank in "00" goes to "01" (committed); the same refusals
+// and failures as the login, all of kind ERR_FATAL.
+void ModifyGloginStat(CString& strBank, CTransLibPlus& lib);
+// Whether a failed login or logout is answered: every failure but a lost
+// database connection (ERR_DB_CONNECT) or configuration (ERR_DB_GETCONF).
+bool LoginFailureAnswered(const CCommonExcp& e);
+// The answers 502 and 504 with the code of `result` ("%04d"), to the
+// request's sender; nothing is raised: a parameter or the clock unreadable,
+// or a failed send, is only logged.
+void SendQOR502(QORSMSGIDX result, const CQOR501* pMsg, CTransLibPlus& lib, MQAgent* pMQAgent);
+void SendQOR504(QORSMSGIDX result, const CQOR503* pMsg, CTransLibPlus& lib, MQAgent* pMQAgent);

@@ -48,12 +48,9 @@ void InsertIntoActinqinfo(CQOR101* pMsg, const CString* pRecvBnkCode, const CStr
     row.m_BANKCODE = Str(strBank);
     row.m_ACCOUNT = Str(strAcct);
     row.m_PROCSTATE = pstate;
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        Conn()->commit();
+    const int nResult = InsertAndEnd(row);
+    if (nResult == zub::eSQLRtnOK)
         return;
-    }
-    Conn()->rollback();
     if (nResult == zub::eSQLRtnDuplicate) {
         Trace2(0, __FILE__, __LINE__, "deal-repeated,workdate=[%s],sendbank=[%s],seqno=[%s]\n",
                static_cast<const char*>(pMsg->m_strWorkDateB), static_cast<const char*>(pMsg->m_strSenderCode),

@@ -28,14 +28,8 @@ private:
         const CString strCheck = GetSysParamValue("222");
         m_lib.SetSrcSeqNo(m.m_strAnsNO);
         m_lib.ChkWorkDate(m.m_strAnsDate);
-        CheckSender(m.m_strSendBankCode, 1);
-        m_lib.ChkSrcBnkNo(m.m_strSendBankCode, m.m_strScrAddr);
-        if (strCheck == "1" && m.m_strSendBankCode == strSimu) {
-            CheckReceiver(m.m_strRecvBankCode, 0);
-            m_lib.ChkDstBnkNo(m.m_strRecvBankCode, m.m_strDstAddr);
-            m_lib.ChkInitPriv(m.m_strSendBankCode, m.m_strQORCode);
-            m_lib.ChkAccptPriv(m.m_strRecvBankCode, m.m_strQORCode);
-        }
+        CheckRelayed(m.m_strSendBankCode, m.m_strRecvBankCode, m.m_strScrAddr, m.m_strDstAddr, m.m_strQORCode, strSimu,
+                     strCheck);
         InsertIntoAnsBook(&m, m_lib, 1);
         UpdateInqBook(&m, m_lib);
         if (m.m_strRecvBankCode == strSimu)

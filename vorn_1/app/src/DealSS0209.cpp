@@ -27,13 +27,9 @@ void InsertIntoFreeInfo(CQOR209* pMsg, CTransLibPlus& lib, int recvflag)
     row.m_INFOCONT = static_cast<const char*>(pMsg->m_strMsg);
     row.m_RECVFLAG = recvflag != 0 ? "1" : "0";
     row.m_CDTIME = zub::Datetime::now();
-    zub::db::Connection* pConn = &entity::dbConn();
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        pConn->commit();
+    const int nResult = InsertAndEnd(row);
+    if (nResult == zub::eSQLRtnOK)
         return;
-    }
-    pConn->rollback();
     if (nResult == zub::eSQLRtnDuplicate) {
         if (recvflag == 0)
             throw CTranExcpPlus(ERR_DUP, "1001", "重票", ERR_B__DUP);

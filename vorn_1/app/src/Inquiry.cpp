@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ANSBOOK.h"
+#include "CreditValues.h"
 #include "Database.h"
 #include "DbConn.h"
 #include "INQBOOK.h"
@@ -54,12 +55,9 @@ int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int f
     row.m_INQCONT = Str(pMsg->m_strMsgContent);
     row.m_CDTIME = Today();
     row.m_ANSTAG = index == ERR_FORWD_SUCC ? "1" : "0";
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        Conn()->commit();
+    const int nResult = InsertAndEnd(row);
+    if (nResult == zub::eSQLRtnOK)
         return 0;
-    }
-    Conn()->rollback();
     if (nResult == zub::eSQLRtnDuplicate) {
         if (flag == 1)
             throw CTranExcpPlus(ERR_DUP, ERR_B__DUP);
@@ -104,16 +102,12 @@ void InsertAnsBook(CQOR201* pMsg, CTransLibPlus& lib, const CString& strText, CS
     row.m_RBOOKNO = Str(SeqNo32(nNumber));
     row.m_BINQDATE = Str(pMsg->m_strQueryDate);
     row.m_BIBNKNO = Str(pMsg->m_strSendBankCode);
-    row.m_BIBOOKNO = Str(pMsg->m_strQueryNO);
+    row.m_BIBOOKNO = Str(NoLeadingZeros(pMsg->m_strQueryNO));
     row.m_ANSCONT = Str(strText);
     row.m_CDTIME = Today();
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        Conn()->commit();
-        return;
-    }
-    Conn()->rollback();
-    lib.WriteLog(nResult == zub::eSQLRtnDuplicate ? ERR_DUP : ERR_DB_ANSBOOK_INS, LOGTYP_ERR);
+    const int nResult = InsertAndEnd(row);
+    if (nResult != zub::eSQLRtnOK)
+        lib.WriteLog(nResult == zub::eSQLRtnDuplicate ? ERR_DUP : ERR_DB_ANSBOOK_INS, LOGTYP_ERR);
 }
 
 namespace {
@@ -132,6 +126,8 @@ int CloseInquiry(CTransLibPlus& lib, SqlUpdate& upd)
 
 } // namespace
 
+// A forward writes the inquiry out again, which fills its number with
+// leading zeros in place: the books keep it without them, as it was read.
 int UpdateInqBook(CQOR201* pMsg, CTransLibPlus& lib)
 {
     CINQBOOK row;
@@ -139,7 +135,7 @@ int UpdateInqBook(CQOR201* pMsg, CTransLibPlus& lib)
     upd.Set("ANSTAG", "0")
         .Where("INQDATE", pMsg->m_strQueryDate)
         .Where("INQBNKNO", pMsg->m_strSendBankCode)
-        .Where("IBOOKNO", pMsg->m_strQueryNO);
+        .Where("IBOOKNO", NoLeadingZeros(pMsg->m_strQueryNO));
     return CloseInquiry(lib, upd);
 }
 
@@ -203,12 +199,9 @@ int InsertIntoAnsBook(CQOR202* pMsg, CTransLibPlus& lib, int flag)
     row.m_BIBOOKNO = Str(pMsg->m_strSrcQueryNumber);
     row.m_ANSCONT = Str(pMsg->m_strMsgContent);
     row.m_CDTIME = Today();
-    const int nResult = row.insert();
-    if (nResult == zub::eSQLRtnOK) {
-        Conn()->commit();
+    const int nResult = InsertAndEnd(row);
+    if (nResult == zub::eSQLRtnOK)
         return 0;
-    }
-    Conn()->rollback();
     if (nResult == zub::eSQLRtnDuplicate) {
         if (flag == 1)
             throw CTranExcpPlus(ERR_DUP, ERR_B__DUP);

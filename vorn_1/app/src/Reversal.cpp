@@ -15,6 +15,7 @@
 #include "QOR006.h"
 #include "QOR016.h"
 #include "RecordKind.h"
+#include "ServiceDeal.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
@@ -102,15 +103,12 @@ template <class T> void CReversalDeal::Take(T* m)
 
 void CReversalDeal::ParseReversal()
 {
-    m_lib.ParseMsg(m_pMsgIn, 0, m_szMsg);
-    if (m_rules.bFt)
-        m_lib.cSend_BankType = m_pMsgIn->m_cOutForm == '@' ? '@' : '0';
-    if (auto* p006 = dynamic_cast<CQOR006*>(m_pMsgIn); p006 && !m_rules.bFt)
-        Take(p006);
-    else if (auto* p016 = dynamic_cast<CQOR016*>(m_pMsgIn); p016 && m_rules.bFt)
-        Take(p016);
-    else
-        throw CMsgExcpPlus(ERR_MSG_TRANSFORM);
+    if (!m_rules.bFt) {
+        Take(ParseTyped<CQOR006>(m_lib, m_pMsgIn, m_szMsg));
+        return;
+    }
+    Take(ParseTyped<CQOR016>(m_lib, m_pMsgIn, m_szMsg));
+    m_lib.cSend_BankType = m_pMsgIn->m_cOutForm == '@' ? '@' : '0';
 }
 
 void CReversalDeal::Process()

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "DbConn.h"
 #include "MsgIdent.h"
 #include "apppub.h"
 
@@ -60,4 +61,43 @@ void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQA
         lib.SendMsg(pMsg, logflag, pMQAgent);
     else
         lib.SendTCMsg(pMsg, logflag, pMQAgent);
+}
+
+int InsertAndEnd(entity::RowEntity& row)
+{
+    const int nResult = row.insert();
+    if (nResult == zub::eSQLRtnOK)
+        entity::dbConn().commit();
+    else
+        entity::dbConn().rollback();
+    return nResult;
+}
+
+void CServiceDeal::CheckRelayed(CString& strSender, CString& strReceiver, const CString& strScrAddr,
+                                const CString& strDstAddr, CString& strType, const CString& strSimu,
+                                const CString& strCheck)
+{
+    CheckSender(strSender, 1);
+    m_lib.ChkSrcBnkNo(strSender, strScrAddr);
+    if (strCheck != "1" || strSender != strSimu)
+        return;
+    CheckReceiver(strReceiver, 0);
+    m_lib.ChkDstBnkNo(strReceiver, strDstAddr);
+    m_lib.ChkInitPriv(strSender, strType);
+    m_lib.ChkAccptPriv(strReceiver, strType);
+}
+
+bool CentreAndTime(CTransLibPlus& lib, CString& strCentre, CString& strTime)
+{
+    try {
+        lib.GetCentCode(strCentre, ERR_I);
+    } catch (const CCommonExcp& e) {
+        lib.WriteLog(e.getidx(), LOGTYP_ERR);
+        return false;
+    }
+    if (CTransLibPlus::GetCurrentTime(strTime) != 0) {
+        lib.WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
+        return false;
+    }
+    return true;
 }

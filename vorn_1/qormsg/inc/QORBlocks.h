@@ -5,11 +5,13 @@
 // constructor with one) and writes it back (ToString). Reading refuses a text
 // that does not begin with the block's opener or whose closing "}" is missing
 // (also when the text ends before it) by throwing CommException with code -1.
-// Init without a text resets the block to empty and unused. String fields are
+// Init without a text resets the block to empty and unused. Failures are
+// raised through the block's dialect (QORDialect.h). String fields are
 // written blank-padded to their width; a longer value is cut, never through a
 // double-byte character.
 #pragma once
 
+#include "QORDialect.h"
 #include "cstring.h"
 
 // Character layout of the header block, to read a header in place.
@@ -45,7 +47,7 @@ static_assert(sizeof(QORTailMap) == 36, "tail block is 36 characters");
 class QORMsgHeader {
 public:
     enum { BLOCK_LEN = 142 };
-    explicit QORMsgHeader(const char* lpBlock = nullptr);
+    explicit QORMsgHeader(const char* lpBlock = nullptr, const QORDialect& d = FirstTreeDialect());
     // With a text: reads it (header checks of the text format); without:
     // blank initiator and out-form, empty strings, unused.
     void Init(const char* lpBlock = nullptr);
@@ -67,12 +69,13 @@ public:
     CString m_strSendTime;
     CString m_strReserve;
     int m_bUsed;
+    const QORDialect* m_pDialect;
 };
 
 class QORBatHeader {
 public:
     enum { BLOCK_LEN = 44 };
-    explicit QORBatHeader(const char* lpBlock = nullptr);
+    explicit QORBatHeader(const char* lpBlock = nullptr, const QORDialect& d = FirstTreeDialect());
     void Init(const char* lpBlock = nullptr);
     CString ToString() const;
     void ToString(char* buffer) const;
@@ -82,12 +85,13 @@ public:
     int m_nSDCount;
     int m_nSCCount;
     int m_bUsed;
+    const QORDialect* m_pDialect;
 };
 
 class QORBusinessHeader {
 public:
     enum { BLOCK_LEN = 64 };
-    explicit QORBusinessHeader(const char* lpBlock = nullptr);
+    explicit QORBusinessHeader(const char* lpBlock = nullptr, const QORDialect& d = FirstTreeDialect());
     void Init(const char* lpBlock = nullptr);
     CString ToString() const;
     void ToString(char* buffer) const;
@@ -96,16 +100,18 @@ public:
     char m_chPayPRI;
     CString m_strSign;
     CString m_strReserved;
+    const QORDialect* m_pDialect;
 };
 
 class QORMsgTail {
 public:
     enum { BLOCK_LEN = 36 };
-    explicit QORMsgTail(const char* lpBlock = nullptr);
+    explicit QORMsgTail(const char* lpBlock = nullptr, const QORDialect& d = FirstTreeDialect());
     void Init(const char* lpBlock = nullptr);
     CString ToString() const;
     void ToString(char* buffer) const;
 
     CString m_strCheckSum;
     int m_bUsed;
+    const QORDialect* m_pDialect;
 };

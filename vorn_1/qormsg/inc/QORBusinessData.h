@@ -9,9 +9,12 @@
 // structural fault, a missing or mis-sized tag, -2 for a value of the wrong
 // kind; the texts name the tag as "(" + name + ")".
 //
-// Boolean results are non-zero for true.
+// Boolean results are non-zero for true. Failures, the limits and kinds
+// checked and the bank-number tags follow the block's dialect (QORDialect.h;
+// the texts below are the first tree's).
 #pragma once
 
+#include "QORDialect.h"
 #include "cstring.h"
 #include "dlist.h"
 
@@ -31,7 +34,9 @@ public:
     // "}" is refused with "正文格式错误". Text between "{2:" and the first
     // colon is skipped.
     explicit QORBusinessData(const char* lpBlock = nullptr);
-    ~QORBusinessData();
+    // The same with another tree's dialect (QORDialect.h).
+    QORBusinessData(const QORDialect& d, const char* lpBlock);
+    virtual ~QORBusinessData();
     QORBusinessData(const QORBusinessData&) = delete;
     QORBusinessData& operator=(const QORBusinessData&) = delete;
 
@@ -46,7 +51,8 @@ public:
     // unchanged when bOptional is non-zero, else -1 "缺少TAG". Then, when
     // nMinLen or nMaxLen is non-zero, -1 "长度小于%d" / "长度大于%d" for a
     // value outside the non-zero limits (bytes of the stored value); then the
-    // kind test (1 date, 2 Chinese text, 3 number; others none), -2
+    // kind test (1 date, 2 Chinese text, 3 number, 4 bank
+    // number; others none), -2
     // "格式错误". A value that passes is copied into value: true.
     int GetTag(const char* lpName, CString& value, int bOptional, int tagType, int nMinLen,
                int nMaxLen);
@@ -84,4 +90,5 @@ private:
     // Tags in text order; the list owns them. Mutable: walking moves the
     // list's cursor, which is no change of the block.
     mutable DList<TagAndValue> m_Tags;
+    const QORDialect* m_pDialect;
 };

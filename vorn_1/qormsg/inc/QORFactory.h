@@ -12,6 +12,7 @@
 // registration and removal.
 #pragma once
 
+#include "QORRegistry.h"
 #include "cstring.h"
 
 class CBaseQOR;
@@ -29,36 +30,16 @@ public:
     virtual CBaseQOR* Create() = 0;
 };
 
-typedef struct tagObjMapItem {
-    CString strKey;
-    CQORCreatorBase* pCreator;  // not owned
-    tagObjMapItem* pNext;
-} *P_ObjMapItem;
-
-class CQORFactory {
+// The program's registry of the first tree's message classes (QORRegistry.h).
+class CQORFactory : public QORRegistry<CBaseQOR, CQORCreatorBase> {
 public:
     // The program's only factory, made at its first use and destroyed at
     // program exit, after every static creator.
     static CQORFactory& GetQORFactory();
 
-    // Appends an entry; -1 when pCreator is null or szKey null or empty.
-    int AddObjectMap(const char* szKey, CQORCreatorBase* pCreator);
-    // Removes the first entry of pCreator; -1 when there is none.
-    int DelObjectMap(CQORCreatorBase* pCreator);
-    // A new object from the first entry whose key equals szKey; null when
-    // szKey is null or empty or no entry matches.
-    CBaseQOR* CreateObject(const char* szKey);
-
-    CQORFactory(const CQORFactory&) = delete;
-    CQORFactory& operator=(const CQORFactory&) = delete;
-
 private:
     CQORFactory();
-    ~CQORFactory();
-
-    P_ObjMapItem m_lstObjMap;
-    P_ObjMapItem m_lstTail;
-    CString m_strName;
+    ~CQORFactory() = default;
 };
 
 // GetQORFactory().CreateObject(szKey).

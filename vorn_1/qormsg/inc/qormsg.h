@@ -23,17 +23,21 @@
 #include "CommException.h"
 #include "QORBlocks.h"
 #include "QORBusinessData.h"
+#include "QORDialect.h"
 #include "cstring.h"
 #include "dlist.h"
 
-class QORMsg final {
+class QORMsg {
 public:
     // An empty message with no body file; with a text, reads it (Init). A
     // failed reading propagates as CommException, with what was read released.
     explicit QORMsg(const char* pMsg = nullptr);
+    // The same with another tree's dialect (QORDialect.h): its blocks, its
+    // failures and its body files.
+    QORMsg(const QORDialect& d, const char* pMsg);
     QORMsg(const QORMsg&) = delete;
     QORMsg& operator=(const QORMsg&) = delete;
-    ~QORMsg() = default;
+    virtual ~QORMsg() = default;
 
     // Drops the tag blocks, business headers and unknown blocks, resets
     // header, tail and batch block to unused, then reads pMsg when given. The
@@ -106,6 +110,7 @@ private:
     CString ReadBodyFile();
     void CheckLengthField(const char* pHeader, const char* pEnd);
 
+    const QORDialect* m_pDialect;
     int m_bBodyInFile;
     CString m_strFileName;
     CString m_strBody;

@@ -5,49 +5,68 @@
 #include "GbkText.h"
 #include "LocalTime.h"
 #include "QORFactory.h"
+#include "QORHeaderFields.h"
 #include "QORText.h"
 #include "md5.h"
-#include "EnvPath.h"
-#include "ExclusiveFilePath.h"
 #include "Trace.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Reads the whole file at pPath into content; false when it cannot be opened
-// or fewer bytes come than the file holds.
-bool ReadWholeFile(const char* pPath, CString& content)
+// Up to eight bytes of a text from nAt on, as an error text shows them:
+// the bytes that are not GBK escaped.
+std::string ShownBytes(const char* p, int nLen, int nAt)
 {
-    // The path comes from the text: only a regular file is opened, so a
-    // path naming a FIFO or a device cannot block or flood the reader.
-    struct stat st;
-    if (stat(pPath, &st) != 0 || !S_ISREG(st.st_mode))
+    const int nCount = nLen - nAt < 8 ? nLen - nAt : 8;
+    return GbkEscapeInvalid(p + nAt, nCount);
+}
+
+bool IsGbk(const CString& s)
+{
+    return GbkInvalidAt(s, s.GetLength()) < 0;
+}
+
+bool IsGbk(char c)
+{
+    return GbkInvalidAt(&c, 1) < 0;
+}
+
+// Every field read from the header and the tail, each valid GBK by itself.
+bool HeaderIsGbk(QORMsg& parse)
+{
+    const QORMsgHeader& h = *parse.GetMsgHeader();
+    return IsGbk(h.m_chSubSystemId) && IsGbk(h.m_strQORCode) && IsGbk(h.m_chDstSubSystemID) &&
+           IsGbk(h.m_strQORCodeExt) && IsGbk(h.m_strSender) && IsGbk(h.m_strReceiver) && IsGbk(h.m_chOutForm) &&
+           IsGbk(h.m_strMsgId) && IsGbk(h.m_strRequestId) && IsGbk(h.m_strValidDate) && IsGbk(h.m_cPriLevel) &&
+           IsGbk(h.m_strSendTime) && IsGbk(h.m_strReserve) && IsGbk(parse.GetMsgTail()->m_strCheckSum);
+}
+
+// The first tag of a block whose value (as decoded) is not GBK on its own: a
+// half character at the end of a value can pair with the byte after it in
+// the text, so the whole text may pass where the value does not. False when
+// every value is GBK; else its name and the value's bytes, escaped.
+bool FindNonGbkTag(QORBusinessData* pBlock, CString& strName, std::string& shown)
+{
+    if (pBlock == nullptr)
         return false;
-    CFile file;
-    if (!file.Open(pPath, O_RDONLY, 0))
-        return false;
-    int nLen = file.GetLength();
-    if (nLen < 0)
-        return false;
-    char* p = content.GetBufferSetLength(nLen);
-    int nDone = 0;
-    while (nDone < nLen) {
-        int nCount = nLen - nDone;
-        if (!file.ReadN(p + nDone, nCount) || nCount <= 0) {
-            content.Empty();
-            return false;
+    CString strValue;
+    for (int i = 0; pBlock->GetTag(i, strName, strValue); ++i) {
+        const int nBad = GbkInvalidAt(strValue, strValue.GetLength());
+        if (nBad >= 0) {
+            shown = ShownBytes(strValue, strValue.GetLength(), nBad);
+            return true;
         }
-        nDone += nCount;
     }
-    content.ReleaseBuffer(nLen);
-    return true;
+    return false;
 }
 
 void ToHex(const unsigned char digest[16], CString& strHex)
@@ -90,15 +109,8 @@ void CBaseQOR::SetErrMsg(const char* fmt, ...)
     // that would not fit whole.
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    int nNeed = vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::vector<char> text(static_cast<size_t>(nNeed > 0 ? nNeed : 0) + 1);
-    vsnprintf(text.data(), text.size(), fmt, args);
+    CString strReason = GbkFormatCutV(1023, fmt, args);
     va_end(args);
-    int nLen = nNeed > 0 ? nNeed : 0;
-    CString strReason(text.data(), GbkCutLength(text.data(), nLen, 1023));
 
     m_strMsgID.Trim();
     m_strErrMsg.Format("报文标识号为[%s][%s]", (const char*)m_strMsgID, (const char*)strReason);
@@ -109,25 +121,18 @@ void CBaseQOR::SetErrMsg(const char* fmt, ...)
 CBaseQOR* CBaseQOR::FromQORMsg(QORMsg& Parse, int nFlag)
 {
     QORMsgHeader* h = Parse.GetMsgHeader();
-    CBaseQOR* pObj = CreateQORMsgObject(h->m_strQORCode);
+    // A body reader may let the codec's exception pass (542 does): the
+    // object must not be lost with it.
+    std::unique_ptr<CBaseQOR> pHeld(CreateQORMsgObject(h->m_strQORCode));
+    CBaseQOR* pObj = pHeld.get();
     if (pObj == nullptr)
         return nullptr;
-    pObj->m_strQORCode = h->m_strQORCode;
-    pObj->m_cDstSubSysID = h->m_chDstSubSystemID;
-    pObj->m_cSubSysID = h->m_chSubSystemId;
-    pObj->m_strScrAddr = h->m_strSender;
-    pObj->m_strDstAddr = h->m_strReceiver;
+    HeaderToObject(*h, *pObj);
     pObj->m_cOutForm = h->m_chOutForm;
-    pObj->m_strMsgID = h->m_strMsgId;
-    pObj->m_strMsgRefID = h->m_strRequestId;
-    pObj->m_strWorkDateH = h->m_strValidDate;
-    pObj->m_strSendTime = h->m_strSendTime;
-    pObj->m_cPriLevel = h->m_cPriLevel;
-    pObj->m_strReserve = h->m_strReserve;
     pObj->m_strMAC = Parse.GetMsgTail()->m_strCheckSum;
     pObj->m_nStatus = pObj->BodyFromParse(Parse, nFlag);
     pObj->m_bExistFileBlock = Parse.GetBodyFileName(pObj->m_strFilePath) ? 1 : 0;
-    return pObj;
+    return pHeld.release();
 }
 
 CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
@@ -135,14 +140,36 @@ CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
     CBaseQOR* pObj = nullptr;
     try {
         QORMsg parse(msg);
+        // The header names the sender and the message: a header field that
+        // is not GBK on its own names no one to answer, so the text is
+        // refused as unreadable.
+        if (!HeaderIsGbk(parse))
+            throw CommException(2002, "报文头含非GBK字符");
         pObj = FromQORMsg(parse, nFlag);
         if (pObj == nullptr)
             throw CommException(2001, "报文解析指针为空");
+        const int nLen = static_cast<int>(strlen(msg));
         if (pObj->m_cSubSysID == 'B' || pObj->m_cSubSysID == 'W') {
             pObj->m_nMacStatus = 0;
         } else {
             pObj->m_nMacStatus = 1;
             pObj->SetErrMsg("报文头发起方子系统识别标志[%c]非法", pObj->m_cSubSysID);
+        }
+        // A byte that is not GBK anywhere in the text is a format error of
+        // the text, whichever tag holds it: no value of it may reach a
+        // handler, a table or an answer.
+        const int nBad = GbkInvalidAt(msg, nLen);
+        CString strName;
+        std::string shown;
+        if (pObj->m_nStatus == 0 && nBad >= 0) {
+            pObj->SetErrMsg("报文第%d字节起不是GBK字符[%s]", nBad + 1, ShownBytes(msg, nLen, nBad).c_str());
+        } else if (pObj->m_nStatus == 0) {
+            for (int i = 0; i < parse.GetBusinessDataCnt(); ++i) {
+                if (FindNonGbkTag(parse.GetBusinessData(i), strName, shown)) {
+                    pObj->SetErrMsg("TAG[%s]的值不是GBK字符[%s]", (const char*)strName, shown.c_str());
+                    break;
+                }
+            }
         }
         return pObj;
     } catch (CommException& e) {
@@ -160,8 +187,20 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
 
     CString strContent;
     if (ReadWholeFile(strPath, strContent)) {
+        const int nBad = GbkInvalidAt(strContent, strContent.GetLength());
+        if (nBad >= 0) {
+            SetErrMsg("%s报文:报文体文件第%d字节起不是GBK字符[%s]", (const char*)m_strQORCode, nBad + 1,
+                      ShownBytes(strContent, strContent.GetLength(), nBad).c_str());
+            return 1;
+        }
         try {
             QORBusinessData block(strContent);
+            CString strName;
+            std::string shown;
+            if (FindNonGbkTag(&block, strName, shown)) {
+                SetErrMsg("TAG[%s]的值不是GBK字符[%s]", (const char*)strName, shown.c_str());
+                return 1;
+            }
             return BodyFromMsgBusData(&block, nFlag);
         } catch (CommException&) {
             // reported below like an unreadable file
@@ -173,19 +212,7 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
 
 int CBaseQOR::ToQORParse(QORMsg& Parse, int nFlag)
 {
-    QORMsgHeader* h = Parse.GetMsgHeader();
-    h->m_strQORCode = m_strQORCode;
-    h->m_chSubSystemId = m_cSubSysID;
-    h->m_chDstSubSystemID = m_cDstSubSysID;
-    h->m_strSender = m_strScrAddr;
-    h->m_strReceiver = m_strDstAddr;
-    h->m_strMsgId = m_strMsgID;
-    h->m_strRequestId = m_strMsgRefID;
-    h->m_strValidDate = m_strWorkDateH;
-    h->m_cPriLevel = m_cPriLevel;
-    h->m_strSendTime = m_strSendTime;
-    h->m_strReserve = m_strReserve;
-    h->m_bUsed = 1;
+    ObjectToHeader(*this, *Parse.GetMsgHeader());
     int nRet = BodyToParse(Parse, nFlag);
     if (nRet != 0)
         return nRet;
@@ -337,6 +364,12 @@ int CBaseQOR::MakeFileMac(const char* szFilePath, const char* szKey, CString& st
 
 int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete)
 {
+    return MakeQORMsgFromFile(strMsg, strFilePath, strErrMsg, bDelete, FirstTreeDialect());
+}
+
+int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& strErrMsg, int bDelete,
+                       const QORDialect& d)
+{
     const char* pSrc = strFilePath;
     if (!IsFileExist(pSrc)) {
         strErrMsg.Format("要转换的文件[%s]不存在", pSrc);
@@ -363,7 +396,7 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
         return 1;
     }
 
-    CString strBodyPath = MakeExclusiveFilePath(GetMsgBodyFilePath(), "mbd", nullptr);
+    CString strBodyPath = d.NewBodyFileName();
     CFile body;
     if (!body.Open(strBodyPath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
         strErrMsg.Format("[%s]转换报文体文件操作出错", pSrc);

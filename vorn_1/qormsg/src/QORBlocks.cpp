@@ -1,6 +1,5 @@
 #include "QORBlocks.h"
 
-#include "CommException.h"
 #include "GbkText.h"
 #include "QORText.h"
 
@@ -15,13 +14,13 @@ bool HasLength(const char* p, size_t n) { return strnlen(p, n) == n; }
 
 // Checks the opener and the closing "}" of a fixed-width block; a text that
 // ends before the "}" counts as one without it.
-void CheckBlock(const char* lpBlock, const char* opener, size_t nLen, const char* notBlock,
-                const char* noEnd)
+void CheckBlock(const QORDialect& d, const char* lpBlock, const char* opener, size_t nLen,
+                const char* notBlock, const char* noEnd)
 {
     if (strncmp(lpBlock, opener, 3) != 0)
-        throw CommException(-1, notBlock);
+        RaiseCodec(d, -1, nullptr, notBlock);
     if (!HasLength(lpBlock, nLen) || lpBlock[nLen - 1] != '}')
-        throw CommException(-1, noEnd);
+        RaiseCodec(d, -1, nullptr, noEnd);
 }
 
 CString Field(const char* p, int nWidth) { return CString(p, nWidth); }
@@ -96,7 +95,7 @@ template <class Block> CString BlockText(const Block& block, int nLen)
 
 // ---- header --------------------------------------------------------------
 
-QORMsgHeader::QORMsgHeader(const char* lpBlock)
+QORMsgHeader::QORMsgHeader(const char* lpBlock, const QORDialect& d) : m_pDialect(&d)
 {
     Init(lpBlock);
 }
@@ -120,7 +119,7 @@ void QORMsgHeader::Init(const char* lpBlock)
     if (lpBlock == nullptr)
         return;
 
-    CheckBlock(lpBlock, "{1:", BLOCK_LEN, "非报头块", "报头块没有结束符");
+    CheckBlock(*m_pDialect, lpBlock, "{1:", BLOCK_LEN, "非报头块", m_pDialect->szHeaderNoEnd);
     const QORHeaderMap* h = reinterpret_cast<const QORHeaderMap*>(lpBlock);
     m_chSubSystemId = h->appTradeCode[0];
     m_strQORCode = Field(h->appTradeCode + 1, 3);
@@ -135,8 +134,8 @@ void QORMsgHeader::Init(const char* lpBlock)
     m_strSendTime = Field(h->sentTime, sizeof(h->sentTime));
     m_cPriLevel = h->mesgPRI;
     m_strReserve = RightTrimmedField(h->reserve, sizeof(h->reserve));
-    if (!m_strValidDate.IsEmpty() && !IsDateString(m_strValidDate))
-        throw CommException(-1, "报头中工作日格式错误");
+    if (!m_strValidDate.IsEmpty() && !m_pDialect->IsDate(m_strValidDate))
+        RaiseCodec(*m_pDialect, -1, nullptr, "报头中工作日格式错误");
     m_bUsed = 1;
 }
 
@@ -151,7 +150,7 @@ void QORMsgHeader::ToString(char* buffer) const
     PutField(h->appTradeCode + 5, m_strQORCodeExt, 3);
     PutField(h->startAddr, m_strSender, sizeof(h->startAddr));
     PutField(h->destAddr, m_strReceiver, sizeof(h->destAddr));
-    h->outForm = CharField(m_chOutForm);
+    h->outForm = m_pDialect->bWriteOutForm ? CharField(m_chOutForm) : ' ';
     PutField(h->mesgID, m_strMsgId, sizeof(h->mesgID));
     PutField(h->mesgReqNo, m_strRequestId, sizeof(h->mesgReqNo));
     PutField(h->workDate, m_strValidDate, sizeof(h->workDate));
@@ -169,7 +168,7 @@ CString QORMsgHeader::ToString() const
 
 // ---- batch block ---------------------------------------------------------
 
-QORBatHeader::QORBatHeader(const char* lpBlock)
+QORBatHeader::QORBatHeader(const char* lpBlock, const QORDialect& d) : m_pDialect(&d)
 {
     Init(lpBlock);
 }
@@ -180,7 +179,7 @@ void QORBatHeader::Init(const char* lpBlock)
     m_bUsed = 0;
     if (lpBlock == nullptr)
         return;
-    CheckBlock(lpBlock, "{B:", BLOCK_LEN, "非批量信息块", "非批量信息块没有结束符");
+    CheckBlock(*m_pDialect, lpBlock, "{B:", BLOCK_LEN, "非批量信息块", "非批量信息块没有结束符");
     m_nRDCount = ReadCount(lpBlock + 3);
     m_nRCCount = ReadCount(lpBlock + 13);
     m_nSDCount = ReadCount(lpBlock + 23);
@@ -206,7 +205,7 @@ CString QORBatHeader::ToString() const
 
 // ---- business header -----------------------------------------------------
 
-QORBusinessHeader::QORBusinessHeader(const char* lpBlock)
+QORBusinessHeader::QORBusinessHeader(const char* lpBlock, const QORDialect& d) : m_pDialect(&d)
 {
     Init(lpBlock);
 }
@@ -219,7 +218,7 @@ void QORBusinessHeader::Init(const char* lpBlock)
     m_strReserved.Empty();
     if (lpBlock == nullptr)
         return;
-    CheckBlock(lpBlock, "{X:", BLOCK_LEN, "非业务头块", "业务头块没有结束符");
+    CheckBlock(*m_pDialect, lpBlock, "{X:", BLOCK_LEN, "非业务头块", "业务头块没有结束符");
     m_strQORCode = Field(lpBlock + 3, 3);
     m_chPayPRI = lpBlock[6];
     m_strSign = RightTrimmedField(lpBlock + 7, 40);
@@ -244,7 +243,7 @@ CString QORBusinessHeader::ToString() const
 
 // ---- tail ----------------------------------------------------------------
 
-QORMsgTail::QORMsgTail(const char* lpBlock)
+QORMsgTail::QORMsgTail(const char* lpBlock, const QORDialect& d) : m_pDialect(&d)
 {
     Init(lpBlock);
 }
@@ -255,7 +254,7 @@ void QORMsgTail::Init(const char* lpBlock)
     m_bUsed = 0;
     if (lpBlock == nullptr)
         return;
-    CheckBlock(lpBlock, "{C:", BLOCK_LEN, "非报尾块", "报尾块没有结束符");
+    CheckBlock(*m_pDialect, lpBlock, "{C:", BLOCK_LEN, "非报尾块", "报尾块没有结束符");
     m_strCheckSum = Field(lpBlock + 3, 32);
     m_bUsed = 1;
 }

@@ -1,6 +1,5 @@
 #include "QORBusinessData.h"
 
-#include "CommException.h"
 #include "DListOps.h"
 #include "QORText.h"
 
@@ -13,28 +12,35 @@
 namespace {
 
 // Tags whose values are bank codes, stored in at least 14 characters.
-const char* const kBankCodeTags[] = {"SBN", "52A", "RBN", "58A", "OSB", "ORB", "ORO", "OPO", "OBN",
-                                     "ECD", "EBN", "SND", "CHB", "53A", "58B", "GBN", "PBN"};
-
-bool IsBankCodeTag(const char* name)
+bool IsBankCodeTag(const QORDialect& d, const char* name)
 {
-    for (const char* tag : kBankCodeTags)
-        if (strcasecmp(name, tag) == 0)
+    for (const char* const* pp = d.ppBankTags; *pp != nullptr; ++pp)
+        if (strcasecmp(name, *pp) == 0)
             return true;
     return false;
 }
 
+bool LimitApplies(const QORDialect& d, int nLimit)
+{
+    return d.bPositiveLimitsOnly ? nLimit > 0 : nLimit != 0;
+}
+
 } // namespace
 
-QORBusinessData::QORBusinessData(const char* lpBlock) : m_Tags(1)
+QORBusinessData::QORBusinessData(const char* lpBlock) : QORBusinessData(FirstTreeDialect(), lpBlock)
+{
+}
+
+QORBusinessData::QORBusinessData(const QORDialect& d, const char* lpBlock)
+    : m_Tags(1), m_pDialect(&d)
 {
     if (lpBlock == nullptr)
         return;
     if (strncmp(lpBlock, "{2:", 3) != 0)
-        throw CommException(-1, "非正文块");
+        RaiseCodec(d, -1, nullptr, "非正文块");
     const char* pEnd = strchr(lpBlock + 3, '}');
     if (pEnd == nullptr)
-        throw CommException(-1, "正文块没有结束符");
+        RaiseCodec(d, -1, nullptr, "正文块没有结束符");
 
     // Each tag opens with a colon; the name runs to the next colon, the value
     // to the colon after it (the next tag's opener) or to the block's end.
@@ -45,7 +51,7 @@ QORBusinessData::QORBusinessData(const char* lpBlock) : m_Tags(1)
         const char* pName = pOpen + 1;
         const char* pNameEnd = static_cast<const char*>(memchr(pName, ':', pEnd - pName));
         if (pNameEnd == nullptr)
-            throw CommException(-1, "正文格式错误");
+            RaiseCodec(d, -1, nullptr, "正文格式错误");
         const char* pValue = pNameEnd + 1;
         const char* pValueEnd = static_cast<const char*>(memchr(pValue, ':', pEnd - pValue));
         if (pValueEnd == nullptr)
@@ -126,31 +132,30 @@ int QORBusinessData::GetTag(const char* lpName, CString& value, int bOptional, i
     if (pTag == nullptr || pTag->tagValue.IsEmpty()) {
         if (bOptional)
             return 0;
-        ThrowMsgException(-1, lpName, "缺少TAG");
+        RaiseCodec(*m_pDialect, -1, lpName, "缺少TAG");
     }
     const CString& v = pTag->tagValue;
-    if (nMinLen != 0 || nMaxLen != 0) {
-        char szText[64];
-        if (nMinLen != 0 && v.GetLength() < nMinLen) {
-            snprintf(szText, sizeof(szText), "长度小于%d", nMinLen);
-            ThrowMsgException(-1, lpName, szText);
-        }
-        if (nMaxLen != 0 && v.GetLength() > nMaxLen) {
-            snprintf(szText, sizeof(szText), "长度大于%d", nMaxLen);
-            ThrowMsgException(-1, lpName, szText);
-        }
+    char szText[64];
+    if (LimitApplies(*m_pDialect, nMinLen) && v.GetLength() < nMinLen) {
+        snprintf(szText, sizeof(szText), "长度小于%d", nMinLen);
+        RaiseCodec(*m_pDialect, -1, lpName, szText);
+    }
+    if (LimitApplies(*m_pDialect, nMaxLen) && v.GetLength() > nMaxLen) {
+        snprintf(szText, sizeof(szText), "长度大于%d", nMaxLen);
+        RaiseCodec(*m_pDialect, -1, lpName, szText);
     }
     int bKindOk = 1;
     switch (tagType) {
-    case 1: bKindOk = IsDateString(v); break;
-    case 2: bKindOk = IsChineseString(v); break;
-    case 3: bKindOk = IsNumberString(v); break;
+    case 1: bKindOk = m_pDialect->IsDate(v); break;
+    case 2: bKindOk = m_pDialect->IsChinese == nullptr || m_pDialect->IsChinese(v); break;
+    case 3: bKindOk = m_pDialect->IsNumber(v); break;
+    case 4: bKindOk = m_pDialect->IsBankNo == nullptr || m_pDialect->IsBankNo(v); break;
     default: break;
     }
     if (!bKindOk)
-        ThrowMsgException(-2, lpName, "格式错误");
+        RaiseCodec(*m_pDialect, -2, lpName, "格式错误");
     value = v;
-    return 1;
+    return m_pDialect->nTrue;
 }
 
 int QORBusinessData::GetTag(const char* lpName, char* value, int bOptional, int tagType,
@@ -199,7 +204,7 @@ int QORBusinessData::GetTag(const char* lpName, AMOUNT& value, int bOptional, in
         v = "0" + v;
     CString strNumber = v.Left(v.GetLength() - 2) + "." + v.Right(2);
     value = strtod(strNumber, nullptr);
-    return 1;
+    return m_pDialect->nTrue;
 }
 
 int QORBusinessData::GetTag(int index, CString& name, CString& value)
@@ -220,12 +225,12 @@ int QORBusinessData::AddTag(const char* name, const char* value)
         value = "";
     TagAndValue* pTag = new TagAndValue;
     pTag->tagName = name;
-    if (IsBankCodeTag(name) && strlen(value) < 14)
+    if (IsBankCodeTag(*m_pDialect, name) && strlen(value) < 14)
         pTag->tagValue.Format("%-14s", value);
     else
         pTag->tagValue = value;
     Append(pTag);
-    return 1;
+    return m_pDialect->nTrue;
 }
 
 int QORBusinessData::AddTag(const char* name, int value)

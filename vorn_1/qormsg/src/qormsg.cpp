@@ -2,16 +2,19 @@
 
 #include "CFile.h"
 #include "DListOps.h"
-#include "EnvPath.h"
-#include "ExclusiveFilePath.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-QORMsg::QORMsg(const char* pMsg)
-    : m_bBodyInFile(0), m_BusiDatas(1), m_BusiHeaders(1), m_UnknowBlocks(1)
+QORMsg::QORMsg(const char* pMsg) : QORMsg(FirstTreeDialect(), pMsg)
+{
+}
+
+QORMsg::QORMsg(const QORDialect& d, const char* pMsg)
+    : m_pDialect(&d), m_bBodyInFile(0), m_Header(nullptr, d), m_Tail(nullptr, d),
+      m_BatHeader(nullptr, d), m_BusiDatas(1), m_BusiHeaders(1), m_UnknowBlocks(1)
 {
     // A throw from Init destroys the members built so far, and with them
     // every block already read.
@@ -41,29 +44,29 @@ void QORMsg::Patch(const char* pMsg)
     while ((p = strchr(p, '{')) != nullptr) {
         if (strncmp(p, "{1:", 3) == 0) {
             if (m_Header.m_bUsed)
-                throw CommException(-1, "报头块重复");
+                RaiseCodec(*m_pDialect, -1, nullptr, "报头块重复");
             m_Header.Init(p);
             pHeader = p;
             p += QORMsgHeader::BLOCK_LEN;
         } else if (strncmp(p, "{B:", 3) == 0) {
             if (m_BatHeader.m_bUsed)
-                throw CommException(-1, "批量信息块重复");
+                RaiseCodec(*m_pDialect, -1, nullptr, "批量信息块重复");
             m_BatHeader.Init(p);
             p += QORBatHeader::BLOCK_LEN;
         } else if (strncmp(p, "{2:", 3) == 0) {
-            ListAppend(m_BusiDatas, new QORBusinessData(p));
+            ListAppend(m_BusiDatas, m_pDialect->NewBusinessData(p));
             // A tag block holds no raw "{": the search goes on inside it.
             p += 3;
         } else if (strncmp(p, "{C:", 3) == 0) {
             if (m_Tail.m_bUsed)
-                throw CommException(-1, "报尾块重复");
+                RaiseCodec(*m_pDialect, -1, nullptr, "报尾块重复");
             m_Tail.Init(p);
             p += QORMsgTail::BLOCK_LEN;
             pTailEnd = p;
         } else if (strncmp(p, "{F:", 3) == 0) {
             const char* pEnd = strchr(p + 3, '}');
             if (pEnd == nullptr)
-                throw CommException(-1, "文件信息块没有结束符");
+                RaiseCodec(*m_pDialect, -1, nullptr, "文件信息块没有结束符");
             m_bBodyInFile = 1;
             m_strFileName = CString(p + 3, static_cast<int>(pEnd - (p + 3)));
             bFileBlock = true;
@@ -88,18 +91,18 @@ void QORMsg::CheckLengthField(const char* pHeader, const char* pEnd)
     long nField = 0;
     for (char c : h->mesgLen) {
         if (c < '0' || c > '9')
-            throw CommException(-1, "报头中报文长度与报文实际长度不符");
+            RaiseCodec(*m_pDialect, -1, nullptr, "报头中报文长度与报文实际长度不符");
         nField = nField * 10 + (c - '0');
     }
     if (nField != nActual)
-        throw CommException(-1, "报头中报文长度与报文实际长度不符");
+        RaiseCodec(*m_pDialect, -1, nullptr, "报头中报文长度与报文实际长度不符");
 }
 
 void QORMsg::ProcUnknowBlock(const char* ptr)
 {
     const char* pEnd = strchr(ptr, '}');
     if (pEnd == nullptr)
-        throw CommException(-1, "一个不能识别的块没有结束符");
+        RaiseCodec(*m_pDialect, -1, nullptr, "一个不能识别的块没有结束符");
     ListAppend(m_UnknowBlocks, new CString(ptr, static_cast<int>(pEnd - ptr + 1)));
 }
 
@@ -111,7 +114,7 @@ const CString* QORMsg::GetUnknowBlock(int index) const
 QORBusinessData* QORMsg::GetBusinessData(int index)
 {
     if (index == GetBusinessDataCnt()) {
-        QORBusinessData* p = new QORBusinessData;
+        QORBusinessData* p = m_pDialect->NewBusinessData(nullptr);
         ListAppend(m_BusiDatas, p);
         return p;
     }
@@ -121,7 +124,7 @@ QORBusinessData* QORMsg::GetBusinessData(int index)
 QORBusinessHeader* QORMsg::GetBusinessHeader(int index)
 {
     if (index == GetBusinessHeaderCnt()) {
-        QORBusinessHeader* p = new QORBusinessHeader;
+        QORBusinessHeader* p = new QORBusinessHeader(nullptr, *m_pDialect);
         ListAppend(m_BusiHeaders, p);
         return p;
     }
@@ -151,7 +154,7 @@ int QORMsg::ChangeBodyInFile(CString& strFileName)
     CString strBody = GetBody(0);
     CString strGivenName = strFileName;
     if (strFileName.IsEmpty())
-        strFileName = MakeExclusiveFilePath(GetMsgBodyFilePath(), "mbd", nullptr);
+        strFileName = m_pDialect->NewBodyFileName();
 
     CFile file;
     if (!file.Open(strFileName, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
@@ -180,17 +183,17 @@ CString QORMsg::ReadBodyFile()
 {
     CFile file;
     if (!file.Open(m_strFileName, O_RDONLY, 0))
-        throw CommException(-1, "打开报文体文件失败");
+        RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
     int nLen = file.GetLength();
     if (nLen < 0)
-        throw CommException(-1, "打开报文体文件失败");
+        RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
     CString strContent;
     char* p = strContent.GetBufferSetLength(nLen);
     int nDone = 0;
     while (nDone < nLen) {
         int nCount = nLen - nDone;
         if (!file.ReadN(p + nDone, nCount) || nCount <= 0)
-            throw CommException(-1, "打开报文体文件失败");
+            RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
         nDone += nCount;
     }
     strContent.ReleaseBuffer(nLen);

@@ -9,3 +9,8 @@
 // be null, leaving its part out. Creates no file and no directory; creates
 // the shared configuration memory when it is missing.
 CString MakeExclusiveFilePath(const char* szPath, const char* szSuffix, const char* szPrefix);
+
+// [szPath "/"] [szPrefix] strName ["." szSuffix], any of the three null to
+// leave its part out: the frame of both trees' unique names.
+CString JoinExclusiveName(const char* szPath, const char* szPrefix, const CString& strName,
+                          const char* szSuffix);

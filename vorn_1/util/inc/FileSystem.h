@@ -6,6 +6,8 @@
 
 #include "cstring.h"
 
+#include <cstddef>
+
 // Creates every missing directory along sPath, sPath itself included (mode
 // 0777, the umask applies). A leading separator of an absolute path is not a
 // step. A directory that another process creates at the same moment counts
@@ -22,3 +24,12 @@ CString GetFileName(const char* pFullPath);
 
 // -1 when the path exists (access F_OK), else 0.
 int IsFileExist(const char* pPath);
+
+// The whole regular file at pPath into content; false when the path is no
+// regular file (a FIFO or a device could block or flood the reader), it
+// cannot be opened, or fewer bytes come than the file holds.
+bool ReadWholeFile(const char* pPath, CString& content);
+
+// Writes all n bytes to the descriptor, going on after a partial write or an
+// interrupted call; stops silently at any other failure.
+void WriteAllBytes(int fd, const char* p, size_t n);

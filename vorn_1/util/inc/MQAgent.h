@@ -29,6 +29,21 @@ enum {
     MQAGENT_BIG_BUFFER_SIZE = 1048576 // buffer used to read and drop an over-long message
 };
 
+// What differs between the trees' agents: where progress is traced, what a
+// get without a message prints, and how a received file is named and
+// announced. The first tree's hooks are MQAgent::FirstTreeHooks().
+struct MQAgentHooks {
+    // After the text was put (the text with its secrets masked).
+    void (*TraceTextSent)(const char* szQueueName, const CString& strText);
+    // Before the segments of a file are put.
+    void (*TraceFileSent)(const char* szFilePath);
+    // A get found no message within its wait.
+    void (*NoMessage)();
+    // The path of a new file for received segments, announced as the tree
+    // does it.
+    CString (*NewReceivedFile)();
+};
+
 class MQAgent {
 public:
     MQAgent();
@@ -54,6 +69,11 @@ public:
     // then the file szFilePath when given, and commits. 0 or -1.
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                const char* szFilePath);
+    // As PutMsg for a text of any length: the exception queue takes whole
+    // whatever the receiver took (up to the transfer buffer, and more once a
+    // received file's local path stands in the text's file block).
+    int PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                    const char* szFilePath);
     // Reads and drops a message too long for the transfer buffer, with all
     // its segments; commits.
     void GetOverLengthMsg(int nWait, const char* szMsgID);
@@ -61,14 +81,31 @@ public:
     void RollBack();
     int Disconnect();
     CString GetErrorText() const { return m_strErrText; }
+    // Whether the last GetMsg failed on a message too long for the transfer
+    // buffer (read and dropped, or dropped with what fit): a fault of that
+    // message, not of the queue.
+    bool DroppedTooLong() const { return m_bDroppedTooLong; }
     IMQManager* GetMQManager() { return &m_MQManager; }
+
+    static const MQAgentHooks& FirstTreeHooks();
+
+protected:
+    // An agent with another tree's hooks (kept by reference).
+    explicit MQAgent(const MQAgentHooks& hooks);
+    // The reason code of the last MQ call on the current queue, or -3 when
+    // there is no current queue.
+    int CurrentQueueReason() const;
 
 private:
     void CloseQueue();
+    int Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen, const char* szFilePath,
+            bool bLimitText);
 
     IMQQueue* m_pCurQueue;
     IMQManager m_MQManager;
     SafeBuffer m_buffer;
     CString m_strErrText;
     int m_nStatus;
+    const MQAgentHooks& m_hooks;
+    bool m_bDroppedTooLong = false;
 };

@@ -13,8 +13,8 @@
 // database connection: never trace, log or print it.
 #pragma once
 
-#include "MySemaphore.h"
 #include "PoolAccess.h"
+#include "SrdSegment.h"
 #include "SysRefData.h"
 #include "cstring.h"
 
@@ -74,12 +74,8 @@ private:
     // The table entries that lie wholly inside the segment.
     int ProgEntryCount();
 
-    int m_bLocked;
-    int m_iErrCode;
-    key_t m_tKey;
-    int m_iSemId;
-    int m_iShmId;
-    MySemaphore m_semLock;
+    // The segment (key 10) and its configuration lock.
+    SrdSegment m_seg;
     CPoolAccess m_respool;
 };
 

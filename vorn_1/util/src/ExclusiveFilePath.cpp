@@ -10,12 +10,18 @@ CString MakeExclusiveFilePath(const char* szPath, const char* szSuffix, const ch
     int nIndex = GetOnlyIndexAt(strTime);
     char szIndex[16];
     snprintf(szIndex, sizeof szIndex, "%03d", nIndex);
-    CString strName = strTime + szIndex;
+    return JoinExclusiveName(szPath, szPrefix, strTime + szIndex, szSuffix);
+}
+
+CString JoinExclusiveName(const char* szPath, const char* szPrefix, const CString& strName,
+                          const char* szSuffix)
+{
+    CString strFull = strName;
     if (szPrefix != nullptr)
-        strName = szPrefix + strName;
+        strFull = szPrefix + strFull;
     if (szPath != nullptr)
-        strName = CString(szPath) + "/" + strName;
+        strFull = CString(szPath) + "/" + strFull;
     if (szSuffix != nullptr)
-        strName = strName + "." + szSuffix;
-    return strName;
+        strFull = strFull + "." + szSuffix;
+    return strFull;
 }

@@ -1,6 +1,9 @@
 #include "FileSystem.h"
 
+#include "CFile.h"
+
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,4 +55,45 @@ CString GetFileName(const char* pFullPath)
 int IsFileExist(const char* pPath)
 {
     return pPath != nullptr && access(pPath, F_OK) == 0 ? -1 : 0;
+}
+
+bool ReadWholeFile(const char* pPath, CString& content)
+{
+    // The path comes from the text: only a regular file is opened, so a
+    // path naming a FIFO or a device cannot block or flood the reader.
+    struct stat st;
+    if (stat(pPath, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    CFile file;
+    if (!file.Open(pPath, O_RDONLY, 0))
+        return false;
+    int nLen = file.GetLength();
+    if (nLen < 0)
+        return false;
+    char* p = content.GetBufferSetLength(nLen);
+    int nDone = 0;
+    while (nDone < nLen) {
+        int nCount = nLen - nDone;
+        if (!file.ReadN(p + nDone, nCount) || nCount <= 0) {
+            content.Empty();
+            return false;
+        }
+        nDone += nCount;
+    }
+    content.ReleaseBuffer(nLen);
+    return true;
+}
+
+void WriteAllBytes(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
 }

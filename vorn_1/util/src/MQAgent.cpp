@@ -31,10 +31,54 @@ void PrepareSend(MQMsgInfo& msg, const char* szMsgID, char* pBuffer, int nLen, i
     msg.m_iSegmentFlag = nSegmentFlag;
 }
 
+void TraceTextSent(const char* szQueueName, const CString& strText)
+{
+    Trace2(9, kSrc, __LINE__, "向队列[%s]发送报文[%s]\n", szQueueName, static_cast<const char*>(strText));
+}
+
+void TraceFileSent(const char* szFilePath)
+{
+    Trace2(9, kSrc, __LINE__, "发送文件[%s]\n", szFilePath);
+}
+
+void NoMessage()
+{
+    printf("MQServer:没有接收到消息\n");
+    fflush(stdout);
+}
+
+CString NewReceivedFile()
+{
+    CString strFilePath = MakeExclusiveFilePath(GetAllMsgFilePath(), "MQ", nullptr);
+    Trace2(9, kSrc, __LINE__, "接收文件保存到[%s]\n", static_cast<const char*>(strFilePath));
+    return strFilePath;
+}
+
 } // namespace
 
-MQAgent::MQAgent() : m_pCurQueue(nullptr), m_buffer(MQAGENT_BUFFER_SIZE), m_nStatus(0)
+const MQAgentHooks& MQAgent::FirstTreeHooks()
 {
+    static const MQAgentHooks kHooks = {
+        .TraceTextSent = TraceTextSent,
+        .TraceFileSent = TraceFileSent,
+        .NoMessage = NoMessage,
+        .NewReceivedFile = NewReceivedFile,
+    };
+    return kHooks;
+}
+
+MQAgent::MQAgent() : MQAgent(FirstTreeHooks())
+{
+}
+
+MQAgent::MQAgent(const MQAgentHooks& hooks)
+    : m_pCurQueue(nullptr), m_buffer(MQAGENT_BUFFER_SIZE), m_nStatus(0), m_hooks(hooks)
+{
+}
+
+int MQAgent::CurrentQueueReason() const
+{
+    return m_pCurQueue == nullptr ? -3 : static_cast<int>(m_pCurQueue->GetReason());
 }
 
 MQAgent::MQAgent(const char* szMgrName) : MQAgent()
@@ -79,6 +123,7 @@ int MQAgent::OpenQueue(const char* pQueueName, int iOpenFlag)
 int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePath, int& bLongMsg,
                     int nWait, const char* szMsgID)
 {
+    m_bDroppedTooLong = false;
     if (!OpenQueue(szQueueName, 0)) {
         m_strErrText.Format("打开Queue(%s)失败(出错代码:%d)", szQueueName == nullptr ? "" : szQueueName,
                             static_cast<int>(m_MQManager.GetReason()));
@@ -92,8 +137,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
     if (!m_pCurQueue->Get(msg, nWait, szMsgID)) {
         int nReason = static_cast<int>(m_pCurQueue->GetReason());
         if (nReason == MQRC_NO_MSG_AVAILABLE) {
-            printf("MQServer:没有接收到消息\n");
-            fflush(stdout);
+            m_hooks.NoMessage();
             return 1;
         }
         if (nReason == MQRC_TRUNCATED_MSG_FAILED) {
@@ -117,8 +161,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
     }
 
     // The segments behind the text are the attached file.
-    strFilePath = MakeExclusiveFilePath(GetAllMsgFilePath(), "MQ", nullptr);
-    Trace2(9, kSrc, __LINE__, "接收文件保存到[%s]\n", static_cast<const char*>(strFilePath));
+    strFilePath = m_hooks.NewReceivedFile();
     CFile file;
     if (!file.Open(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
         RollBack();
@@ -159,6 +202,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
 
 void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
 {
+    m_bDroppedTooLong = true;
     std::unique_ptr<char[]> big(new (std::nothrow) char[MQAGENT_BIG_BUFFER_SIZE]);
     if (!big) {
         m_strErrText = "alloc buffer failed when MQ big get";
@@ -205,6 +249,18 @@ void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
 int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                     const char* szFilePath)
 {
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, true);
+}
+
+int MQAgent::PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                         const char* szFilePath)
+{
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, false);
+}
+
+int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                 const char* szFilePath, bool bLimitText)
+{
     if (szMsg == nullptr)
         szMsg = "";
     if (nMsgLen <= 0)
@@ -213,13 +269,24 @@ int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMs
         m_strErrText = "MQ错误：输入参数错误szQueueName == NULL";
         return -1;
     }
-    if (nMsgLen > MQAGENT_MAX_TEXT) {
+    if (bLimitText && nMsgLen > MQAGENT_MAX_TEXT) {
         m_strErrText = "MQ错误:写入消息超长";
         return -1;
     }
-    memcpy(m_buffer.GetBuffer(), szMsg, static_cast<size_t>(nMsgLen));
+    // A text longer than the transfer buffer travels from a copy of its own.
+    std::unique_ptr<char[]> longText;
+    char* pText = m_buffer.GetBuffer();
+    if (nMsgLen > m_buffer.GetLength()) {
+        longText.reset(new (std::nothrow) char[static_cast<size_t>(nMsgLen)]);
+        if (!longText) {
+            m_strErrText = "MQ错误:写入消息超长";
+            return -1;
+        }
+        pText = longText.get();
+    }
+    memcpy(pText, szMsg, static_cast<size_t>(nMsgLen));
     MQMsgInfo msg(0);
-    PrepareSend(msg, szMsgID, m_buffer, nMsgLen, 0);
+    PrepareSend(msg, szMsgID, pText, nMsgLen, 0);
 
     CFile file;
     if (szFilePath != nullptr) {
@@ -241,11 +308,10 @@ int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMs
                             static_cast<int>(m_pCurQueue->GetReason()));
         return -1;
     }
-    Trace2(9, kSrc, __LINE__, "向队列[%s]发送报文[%s]\n", szQueueName,
-           static_cast<const char*>(MaskSecrets(CString(szMsg, nMsgLen))));
+    m_hooks.TraceTextSent(szQueueName, MaskSecrets(CString(szMsg, nMsgLen)));
 
     if (szFilePath != nullptr) {
-        Trace2(9, kSrc, __LINE__, "发送文件[%s]\n", szFilePath);
+        m_hooks.TraceFileSent(szFilePath);
         for (;;) {
             // Fill a whole piece unless the file ends first.
             int nGot = 0;

@@ -12,40 +12,16 @@
 #include <unistd.h>
 
 SysRefDataSvr::SysRefDataSvr(bool bWriteFlg, int bInitSem)
-    : m_pSysRefData(nullptr), m_bLocked(0), m_iErrCode(0), m_tKey(SRD_SHM_KEY), m_iSemId(-1),
-      m_iShmId(-1)
+    : m_pSysRefData(nullptr), m_seg(SRD_SHM_KEY, SRD_SHM_SIZE, bWriteFlg)
 {
-    int nErr = 0;
-    if (!bWriteFlg) {
-        m_iShmId = shmget(m_tKey, SRD_SHM_SIZE, 0);
-        nErr = errno;
-    } else {
-        m_iShmId = shmget(m_tKey, SRD_SHM_SIZE, IPC_CREAT | SRD_SHM_MODE);
-        nErr = errno;
-        if (m_respool.Init(SRD_POOL_SEM_KEY, 0) != 0)
-            printf("初始化资源池失败");
-    }
-    if (m_iShmId < 0) {
-        printf("申请共享内存出错[%s]\n", strerror(nErr));
-        return;
-    }
-    void* p = shmat(m_iShmId, nullptr, 0);
-    if (p == reinterpret_cast<void*>(-1)) {
-        printf("申请共享内存出错[%s]\n", strerror(errno));
-        return;
-    }
-    m_pSysRefData = static_cast<SysRefData*>(p);
-    if (bInitSem && m_semLock.Init(SRD_SHM_KEY) != 0)
-        printf("初始化信号锁失败");
+    if (bWriteFlg && m_respool.Init(SRD_POOL_SEM_KEY, 0) != 0)
+        printf("初始化资源池失败");
+    m_pSysRefData = static_cast<SysRefData*>(m_seg.Base());
+    if (m_pSysRefData != nullptr && bInitSem)
+        m_seg.InitLock();
 }
 
-SysRefDataSvr::~SysRefDataSvr()
-{
-    if (m_bLocked)
-        UnlockSysRefData();
-    if (m_pSysRefData != nullptr)
-        shmdt(m_pSysRefData);
-}
+SysRefDataSvr::~SysRefDataSvr() = default;
 
 int SysRefDataSvr::GetTraceLevel()
 {
@@ -76,10 +52,7 @@ int SysRefDataSvr::TextField(const char* pField, int nWidth, CString& str)
 {
     if (m_pSysRefData == nullptr)
         return -1;
-    // A text that fills the whole width has no terminator.
-    CString strValue(pField, nWidth);
-    strValue.TrimRight();
-    str = strValue;
+    str = SrdTextField(pField, nWidth);
     return 0;
 }
 
@@ -104,13 +77,8 @@ SRD_TEXT_GETTER(GetBigMsgPath, m_szBigMsgPath)
 
 int SysRefDataSvr::ProgEntryCount()
 {
-    int nCount = m_pSysRefData->m_nMsgProcCount;
-    int nOffset = m_pSysRefData->m_nMsgProcOffset;
-    if (nCount <= 0 || nOffset < 0 || nOffset >= SRD_SHM_SIZE)
-        return 0;
-    // A table that would run past the segment is read only as far as it fits.
-    int nFit = (SRD_SHM_SIZE - nOffset) / SRD_PROG_ENTRY_SIZE;
-    return nCount < nFit ? nCount : nFit;
+    return SrdProgEntryCount(m_pSysRefData->m_nMsgProcCount, m_pSysRefData->m_nMsgProcOffset,
+                             SRD_SHM_SIZE, SRD_PROG_ENTRY_SIZE);
 }
 
 int SysRefDataSvr::GetQORProgName(const char* szQORCode, CString& strProgName)
@@ -123,9 +91,7 @@ int SysRefDataSvr::GetQORProgName(const char* szQORCode, CString& strProgName)
     for (int i = 0; i < nCount; ++i) {
         const char* pEntry = pTable + i * SRD_PROG_ENTRY_SIZE;
         if (nCodeLen == SRD_PROG_TYPE_LEN && memcmp(pEntry, szQORCode, SRD_PROG_TYPE_LEN) == 0) {
-            CString strName(pEntry + SRD_PROG_TYPE_LEN, SRD_PROG_NAME_LEN);
-            strName.TrimRight();
-            strProgName = strName;
+            strProgName = SrdTextField(pEntry + SRD_PROG_TYPE_LEN, SRD_PROG_NAME_LEN);
             return 0;
         }
     }
@@ -148,31 +114,12 @@ int SysRefDataSvr::GetProgInfo(const char** pptr, int& nCount)
 
 SysRefData* SysRefDataSvr::LockSysRefData()
 {
-    int nResult = m_semLock.Lock();
-    int nCount = 1;
-    while (nResult > 0) {
-        sleep(1);
-        nResult = m_semLock.Lock();
-        if (nResult > 0) {
-            ++nCount;
-            if (nCount > 100)
-                printf("警告：[%d]秒内没有锁定资源!!!!!\n", nCount);
-        }
-    }
-    if (nResult < 0) {
-        printf("警告:没有用srd(TRUE,TRUE)的方式得到共享内存，又尝试加锁共享内存!!!!!");
-        return nullptr;
-    }
-    m_bLocked = -1;
-    return m_pSysRefData;
+    return static_cast<SysRefData*>(m_seg.Lock());
 }
 
 int SysRefDataSvr::UnlockSysRefData()
 {
-    if (m_semLock.UnLock() != 0)
-        return 0;
-    m_bLocked = 0;
-    return -1;
+    return m_seg.Unlock();
 }
 
 int SysRefDataSvr::IncOnlyIndex()
@@ -181,53 +128,15 @@ int SysRefDataSvr::IncOnlyIndex()
     return IncOnlyIndexAt(strTime);
 }
 
-namespace {
-
-unsigned RoundSecond(const SysRefData* p)
-{
-    const unsigned char* b = p->m_byIndexRoundSecond;
-    return static_cast<unsigned>(b[0]) | static_cast<unsigned>(b[1]) << 8 |
-           static_cast<unsigned>(b[2]) << 16;
-}
-
-void SetRoundSecond(SysRefData* p, unsigned nSecond)
-{
-    p->m_byIndexRoundSecond[0] = static_cast<unsigned char>(nSecond);
-    p->m_byIndexRoundSecond[1] = static_cast<unsigned char>(nSecond >> 8);
-    p->m_byIndexRoundSecond[2] = static_cast<unsigned char>(nSecond >> 16);
-}
-
-unsigned Low24(time_t t)
-{
-    return static_cast<unsigned>(t) & 0xFFFFFFu;
-}
-
-} // namespace
-
 int SysRefDataSvr::IncOnlyIndexAt(CString& strTime)
 {
-    SysRefData* p = LockSysRefData();
-    if (p == nullptr)
+    if (m_pSysRefData == nullptr)
         return -1;
-    int nIndex = p->m_nMaxTranCount + 1;
-    if (nIndex > 999 || nIndex < 0)
-        nIndex = 0;
-    time_t tNow = time(nullptr);
-    if (nIndex == 1) {
-        // A unique name is the second plus the index: a new round of 1,000
-        // indexes must not start in the second in which the last one ended.
-        while (Low24(tNow) == RoundSecond(p)) {
-            struct timeval tv;
-            gettimeofday(&tv, nullptr);
-            usleep(static_cast<useconds_t>(1000000 - tv.tv_usec));
-            tNow = time(nullptr);
-        }
-    } else if (nIndex == 0) {
-        SetRoundSecond(p, Low24(tNow));
-    }
-    p->m_nMaxTranCount = nIndex;
-    strTime = GetTimeAt(tNow, "YYMMDDHHMMSS");
-    UnlockSysRefData();
+    struct timeval tvNow;
+    int nIndex = m_seg.NextIndex(m_pSysRefData->m_nMaxTranCount,
+                                 m_pSysRefData->m_byIndexRoundSecond, tvNow);
+    if (nIndex >= 0)
+        strTime = GetTimeAt(tvNow.tv_sec, "YYMMDDHHMMSS");
     return nIndex;
 }
 

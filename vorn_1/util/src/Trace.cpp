@@ -19,20 +19,6 @@ namespace {
 const int kTraceLineMax = 10239; // head and message, without the NUL
 const int kTracePathMax = 128;   // directory and file path buffers
 
-void WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
 } // namespace
 
 int GetTraceLevel()
@@ -77,7 +63,7 @@ void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf,
     }
     szLine[nLen] = '\0';
 
-    WriteAll(STDERR_FILENO, szLine, static_cast<size_t>(nLen));
+    WriteAllBytes(STDERR_FILENO, szLine, static_cast<size_t>(nLen));
 
     const char* pLogPath = GetLogFilePath();
     const char* pProcName = getenv("PROC_NAME");
@@ -98,6 +84,6 @@ void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf,
         fprintf(stderr, "%s\n", strerror(errno));
         return;
     }
-    WriteAll(fd, szLine, static_cast<size_t>(nLen));
+    WriteAllBytes(fd, szLine, static_cast<size_t>(nLen));
     close(fd);
 }

@@ -5,7 +5,8 @@
 #
 #   build_fuzzer.sh OUT WORKDIR INCLUDES_FILE UTIL_SOURCES_FILE QORMSG_SOURCES_FILE HARNESS
 #
-# The *_FILE arguments hold one entry per line.
+# The *_FILE arguments hold one entry per line. Both trees have sources of
+# the same name (Trace.cpp, BaseQOR.cpp, ...): objects are named by path.
 set -euo pipefail
 out=$1 work=$2 incs=$3 utilsrcs=$4 msgsrcs=$5 harness=$6
 
@@ -23,7 +24,7 @@ done <"$incs"
 export cxx FUZZ_FLAGS="${flags[*]}"
 compile_all() { # LIST_FILE OUTDIR
   grep -v '^$' "$1" | xargs -P 4 -I{} bash -c \
-    'src="$1"; out="$2"; read -ra f <<<"$FUZZ_FLAGS"; "$cxx" "${f[@]}" -c "$src" -o "$out/$(basename "$src" .cpp).o"' _ {} "$2"
+    'src="$1"; out="$2"; read -ra f <<<"$FUZZ_FLAGS"; "$cxx" "${f[@]}" -c "$src" -o "$out/$(echo "${src%.cpp}" | tr / _).o"' _ {} "$2"
 }
 rm -f "$work"/util/*.o "$work"/msg/*.o
 compile_all "$utilsrcs" "$work/util"

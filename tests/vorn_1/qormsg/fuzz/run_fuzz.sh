@@ -18,7 +18,7 @@ dir=$(mktemp -d /tmp/qormsg-fuzz.XXXXXX)
 mkdir -p "$dir/corpus" "$dir/body"
 "$seeds" "$dir/corpus"
 cd "$dir"
-export QORSBODYPATH="$dir/body"
+export QORSBODYPATH="$dir/body" DSFBIGMSGPATH="$dir/body"
 unset QORSLOGPATH
 status=0
 "$fuzzer" "$dir/corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 \

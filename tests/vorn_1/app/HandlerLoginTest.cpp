@@ -1,0 +1,119 @@
+// The login (501) and logout (503) handlers end to end: the login state by
+// the bank's state and password, the password kept only as its salted
+// digest (a new one, and a legacy clear one upgraded by its login), and the
+// answer 502 / 504 with its code, previous work date and netting session.
+
+#include "HandlerCreditFixture.h"
+#include "ServiceTexts.h"
+
+#include "vorn_test/support.h"
+
+namespace credit_test {
+namespace {
+
+using vorn::test::kBankUnderTest;
+using vorn::test::kCentreNo;
+using vorn::test::kSecondBank;
+
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, C = kCentreNo, U = kUnknownBank;
+const std::string kSeeded = "$pbkdf2-sha256$100000$D+0cl3A0NVlwioPVC10TTA$/r9XW5NQCBsRrxbrgpmXbKJBL9ZRNrNnst7vVhBdntc";
+// B1's state, whether PASSWD is a digest, whether it is still the seeded one.
+const std::string kRowSql = "SELECT LOGINSTATUS, PASSWD LIKE '$pbkdf2-sha256$%', PASSWD = '" + kSeeded +
+                            "' FROM BNKINFO WHERE BNKNO = '" + B1 + "'";
+
+std::string State(const std::string& s) { return "UPDATE BNKINFO SET LOGINSTATUS = '" + s + "' WHERE BNKNO = '" + B1 + "';"; }
+std::string Login(const TagOverrides& over = {}, const std::string& from = B1)
+{
+    return ServiceText("501", from, C, over);
+}
+std::string Logout(const TagOverrides& over = {}) { return ServiceText("503", B1, C, over); }
+std::string A502(const std::string& code, const std::string& bank = B1)
+{
+    return "502|" + bank + "|" + code + "|20240101|1";
+}
+std::string A504(const std::string& code) { return "504|" + B1 + "|" + code; }
+
+HandlerCase Case(const std::string& name, const std::string& setup, std::vector<std::string> texts,
+                 const std::string& rows, std::vector<std::string> answers, std::vector<std::string> record)
+{
+    HandlerCase c{.name = name, .setupSql = setup, .texts = std::move(texts), .rowSql = kRowSql, .rows = rows};
+    if (!answers.empty())
+        c.queues = {{kQueue01, std::move(answers)}};
+    c.msgRecord = std::move(record);
+    return c;
+}
+
+// The answers carry no sequence number and the logout none either: only
+// the logins are recorded.
+const std::vector<std::string> kLoginRecord = {"501|1|" + B1};
+const std::vector<std::string> kLogoutRecord = {};
+
+class LoginTest : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(LoginTest, HandlesTheCase)
+{
+    RunCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Login, LoginTest,
+    ::testing::Values(
+        Case("LoggedOutBankLogsIn", State("01"), {Login()}, "00|t|t", {A502("0000")}, kLoginRecord),
+        Case("LoggedInBankWritesNothing", "", {Login()}, "00|t|t", {A502("0000")}, kLoginRecord),
+        Case("ForcedOffRefusedNewPasswordNotKept", State("02"), {Login({{"LPN", "newpass1"}})}, "02|t|t",
+             {A502("1999")}, kLoginRecord),
+        Case("WrongPasswordRefused", State("01"), {Login({{"LPW", "87654321"}})}, "01|t|t", {A502("1099")},
+             kLoginRecord),
+        // After a change only the new password works.
+        Case("NewPasswordStoredAsItsDigest", "",
+             {Login({{"LPN", "newpass1"}}), Login({{"CLZ", "2"}}), Login({{"CLZ", "3"}, {"LPW", "newpass1"}})},
+             "00|t|f", {A502("0000"), A502("1099"), A502("0000")},
+             {"501|1|" + B1, "501|1|" + B1, "501|1|" + B1}),
+        // A password kept in clear outside the system is upgraded by its
+        // login, and works on.
+        Case("ClearLegacyPasswordUpgraded",
+             "UPDATE BNKINFO SET PASSWD = 'legacy99', LOGINSTATUS = '01' WHERE BNKNO = '" + B1 + "';",
+             {Login({{"LPW", "legacy99"}}), Login({{"CLZ", "2"}, {"LPW", "legacy99"}})}, "00|t|f",
+             {A502("0000"), A502("0000")}, {"501|1|" + B1, "501|1|" + B1}),
+        Case("HeaderSenderOtherThanBodyRefused", State("01"), {Login({{"SBN", B2}})}, "01|t|t",
+             {A502("1099", B2)}, kLoginRecord),
+        Case("OtherWorkDateRefused", State("01"), {Login({{"WD0", "20240101"}})}, "01|t|t", {A502("1002")},
+             kLoginRecord),
+        Case("BankNotInForceRefused", "UPDATE BNKINFO SET BNKSTATUS = '01' WHERE BNKNO = '" + B1 + "';", {Login()},
+             "00|t|t", {A502("1099")}, kLoginRecord),
+        // An unknown bank is refused; its answer has no queue and is only
+        // logged.
+        Case("UnknownBankRefusedAnswerOnlyLogged", "", {Login({}, U)}, "00|t|t", {}, {})),
+    HandlerCaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Logout, LoginTest,
+    ::testing::Values(Case("LoggedInBankLogsOut", "", {Logout()}, "01|t|t", {A504("0000")}, kLogoutRecord),
+                      Case("LoggedOutBankWritesNothing", State("01"), {Logout()}, "01|t|t", {A504("0000")},
+                           kLogoutRecord),
+                      Case("ForcedOffBankStaysOff", State("02"), {Logout()}, "02|t|t", {A504("0000")},
+                           kLogoutRecord),
+                      Case("HeaderSenderOtherThanBodyRefused", "", {Logout({{"SND", B2}})}, "00|t|t",
+                           {"504|" + B2 + "|1099"}, kLogoutRecord),
+                      Case("OtherWorkDateRefused", "", {Logout({{"WD0", "20240101"}})}, "00|t|t", {A504("1002")},
+                           kLogoutRecord)),
+    HandlerCaseName());
+
+using LoginSecrets = CreditCentreTest;
+
+// The passwords never stand in clear in a trace, a log or a message record.
+TEST_F(LoginSecrets, PasswordsStayMasked)
+{
+    Feed({Login({{"LPN", "newpass1"}}), Login({{"CLZ", "2"}, {"LPW", "newpass1"}})});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Drain(kQueue01), (std::vector<std::string>{A502("0000"), A502("0000")}));
+    const std::string logs = TraceLog() + centre->logText("") + inbounder.out() + inbounder.err() +
+                             Rows("SELECT string_agg(MSGCONTENT, '') FROM MESSAGE_RECORD") +
+                             Rows("SELECT PASSWD FROM BNKINFO");
+    for (const char* secret : {"12345678", "newpass1"})
+        EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
+    EXPECT_NE(logs.find(":LPW:***"), std::string::npos);
+}
+
+} // namespace
+} // namespace credit_test

@@ -1,0 +1,3 @@
+#include "QOR305.h"
+
+QOR_REGISTER_CLASS(CQOR305, "305");

@@ -1,0 +1,3 @@
+#include "QOR315.h"
+
+QOR_REGISTER_CLASS(CQOR315, "315");

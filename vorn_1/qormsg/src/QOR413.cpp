@@ -1,0 +1,3 @@
+#include "QOR413.h"
+
+QOR_REGISTER_CLASS(CQOR413, "413");

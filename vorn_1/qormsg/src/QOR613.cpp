@@ -1,0 +1,3 @@
+#include "QOR613.h"
+
+QOR_REGISTER_CLASS(CQOR613, "613");
