@@ -67,7 +67,7 @@ int ReadDetail(CBaseQOR& msg, const char* szType, QORBusinessData* pBusData, DLi
 {
     CString strCount;
     try {
-        pBusData->GetTag("DZN", strCount, 0, TAG_NUMBER, 2, 2);
+        pBusData->GetTag("DZN", strCount, 0, TAG_NUMBER, 1, 2);
     } catch (CommException&) {
         msg.SetErrMsg("%s报文取业务对帐信息数出错", szType);
         return 1;
