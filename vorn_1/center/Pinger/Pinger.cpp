@@ -21,6 +21,7 @@
 #include "ENTITYPUB.h"
 #include "ExcpPlus.h"
 #include "MsgIdent.h"
+#include "ProgramStart.h"
 #include "QOR751.h"
 #include "SqlUpdate.h"
 #include "SysRefDataSvr.h"
@@ -39,31 +40,6 @@ void fail(const char* format, int result)
     CString text;
     text.Format(format, result);
     throw CQORSException("9301", text);
-}
-
-// Opens the process's default connection; false (traced) when none results.
-bool connect(SysRefDataSvr& srd)
-{
-    CString strDBName, strUser, strPass;
-    srd.GetDBname(strDBName);
-    srd.GetUserId(strUser);
-    srd.GetPassWD(strPass);
-    zub::db::Connection* conn = nullptr;
-    try {
-        conn = zub::GlobalData::dbConn(static_cast<const char*>(strDBName), static_cast<const char*>(strUser),
-                                       static_cast<const char*>(strPass));
-    } catch (const zub::Exception&) {
-        conn = nullptr;
-    }
-    if (conn != nullptr)
-        return true;
-    // The text names the database and the user, never the password.
-    CString text;
-    text.Format("连接数据库失败,连接字符串为[%s/%s]", static_cast<const char*>(strDBName),
-                static_cast<const char*>(strUser));
-    Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n", "9302",
-           static_cast<const char*>(text));
-    return false;
 }
 
 // The bank's count of unanswered checks: a first check creates the row with
@@ -200,7 +176,7 @@ int main()
     signal(SIGCHLD, SIG_IGN);
 
     SysRefDataSvr srd(false, 0);
-    if (!connect(srd))
+    if (!centerpub::ConnectDbTraced(srd))
         return 0;
     std::printf("开始处理...\n");
     std::fflush(stdout);
