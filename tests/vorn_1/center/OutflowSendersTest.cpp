@@ -290,3 +290,57 @@ TEST_F(OutflowSenders, AMissedBankIsANoteAndTheTaskIsRemoved)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutflowSenders, FundFlowCodeList)
+{
+    Sql("DELETE FROM MFLOW_TRANSCODE_REL;"
+        "INSERT INTO MFLOW_TRANSCODE_REL (MFLOW, TRANSCODE) VALUES ('12', '1'), ('1101', '001'), ('3100', '011');"
+        // Two active indirect banks: only the first the query returns gets
+        // the list. The centre's own row, made an active direct bank, is
+        // skipped.
+        "INSERT INTO BNKINFO (BNKNO, BNKSTATUS, ZIPCODE, BNKTYPE, QUENAME, FILEQUENQME) VALUES "
+        "('10510000000005', '00', '1', '0', 'QORBNK01Q', 'QORIND05FQ'),"
+        "('10610000000006', '00', '1', '0', 'QORBNK01Q', 'QORIND06FQ');"
+        "UPDATE BNKINFO SET BNKSTATUS='00', ZIPCODE='0' WHERE BNKNO='99900000000000'");
+    for (const char* q : {"QORIND05FQ", "QORIND06FQ"})
+        centre->defineQueue(q);
+    Run({
+        {1, "542", {{"SBNKNO", "'10210000000001'"}}},
+        {2, "542", {}},
+        {3, "542", {{"SBNKNO", "'NOSUCHBANK'"}}},
+    });
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), "1601 Outflow: Send542:[")) << Syslog();
+
+    const std::string records = std::string("00000001") + "  12" + "  1" + "00000002" + "1101" + "001" +
+                                "00000003" + "3100" + "011";
+    // The named bank's list, then the all-receivers one.
+    for (int i = 0; i < 2; ++i) {
+        const MqMessage m = centre->get("QORBNK01FQ", 0);
+        ASSERT_TRUE(m.got) << i;
+        EXPECT_EQ("542", TypeOf(m.text));
+        const std::string seq = Tag(m.file, "CLZ");
+        ASSERT_EQ(32u, seq.size()) << m.file;
+        EXPECT_EQ("{2::CLZ:" + seq + ":WD0:20240102:DTN:3:DET:" + records + "}", m.file);
+    }
+    for (const char* q : {"QORBNK02FQ", "QORBNK03FQ", "QORTC01RFQ", "QORTC02RFQ"}) {
+        const MqMessage m = centre->get(q, 0);
+        ASSERT_TRUE(m.got) << q;
+        EXPECT_TRUE(Has(m.file, records)) << q;
+    }
+    EXPECT_EQ(1u, Messages("QORIND05FQ").size() + Messages("QORIND06FQ").size());
+    EXPECT_EQ(0, centre->depth("QORCENTERFQ"));
+}
+
+TEST_F(OutflowSenders, FundFlowCodeListOfAnEmptyTableFails)
+{
+    Sql("DELETE FROM MFLOW_TRANSCODE_REL");
+    Run({{1, "542", {{"SBNKNO", "'10210000000001'"}}}});
+    EXPECT_EQ("01", Sql("SELECT PSTATUS FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), "这个mflow_transcode_rel.find--失败")) << Syslog();
+    EXPECT_EQ(0, centre->depth("QORBNK01FQ"));
+}
+
+} // namespace

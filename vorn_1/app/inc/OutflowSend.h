@@ -69,6 +69,7 @@ int Send704(CWAITSINFO waitsinfo, char* retstr);
 int Send706(CWAITSINFO waitsinfo, char* retstr);
 int Send713(CWAITSINFO waitsinfo, char* retstr);
 int Send513(CWAITSINFO waitsinfo, char* retstr);
+int Send542(CWAITSINFO waitsinfo, char* retstr);
 
 // The bank's settlement details of the date: one NETSETDET row per netting
 // session with netting details, the sums of every transaction code of the

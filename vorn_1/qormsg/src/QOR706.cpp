@@ -1,11 +1,10 @@
 #include "QOR706.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "CommException.h"
+#include "FixedRecord.h"
 
 // Tag list of type 706 before its records, in text order.
 const QORLiteralRow<CQOR706> CQOR706::kLiterals[] = {
@@ -15,19 +14,19 @@ const QORLiteralRow<CQOR706> CQOR706::kLiterals[] = {
 
 namespace {
 
-// The layout of one record: field, offset, width.
-struct Slot {
-    CString SDetail706USE::*field;
-    size_t offset;
-    size_t width;
+using U = SDetail706USE;
+// The layout of one record; a read keeps every byte.
+constexpr FixedField<U> kRecordMap[] = {
+    FixStr<U>("strBalDate", 0, 8, &U::strBalDate, FIX_FULL),
+    FixStr<U>("strBalSeq", 8, 2, &U::strBalSeq, FIX_FULL),
+    FixStr<U>("strCreditCount", 10, 8, &U::strCreditCount, FIX_FULL),
+    FixStr<U>("strCreditAmout", 18, 15, &U::strCreditAmout, FIX_FULL),
+    FixStr<U>("strDebitCount", 33, 8, &U::strDebitCount, FIX_FULL),
+    FixStr<U>("strDebitAmount", 41, 15, &U::strDebitAmount, FIX_FULL),
+    FixStr<U>("strCDFlag", 56, 1, &U::strCDFlag, FIX_FULL),
+    FixStr<U>("strNetAmount", 57, 15, &U::strNetAmount, FIX_FULL),
 };
-
-const Slot kSlots[] = {
-    {&SDetail706USE::strBalDate, 0, 8},      {&SDetail706USE::strBalSeq, 8, 2},
-    {&SDetail706USE::strCreditCount, 10, 8}, {&SDetail706USE::strCreditAmout, 18, 15},
-    {&SDetail706USE::strDebitCount, 33, 8},  {&SDetail706USE::strDebitAmount, 41, 15},
-    {&SDetail706USE::strCDFlag, 56, 1},      {&SDetail706USE::strNetAmount, 57, 15},
-};
+static_assert(FixedWidth(kRecordMap) == CQOR706::kRecordLen, "a 706 record is 72 bytes");
 
 } // namespace
 
@@ -85,14 +84,8 @@ int CQOR706::Detail2String(CString& out)
         return 1;
     std::string text(static_cast<size_t>(count) * kRecordLen, ' ');
     size_t base = 0;
-    for (int more = m_lstDetail.start(); more; more = m_lstDetail.fwd(), base += kRecordLen) {
-        const SDetail706USE* rec = m_lstDetail.get();
-        for (const Slot& s : kSlots) {
-            const CString& v = rec->*s.field;
-            const size_t n = std::min(static_cast<size_t>(v.GetLength()), s.width);
-            std::memcpy(&text[base + s.offset], static_cast<const char*>(v), n);
-        }
-    }
+    for (int more = m_lstDetail.start(); more; more = m_lstDetail.fwd(), base += kRecordLen)
+        FixedWriteLine(kRecordMap, *m_lstDetail.get(), &text[base]);
     out = CString(text.data(), static_cast<int>(text.size()));
     return 0;
 }
@@ -105,8 +98,7 @@ int CQOR706::String2Detial(const CString& text, int count)
     const char* p = text;
     for (int i = 0; i < count; ++i, p += kRecordLen) {
         SDetail706USE* rec = new SDetail706USE;
-        for (const Slot& s : kSlots)
-            rec->*s.field = CString(p + s.offset, static_cast<int>(s.width));
+        FixedReadLine(kRecordMap, p, *rec);
         m_lstDetail.linkin(rec);
     }
     return 0;
