@@ -80,6 +80,28 @@ template <class Body> int RunNotice(CTransLibPlus& lib, Body body)
     }
 }
 
+// The common steps of both notices once their parameters are read: the
+// time, the date and time of the body, the header, the banks and the sends.
+// fillBody sets the type's own body fields.
+template <class Msg, class FillBody, class SetReceiver>
+int SendNotice(CTransLibPlus& lib, Msg& msg, const char* type, const CString& workDate, const CString& centre,
+               const CString& named, bool fileCopy, FillBody fillBody, SetReceiver setReceiver)
+{
+    CString time;
+    if (CTransLibPlus::GetCurrentTime(time) != 0) {
+        lib.WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
+        return 2;
+    }
+    msg.m_strCenterDate = workDate;
+    msg.m_strCenterTime = time;
+    msg.m_strWorkDateB = workDate;
+    fillBody();
+    outflow::FillHeader(msg, type, outflow::SendStamp{workDate, centre, time}, '9');
+    NameList list(";");
+    Recipients(lib, named, list);
+    return SendToEach(lib, msg, list, fileCopy, setReceiver).result();
+}
+
 } // namespace
 
 int Send702(CWAITSINFO waitsinfo, char* retstr)
@@ -87,30 +109,21 @@ int Send702(CWAITSINFO waitsinfo, char* retstr)
     const CString named = waitsinfo.m_SBNKNO.CStr();
     CTransLibPlus lib("702", retstr);
     return RunNotice(lib, [&]() {
-        CString workDate, centre, lastWorkDate, time;
+        CString workDate, centre, lastWorkDate;
         lib.GetWorkDate(workDate);
         lib.GetCentCode(centre, ERR_I);
         lib.GetLastWorkDate(lastWorkDate);
         CQOR702 msg;
-        if (CTransLibPlus::GetCurrentTime(time) != 0) {
-            lib.WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
-            return 2;
-        }
-        msg.m_strCenterDate = workDate;
-        msg.m_strCenterTime = time;
-        msg.m_strWorkDateB = workDate;
-        msg.m_strPreWkDate = lastWorkDate;
-        outflow::FillHeader(msg, "702", outflow::SendStamp{workDate, centre, time}, '9');
-
-        NameList list(";");
-        Recipients(lib, named, list);
-        // An all-banks task also puts the notice on each bank's file queue.
-        return SendToEach(lib, msg, list, named.IsEmpty(), [&](const CString& bank) {
-                   CString padded;
-                   padded.Format("%-14s", static_cast<const char*>(bank));
-                   msg.m_strDstAddr = padded;
-                   msg.m_strRecvBnkCode = padded;
-               }).result();
+        // An all-banks task also puts the notice on each bank's file queue;
+        // the bank is written padded to 14 and never cut.
+        return SendNotice(
+            lib, msg, "702", workDate, centre, named, named.IsEmpty(), [&]() { msg.m_strPreWkDate = lastWorkDate; },
+            [&](const CString& bank) {
+                CString padded;
+                padded.Format("%-14s", static_cast<const char*>(bank));
+                msg.m_strDstAddr = padded;
+                msg.m_strRecvBnkCode = padded;
+            });
     });
 }
 
@@ -119,7 +132,7 @@ int Send704(CWAITSINFO waitsinfo, char* retstr)
     CString named = waitsinfo.m_SBNKNO.CStr();
     CTransLibPlus lib("704", retstr);
     return RunNotice(lib, [&]() {
-        CString workDate, lastWorkDate, centre, netNo, lastNetNo, time;
+        CString workDate, lastWorkDate, centre, netNo, lastNetNo;
         lib.GetWorkDate(workDate);
         lib.GetLastWorkDate(lastWorkDate);
         lib.GetCentCode(centre, ERR_I);
@@ -129,25 +142,19 @@ int Send704(CWAITSINFO waitsinfo, char* retstr)
         if (!named.IsEmpty())
             lib.ChkAccptBnkNo(named, 0);
         CQOR704 msg;
-        if (CTransLibPlus::GetCurrentTime(time) != 0) {
-            lib.WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
-            return 2;
-        }
-        msg.m_strCenterDate = workDate;
-        msg.m_strCenterTime = time;
-        msg.m_strWorkDateB = workDate;
-        msg.m_strPreFieldWkDate = lastWorkDate;
-        msg.m_strFieldID = netNo;
-        msg.m_strPreFieldID = lastNetNo;
-        outflow::FillHeader(msg, "704", outflow::SendStamp{workDate, centre, time}, '9');
-
-        NameList list(";");
-        Recipients(lib, named, list);
-        return SendToEach(lib, msg, list, false, [&](const CString& bank) {
-                   const CString cut = bank.GetLength() > 14 ? bank.Left(14) : bank;
-                   msg.m_strDstAddr = cut;
-                   msg.m_strRecvBnkCode = cut;
-               }).result();
+        return SendNotice(
+            lib, msg, "704", workDate, centre, named, false,
+            [&]() {
+                msg.m_strPreFieldWkDate = lastWorkDate;
+                msg.m_strFieldID = netNo;
+                msg.m_strPreFieldID = lastNetNo;
+            },
+            // The bank cut to its first 14 characters.
+            [&](const CString& bank) {
+                const CString cut = bank.GetLength() > 14 ? bank.Left(14) : bank;
+                msg.m_strDstAddr = cut;
+                msg.m_strRecvBnkCode = cut;
+            });
     });
 }
 

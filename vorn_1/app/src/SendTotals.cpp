@@ -24,17 +24,6 @@
 namespace {
 
 const char* const kEveryBank = "00000000000000";
-const char* const k713Codes[] = {"001", "007", "003", "002"};
-const char* const k513Codes[] = {"011", "017", "013", "012", "022", "031", "037", "033"};
-
-template <size_t N> bool Counts(const std::string& code, const char* const (&codes)[N])
-{
-    for (const char* c : codes)
-        if (code == c)
-            return true;
-    return false;
-}
-
 // A failure written into the buffer without the sender's prefix.
 struct QueryFailed {
     std::string text;
@@ -102,7 +91,7 @@ bool Send713To(CTransLibPlus& lib, CQOR713& msg, const CString& date, const CStr
     if (rc == 0) {
         do {
             const std::string code = rows.m_TRANSCODE.CStr();
-            if (!Counts(code, k713Codes))
+            if (!qortotals::CountsIn713(code.c_str()))
                 continue;
             const double cm = rows.m_CMONEY.asDouble();
             const double dm = rows.m_DMONEY.asDouble();
@@ -177,7 +166,7 @@ int Send513(CWAITSINFO waitsinfo, char* retstr)
             }
             if (fetched != 0)
                 FailQuery("对账交易信息:数据库出错，游标提取失败，错误代码%d", fetched);
-            if (Counts(code, k513Codes) && !sums.Add<SDetail513USE>(msg, code.c_str(), "CNY", c, cm, d, dm))
+            if (qortotals::CountsIn513(code.c_str()) && !sums.Add<SDetail513USE>(msg, code.c_str(), "CNY", c, cm, d, dm))
                 TooBig("513");
         }
         rows.endQuery();

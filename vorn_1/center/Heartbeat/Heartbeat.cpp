@@ -63,13 +63,10 @@ void pinger()
 int main(int argc, char* argv[])
 {
     (void)argc;
-    if (!centerpub::StartOnce(argv[0]))
-        return 0;
+    // The configuration reader is kept until the program ends.
     SysRefDataSvr srd(false, 0);
-    if (!centerpub::ConnectDbTraced(srd))
+    if (!centerpub::StartConnected(argv[0], srd))
         return 0;
-    std::printf("开始处理...\n");
-    std::fflush(stdout);
 
     int last = kFirstRetrySeconds;
     for (;;) {

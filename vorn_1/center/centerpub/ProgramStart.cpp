@@ -73,4 +73,13 @@ bool ConnectDbTraced(SysRefDataSvr& srd)
     }
 }
 
+bool StartConnected(const char* argv0, SysRefDataSvr& srd)
+{
+    if (!StartOnce(argv0) || !ConnectDbTraced(srd))
+        return false;
+    std::printf("开始处理...\n");
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace centerpub

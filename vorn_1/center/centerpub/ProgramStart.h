@@ -33,4 +33,9 @@ void ConnectDb(SysRefDataSvr& srd);
 // =[%s] e.errInof=[%s]\n"); false then.
 bool ConnectDbTraced(SysRefDataSvr& srd);
 
+// The whole start of a program that runs once per user: StartOnce, then
+// ConnectDbTraced, then "开始处理..." and a newline on standard output.
+// false when the program is to end (with status 0).
+bool StartConnected(const char* argv0, SysRefDataSvr& srd);
+
 } // namespace centerpub

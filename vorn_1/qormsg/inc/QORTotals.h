@@ -53,6 +53,15 @@ int ReadDetail(CBaseQOR& msg, const char* szType, QORBusinessData* pBusData,
                DList<STotalsDetail>& lines, STotalsDetail* (*make)());
 } // namespace qortotals
 
+namespace qortotals {
+// Whether a netting row of the transaction code counts in a 713 (the
+// ordinary business: "001", "007", "003", "002") or a 513 (the
+// free-trade-zone business: "011", "017", "013", "012", "022", "031", "037",
+// "033"); the code must match exactly.
+bool CountsIn713(const char* code);
+bool CountsIn513(const char* code);
+} // namespace qortotals
+
 // The running totals of one totals message: each counted netting row adds
 // a line (numbered from 1, "%02d"; counts "%08d", amounts x 100 "%015.0f")
 // and enters the sums unrounded; Fill writes the totals, rounded once from
