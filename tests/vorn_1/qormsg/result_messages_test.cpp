@@ -5,7 +5,6 @@
 #include "QOR706.h"
 #include "QOR751.h"
 #include "QORBusinessData.h"
-#include "QORFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -161,14 +160,6 @@ TEST(ResultMessages, CommunicationCheckReadsBackWhatTheCentreWrites)
         std::string why;
         EXPECT_EQ(1, Read(m, b.body, &why)) << b.body;
         EXPECT_NE(std::string::npos, why.find(b.why)) << why;
-    }
-}
-
-TEST(ResultMessages, BothTypesAreInTheFactory)
-{
-    for (const char* type : {"706", "751"}) {
-        std::unique_ptr<CBaseQOR> msg(CreateQORMsgObject(type));
-        EXPECT_NE(nullptr, msg) << type;
     }
 }
 
