@@ -9,15 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "vorn_test/CentreFixture.h"
+#include "CentreTexts.h"
 
 using namespace vorn::test;
 
 namespace {
 
 const char* const kLibFaketime = VORN_LIBFAKETIME;
-
-bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
 int Count(const std::string& hay, const std::string& needle)
 {

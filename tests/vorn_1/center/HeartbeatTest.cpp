@@ -6,13 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "vorn_test/CentreFixture.h"
+#include "CentreTexts.h"
 
 using namespace vorn::test;
 
 namespace {
-
-bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
 class Heartbeat : public ::testing::Test {
 protected:

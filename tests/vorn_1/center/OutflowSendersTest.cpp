@@ -14,7 +14,7 @@
 #include "QOR706.h"
 #include "QOR513.h"
 #include "QOR713.h"
-#include "vorn_test/CentreFixture.h"
+#include "CentreTexts.h"
 
 using namespace vorn::test;
 
@@ -24,33 +24,17 @@ const char* const kLibFaketime = VORN_LIBFAKETIME;
 const char* const kQueues[] = {"QORBNK01Q", "QORBNK02Q", "QORBNK03Q"};
 const char* const kFileQueues[] = {"QORBNK01FQ", "QORBNK02FQ", "QORBNK03FQ"};
 
-bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
-std::string TypeOf(const std::string& text) { return text.size() > 14 ? text.substr(11, 3) : ""; }
 // The message identifier of a header: "Msg" and seventeen digits.
 std::string IdOf(const std::string& text)
 {
     const size_t at = text.find("Msg");
     return at == std::string::npos || at > 142 ? "" : text.substr(at, 20);
 }
-std::string Tag(const std::string& text, const std::string& name)
-{
-    const size_t at = text.find(":" + name + ":");
-    if (at == std::string::npos)
-        return "<none>";
-    const size_t from = at + name.size() + 2;
-    return text.substr(from, text.find_first_of(":}", from) - from);
-}
 std::string Block(const std::string& text)
 {
     const size_t at = text.find("{2:");
     return at == std::string::npos ? "" : text.substr(at, text.find('}', at) - at + 1);
 }
-
-struct Task {
-    int cseq;
-    std::string transcode;
-    std::map<std::string, std::string> cols;
-};
 
 class OutflowSenders : public ::testing::Test {
 protected:
@@ -68,16 +52,7 @@ protected:
 
     std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
 
-    void Add(const Task& t)
-    {
-        std::string cols = "CDATE, CSEQ, TRANSCODE",
-                    vals = "'20240102', " + std::to_string(t.cseq) + ", '" + t.transcode + "'";
-        for (const auto& [k, v] : t.cols) {
-            cols += ", " + k;
-            vals += ", " + v;
-        }
-        Sql("INSERT INTO WAITSINFO (" + cols + ") VALUES (" + vals + ")");
-    }
+    void Add(const Task& t) { AddTask(*centre, t); }
 
     // Runs Outflow until no task waits any more.
     void Run(const std::vector<Task>& tasks)
@@ -91,13 +66,7 @@ protected:
         proc.stop();
     }
 
-    std::vector<std::string> Messages(const std::string& queue)
-    {
-        std::vector<std::string> out;
-        for (MqMessage m = centre->get(queue, 0); m.got; m = centre->get(queue, 0))
-            out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> Messages(const std::string& queue) { return AllMessages(*centre, queue); }
 
     std::string Syslog() { return Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME, LOGCODE"); }
 

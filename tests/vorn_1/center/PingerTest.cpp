@@ -7,13 +7,12 @@
 #include <set>
 #include <sstream>
 
-#include "vorn_test/CentreFixture.h"
+#include "CentreTexts.h"
 
 using namespace vorn::test;
 
 namespace {
 
-bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
 const char* const kQueues[] = {"QORBNK01Q", "QORBNK02Q", "QORBNK03Q"};
 const char* const kBanks[] = {kBankUnderTest, kSecondBank, kThirdBank};
@@ -35,17 +34,6 @@ protected:
 
     std::unique_ptr<CentreWork> centre;
 };
-
-// A field of a message text: the value after ":NAME:" up to the next colon
-// or the block's end.
-std::string Tag(const std::string& text, const std::string& name)
-{
-    const size_t at = text.find(":" + name + ":");
-    if (at == std::string::npos)
-        return "<none>";
-    const size_t from = at + name.size() + 2;
-    return text.substr(from, text.find_first_of(":}", from) - from);
-}
 
 TEST_F(Pinger, ThreePassesCountMarkRecordAndSend)
 {
