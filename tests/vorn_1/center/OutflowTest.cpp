@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "vorn_test/CentreFixture.h"
+#include "CentreTexts.h"
 
 using namespace vorn::test;
 
@@ -18,16 +18,6 @@ namespace {
 
 const char* const kLibFaketime = VORN_LIBFAKETIME;
 
-bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
-
-std::string TypeOf(const std::string& text) { return text.size() > 14 ? text.substr(11, 3) : ""; }
-
-// A task row's columns (CDATE defaults to the seeded work date).
-struct Task {
-    int cseq;
-    std::string transcode;
-    std::map<std::string, std::string> cols;
-};
 
 class Outflow : public ::testing::Test {
 protected:
@@ -50,16 +40,7 @@ protected:
 
     std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
 
-    void Add(const Task& t)
-    {
-        std::string cols = "CDATE, CSEQ, TRANSCODE", vals = "'20240102', " + std::to_string(t.cseq) + ", '" +
-                                                            t.transcode + "'";
-        for (const auto& [k, v] : t.cols) {
-            cols += ", " + k;
-            vals += ", " + v;
-        }
-        Sql("INSERT INTO WAITSINFO (" + cols + ") VALUES (" + vals + ")");
-    }
+    void Add(const Task& t) { AddTask(*centre, t); }
 
     void Start() { proc.start(prog, {}, env, centre->path(), false); }
 
@@ -74,16 +55,7 @@ protected:
     std::string Pstatus(int cseq) { return Sql("SELECT PSTATUS FROM WAITSINFO WHERE CSEQ=" + std::to_string(cseq)); }
 
     // Every message on a queue, in order.
-    std::vector<std::string> Messages(const std::string& queue)
-    {
-        std::vector<std::string> out;
-        for (;;) {
-            MqMessage m = centre->get(queue, 0);
-            if (!m.got)
-                return out;
-            out.push_back(m.text);
-        }
-    }
+    std::vector<std::string> Messages(const std::string& queue) { return AllMessages(*centre, queue); }
     std::vector<std::string> Types(const std::string& queue)
     {
         std::vector<std::string> t;

@@ -39,7 +39,9 @@
 #include "QOR642.h"
 #include "QOR702.h"
 #include "QOR704.h"
+#include "QOR706.h"
 #include "QOR713.h"
+#include "QOR751.h"
 
 #include <functional>
 #include <memory>
@@ -677,7 +679,8 @@ TEST(Factory, EveryTypeCreatesItsClass)
         {"501", typeid(CQOR501)}, {"502", typeid(CQOR502)}, {"503", typeid(CQOR503)},
         {"504", typeid(CQOR504)}, {"418", typeid(CQOR418)}, {"505", typeid(CQOR505)},
         {"642", typeid(CQOR642)}, {"702", typeid(CQOR702)}, {"704", typeid(CQOR704)},
-        {"713", typeid(CQOR713)}, {"513", typeid(CQOR513)},
+        {"713", typeid(CQOR713)}, {"513", typeid(CQOR513)}, {"706", typeid(CQOR706)},
+        {"751", typeid(CQOR751)},
     };
     testing::internal::CaptureStdout();
     for (const auto& c : cases) {

@@ -119,10 +119,18 @@ TEST(NoticeMessages, LiteralTypesWriteEveryTagAndCheckTheirOwnLimits)
     n704.m_strFieldID = "2";
     const std::string b704 = Body(n704);
     EXPECT_EQ("{2::CCD:20240102:CCT:090000:RBN:10210000000001:PWD:20240102:WD0:20240102:CCH:2:PCH:1}", b704);
-    // The bank tag travels padded to 14, which the type's own read refuses.
-    std::string why;
+    // The bank tag travels padded to 14, and the type's own read takes it.
     CQOR704 back704;
-    EXPECT_EQ(1, Read(back704, b704, &why));
+    ASSERT_EQ(0, Read(back704, b704));
+    EXPECT_STREQ("10210000000001", back704.m_strRecvBnkCode);
+    EXPECT_STREQ("2", back704.m_strFieldID);
+    // A shorter bank is padded, and still read back; a longer one is not.
+    n704.m_strRecvBnkCode = "102100000001";
+    ASSERT_EQ(0, Read(back704, Body(n704)));
+    EXPECT_STREQ("102100000001  ", back704.m_strRecvBnkCode);
+    n704.m_strRecvBnkCode = "102100000000012";
+    std::string why;
+    EXPECT_EQ(1, Read(back704, Body(n704), &why));
     EXPECT_NE(std::string::npos, why.find("704报文取接收行行号出错")) << why;
 }
 
@@ -175,7 +183,11 @@ TEST(NoticeMessages, TotalsCarryTheirLinesAsFixedRecords)
     FillTotals<CQOR513, SDetail513USE>(zmq, 3);
     EXPECT_EQ(b3, Body(zmq));
 
-    // Reading: a two-digit count, records of exactly count x 54.
+    // Reading: the one-digit count the centre writes, or two digits; records
+    // of exactly count x 54.
+    CQOR713 oneDigit;
+    ASSERT_EQ(0, Read(oneDigit, b3));
+    EXPECT_EQ(3, oneDigit.m_lstDetail.size());
     std::string two = b3;
     two.replace(two.find(":DZN:3:"), 7, ":DZN:03:");
     CQOR713 back;

@@ -37,6 +37,10 @@ void FillHeader(CBaseQOR& msg, const char* type, const SendStamp& stamp, char pr
 // failure's own code and text go to the buffer and the result is false.
 // With toParticipant the participant's queue (DSF_PARTINFO) is used.
 bool SendNoting(CTransLibPlus& lib, CBaseQOR* msg, bool toParticipant);
+// The same through one of the library's ways of sending (SendMsg,
+// SendFTMsg, SendHugeMsg, SendFTHugeMsg, SendTCHugeMsg, ...).
+using SendWay = void (CTransLibPlus::*)(CBaseQOR*, int, MQAgent*);
+bool SendNoting(CTransLibPlus& lib, CBaseQOR* msg, SendWay way);
 
 // Writes a caught error of the family into the buffer.
 void WriteFamilyError(CTransLibPlus& lib, const CCommonExcp& e);
@@ -60,3 +64,15 @@ template <class Body> int RunSender(CTransLibPlus& lib, int familyResult, int ot
 int Send418(CWAITSINFO waitsinfo, char* retstr);
 int Send505(CWAITSINFO waitsinfo, char* retstr);
 int Send642(CWAITSINFO waitsinfo, char* retstr);
+int Send702(CWAITSINFO waitsinfo, char* retstr);
+int Send704(CWAITSINFO waitsinfo, char* retstr);
+int Send706(CWAITSINFO waitsinfo, char* retstr);
+int Send713(CWAITSINFO waitsinfo, char* retstr);
+int Send513(CWAITSINFO waitsinfo, char* retstr);
+int Send542(CWAITSINFO waitsinfo, char* retstr);
+
+// The bank's settlement details of the date: one NETSETDET row per netting
+// session with netting details, the sums of every transaction code of the
+// session in it (TRANSCODE "001"); a row already there stays (the insert is
+// traced as failed). Commits after each session.
+void InsertNETSETDET(const char* date, const char* bank);

@@ -42,11 +42,13 @@ void WriteFamilyError(CTransLibPlus& lib, const CCommonExcp& e)
 
 bool SendNoting(CTransLibPlus& lib, CBaseQOR* msg, bool toParticipant)
 {
+    return SendNoting(lib, msg, toParticipant ? &CTransLibPlus::SendTCMsg : &CTransLibPlus::SendMsg);
+}
+
+bool SendNoting(CTransLibPlus& lib, CBaseQOR* msg, SendWay way)
+{
     try {
-        if (toParticipant)
-            lib.SendTCMsg(msg, 0, nullptr);
-        else
-            lib.SendMsg(msg, 0, nullptr);
+        (lib.*way)(msg, 0, nullptr);
         return true;
     } catch (const CCommonExcp& e) {
         // The library raised the failure with its own code and text.

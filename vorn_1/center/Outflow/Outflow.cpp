@@ -32,13 +32,6 @@
 #include "WAITSINFO.h"
 #include "zub.h"
 
-CDatabaseException::CDatabaseException(const CString& strErrCode, const CString& strErrInfo)
-    : CQORSException(strErrCode, strErrInfo)
-{
-}
-
-CDatabaseException::~CDatabaseException() = default;
-
 namespace {
 
 const int kMaxReadFailures = 10;

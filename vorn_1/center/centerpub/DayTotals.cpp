@@ -24,52 +24,6 @@ using centerpub::Fail;
 namespace {
 
 
-const char* const k713Codes[] = {"001", "007", "003", "002"};
-const char* const k513Codes[] = {"011", "017", "013", "012", "022", "031", "037", "033"};
-
-template <size_t N> bool counts(const std::string& code, const char* const (&codes)[N])
-{
-    for (const char* c : codes)
-        if (code == c)
-            return true;
-    return false;
-}
-
-// Running totals of one message and its detail lines.
-struct Totals {
-    int cCount = 0, dCount = 0;
-    double cAmount = 0.0, dAmount = 0.0;
-    int lines = 0;
-
-    template <class Line, class Msg>
-    void add(Msg& msg, const std::string& code, const CString& currency, int c, double cm, int d, double dm)
-    {
-        Line* line = new Line;
-        line->strSerialNO.Format("%02d", ++lines);
-        line->strQORCode = code.c_str();
-        line->strCurrencyType = currency;
-        line->strLoanCount.Format("%08d", c);
-        line->strLoanAmount.Format("%015.0f", cm * 100);
-        line->strBorrowCount.Format("%08d", d);
-        line->strBorrowAmount.Format("%015.0f", dm * 100);
-        msg.m_lstDetail.linkin(line);
-        cCount += c;
-        dCount += d;
-        cAmount += cm;
-        dAmount += dm;
-    }
-
-    template <class Msg> void fill(Msg& msg) const
-    {
-        msg.m_strCreditTotalCount.Format("%08d", cCount);
-        msg.m_strCreditTotalAmount.Format("%015.0f", cAmount * 100);
-        msg.m_strDibitTotalCount.Format("%08d", dCount);
-        msg.m_strDibitTotalAmount.Format("%015.0f", dAmount * 100);
-        msg.m_strNetAmount.Format("%015.0f", std::fabs(cAmount - dAmount) * 100);
-        msg.m_strCDFlag = dAmount > cAmount ? "D" : "C";
-    }
-};
-
 template <class Msg> void fillTotalsHeader(Msg& msg, const char* type, const CString& workDate,
                                             const CString& date, const CString& currency)
 {
@@ -154,19 +108,20 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
         const int opened = sums.fetchDsfDCValue(sql);
         if (opened == -1)
             Fail("下发银行汇总对帐信息: fetchByTransCode()失败[%d]", -1);
-        Totals totals;
+        STotalsSums totals;
         if (opened == 0) {
             do {
                 Trace2(9, __FILE__, __LINE__, "Current Transcode = [%s]", sums.strTasCode.c_str());
-                if (counts(sums.strTasCode, k713Codes))
-                    totals.add<SDetail713USE>(msg, sums.strTasCode, getSysParm("070").c_str(), sums.iCCount,
-                                              sums.dCAmount, sums.iDCount, sums.dDAmount);
+                if (qortotals::CountsIn713(sums.strTasCode.c_str()) &&
+                    !totals.Add<SDetail713USE>(msg, sums.strTasCode.c_str(), getSysParm("070").c_str(),
+                                               sums.iCCount, sums.dCAmount, sums.iDCount, sums.dDAmount))
+                    Fail("713报文明细行数、笔数或金额超出字段长度[%d]", totals.lines);
             } while (sums.fetchDsfNext());
         }
         sums.endQuery();
         msg.m_strDstAddr = bankNo.c_str();
         msg.m_strEntPsCode = bankNo.c_str();
-        totals.fill(msg);
+        totals.Fill(msg);
         CCommuNode node;
         node.Init(bankNo.c_str());
         delivered = deliver(msg, node, strDate, "qor713报文保存到字符串失败") && delivered;
@@ -233,7 +188,7 @@ bool SendTotalCheckAcct_ZMQ(CString strDate, int)
             }
             CQOR513 msg;
             fillTotalsHeader(msg, "513", workDate, strDate, "CNY");
-            Totals totals;
+            STotalsSums totals;
             for (;;) {
                 std::string code;
                 int c = 0, d = 0;
@@ -241,14 +196,15 @@ bool SendTotalCheckAcct_ZMQ(CString strDate, int)
                 const int got = sums.fetchByTransCode(code, c, cm, d, dm);
                 if (got == 1)
                     break;
-                if (counts(code, k513Codes))
-                    totals.add<SDetail513USE>(msg, code, "CNY", c, cm, d, dm);
+                if (qortotals::CountsIn513(code.c_str()) &&
+                    !totals.Add<SDetail513USE>(msg, code.c_str(), "CNY", c, cm, d, dm))
+                    Fail("513报文明细行数、笔数或金额超出字段长度[%d]", totals.lines);
                 if (got != 0)
                     break;
             }
             msg.m_strDstAddr = bankNo.c_str();
             msg.m_strEntPsCode = bankNo.c_str();
-            totals.fill(msg);
+            totals.Fill(msg);
             sums.endQuery();
             CCommuNode node;
             node.InitFt(bankNo.c_str());

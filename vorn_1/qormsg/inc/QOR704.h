@@ -2,9 +2,9 @@
 // centre's date and time, the receiving bank, the previous session and its
 // work date, the new session and its work date.
 //
-// The literal scheme of QORTagMsg.h. Its "RBN" takes 5 to 12 characters,
-// while the codec writes bank tags padded to 14: a 704 the centre built does
-// not read back.
+// The literal scheme of QORTagMsg.h. Its "RBN" takes 5 to 14 characters,
+// so a 704 the centre built, its bank padded to 14 by the codec, reads
+// back.
 #pragma once
 
 #include "QORTagMsg.h"

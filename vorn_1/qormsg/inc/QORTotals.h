@@ -5,7 +5,7 @@
 //
 // Body: eleven tags of fixed length (WD0, CCD, CID, ECD, CUN, DJN, DJA, JJN,
 // JJA, AFL, 92A, all mandatory, the literal scheme of QORTagMsg.h), then DZN,
-// the number of detail lines ("%d" when written, exactly two digits when
+// the number of detail lines ("%d" when written, one or two digits when
 // read), and, when there is a line, DTM: the lines as 54-character records
 // one after the other (the layout of STotalsDetailMap). A field longer than
 // its slot is cut; a shorter one is left-aligned and blank-padded.
@@ -52,6 +52,68 @@ int Unpack(const CString& text, int count, DList<STotalsDetail>& lines, STotalsD
 int ReadDetail(CBaseQOR& msg, const char* szType, QORBusinessData* pBusData,
                DList<STotalsDetail>& lines, STotalsDetail* (*make)());
 } // namespace qortotals
+
+namespace qortotals {
+// Whether a netting row of the transaction code counts in a 713 (the
+// ordinary business: "001", "007", "003", "002") or a 513 (the
+// free-trade-zone business: "011", "017", "013", "012", "022", "031", "037",
+// "033"); the code must match exactly.
+bool CountsIn713(const char* code);
+bool CountsIn513(const char* code);
+} // namespace qortotals
+
+// The running totals of one totals message: each counted netting row adds
+// a line (numbered from 1, "%02d"; counts "%08d", amounts x 100 "%015.0f")
+// and enters the sums unrounded; Fill writes the totals, rounded once from
+// the sums, the side ("C" when the credits are at least the debits) and the
+// net amount. A line number, count or amount too big for its field is
+// refused (Add false, nothing added; Fits false), never cut.
+struct STotalsSums {
+    int cCount = 0, dCount = 0;
+    double cAmount = 0.0, dAmount = 0.0;
+    int lines = 0;
+
+    static bool FitsCount(long long n) { return n >= 0 && n <= 99999999LL; }
+    static bool FitsAmount(double a) { return a * 100 < 999999999999999.5 && a * 100 > -0.5; }
+    // Whether the sums fit the total fields.
+    bool Fits() const
+    {
+        return FitsCount(cCount) && FitsCount(dCount) && FitsAmount(cAmount) && FitsAmount(dAmount);
+    }
+
+    template <class Line, class Msg>
+    bool Add(Msg& msg, const char* code, const CString& currency, int c, double cm, int d, double dm)
+    {
+        if (lines >= 99 || !FitsCount(c) || !FitsCount(d) || !FitsAmount(cm) || !FitsAmount(dm) ||
+            !FitsCount(static_cast<long long>(cCount) + c) || !FitsCount(static_cast<long long>(dCount) + d))
+            return false;
+        Line* line = new Line;
+        line->strSerialNO.Format("%02d", ++lines);
+        line->strQORCode = code;
+        line->strCurrencyType = currency;
+        line->strLoanCount.Format("%08d", c);
+        line->strLoanAmount.Format("%015.0f", cm * 100);
+        line->strBorrowCount.Format("%08d", d);
+        line->strBorrowAmount.Format("%015.0f", dm * 100);
+        msg.m_lstDetail.linkin(line);
+        cCount += c;
+        dCount += d;
+        cAmount += cm;
+        dAmount += dm;
+        return true;
+    }
+
+    template <class Msg> void Fill(Msg& msg) const
+    {
+        msg.m_strCreditTotalCount.Format("%08d", cCount);
+        msg.m_strCreditTotalAmount.Format("%015.0f", cAmount * 100);
+        msg.m_strDibitTotalCount.Format("%08d", dCount);
+        msg.m_strDibitTotalAmount.Format("%015.0f", dAmount * 100);
+        const bool credit = cAmount >= dAmount;
+        msg.m_strCDFlag = credit ? "C" : "D";
+        msg.m_strNetAmount.Format("%015.0f", (credit ? cAmount - dAmount : dAmount - cAmount) * 100);
+    }
+};
 
 // D: the message class; Detail: its line type (derived from STotalsDetail).
 template <class D, class Detail> class CQORTotalsMsg : public CQORLiteralMsg<D> {

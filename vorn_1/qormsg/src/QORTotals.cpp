@@ -28,6 +28,22 @@ const int kRecordLen = static_cast<int>(sizeof(STotalsDetailMap));
 
 } // namespace
 
+namespace {
+const char* const k713Codes[] = {"001", "007", "003", "002"};
+const char* const k513Codes[] = {"011", "017", "013", "012", "022", "031", "037", "033"};
+
+template <size_t N> bool In(const char* code, const char* const (&codes)[N])
+{
+    for (const char* c : codes)
+        if (std::strcmp(code, c) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+bool CountsIn713(const char* code) { return In(code, k713Codes); }
+bool CountsIn513(const char* code) { return In(code, k513Codes); }
+
 int Pack(DList<STotalsDetail>& lines, CString& text)
 {
     const int count = static_cast<int>(lines.size());
@@ -67,7 +83,7 @@ int ReadDetail(CBaseQOR& msg, const char* szType, QORBusinessData* pBusData, DLi
 {
     CString strCount;
     try {
-        pBusData->GetTag("DZN", strCount, 0, TAG_NUMBER, 2, 2);
+        pBusData->GetTag("DZN", strCount, 0, TAG_NUMBER, 1, 2);
     } catch (CommException&) {
         msg.SetErrMsg("%s报文取业务对帐信息数出错", szType);
         return 1;

@@ -24,6 +24,9 @@ int CheckProcNum(const char* pName);
 // missing program is not counted as done.
 int qorsexec(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
              const char* szAgr3);
+// As qorsexec, with the error number of a failed start in *pErr (0 when the
+// start succeeded or the fork itself failed).
+int qorsexecErr(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2, int* pErr);
 // Behaves exactly like qorsexec.
 int qorsexecforce(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
                   const char* szAgr3);

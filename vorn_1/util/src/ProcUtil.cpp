@@ -66,8 +66,11 @@ int countListing(const char* pName, const std::string& listing)
     return count;
 }
 
-int startProgram(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2)
+int startProgram(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
+                 int* pErr = nullptr)
 {
+    if (pErr != nullptr)
+        *pErr = 0;
     int pipefd[2];
     if (pipe2(pipefd, O_CLOEXEC) != 0)
         return -1;
@@ -94,6 +97,8 @@ int startProgram(const char* szProgName, const char* szAg0, const char* szAgr1, 
         n = read(pipefd[0], &err, sizeof err);
     } while (n < 0 && errno == EINTR);
     close(pipefd[0]);
+    if (n > 0 && pErr != nullptr)
+        *pErr = err;
     return n > 0 ? -1 : 0;
 }
 
@@ -119,4 +124,9 @@ int qorsexecforce(const char* szProgName, const char* szAg0, const char* szAgr1,
                   const char*)
 {
     return startProgram(szProgName, szAg0, szAgr1, szAgr2);
+}
+
+int qorsexecErr(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2, int* pErr)
+{
+    return startProgram(szProgName, szAg0, szAgr1, szAgr2, pErr);
 }

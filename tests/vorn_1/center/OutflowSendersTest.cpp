@@ -1,0 +1,315 @@
+// Outflow's senders of 702, 704, 706, 713 and 513 on a seeded centre, each
+// task run by Outflow as a process under libfaketime (its five-second
+// pauses pass quickly): what each bank's queues receive, what the tables
+// hold afterwards, and what a missed bank or a refusal leaves in the system
+// log. The totals and netting results are read back by their own classes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "QOR706.h"
+#include "QOR513.h"
+#include "QOR713.h"
+#include "CentreTexts.h"
+
+using namespace vorn::test;
+
+namespace {
+
+const char* const kLibFaketime = VORN_LIBFAKETIME;
+const char* const kQueues[] = {"QORBNK01Q", "QORBNK02Q", "QORBNK03Q"};
+const char* const kFileQueues[] = {"QORBNK01FQ", "QORBNK02FQ", "QORBNK03FQ"};
+
+// The message identifier of a header: "Msg" and seventeen digits.
+std::string IdOf(const std::string& text)
+{
+    const size_t at = text.find("Msg");
+    return at == std::string::npos || at > 142 ? "" : text.substr(at, 20);
+}
+std::string Block(const std::string& text)
+{
+    const size_t at = text.find("{2:");
+    return at == std::string::npos ? "" : text.substr(at, text.find('}', at) - at + 1);
+}
+
+class OutflowSenders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        centre = std::make_unique<CentreWork>();
+        centre->loadConfig();
+        prog = centre->file("Outflow");
+        std::filesystem::create_symlink(binPath("Outflow"), prog);
+        env = centre->env();
+        env["LD_PRELOAD"] = kLibFaketime;
+        env["FAKETIME"] = "@2024-01-02 09:00:00 x10";
+        env["FAKETIME_DONT_RESET"] = "1";
+    }
+
+    std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
+
+    void Add(const Task& t) { AddTask(*centre, t); }
+
+    // Runs Outflow until no task waits any more.
+    void Run(const std::vector<Task>& tasks)
+    {
+        for (const Task& t : tasks)
+            Add(t);
+        proc.start(prog, {}, env, centre->path(), false);
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE PSTATUS='00'") == "0"; }, 90,
+                            100))
+            << proc.out() << "\n" << proc.err();
+        proc.stop();
+    }
+
+    std::vector<std::string> Messages(const std::string& queue) { return AllMessages(*centre, queue); }
+
+    std::string Syslog() { return Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME, LOGCODE"); }
+
+    std::unique_ptr<CentreWork> centre;
+    std::string prog;
+    Env env;
+    BackgroundProcess proc;
+};
+
+TEST_F(OutflowSenders, SwitchNoticesToOneBankAndToAll)
+{
+    Run({
+        {1, "702", {{"SBNKNO", "'10210000000001'"}}},
+        {2, "702", {}},
+        {3, "704", {{"SBNKNO", "'10310000000002'"}}},
+        {4, "704", {}},
+        {5, "702", {{"SBNKNO", "'NOSUCHBANK'"}}},
+    });
+    // The unknown bank reached nobody: retried, then set aside.
+    EXPECT_EQ("5|01", Sql("SELECT CSEQ || '|' || PSTATUS FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), "Send702:[8000]")) << Syslog();
+
+    std::set<std::string> allIds702, allIds704;
+    for (int b = 0; b < 3; ++b) {
+        std::map<std::string, int> count;
+        for (const std::string& m : Messages(kQueues[b])) {
+            ++count[TypeOf(m)];
+            const std::string rbn = Tag(m, "RBN");
+            ASSERT_EQ(14u, rbn.size()) << m;
+            EXPECT_EQ("20240102", Tag(m, "WD0"));
+            EXPECT_EQ("20240101", Tag(m, "PWD"));
+            if (TypeOf(m) == "704") {
+                EXPECT_EQ("1", Tag(m, "CCH"));
+                EXPECT_EQ("0", Tag(m, "PCH"));
+            }
+        }
+        // Bank 1: its own 702 and the all-banks one; bank 2: its own 704.
+        EXPECT_EQ(b == 0 ? 2 : 1, count["702"]) << kQueues[b];
+        EXPECT_EQ(b == 1 ? 2 : 1, count["704"]) << kQueues[b];
+        // The file queue has only the all-banks 702, under the same
+        // identifier as on the ordinary queue.
+        const std::vector<std::string> files = Messages(kFileQueues[b]);
+        ASSERT_EQ(1u, files.size()) << kFileQueues[b];
+        EXPECT_EQ("702", TypeOf(files[0]));
+        allIds702.insert(IdOf(files[0]));
+    }
+    EXPECT_EQ(1u, allIds702.size()) << "one identifier for every bank of a task";
+}
+
+TEST_F(OutflowSenders, SessionNoticeRefusedWhileTheSystemIsClosed)
+{
+    Sql("UPDATE SYSPARM SET PARMVALUE='01' WHERE CODE='012'");
+    Run({{1, "704", {{"SBNKNO", "'10210000000001'"}}}});
+    EXPECT_EQ("01", Sql("SELECT PSTATUS FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), "Outflow: Send704:[1099]业务截止")) << Syslog();
+    for (const char* q : kQueues)
+        EXPECT_EQ(0, centre->depth(q)) << q;
+}
+
+TEST_F(OutflowSenders, NettingResultPerSession)
+{
+    Sql("UPDATE SYSPARM SET PARMVALUE='3' WHERE CODE='005'");
+    // Session 1 has two codes (summed into one settlement row), session 3
+    // one, session 2 none.
+    Sql("INSERT INTO BNETRESDET VALUES "
+        "('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00),"
+        "('20240102', 1, '10210000000001', '007', 1, 0.50, 3, 0.25),"
+        "('20240102', 3, '10210000000001', '001', 4, 300.00, 0, 0),"
+        "('20240102', 1, '10310000000002', '001', 9, 9.00, 9, 9.00)");
+    Run({
+        {1, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "3"}}},
+        {2, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "2"}}},
+        {3, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "1"}}},
+        {4, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "1"}}},
+    });
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    EXPECT_EQ("1|1|001|3|100.50|4|200.25\n3|3|001|4|300.00|0|0.00",
+              Sql("SELECT SETNO, NETNO, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM NETSETDET "
+                  "WHERE SETWRKDATE='20240102' AND WRKDATE='20240102' AND BNKNO='10210000000001' ORDER BY SETNO"));
+    EXPECT_EQ("2", Sql("SELECT COUNT(*) FROM NETSETDET"));
+
+    const std::vector<std::string> sent = Messages(kQueues[0]);
+    ASSERT_EQ(4u, sent.size());
+    const std::string rec1 = "2024010201" "00000003" "000000000010050" "00000004" "000000000020025" "D"
+                             "000000000009975";
+    struct Expect {
+        int records;
+        std::string det;
+    } expect[] = {
+        {1, "2024010203" "00000004" "000000000030000" "00000000" "000000000000000" "C" "000000000030000"},
+        {0, ""},
+        {1, rec1},
+        {1, rec1}, // the second run sends the rows as they are
+    };
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ("706", TypeOf(sent[i]));
+        CQOR706 back;
+        ASSERT_EQ(0, back.BodyFromString(Block(sent[i]).c_str(), 0)) << back.m_strErrMsg << sent[i];
+        EXPECT_STREQ("10210000000001", back.m_strBankID);
+        EXPECT_EQ(expect[i].records, back.m_lstDetail.size()) << i;
+        EXPECT_EQ(expect[i].records ? expect[i].det : "<none>", Tag(sent[i], "DET")) << i;
+    }
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM SYSLOG"));
+}
+
+TEST_F(OutflowSenders, TotalsToEveryBankAndFreeTradeTotals)
+{
+    // Amounts with a third decimal show the totals rounded once from the
+    // unrounded sums.
+    Sql("ALTER TABLE BNETRESDET ALTER COLUMN CMONEY TYPE NUMERIC(17,3)");
+    Sql("INSERT INTO BNETRESDET VALUES "
+        "('20240102', 1, '10210000000001', '001', 1, 1.004, 0, 0),"
+        "('20240102', 2, '10210000000001', '001', 2, 2.004, 1, 0.50),"
+        "('20240102', 1, '10210000000001', '011', 5, 7.000, 0, 0),"
+        "('20240102', 1, '10210000000001', '013', 1, 1.000, 1, 3.00)");
+    Run({
+        {1, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'00000000000000'"}}},
+        {2, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+    });
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM SYSLOG"));
+
+    std::set<std::string> ids, cids;
+    std::string m513;
+    for (int b = 0; b < 3; ++b) {
+        const std::vector<std::string> sent = Messages(kQueues[b]);
+        ASSERT_EQ(b == 0 ? 2u : 1u, sent.size()) << kQueues[b];
+        const std::string& m = sent[0];
+        ASSERT_EQ("713", TypeOf(m));
+        ids.insert(IdOf(m));
+        cids.insert(Tag(m, "CID"));
+        CQOR713 back;
+        ASSERT_EQ(0, back.BodyFromString(Block(m).c_str(), 0)) << back.m_strErrMsg << m;
+        if (b == 0) {
+            EXPECT_EQ("00000003", Tag(m, "DJN"));
+            EXPECT_EQ("000000000000301", Tag(m, "DJA"));
+            EXPECT_EQ("00000001", Tag(m, "JJN"));
+            EXPECT_EQ("000000000000050", Tag(m, "JJA"));
+            EXPECT_EQ("C", Tag(m, "AFL"));
+            EXPECT_EQ("000000000000251", Tag(m, "92A"));
+            EXPECT_EQ("2", Tag(m, "DZN"));
+            EXPECT_EQ(std::string("01" "001" "CNY" "00000001" "000000000000100" "00000000" "000000000000000") +
+                          "02" "001" "CNY" "00000002" "000000000000200" "00000001" "000000000000050",
+                      Tag(m, "DTM"));
+            m513 = sent[1];
+            ASSERT_EQ(2, back.m_lstDetail.size());
+        } else {
+            // No netting rows: zeros, "C", no lines.
+            EXPECT_EQ("00000000", Tag(m, "DJN"));
+            EXPECT_EQ(std::string(15, '0'), Tag(m, "92A"));
+            EXPECT_EQ("C", Tag(m, "AFL"));
+            EXPECT_EQ("0", Tag(m, "DZN"));
+            EXPECT_EQ("<none>", Tag(m, "DTM"));
+            EXPECT_EQ(0, back.m_lstDetail.size());
+        }
+    }
+    EXPECT_EQ(1u, ids.size());
+    EXPECT_EQ(1u, cids.size());
+    EXPECT_EQ(32u, cids.begin()->size());
+
+    // The 513 of the bank: the free-trade-zone codes only, one line each.
+    ASSERT_EQ("513", TypeOf(m513));
+    CQOR513 back;
+    ASSERT_EQ(0, back.BodyFromString(Block(m513).c_str(), 0)) << back.m_strErrMsg << m513;
+    EXPECT_EQ("CNY", Tag(m513, "CUN"));
+    EXPECT_EQ("00000006|000000000000800|00000001|000000000000300|C|000000000000500|2",
+              Tag(m513, "DJN") + "|" + Tag(m513, "DJA") + "|" + Tag(m513, "JJN") + "|" + Tag(m513, "JJA") + "|" +
+                  Tag(m513, "AFL") + "|" + Tag(m513, "92A") + "|" + Tag(m513, "DZN"));
+    const std::string dtm = Tag(m513, "DTM");
+    ASSERT_EQ(108u, dtm.size());
+    std::set<std::string> codes{dtm.substr(2, 3), dtm.substr(56, 3)};
+    EXPECT_EQ((std::set<std::string>{"011", "013"}), codes);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutflowSenders, AMissedBankIsANoteAndTheTaskIsRemoved)
+{
+    Run({
+        {1, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'NOSUCHBANK'"}, {"CURRNETNO", "1"}}},
+        {2, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'NOSUCHBANK'"}}},
+        {3, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'NOSUCHBANK'"}}},
+    });
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    const std::string log = Syslog();
+    for (const char* type : {"706", "713", "513"})
+        EXPECT_TRUE(Has(log, std::string("1601 Outflow: Send") + type + ":[8000]")) << type << "\n" << log;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutflowSenders, FundFlowCodeList)
+{
+    Sql("DELETE FROM MFLOW_TRANSCODE_REL;"
+        "INSERT INTO MFLOW_TRANSCODE_REL (MFLOW, TRANSCODE) VALUES ('12', '1'), ('1101', '001'), ('3100', '011');"
+        // Two active indirect banks: only the first the query returns gets
+        // the list. The centre's own row, made an active direct bank, is
+        // skipped.
+        "INSERT INTO BNKINFO (BNKNO, BNKSTATUS, ZIPCODE, BNKTYPE, QUENAME, FILEQUENQME) VALUES "
+        "('10510000000005', '00', '1', '0', 'QORBNK01Q', 'QORIND05FQ'),"
+        "('10610000000006', '00', '1', '0', 'QORBNK01Q', 'QORIND06FQ');"
+        "UPDATE BNKINFO SET BNKSTATUS='00', ZIPCODE='0' WHERE BNKNO='99900000000000'");
+    for (const char* q : {"QORIND05FQ", "QORIND06FQ"})
+        centre->defineQueue(q);
+    Run({
+        {1, "542", {{"SBNKNO", "'10210000000001'"}}},
+        {2, "542", {}},
+        {3, "542", {{"SBNKNO", "'NOSUCHBANK'"}}},
+    });
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), "1601 Outflow: Send542:[")) << Syslog();
+
+    const std::string records = std::string("00000001") + "  12" + "  1" + "00000002" + "1101" + "001" +
+                                "00000003" + "3100" + "011";
+    // The named bank's list, then the all-receivers one.
+    for (int i = 0; i < 2; ++i) {
+        const MqMessage m = centre->get("QORBNK01FQ", 0);
+        ASSERT_TRUE(m.got) << i;
+        EXPECT_EQ("542", TypeOf(m.text));
+        const std::string seq = Tag(m.file, "CLZ");
+        ASSERT_EQ(32u, seq.size()) << m.file;
+        EXPECT_EQ("{2::CLZ:" + seq + ":WD0:20240102:DTN:3:DET:" + records + "}", m.file);
+    }
+    for (const char* q : {"QORBNK02FQ", "QORBNK03FQ", "QORTC01RFQ", "QORTC02RFQ"}) {
+        const MqMessage m = centre->get(q, 0);
+        ASSERT_TRUE(m.got) << q;
+        EXPECT_TRUE(Has(m.file, records)) << q;
+    }
+    EXPECT_EQ(1u, Messages("QORIND05FQ").size() + Messages("QORIND06FQ").size());
+    EXPECT_EQ(0, centre->depth("QORCENTERFQ"));
+}
+
+TEST_F(OutflowSenders, FundFlowCodeListOfAnEmptyTableFails)
+{
+    Sql("DELETE FROM MFLOW_TRANSCODE_REL");
+    Run({{1, "542", {{"SBNKNO", "'10210000000001'"}}}});
+    EXPECT_EQ("01", Sql("SELECT PSTATUS FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), "这个mflow_transcode_rel.find--失败")) << Syslog();
+    EXPECT_EQ(0, centre->depth("QORBNK01FQ"));
+}
+
+} // namespace
