@@ -43,8 +43,11 @@ void TraceFileSent(const char* szFilePath)
 
 void NoMessage()
 {
+#ifndef QOR_SIMU
+    // The simulator tree's agent returns 1 without a word.
     printf("MQServer:没有接收到消息\n");
     fflush(stdout);
+#endif
 }
 
 CString NewReceivedFile()
@@ -263,6 +266,12 @@ int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMs
     MQMsgInfo msg(0);
     PrepareSend(msg, szMsgID, m_buffer, nMsgLen, 0);
 
+#ifdef QOR_SIMU
+    // The simulator tree sends a file only when a name is given: an empty
+    // name sends the text alone.
+    if (szFilePath != nullptr && szFilePath[0] == '\0')
+        szFilePath = nullptr;
+#endif
     CFile file;
     if (szFilePath != nullptr) {
         if (!file.Open(szFilePath, O_RDONLY, 0)) {
