@@ -23,6 +23,6 @@ public:
 
     zub::SQLRtn_t deleteByPK() override;
     zub::SQLRtn_t updateByPK() override;
-    zub::SQLRtn_t findByPK() override;
+    entity::RowRtn findByPK() override;
     zub::SQLRtn_t updateByPKex(const std::string& whereCase) override;
 };

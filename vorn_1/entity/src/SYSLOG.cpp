@@ -19,7 +19,7 @@ const entity::Table& CSYSLOG::table() {
 
 ENTITY_ROW_CLASS_IMPL(CSYSLOG)
 
-zub::SQLRtn_t CSYSLOG::findByPK() {
+entity::RowRtn CSYSLOG::findByPK() {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();
