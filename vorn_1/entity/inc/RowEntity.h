@@ -64,6 +64,8 @@ const RowRtn kRowNotFound = 100;
 const RowRtn kRowDuplicate = -803;
 #else
 using RowRtn = zub::SQLRtn_t;
+const RowRtn kRowNotFound = zub::eSQLRtnNotFound;
+const RowRtn kRowDuplicate = zub::eSQLRtnDuplicate;
 #endif
 
 // One column of a table: its name, whether it belongs to the key, and the SQL
