@@ -24,7 +24,7 @@ template <class Row>
 CString FileQueueOf(Row& row, const CString& strDst, CString (*queueOf)(const Row&))
 {
     const int nResult = row.findByPK();
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, ERR_FATAL);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, ERR_DB_BNKINFO_INIT, ERR_FATAL);
@@ -130,7 +130,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             bank.m_BNKNO = static_cast<const char*>(strDst);
             const int nResult = bank.findByPK();
             CString strQueue;
-            if (nResult == zub::eSQLRtnNotFound) {
+            if (nResult == entity::kRowNotFound) {
                 // An empty queue name: the put fails in the transport.
                 Trace2(9, __FILE__, __LINE__, "bnkInfo.findByPK() = eSQLRtnNotFound");
             } else if (nResult != zub::eSQLRtnOK) {
