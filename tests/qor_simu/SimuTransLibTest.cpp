@@ -62,4 +62,44 @@ TEST_F(SimuTransLibTest, FreeTradeHugeSendNeedsAnFtbnkmqinfoRow)
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(SimuTransLibTest, LookupsTakeOneHundredAsTheMissingRow)
+{
+    CTransLibPlus lib("001", true, nullptr);
+    CString strCode("777");
+    try {
+        lib.ChkQORCode(strCode);
+        ADD_FAILURE() << "no exception";
+    } catch (CTranExcpPlus& e) {
+        EXPECT_EQ(Str(e.GetErrCode()), "1099");
+        EXPECT_EQ(Str(e.GetErrInfo()), "业务类型审核失败");
+        EXPECT_EQ(e.gettype(), ERR_B_I__VFY);
+    }
+    CString strBank("99999999999999");
+    try {
+        lib.ChkInitBnkNo(strBank, 1);
+        ADD_FAILURE() << "no exception";
+    } catch (CTranExcpPlus& e) {
+        EXPECT_EQ(Str(e.GetErrCode()), "1099");
+        EXPECT_EQ(Str(e.GetErrInfo()), "发起行不存在--99999999999999");
+        EXPECT_EQ(e.gettype(), ERR_B_I__VFY);
+    }
+}
+
+TEST_F(SimuTransLibTest, ReceiptsDrawNoSequenceValue)
+{
+    const std::string before = committed("SELECT nextval('message_seq')");
+    testing::internal::CaptureStderr();
+    {
+        CTransLibPlus lib("001", true, nullptr);
+        CQOR999 answered;
+        answered.m_strScrAddr = "10310000000002";
+        lib.SendQOR009(CString("0000"), CString("ok"), CString("10310000000002"), CString("5"), &answered,
+                       nullptr);
+        lib.SendQOR099(CString("0000"), CString("ok"), CString("10310000000002"), CString("6"), &answered,
+                       nullptr);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::stoll(committed("SELECT nextval('message_seq')")), std::stoll(before) + 1);
+}
+
 } // namespace

@@ -40,8 +40,8 @@ void InsertIntoCredictInfo(ERR_TYPE type, CQOR001* pQOR001, CString& strErrCode,
                            CString& strNetNo, CString& strWorkDate, const char* szDestMac);
 
 // The business receipt 009 to strRecvBnkCode, always with the centre
-// (system parameter "000") as its sender; the reply number is the next
-// value of message_seq. Failures become SYSLOG rows; nothing is thrown.
+// (system parameter "000") as its sender; the reply number is the rotating
+// index (no sequence value is drawn). Failures become SYSLOG rows; nothing is thrown.
 void SendQOR009(CString& strWorkDate, const CString& strErrCode, const CString& strErrDesc,
                 const CString& strRecvBnkCode, CString& strSrcSeqNO, CCommuNode& CommuNode, CBaseQOR* MsgIn,
                 CSYSPARM& myparm, MQAgent* pMQAgent);

@@ -5,7 +5,6 @@
 #include "BNKTRANS.h"
 #include "CREDITINFO.h"
 #include "CommuNode.h"
-#include "Database.h"
 #include "DbConn.h"
 #include "LocalTime.h"
 #include "MsgIdent.h"
@@ -311,12 +310,9 @@ void SendQOR009(CString& strWorkDate, const CString& strErrCode, const CString& 
         }
         strTime.Format("%02d%02d%02d", tmNow.tm_hour, tmNow.tm_min, tmNow.tm_sec);
     }
-    // The reply number: the next value of the centre's sequence.
-    int nSeq = 0;
-    if (Database("").getNextSeqno(nSeq) != 0) {
-        InsertSyslogInt(strWorkDate, 9999, "取中心返回流水失败", strType, pBank, &strSrcSeqNO, LOGTYP_ERR);
-        return;
-    }
+    // The reply number: no sequence value is drawn; the rotating index
+    // stands in (the transaction library's receipts do the same).
+    const int nSeq = GetOnlyIndex();
     myparm.setPrimaryKey("000");
     const int nResult = myparm.findByPK();
     if (nResult != 0) {
