@@ -24,7 +24,7 @@ public:
     // The pattern's insert, after the text columns' bytes that are not GBK
     // were escaped in place ("\xHH", GbkText.h; the note kept within 1,023
     // bytes): a note quoting a malformed text is stored, never refused.
-    zub::SQLRtn_t insert() override;
+    entity::RowRtn insert() override;
     zub::SQLRtn_t deleteByPK() override;
     zub::SQLRtn_t updateByPK() override;
     entity::RowRtn findByPK() override;

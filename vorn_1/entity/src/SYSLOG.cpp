@@ -22,7 +22,7 @@ void EscapeColumn(zub::db::DString& column, int nMax)
 
 } // namespace
 
-zub::SQLRtn_t CSYSLOG::insert() {
+entity::RowRtn CSYSLOG::insert() {
     EscapeColumn(m_WRKDATE, -1);
     EscapeColumn(m_PRONAME, -1);
     EscapeColumn(m_LOGCODE, -1);
