@@ -47,13 +47,14 @@ TEST(SimuDictionary, EndsAfter144TagRowsOfThreeKinds)
     EXPECT_EQ(g_TagDict[TI_MAX].name, nullptr);
     EXPECT_EQ(g_TagDict[TI_MAX].minlen, 0);
     EXPECT_EQ(g_TagDict[TI_MAX].maxlen, 0);
-    int kinds[4] = {0, 0, 0, 0};
+    int kinds[5] = {0, 0, 0, 0, 0};
     for (int i = 0; i < TI_MAX; ++i) {
         ASSERT_NE(g_TagDict[i].name, nullptr) << i;
-        ASSERT_TRUE(g_TagDict[i].type >= 0 && g_TagDict[i].type <= 3) << i;
+        ASSERT_TRUE(g_TagDict[i].type >= 0 && g_TagDict[i].type <= TAG_BANKNO) << i;
         ++kinds[g_TagDict[i].type];
     }
-    EXPECT_EQ(kinds[TAG_TEXT], 106);
+    // The bank-number rows are text rows checked as bank numbers.
+    EXPECT_EQ(kinds[TAG_TEXT] + kinds[TAG_BANKNO], 106);
     EXPECT_EQ(kinds[TAG_DATE], 10);
     EXPECT_EQ(kinds[TAG_CHINESE], 0);
     EXPECT_EQ(kinds[TAG_NUMBER], 28);
