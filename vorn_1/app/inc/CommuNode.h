@@ -11,6 +11,8 @@
 // queue the row object then holds, so the send fails later with "9301".
 // Setting a node up again replaces its transport. A node is never copied.
 //
+// The simulator tree's build (QOR_SIMU): Init(bank) and InitFt do nothing.
+//
 // Sending: a null message throws CQORSException "9301"; a node without a
 // transport, or the agent variant without an agent, CCommuException "8000";
 // otherwise the transport's result (0) or its exception.

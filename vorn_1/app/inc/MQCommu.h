@@ -11,6 +11,9 @@
 // destination: $QORSLOGPATH/YYYYMMDD/<destination>YYYYMMDD.log, errors at
 // level 0, the text (secrets masked) and the body file path at level 9.
 //
+// The simulator tree's build (QOR_SIMU) records nothing in the message
+// record and does not trace the text of the send over its own connection.
+//
 // Failures are thrown, never retried: CMsgException "9301" when the message
 // cannot be written as text, CCommuException "9301" when the queue manager
 // cannot be reached or the put fails, "8000" when the agent variant gets no

@@ -140,12 +140,24 @@ public:
                     const CString& strSrcSubDate, const CBaseQOR* MsgIn, MQAgent* pMQAgent);
     void SendQOR999(QORSMSGIDX idx, const CString& strRecvBnkCode, const CString& strSrcSeqNO,
                     const CString& strSrcSubDate, const CBaseQOR* MsgIn, MQAgent* pMQAgent);
+#ifdef QOR_SIMU
+    // The simulator tree's receipts have no reply flag: the centre always
+    // sends them, and their number is the rotating index (no sequence value
+    // is drawn).
+    void SendQOR009(const CString& strErrCode, const CString& strErrDesc,
+                    const CString& strRecvBnkCode, const CString& strSrcSeqNO,
+                    const CBaseQOR* MsgIn, MQAgent* pMQAgent);
+    void SendQOR099(const CString& strErrCode, const CString& strErrDesc,
+                    const CString& strRecvBnkCode, const CString& strSrcSeqNO,
+                    const CBaseQOR* MsgIn, MQAgent* pMQAgent);
+#else
     void SendQOR009(const CString& strErrCode, const CString& strErrDesc,
                     const CString& strRecvBnkCode, const CString& strSrcSeqNO,
                     const CBaseQOR* MsgIn, MQAgent* pMQAgent, int Replyflag);
     void SendQOR099(const CString& strErrCode, const CString& strErrDesc,
                     const CString& strRecvBnkCode, const CString& strSrcSeqNO,
                     const CBaseQOR* MsgIn, MQAgent* pMQAgent, int Replyflag);
+#endif
 
     // Read access for callers and tests.
     int GetInitBnkCommType() const { return InitBnkCommType; }

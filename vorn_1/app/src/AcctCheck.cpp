@@ -76,7 +76,7 @@ CString CheckAcctKind(CString strAcct, CString strBankNo, int iCheckType)
         Trace2(9, __FILE__, __LINE__, "corpacct[%d] kind[%s]\n", nResult, static_cast<const char*>(strKind));
         return strKind;
     }
-    if (nResult != zub::eSQLRtnNotFound)
+    if (nResult != entity::kRowNotFound)
         throw CDBExcpPlus(nResult, ERR_DB_BANKACCT_QUE, ERR_B_I__DB);
     CNEW_PERSONACCT person;
     nResult = ReadAcct(person, strBankNo, strAcct);
@@ -85,7 +85,7 @@ CString CheckAcctKind(CString strAcct, CString strBankNo, int iCheckType)
         Trace2(9, __FILE__, __LINE__, "personacct[%d] kind[%s]\n", nResult, static_cast<const char*>(strKind));
         return strKind;
     }
-    if (nResult != zub::eSQLRtnNotFound)
+    if (nResult != entity::kRowNotFound)
         throw CDBExcpPlus(nResult, ERR_DB_BANKACCT_QUE, ERR_B_I__DB);
     return "NOR";
 }
@@ -122,11 +122,11 @@ void CheckDBAcct(CString strAcct, CString strBankNo, CString strMFlow)
             throw CTranExcpPlus("1008", kPayStateWrong, ERR_B_I__VFY);
         return;
     }
-    if (nResult != zub::eSQLRtnNotFound)
+    if (nResult != entity::kRowNotFound)
         throw CDBExcpPlus(nResult, kCorpReadFailed, ERR_B);
     CNEW_PERSONACCT person;
     nResult = ReadAcct(person, strBankNo, strAcct);
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus("1008", "自贸区业务付款账号为FT账号或NRA账号时必须先报送至中心", ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, kPersonReadFailed, ERR_B);
@@ -154,7 +154,7 @@ void CheckRecvDBAcct(CString strAcct, CString strBankNo, CString strTransType, C
     } else {
         throw CTranExcpPlus("1008", "未知账号类型", ERR_B_I__VFY);
     }
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus("1008", "中心账号库中找不到对应的收款账号", ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, szReadFailed, ERR_B);
@@ -193,7 +193,7 @@ void InsertAndCheckFTTransType(CString strWorkdate, CString strSubdate, CString 
             continue;
         // Everything the handler wrote in this unit of work goes with it.
         entity::dbConn().rollback();
-        if (nResult == zub::eSQLRtnDuplicate)
+        if (nResult == entity::kRowDuplicate)
             throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
         throw CDBExcpPlus(nResult, "插入自贸区交易性质明细表失败", ERR_B);
     }
@@ -209,7 +209,7 @@ void CheckFTTransTypeAmtLimit(CString strOverHead, double dMoney)
         CFTTRANSTYPEAMTLIMIT limit;
         limit.m_TRANSTYPE = static_cast<const char*>(strNature);
         const int nResult = limit.findByPK();
-        if (nResult == zub::eSQLRtnNotFound) {
+        if (nResult == entity::kRowNotFound) {
             CString strErr;
             strErr.Format("交易性质金额上限控制表未录入交易性质[%s]", static_cast<const char*>(strNature));
             throw CTranExcpPlus("1099", strErr, ERR_B_I__VFY);

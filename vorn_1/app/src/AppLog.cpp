@@ -43,7 +43,10 @@ void WriteSyslogRow(const CString& strWrkDate, const CString& strCode, const CSt
         row.m_LOGTYPE = std::string(1, LogTypeChar(logtype));
         row.m_LOGNOTE = Note(pstrBnkNo, pstrSeqNo, strErrMsg);
         row.m_READFLAG = "0";
+#ifndef QOR_SIMU
+        // (The simulator tree's log rows carry no time.)
         row.m_RECDTIME = zub::Datetime::now();
+#endif
         const int nResult = row.insert();
         if (nResult != zub::eSQLRtnOK)
             fprintf(stderr, "insert into syslog failed[%d]\n", nResult);
@@ -105,7 +108,7 @@ int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAut
         return 1;
     }
     sAutoReplyFlg = "N";
-    if (nResult == zub::eSQLRtnNotFound) {
+    if (nResult == entity::kRowNotFound) {
         Trace2(9, __FILE__, __LINE__, "DATA_NOT_FOUND!!\n");
         sAutoReplyCode.Empty();
         sAutoReplyDesc.Empty();
@@ -129,14 +132,14 @@ bool GetAgencyType(CString strBankNo)
     const int nBank = bank.findByPK();
     if (nBank == zub::eSQLRtnOK)
         return true;
-    if (nBank != zub::eSQLRtnNotFound)
+    if (nBank != entity::kRowNotFound)
         throw failed(nBank);
     CDSF_PARTINFO part;
     part.m_PARTNO = static_cast<const char*>(strBankNo);
     const int nPart = part.findByPK();
     if (nPart == zub::eSQLRtnOK)
         return false;
-    if (nPart != zub::eSQLRtnNotFound)
+    if (nPart != entity::kRowNotFound)
         throw failed(nPart);
     throw CTranExcpPlus("1099", "查找行号失败,无此记录", ERR_B_I__VFY);
 }

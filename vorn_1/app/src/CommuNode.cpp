@@ -38,9 +38,14 @@ void CCommuNode::SetUp(const char* szDstAddr, const char* szQueueName)
 
 void CCommuNode::Init(const char* szBankNo)
 {
+#ifdef QOR_SIMU
+    // The simulator tree's node looks no bank up and makes no transport: a
+    // send through it fails with "8000" until Init(bank, queue) sets it up.
+    return;
+#endif
     CBNKINFO bank;
     bank.m_BNKNO = szBankNo ? szBankNo : "";
-    if (bank.findByPK() == zub::eSQLRtnNotFound)
+    if (bank.findByPK() == entity::kRowNotFound)
         ThrowNoDestination(szBankNo);
     // Any other result, a failed lookup included, sets the node up with the
     // queue the row object holds (empty after a failure).
@@ -49,7 +54,8 @@ void CCommuNode::Init(const char* szBankNo)
 
 void CCommuNode::InitFt(const char* szBankNo)
 {
-    // The free-trade-zone channel reaches the bank's ordinary queue.
+    // The free-trade-zone channel reaches the bank's ordinary queue (in the
+    // simulator tree: nothing, as Init).
     Init(szBankNo);
 }
 
@@ -62,7 +68,7 @@ void CCommuNode::InitTC(const char* szPartNo)
 {
     CDSF_PARTINFO part;
     part.m_PARTNO = szPartNo ? szPartNo : "";
-    if (part.findByPK() == zub::eSQLRtnNotFound)
+    if (part.findByPK() == entity::kRowNotFound)
         ThrowNoDestination(szPartNo);
     SetUp(szPartNo, part.m_RTRANSQUENAME.asString().c_str());
 }

@@ -7,7 +7,9 @@
 #include "ExcpPlus.h"
 #include "LocalTime.h"
 #include "MQAgent.h"
+#ifndef QOR_SIMU
 #include "MsgRecord.h"
+#endif
 #include "SecretTags.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
@@ -78,7 +80,9 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
         throw CCommuException("9301", strErr);
     }
     AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
+#ifndef QOR_SIMU
     Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(Shown(strText)));
+#endif
     return 0;
 }
 
@@ -107,8 +111,11 @@ void CMQCommu::AfterPut(const CString& strText, const CString* pFilePath, CConcu
 {
     // Recording the message commits the process-wide connection when it
     // writes a row, and with it whatever the caller left pending.
+#ifndef QOR_SIMU
+    // (The simulator tree records no sent message.)
     const CString strType = strText.Mid(11, 3);
     InsertMsgRecord(strText, strType, "0");
+#endif
     log.WriteLog(9, Shown(strText));
     if (pFilePath != nullptr)
         log.WriteLog(9, *pFilePath);

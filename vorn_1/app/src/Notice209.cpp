@@ -5,6 +5,7 @@
 #include "MsgIdent.h"
 #include "QOR209.h"
 #include "SYSPARM.h"
+#include "SysRefDataSvr.h"
 #include "TransLibPlus.h"
 #include "zub.h"
 
@@ -12,10 +13,16 @@ int SendNotice209(const CString& strDestAddr, const CString& strText, char cBank
                   bool bDeliver)
 {
     try {
+#ifdef QOR_SIMU
+        // The simulator tree draws no sequence value for the notice: its
+        // number is the rotating index, so -1 never occurs.
+        const int nSeq = GetOnlyIndex();
+#else
         int nSeq = 0;
         Database db("");
         if (db.getNextSeqno(nSeq) != 0)
             return -1;
+#endif
         CSYSPARM parm;
         parm.m_CODE = "010";
         if (parm.findByPK() != zub::eSQLRtnOK)

@@ -13,6 +13,9 @@
 #include "TransLibPlus.h"
 #include "zub.h"
 
+#ifndef QOR_SIMU
+// (The simulator tree sends its receipts through its credit handler's own
+// SendQOR009 and shares only Send209.)
 namespace {
 
 // The receipt 009 or 099; both classes have the same fields and tags.
@@ -74,6 +77,7 @@ void SendReceipt(const char* szType, bool bSubSysByCentre, const CString& strWor
 }
 
 } // namespace
+#endif
 
 int Send209(const CString& strDestAddr, const CString& strErrDesc, int qorcode,
             const char* strSrcSeqNo, MQAgent* pMQAgent, char BankType)
@@ -84,6 +88,7 @@ int Send209(const CString& strDestAddr, const CString& strErrDesc, int qorcode,
     return SendNotice209(strDestAddr, strText, BankType, pMQAgent);
 }
 
+#ifndef QOR_SIMU
 void SendQOR009(const CString& strWorkDate, const CString& strErrCode, const CString& strErrDesc,
                 const CString& strRecvBnkCode, const CString& strSrcSeqNO, CCommuNode& CommuNode,
                 CBaseQOR* MsgIn, CSYSPARM& myparm, MQAgent* const& pMQAgent, int Relayflag)
@@ -99,3 +104,4 @@ void SendQOR099(const CString& strWorkDate, const CString& strErrCode, const CSt
     SendReceipt<CQOR099>("099", false, strWorkDate, strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO,
                          CommuNode, MsgIn, myparm, pMQAgent, Relayflag);
 }
+#endif

@@ -98,7 +98,7 @@ void CTransLibPlus::ChkBankReturnMacIdx(CheckSide side, bool bFreeTrade, CString
     CBNKINFO bank;
     bank.m_BNKNO = static_cast<const char*>(strBankCode);
     const int nResult = bank.findByPK();
-    if (nResult == zub::eSQLRtnNotFound) {
+    if (nResult == entity::kRowNotFound) {
         member = -10;
         throw CTranExcpPlus(rule.idxNoRow, strBankCode, ERR_B_I__VFY);
     }
@@ -124,7 +124,7 @@ void CTransLibPlus::ChkBankReturnMacIdx(CheckSide side, bool bFreeTrade, CString
     CFTBNKMQINFO ftBank;
     ftBank.m_BANKNO = static_cast<const char*>(strBankCode);
     const int nFtResult = ftBank.findByPK();
-    if (nFtResult == zub::eSQLRtnNotFound)
+    if (nFtResult == entity::kRowNotFound)
         throw CTranExcpPlus("1099", rule.szFtNoRow, ERR_B_I__VFY);
     if (nFtResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nFtResult, rule.szFtLookup, ERR_B_I__DB);
@@ -196,7 +196,7 @@ void CTransLibPlus::ChkPartInfo(const CString& strBankCode, int CheckLoginState)
     CDSF_PARTINFO part;
     part.m_PARTNO = static_cast<const char*>(strBankCode);
     const int nResult = part.findByPK();
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus("1099", "找不到特参机构的信息", ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, "查找特参机构信息失败", ERR_B_I__DB);
@@ -236,7 +236,7 @@ void CTransLibPlus::ChkPriv(CheckSide side, CString& strBnkCode, CString& strQOR
     priv.m_TRANSCODE = static_cast<const char*>(strQORCode);
     const int nResult = priv.findByPK();
     // A missing privilege row is a refusal, not a lookup failure.
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus(idxRefused, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, ERR_DB_BNKTRANS_QUE, ERR_B_I__DB);
@@ -259,7 +259,7 @@ void CTransLibPlus::ChkQORCode(CString& strQORCode) const
     CTRANSTYPE type;
     type.m_TRANSCODE = static_cast<const char*>(strQORCode);
     const int nResult = type.findByPK();
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus(ERR_TRANS_TYPE, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, ERR_DB_TRANSTYPE_QUE, ERR_B_I__DB);
@@ -274,7 +274,7 @@ void CTransLibPlus::ChkMatchQueSeq(CString& strSeqNo, CString& strBnkNo, CString
     inq.m_SNODENO = static_cast<const char*>(strBnkNo);
     inq.m_SNDEQ = static_cast<const char*>(strSeqNo);
     const int nResult = inq.findByPK();
-    if (nResult == zub::eSQLRtnNotFound) {
+    if (nResult == entity::kRowNotFound) {
         CString strKey;
         strKey.Format("[seq=%s][bnk=%s][subdate=%s]", static_cast<const char*>(strSeqNo),
                       static_cast<const char*>(strBnkNo), static_cast<const char*>(strSubDate));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <string>
 
@@ -51,6 +52,24 @@ std::string LogNote(const CString& strBank, const CString& strSeq, const CString
 
 void CTransLibPlus::WriteLog(const CString& strErrCode, LOGTYPE ErrType, const CString& strErrDesc)
 {
+#ifdef QOR_SIMU
+    // The simulator tree keeps the entry for FinalWriteLog, which turns it
+    // into a SYSLOG row (and a 209 notice for "1501"); nothing is traced now.
+    if (logflag != 0) {
+        Log_s* pEntry = new (std::nothrow) Log_s{ErrType, strErrDesc, strErrCode};
+        if (pEntry == nullptr) {
+            Trace2(9, __FILE__, __LINE__, "%s", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
+            return;
+        }
+        // Behind the entries already there (linkin inserts behind the cursor).
+        if (LogList.root != nullptr) {
+            LogList.current = LogList.root;
+            LogList.lpos = LogList.count;
+        }
+        LogList.linkin(pEntry);
+        return;
+    }
+#endif
     if (logflag == 1) {
         // The trace level is the kind's value: general lines pass every level.
         Trace2(static_cast<int>(ErrType), __FILE__, __LINE__, "%s %s\n",
@@ -100,7 +119,10 @@ void CTransLibPlus::FinalWriteLog()
                 row.m_LOGTYPE = std::string(1, LogTypeChar(pEntry->type));
                 row.m_LOGNOTE = LogNote(strScrAddr, strSrcSeqNo, pEntry->strErrMsg);
                 row.m_READFLAG = "0";
+#ifndef QOR_SIMU
+                // (The simulator tree's rows carry no record time.)
                 row.m_RECDTIME = zub::Datetime::now();
+#endif
                 const bool bConn = entity::hasDbConn();
                 const int nResult = row.insert();
                 if (nResult != zub::eSQLRtnOK) {

@@ -264,7 +264,7 @@ void qor1_GetMIVDN(CString& strMIVDN)
     CBNKINFO bank;
     bank.m_BNKNO = static_cast<const char*>(strCentre);
     const int nResult = bank.findByPK();
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, strCentre, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, ERR_SYSPARM_CENTCODE, ERR_B_I__DB);

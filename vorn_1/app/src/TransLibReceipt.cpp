@@ -9,6 +9,7 @@
 #include "QOR009.h"
 #include "QOR999.h"
 #include "ReceiptBuild.h"
+#include "SysRefDataSvr.h"
 
 void CTransLibPlus::SendQOR999(const CString& strErrCode, const CString& strErrDesc,
                                const CString& strRecvBnkCode, const CString& strSrcSeqNO,
@@ -53,6 +54,21 @@ void CTransLibPlus::SendQOR999(QORSMSGIDX idx, const CString& strRecvBnkCode,
     SendQOR999(strCode, strText, strRecvBnkCode, strSrcSeqNO, strSrcSubDate, MsgIn, pMQAgent);
 }
 
+#ifdef QOR_SIMU
+void CTransLibPlus::SendQOR009(const CString& strErrCode, const CString& strErrDesc,
+                               const CString& strRecvBnkCode, const CString& strSrcSeqNO,
+                               const CBaseQOR* MsgIn, MQAgent* pMQAgent)
+{
+    SendBusiReceipt("009", strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO, MsgIn, pMQAgent, 0);
+}
+
+void CTransLibPlus::SendQOR099(const CString& strErrCode, const CString& strErrDesc,
+                               const CString& strRecvBnkCode, const CString& strSrcSeqNO,
+                               const CBaseQOR* MsgIn, MQAgent* pMQAgent)
+{
+    SendBusiReceipt("099", strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO, MsgIn, pMQAgent, 0);
+}
+#else
 void CTransLibPlus::SendQOR009(const CString& strErrCode, const CString& strErrDesc,
                                const CString& strRecvBnkCode, const CString& strSrcSeqNO,
                                const CBaseQOR* MsgIn, MQAgent* pMQAgent, int Replyflag)
@@ -68,6 +84,7 @@ void CTransLibPlus::SendQOR099(const CString& strErrCode, const CString& strErrD
     SendBusiReceipt("099", strErrCode, strErrDesc, strRecvBnkCode, strSrcSeqNO, MsgIn, pMQAgent,
                     Replyflag);
 }
+#endif
 
 void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCode,
                                     const CString& strErrDesc, const CString& strRecvBnkCode,
@@ -78,6 +95,11 @@ void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCod
         CString strCentre;
         GetCentCode(strCentre, ERR_I);
         InitWorkDate();
+#ifdef QOR_SIMU
+        // The simulator tree draws no sequence value: its receipt number is
+        // the rotating index, and it goes on whatever db_connected holds.
+        const int nSeq = GetOnlyIndex();
+#else
         // Only an object on the caller's connection takes a receipt number.
         int nSeq = 0;
         Database db("");
@@ -85,6 +107,7 @@ void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCod
             WriteLog(ERR_GET_BACK_SEQNO, LOGTYP_ERR);
             return;
         }
+#endif
         CString strTime;
         if (GetCurrentTime(strTime) != 0) {
             WriteLog(ERR_GET_DATETIME, LOGTYP_ERR);
@@ -92,7 +115,12 @@ void CTransLibPlus::SendBusiReceipt(const char* szType, const CString& strErrCod
         }
         // With Replyflag 1 the receipt speaks for the answered message's
         // receiver. The 099 is built on the 009 class: same fields and tags.
+#ifdef QOR_SIMU
+        // The simulator tree's receipts always name the centre.
+        const CString strScr = strCentre;
+#else
         const CString strScr = (Replyflag == 1 && MsgIn != nullptr) ? MsgIn->m_strDstAddr : strCentre;
+#endif
         CQOR009 msg;
         FillBusiReceipt(msg, BusiReceipt{.header = {.szType = szType,
                                                     .strScr = strScr,

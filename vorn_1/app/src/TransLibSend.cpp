@@ -24,7 +24,7 @@ template <class Row>
 CString FileQueueOf(Row& row, const CString& strDst, CString (*queueOf)(const Row&))
 {
     const int nResult = row.findByPK();
-    if (nResult == zub::eSQLRtnNotFound)
+    if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, ERR_FATAL);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, ERR_DB_BNKINFO_INIT, ERR_FATAL);
@@ -40,6 +40,14 @@ CString PartFileQueue(const CDSF_PARTINFO& row)
 {
     return CString(row.m_RTRANSFILEQUENAME.asString().c_str());
 }
+
+#ifdef QOR_SIMU
+// The simulator tree's free-trade-zone file queue: FTBNKMQINFO.FILEQUENAME.
+CString FtBankFileQueue(const CFTBNKMQINFO& row)
+{
+    return CString(row.m_FILEQUENAME.asString().c_str());
+}
+#endif
 
 // The types whose forward goes the free-trade-zone way.
 bool IsFreeTradeForward(const CString& strType)
@@ -100,9 +108,15 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
         CString strDst = pMsg->m_strDstAddr;
         switch (way) {
         case WAY_BANK: {
+#ifdef QOR_SIMU
+            // The simulator tree leaves the caller's address as it is.
+            CCommuNode node;
+            node.Init(pMsg->m_strDstAddr);
+#else
             pMsg->m_strDstAddr.Trim();
             CCommuNode node;
             node.Init(pMsg->m_strDstAddr);
+#endif
             node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
@@ -118,8 +132,21 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
-        case WAY_HUGE:
+#ifdef QOR_SIMU
         case WAY_FTHUGE: {
+            // The simulator tree takes the file queue from FTBNKMQINFO.
+            CFTBNKMQINFO ftBank;
+            ftBank.m_BANKNO = static_cast<const char*>(strDst);
+            const CString strQueue = FileQueueOf<CFTBNKMQINFO>(ftBank, strDst, &FtBankFileQueue);
+            CCommuNode node;
+            node.Init(strDst, strQueue);
+            node.SendMsgOver(pMsg, pMQAgent);
+            break;
+        }
+#else
+        case WAY_FTHUGE:
+#endif
+        case WAY_HUGE: {
             CBNKINFO bank;
             bank.m_BNKNO = static_cast<const char*>(strDst);
             const CString strQueue = FileQueueOf<CBNKINFO>(bank, strDst, &BankFileQueue);
@@ -144,9 +171,13 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             bank.m_BNKNO = static_cast<const char*>(strDst);
             const int nResult = bank.findByPK();
             CString strQueue;
-            if (nResult == zub::eSQLRtnNotFound) {
+            if (nResult == entity::kRowNotFound) {
                 // An empty queue name: the put fails in the transport.
+#ifdef QOR_SIMU
+                Trace2(9, __FILE__, __LINE__, "bnkInfo.findByPK() = %d\n", nResult);
+#else
                 Trace2(9, __FILE__, __LINE__, "bnkInfo.findByPK() = eSQLRtnNotFound");
+#endif
             } else if (nResult != zub::eSQLRtnOK) {
                 Trace2(9, __FILE__, __LINE__, " retval_bnkInfo = [%d]", nResult);
                 throw CDBExcpPlus(nResult, ERR_DB_BNKINFO_INIT, ERR_FATAL);
@@ -257,8 +288,16 @@ void CTransLibPlus::SingleFTSendMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
 void CTransLibPlus::ForwdMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
 {
     try {
-        if (AccptBnkCommType == -2)
-            ChkAccptBnkNo(pMsg->m_strDstAddr, 1);
+        if (AccptBnkCommType == -2) {
+#ifdef QOR_SIMU
+            // The simulator tree checks a free-trade-zone forward's bank as
+            // a free-trade-zone bank.
+            if (IsFreeTradeForward(strSrcQORCode))
+                FTChkAccptBnkNo(pMsg->m_strDstAddr, 1);
+            else
+#endif
+                ChkAccptBnkNo(pMsg->m_strDstAddr, 1);
+        }
         if (AccptBnkCommType != 0) {
             Trace2(9, __FILE__, __LINE__, "AccptBnkCommType = %d", AccptBnkCommType);
             return;

@@ -33,6 +33,8 @@
 //   updateByPK(ex) 0 the statement ran (also when it changed no row; see
 //                 affactedRows); 1 not found; 2 duplicate key; -1 failure.
 //   deleteByPK    0 the statement ran; 1 not found; -1 failure.
+// The simulator tree's build (QOR_SIMU) answers insert and findByPK with
+// plain ints: 100 for no such row and -803 for a duplicate key (RowRtn).
 // A failure keeps the framework's code and text (dbError()); an exception
 // that is no zub::Exception keeps -1 and "Unknown Error(<operation>)".
 // Nothing here commits or rolls back: the program owns the unit of work.
@@ -55,6 +57,16 @@
 namespace entity {
 
 class RowEntity;
+
+#ifdef QOR_SIMU
+using RowRtn = int;
+const RowRtn kRowNotFound = 100;
+const RowRtn kRowDuplicate = -803;
+#else
+using RowRtn = zub::SQLRtn_t;
+const RowRtn kRowNotFound = zub::eSQLRtnNotFound;
+const RowRtn kRowDuplicate = zub::eSQLRtnDuplicate;
+#endif
 
 // One column of a table: its name, whether it belongs to the key, and the SQL
 // text cleanAll gives it instead of null (a fixed text, or one computed from a
@@ -127,10 +139,10 @@ public:
     // Ends an open query walk.
     ~RowEntity() override;
 
-    virtual zub::SQLRtn_t insert();
+    virtual RowRtn insert();
     virtual zub::SQLRtn_t deleteByPK();
     virtual zub::SQLRtn_t updateByPK();
-    virtual zub::SQLRtn_t findByPK();
+    virtual RowRtn findByPK();
     // Every column null, or its default where the table gives one.
     virtual void cleanAll();
     // Rows changed by the last updateByPK, updateByPKex or deleteByPK.

@@ -24,9 +24,9 @@ public:
     // The pattern's insert, after the text columns' bytes that are not GBK
     // were escaped in place ("\xHH", GbkText.h; the note kept within 1,023
     // bytes): a note quoting a malformed text is stored, never refused.
-    zub::SQLRtn_t insert() override;
+    entity::RowRtn insert() override;
     zub::SQLRtn_t deleteByPK() override;
     zub::SQLRtn_t updateByPK() override;
-    zub::SQLRtn_t findByPK() override;
+    entity::RowRtn findByPK() override;
     zub::SQLRtn_t updateByPKex(const std::string& whereCase) override;
 };

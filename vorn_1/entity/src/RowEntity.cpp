@@ -127,7 +127,22 @@ void RowEntity::cleanAll() {
 
 int RowEntity::affactedRows() { return mUpdatedRows; }
 
-zub::SQLRtn_t RowEntity::insert() {
+namespace {
+
+// The result a row class gives for insert and findByPK: the framework's in
+// the first tree; 100 and -803 for "not found" and "duplicate" in the
+// simulator tree.
+RowRtn rowResult(zub::SQLRtn_t rtn) {
+#ifdef QOR_SIMU
+    if (rtn == zub::eSQLRtnNotFound) return kRowNotFound;
+    if (rtn == zub::eSQLRtnDuplicate) return kRowDuplicate;
+#endif
+    return rtn;
+}
+
+} // namespace
+
+RowRtn RowEntity::insert() {
     mUpdatedRows = 0;
     chkDbConn();
 
@@ -150,7 +165,7 @@ zub::SQLRtn_t RowEntity::insert() {
     const std::string sql = "INSERT INTO " + tableName() + " (" + table_.columnList() + ")" +
                             " VALUES (" + values + ")";
 
-    return runStatement("insert", sql, Classing::Duplicate, false, [&](zub::db::Statement& stmt, Classing&) {
+    return rowResult(runStatement("insert", sql, Classing::Duplicate, false, [&](zub::db::Statement& stmt, Classing&) {
         int pos = 0;
         for (const Column& c : table_.columns()) {
             const zub::db::DValue& v = c.value(*this);
@@ -158,16 +173,16 @@ zub::SQLRtn_t RowEntity::insert() {
         }
         stmt.executeUpdate();
         return zub::eSQLRtnOK;
-    });
+    }));
 }
 
-zub::SQLRtn_t RowEntity::findByPK() {
+RowRtn RowEntity::findByPK() {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();
     const std::string sql = "SELECT " + table_.columnList() + " FROM " + tableName() + keyCondition(1);
 
-    return runStatement("findByPK", sql, Classing::NotFound, false, [&](zub::db::Statement& stmt, Classing& how) {
+    return rowResult(runStatement("findByPK", sql, Classing::NotFound, false, [&](zub::db::Statement& stmt, Classing& how) {
         bindKeys(stmt, 0);
         zub::db::ResultSet* rs = stmt.executeQuery();
         if (!rs->next()) return zub::eSQLRtnNotFound;
@@ -175,7 +190,7 @@ zub::SQLRtn_t RowEntity::findByPK() {
         how = Classing::None;
         readRow(*rs);
         return zub::eSQLRtnOK;
-    });
+    }));
 }
 
 zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase) {

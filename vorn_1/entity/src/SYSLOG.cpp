@@ -22,7 +22,7 @@ void EscapeColumn(zub::db::DString& column, int nMax)
 
 } // namespace
 
-zub::SQLRtn_t CSYSLOG::insert() {
+entity::RowRtn CSYSLOG::insert() {
     EscapeColumn(m_WRKDATE, -1);
     EscapeColumn(m_PRONAME, -1);
     EscapeColumn(m_LOGCODE, -1);
@@ -47,7 +47,7 @@ const entity::Table& CSYSLOG::table() {
 
 ENTITY_ROW_CLASS_IMPL(CSYSLOG)
 
-zub::SQLRtn_t CSYSLOG::findByPK() {
+entity::RowRtn CSYSLOG::findByPK() {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();

@@ -167,6 +167,10 @@ enum TI_IDX {
     TI_CBU = 141,
     TI_CBV = 142,
     TI_CBW = 143,
+#ifdef QOR_SIMU
+    // The simulator tree's dictionary ends here: 144 tag rows and the end row.
+    TI_MAX = 144,
+#else
     TI_DJN = 144,
     TI_DJA = 145,
     TI_JJN = 146,
@@ -176,6 +180,7 @@ enum TI_IDX {
     TI_DTN_2g = 150,
     TI_ACK = 151,
     TI_MAX = 152,
+#endif
 };
 
 // Kinds of a row: the test a present, non-empty value must pass.

@@ -31,9 +31,12 @@ const QORTagRow<CQOR001> CQOR001::kTags[] = {
 void CQOR001::InitBody()
 {
     CQORTagMsg<CQOR001>::InitBody();
+#ifndef QOR_SIMU
+    // (The simulator tree's body initialisation says nothing.)
     printf("m_strWarWrk = [%s]\n", (const char*)m_strWarWrk);
     m_strWarWrk.Empty();
     printf("after m_strWarWrk = ,m_strWarWrk = [%s]\n", (const char*)m_strWarWrk);
+#endif
 }
 
 QOR_REGISTER_CLASS(CQOR001, "001");

@@ -17,7 +17,10 @@ const QORTagRow<CQOR009> CQOR009::kTags[] = {
 void CQOR009::InitBody()
 {
     CQORTagMsg<CQOR009>::InitBody();
+#ifndef QOR_SIMU
+    // The simulator tree's body initialisation says nothing.
     printf("m_strRemark = [%s]\n", (const char*)m_strRemark);
+#endif
 }
 
 QOR_REGISTER_CLASS(CQOR009, "009");

@@ -151,6 +151,7 @@ const TagDictRow g_TagDict[TI_MAX + 1] = {
     {"CBU", TAG_TEXT, 1, 135, "跨境客户附言"}, // TI_CBU
     {"CBV", TAG_TEXT, 1, 210, "跨境银行附言"}, // TI_CBV
     {"CBW", TAG_TEXT, 1, 420, "跨境附加域"}, // TI_CBW
+#ifndef QOR_SIMU
     {"DJN", TAG_NUMBER, 1, 8, "总收费数"}, // TI_DJN
     {"DJA", TAG_NUMBER, 1, 15, "总金额"}, // TI_DJA
     {"JJN", TAG_NUMBER, 1, 8, "总收费数"}, // TI_JJN
@@ -159,6 +160,7 @@ const TagDictRow g_TagDict[TI_MAX + 1] = {
     {"92A", TAG_NUMBER, 1, 15, "总金额"}, // TI_92A
     {"DTN", TAG_NUMBER, 1, 2, "明细笔数"}, // TI_DTN_2g
     {"ACK", TAG_TEXT, 2, 2, "账号种类"}, // TI_ACK
+#endif
     {nullptr, TAG_TEXT, 0, 0, nullptr}, // TI_MAX
 };
 

@@ -18,8 +18,13 @@ CString GetTimeAt(time_t tWhen, const char* pFormat);
 // The local date "%04d%02d%02d" (szDate holds at least 9 bytes).
 void GetCurrentDate(char* szDate);
 
+#ifndef QOR_SIMU
 // The local time as "YYYY:HH:MM:SS" (year, hour, minute, second; 13
 // characters and a NUL). The month and the day are not part of it.
+#else
+// The simulator tree's form: the local time of day as HHMMSSmmm (hour,
+// minute, second, milliseconds; 9 digits and a NUL), what getTime writes.
+#endif
 void Gettime(char* szDaySwitchTime);
 
 // The local time of day as HHMMSS and three digits of milliseconds (9

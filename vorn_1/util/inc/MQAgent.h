@@ -66,7 +66,8 @@ public:
     int GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePath, int& bLongMsg,
                int nWait, const char* szMsgID);
     // Sends nMsgLen bytes of szMsg (its string length when nMsgLen <= 0),
-    // then the file szFilePath when given, and commits. 0 or -1.
+    // then the file szFilePath when given, and commits. 0 or -1. (The
+    // simulator tree's agent takes an empty szFilePath as no file.)
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                const char* szFilePath);
     // As PutMsg for a text of any length: the exception queue takes whole

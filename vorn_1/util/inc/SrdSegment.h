@@ -6,7 +6,8 @@
 // missing segment is created owner-only (0600: the record holds the database
 // password) and zero-filled by the system; in reading mode it must exist.
 // When no segment can be had, "申请共享内存出错[reason]\n" goes to standard
-// output and Base() stays null. The lock is a MySemaphore taken without
+// output (not in the simulator tree's build for a reading that finds no
+// segment) and Base() stays null. The lock is a MySemaphore taken without
 // waiting, with undo on exit; Lock retries it once a second without limit.
 // The destructor gives back a lock it holds and detaches; nothing removes
 // the segment or the semaphore.

@@ -13,7 +13,17 @@
 // a PROC_NAME share the file). Without QORSLOGPATH or PROC_NAME, or when the
 // path would not fit 128 bytes, the line reaches standard error only.
 // Nothing is reported to the caller.
+//
+// The simulator tree (QOR_SIMU) names this writer ReTrace, and every call of
+// Trace2 in its build is a call of ReTrace; its time field is Gettime's
+// HHMMSSmmm. It also has Trace: the message alone (at most 10,238 bytes) to
+// standard error when nLevel is at most the trace level; no head, no file.
 #pragma once
+
+#ifdef QOR_SIMU
+#define Trace2 ReTrace
+void Trace(int nLevel, const char* szcmf, ...) __attribute__((format(printf, 2, 3)));
+#endif
 
 void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf, ...)
     __attribute__((format(printf, 4, 5)));

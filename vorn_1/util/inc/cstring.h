@@ -17,8 +17,15 @@
 //   belong to one thread.
 #pragma once
 
+#ifdef QOR_SIMU
+// The simulator tree's count is 64 bits wide: its block header is 16 bytes.
+using CStringRefs = long long;
+#else
+using CStringRefs = int;
+#endif
+
 struct CStringData {
-    int nRefs;        // strings sharing the block; -1: locked or the empty block
+    CStringRefs nRefs; // strings sharing the block; -1: locked or the empty block
     int nDataLength;  // text length in bytes, without the NUL
     int nAllocLength; // text bytes the block can hold, without the NUL
 
@@ -82,7 +89,9 @@ public:
     void MakeLower();
     int Replace(const char* lpszOld, const char* lpszNew);
     // vsnprintf into a 4,096-byte buffer; longer output is cut to at most
-    // 4,095 bytes, never through a double-byte character.
+    // 4,095 bytes, never through a double-byte character. The simulator
+    // tree formats into a buffer of the full length (at least 4,096 bytes)
+    // and keeps at most 4,094 bytes.
     void Format(const char* lpszFormat, ...) __attribute__((format(printf, 2, 3)));
 
     // Direct buffer access.

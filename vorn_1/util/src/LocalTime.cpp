@@ -85,6 +85,10 @@ void GetCurrentDate(char* szDate)
 
 void Gettime(char* szDaySwitchTime)
 {
+#ifdef QOR_SIMU
+    getTime(szDaySwitchTime);
+    return;
+#endif
     struct tm tmNow = LocalNow();
     char szText[64];
     snprintf(szText, sizeof szText, "%04d:%02d:%02d:%02d", tmNow.tm_year + 1900, tmNow.tm_hour,

@@ -43,8 +43,11 @@ void TraceFileSent(const char* szFilePath)
 
 void NoMessage()
 {
+#ifndef QOR_SIMU
+    // The simulator tree's agent returns 1 without a word.
     printf("MQServer:没有接收到消息\n");
     fflush(stdout);
+#endif
 }
 
 CString NewReceivedFile()
@@ -288,6 +291,12 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
     MQMsgInfo msg(0);
     PrepareSend(msg, szMsgID, pText, nMsgLen, 0);
 
+#ifdef QOR_SIMU
+    // The simulator tree sends a file only when a name is given: an empty
+    // name sends the text alone.
+    if (szFilePath != nullptr && szFilePath[0] == '\0')
+        szFilePath = nullptr;
+#endif
     CFile file;
     if (szFilePath != nullptr) {
         if (!file.Open(szFilePath, O_RDONLY, 0)) {

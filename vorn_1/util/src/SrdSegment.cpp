@@ -14,6 +14,13 @@ SrdSegment::SrdSegment(key_t nKey, int nSize, bool bWriteFlg)
 {
     m_iShmId = shmget(m_tKey, static_cast<size_t>(nSize), bWriteFlg ? IPC_CREAT | SRD_SHM_MODE : 0);
     if (m_iShmId < 0) {
+#ifdef QOR_SIMU
+        // The simulator tree's programs look their trace level up on every
+        // trace line and run without the memory: a missing segment is their
+        // normal case and says nothing on standard output.
+        if (!bWriteFlg)
+            return;
+#endif
         printf("申请共享内存出错[%s]\n", strerror(errno));
         return;
     }

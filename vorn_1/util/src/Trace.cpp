@@ -32,6 +32,24 @@ int GetLogInfoLevel()
     return GetTraceLevel();
 }
 
+#ifdef QOR_SIMU
+void Trace(int nLevel, const char* szcmf, ...)
+{
+    const int kMessageMax = 10238;
+    if (GetTraceLevel() < nLevel || szcmf == nullptr)
+        return;
+    char szLine[kMessageMax + 2];
+    va_list args;
+    va_start(args, szcmf);
+    int n = vsnprintf(szLine, sizeof szLine, szcmf, args);
+    va_end(args);
+    if (n <= 0)
+        return;
+    int nLen = GbkCutLength(szLine, n, kMessageMax);
+    WriteAllBytes(STDERR_FILENO, szLine, static_cast<size_t>(nLen));
+}
+#endif
+
 void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf, ...)
 {
     if (GetTraceLevel() < nLevel)

@@ -9,8 +9,12 @@
 
 // The shared empty block: a header with count -1 and both lengths 0,
 // followed by the empty text. It is never freed and never written.
-static int _afxInitData[4] = {-1, 0, 0, 0};
-CStringData* _afxDataNil = reinterpret_cast<CStringData*>(&_afxInitData);
+static struct {
+    CStringData header;
+    char text[sizeof(int)];
+} _afxInitData = {{-1, 0, 0}, {0}};
+static_assert(sizeof(CStringData) == (sizeof(CStringRefs) == 8 ? 16 : 12), "block header layout");
+CStringData* _afxDataNil = &_afxInitData.header;
 
 namespace {
 
@@ -567,6 +571,36 @@ int CString::Replace(const char* lpszOld, const char* lpszNew)
     return nCount;
 }
 
+#ifdef QOR_SIMU
+void CString::Format(const char* lpszFormat, ...)
+{
+    // The simulator tree measures the output first and formats it whole into
+    // a buffer of that size (at least 4,096 bytes), then keeps 4,094 bytes.
+    const int kBufferMin = 4096;
+    const int kKeepMax = 4094;
+    va_list argList;
+    va_start(argList, lpszFormat);
+    va_list argCount;
+    va_copy(argCount, argList);
+    int n = vsnprintf(nullptr, 0, lpszFormat, argCount);
+    va_end(argCount);
+    if (n < 0) {
+        va_end(argList);
+        AssignCopy(0, "");
+        return;
+    }
+    size_t nBuffer = static_cast<size_t>(n) + 1 > static_cast<size_t>(kBufferMin) ? static_cast<size_t>(n) + 1
+                                                                                   : static_cast<size_t>(kBufferMin);
+    char* pBuffer = static_cast<char*>(calloc(nBuffer, 1));
+    if (pBuffer == nullptr)
+        abort();
+    vsnprintf(pBuffer, nBuffer, lpszFormat, argList);
+    va_end(argList);
+    int nKeep = n <= kKeepMax ? n : GbkCutLength(pBuffer, n, kKeepMax);
+    AssignCopy(nKeep, pBuffer);
+    free(pBuffer);
+}
+#else
 void CString::Format(const char* lpszFormat, ...)
 {
     // Built in a separate buffer first, so a string may be formatted from
@@ -586,6 +620,7 @@ void CString::Format(const char* lpszFormat, ...)
         nKeep = GbkCutLength(szBuffer, n, static_cast<int>(sizeof szBuffer) - 1);
     AssignCopy(nKeep, szBuffer);
 }
+#endif
 
 // ---- direct buffer access ------------------------------------------------
 
