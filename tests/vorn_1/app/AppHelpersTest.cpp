@@ -87,13 +87,15 @@ TEST_F(AppHelpers, AccountKinds)
         const char* acct;
         const char* kind;
     };
-    const Case byPrefix[] = {{"FTE123", "FTE"}, {"FTU1", "FTU"}, {"FTI1", "FTI"}, {"FTN1", "FTN"},
-                             {"FTF1", "FTF"}, {"NRA9", "NRA"}, {"FTX1", "NOR"}, {"FT", "NOR"},
-                             {"", "NOR"},     {"OVS1", "NOR"}};
+    const Case byPrefix[] = {{.acct = "FTE123", .kind = "FTE"}, {.acct = "FTU1", .kind = "FTU"}, {.acct = "FTI1", .kind = "FTI"},
+                             {.acct = "FTN1", .kind = "FTN"}, {.acct = "FTF1", .kind = "FTF"}, {.acct = "NRA9", .kind = "NRA"},
+                             {.acct = "FTX1", .kind = "NOR"}, {.acct = "FT", .kind = "NOR"}, {.acct = "", .kind = "NOR"},
+                             {.acct = "OVS1", .kind = "NOR"}};
     for (const Case& c : byPrefix)
         EXPECT_STREQ(c.kind, CheckAcctKind(c.acct, "", 0)) << c.acct;
-    const Case byCode[] = {{"11", "FTE"}, {"21", "FTN"}, {"31", "NRA"}, {"41", "OVS"},
-                           {"00", "NOR"}, {"99", "NOR"}, {"", "NOR"},   {"A1", "NOR"}};
+    const Case byCode[] = {{.acct = "11", .kind = "FTE"}, {.acct = "21", .kind = "FTN"}, {.acct = "31", .kind = "NRA"},
+                           {.acct = "41", .kind = "OVS"}, {.acct = "00", .kind = "NOR"}, {.acct = "99", .kind = "NOR"},
+                           {.acct = "", .kind = "NOR"}, {.acct = "A1", .kind = "NOR"}};
     for (const Case& c : byCode)
         EXPECT_STREQ(c.kind, ChangeAcctKindToStr(c.acct)) << c.acct;
     EXPECT_EQ(3, CheckFTAcctType("FTN1", "", 0));
@@ -120,19 +122,19 @@ TEST_F(AppHelpers, CentreAccountChecks)
         const char* refusal;
     };
     const Case cases[] = {
-        {[] { CheckDBAcct("C1", "B1", "11"); }, ""},
-        {[] { CheckDBAcct("P1", "B1", "31"); }, ""},
-        {[] { CheckDBAcct("C2", "B1", "12"); }, "1008 付款账号在中心的账号状态不正确"},
-        {[] { CheckDBAcct("P2", "B1", "13"); }, "1008 付款账号在中心的账号状态不正确"},
-        {[] { CheckDBAcct("X9", "B1", "21"); }, "1008 自贸区业务付款账号为FT账号或NRA账号时必须先报送至中心"},
-        {[] { CheckDBAcct("X9", "B1", "14"); }, ""},
-        {[] { CheckDBAcct("X9", "B1", "1"); }, ""},
-        {[] { CheckRecvDBAcct("C1", "B1", "01", "1"); }, ""},
-        {[] { CheckRecvDBAcct("P1", "B1", "01", "1"); }, "1008 中心账号库中找不到对应的收款账号"},
-        {[] { CheckRecvDBAcct("P2", "B1", "01", "2"); }, "1008 收款账号在中心的账号状态不正确"},
-        {[] { CheckRecvDBAcct("P1", "B1", "01", "3"); }, "1008 未知账号类型"},
-        {[] { CheckRecvDBAcct("X9", "B1", "01 ", "1"); }, ""},
-        {[] { CheckRecvDBAcct("X9", "B1", "011", "1"); }, ""},
+        {.check = [] { CheckDBAcct("C1", "B1", "11"); }, .refusal = ""},
+        {.check = [] { CheckDBAcct("P1", "B1", "31"); }, .refusal = ""},
+        {.check = [] { CheckDBAcct("C2", "B1", "12"); }, .refusal = "1008 付款账号在中心的账号状态不正确"},
+        {.check = [] { CheckDBAcct("P2", "B1", "13"); }, .refusal = "1008 付款账号在中心的账号状态不正确"},
+        {.check = [] { CheckDBAcct("X9", "B1", "21"); }, .refusal = "1008 自贸区业务付款账号为FT账号或NRA账号时必须先报送至中心"},
+        {.check = [] { CheckDBAcct("X9", "B1", "14"); }, .refusal = ""},
+        {.check = [] { CheckDBAcct("X9", "B1", "1"); }, .refusal = ""},
+        {.check = [] { CheckRecvDBAcct("C1", "B1", "01", "1"); }, .refusal = ""},
+        {.check = [] { CheckRecvDBAcct("P1", "B1", "01", "1"); }, .refusal = "1008 中心账号库中找不到对应的收款账号"},
+        {.check = [] { CheckRecvDBAcct("P2", "B1", "01", "2"); }, .refusal = "1008 收款账号在中心的账号状态不正确"},
+        {.check = [] { CheckRecvDBAcct("P1", "B1", "01", "3"); }, .refusal = "1008 未知账号类型"},
+        {.check = [] { CheckRecvDBAcct("X9", "B1", "01 ", "1"); }, .refusal = ""},
+        {.check = [] { CheckRecvDBAcct("X9", "B1", "011", "1"); }, .refusal = ""},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         EXPECT_EQ(cases[i].refusal, Refusal(cases[i].check)) << "case " << i;
@@ -179,13 +181,13 @@ TEST_F(AppHelpers, AmountLimitsOfTransactionNatures)
         const char* refusal;
     };
     const Case cases[] = {
-        {item("LIM100", "10000"), 100, ""},
-        {item("LIM100", "10001"), 200, "1099 交易性质[LIM100]金额大于上限金额[100.000000]"},
-        {item("NOLIMT", "99999999"), 999999.99, ""},
-        {item("OFFLIM", "1"), 1, "1099 交易性质[OFFLIM]金额上限控制未生效"},
-        {item("NOROW1", "1"), 1, "1099 交易性质金额上限控制表未录入交易性质[NOROW1]"},
-        {item("LIM100", "5000") + item("NOLIMT", "5001"), 100, "1099 交易性质总金额[100.010000]大于交易金额[100.000000]"},
-        {item("LIM100", "5000") + item("NOLIMT", "5000"), 100, ""},
+        {.field = item("LIM100", "10000"), .money = 100, .refusal = ""},
+        {.field = item("LIM100", "10001"), .money = 200, .refusal = "1099 交易性质[LIM100]金额大于上限金额[100.000000]"},
+        {.field = item("NOLIMT", "99999999"), .money = 999999.99, .refusal = ""},
+        {.field = item("OFFLIM", "1"), .money = 1, .refusal = "1099 交易性质[OFFLIM]金额上限控制未生效"},
+        {.field = item("NOROW1", "1"), .money = 1, .refusal = "1099 交易性质金额上限控制表未录入交易性质[NOROW1]"},
+        {.field = item("LIM100", "5000") + item("NOLIMT", "5001"), .money = 100, .refusal = "1099 交易性质总金额[100.010000]大于交易金额[100.000000]"},
+        {.field = item("LIM100", "5000") + item("NOLIMT", "5000"), .money = 100, .refusal = ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.refusal, Refusal([&] { CheckFTTransTypeAmtLimit(c.field.c_str(), c.money); })) << c.field;

@@ -115,13 +115,13 @@ TEST_F(DealFrame, ReactionsWithoutTheExceptionQueue)
         const char* rows;  // committed rows after the reaction
     };
     const Case cases[] = {
-        {"001", ERR_B__DUP, "1001", "A", "001|1001|0\nWORK|0000|"},
-        {"001", ERR_B_I__VFY, "1002", "RA", "001|1002|0\nWORK|0000|"},
-        {"001", ERR_B_U__SND, "1099", "AF", "001|1099|9\nWORK|0000|"},
-        {"001", ERR_B, "1601", "A", "001|1601|9\nWORK|0000|"},
-        {"001", ERR_FATAL, "1601", "", ""},
-        {"001", ERR_U, "1099", "", "001|1099|9\nWORK|0000|"},
-        {"009", ERR_B_I__VFY, "1002", "A", "009|1002|0\nWORK|0000|"},
+        {.type = "001", .kind = ERR_B__DUP, .code = "1001", .acts = "A", .rows = "001|1001|0\nWORK|0000|"},
+        {.type = "001", .kind = ERR_B_I__VFY, .code = "1002", .acts = "RA", .rows = "001|1002|0\nWORK|0000|"},
+        {.type = "001", .kind = ERR_B_U__SND, .code = "1099", .acts = "AF", .rows = "001|1099|9\nWORK|0000|"},
+        {.type = "001", .kind = ERR_B, .code = "1601", .acts = "A", .rows = "001|1601|9\nWORK|0000|"},
+        {.type = "001", .kind = ERR_FATAL, .code = "1601", .acts = "", .rows = ""},
+        {.type = "001", .kind = ERR_U, .code = "1099", .acts = "", .rows = "001|1099|9\nWORK|0000|"},
+        {.type = "009", .kind = ERR_B_I__VFY, .code = "1002", .acts = "A", .rows = "009|1002|0\nWORK|0000|"},
     };
     for (const Case& c : cases) {
         Sql("DELETE FROM SYSLOG");
@@ -227,10 +227,10 @@ TEST_F(DealFrame, CreditReturnLogsTheDuplicateReturnAsGeneral)
         throw CTranExcpPlus("1099", "该笔贷记已经退汇成功或已转发退汇", ERR_B);
     };
     const Case cases[] = {
-        {&kind003, dup, true, false},
-        {&kind013, dup, true, true},
-        {&kind003, sameText, false, false},
-        {&kind013, sameText, false, true},
+        {.kind = &kind003, .fail = dup, .general = true, .caught = false},
+        {.kind = &kind013, .fail = dup, .general = true, .caught = true},
+        {.kind = &kind003, .fail = sameText, .general = false, .caught = false},
+        {.kind = &kind013, .fail = sameText, .general = false, .caught = true},
     };
     const std::string logLine = "1099 该笔贷记已经退汇成功或已转发退汇";
     const std::string caughtLine = "catch exception-type[2]-code[1099]-desc[该笔贷记已经退汇成功或已转发退汇]";
@@ -263,14 +263,14 @@ TEST_F(DealFrame, QueueKindsEndTheProcess)
         const char* rows;
     };
     const Case cases[] = {
-        {"001", [] { throw CDBExcpPlus(-1, ERR_DB_BNKINFO_INIT, ERR_B_I__DB); }, "001|1601|9\nWORK|0000|"},
+        {.type = "001", .fail = [] { throw CDBExcpPlus(-1, ERR_DB_BNKINFO_INIT, ERR_B_I__DB); }, .rows = "001|1601|9\nWORK|0000|"},
         // The failure a receipt ends on is on record.
-        {"009", [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, "009|1099|9\nWORK|0000|"},
-        {"001", [] { throw std::runtime_error("foreign"); }, "001|9999|9\nWORK|0000|"},
+        {.type = "009", .fail = [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, .rows = "009|1099|9\nWORK|0000|"},
+        {.type = "001", .fail = [] { throw std::runtime_error("foreign"); }, .rows = "001|9999|9\nWORK|0000|"},
         // A fatal failure of 031 undoes the handler's work before it is
         // logged and queued.
-        {"031", [] { throw CDBExcpPlus(1, "获取当前场次序号失败", ERR_FATAL); }, "031|9999|9"},
-        {"003", [] { throw 42; }, ""},
+        {.type = "031", .fail = [] { throw CDBExcpPlus(1, "获取当前场次序号失败", ERR_FATAL); }, .rows = "031|9999|9"},
+        {.type = "003", .fail = [] { throw 42; }, .rows = ""},
     };
     for (const Case& c : cases) {
         Sql("DELETE FROM SYSLOG");

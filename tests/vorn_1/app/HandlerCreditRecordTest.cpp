@@ -66,10 +66,10 @@ struct RecorderCase {
 };
 
 const RecorderCase kRecorders[] = {
-    {"001", "CREDITINFO", RecorderOf<CQOR001, InsertIntoCredictInfo>("001"), "02|"},
-    {"007", "CREDITREMITINFO", RecorderOf<CQOR007, InsertCreditRemitInfo>("007"), "99|"},
-    {"011", "FTCREDITREMITINFO", RecorderOf<CQOR011, InsertIntoCredictInfo>("011"), "02|0|011|4141"},
-    {"017", "FTCREDITREMITINFO", RecorderOf<CQOR017, InsertCreditRemitInfo>("017"), "02|0|017|4141"},
+    {.type = "001", .table = "CREDITINFO", .record = RecorderOf<CQOR001, InsertIntoCredictInfo>("001"), .extra = "02|"},
+    {.type = "007", .table = "CREDITREMITINFO", .record = RecorderOf<CQOR007, InsertCreditRemitInfo>("007"), .extra = "99|"},
+    {.type = "011", .table = "FTCREDITREMITINFO", .record = RecorderOf<CQOR011, InsertIntoCredictInfo>("011"), .extra = "02|0|011|4141"},
+    {.type = "017", .table = "FTCREDITREMITINFO", .record = RecorderOf<CQOR017, InsertCreditRemitInfo>("017"), .extra = "02|0|017|4141"},
 };
 
 std::string ExtraColumns(const std::string& table)

@@ -39,11 +39,14 @@ std::string Debit(const std::string& from, const std::string& to, const TagOverr
 HandlerCase Refused(const std::string& name, const std::string& setup, const TagOverrides& over,
                     const std::string& code, const std::string& text)
 {
-    return HandlerCase{name, setup, {Debit(B2, B3, over)}, kRowSql,
-                       B2 + "|" + B3 + "|012|10|1008|被拒绝-" + text + "|4141|" +
-                           (over.count("FLG") ? over.at("FLG") : "1") + "|",
-                       {{kQueue02, {"099|" + C + "|" + code + "|" + text}}},
-                       {"012|" + code + "|0|[" + B2 + "][123]" + text}, {}};
+    return HandlerCase{.name = name,
+                       .setupSql = setup,
+                       .texts = {Debit(B2, B3, over)},
+                       .rowSql = kRowSql,
+                       .rows = B2 + "|" + B3 + "|012|10|1008|被拒绝-" + text + "|4141|" +
+                                   (over.count("FLG") ? over.at("FLG") : "1") + "|",
+                       .queues = {{kQueue02, {"099|" + C + "|" + code + "|" + text}}},
+                       .syslog = {"012|" + code + "|0|[" + B2 + "][123]" + text}};
 }
 
 class Debit012Test : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
@@ -60,9 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The inquiry found the account: answered in the receiver's place,
         // both receipts 099, the answer at least 2 s after the first.
-        HandlerCase{"MatchesInquiryAnswered", Inquiry(B2, B3), {Debit(B2, B3)}, kRowSql,
-                    B2 + "|" + B3 + "|012|00|0000|" + kAutoOk + "|4141|1|t",
-                    {{kQueue02, {kReceived, "099|" + B3 + "|0000|" + kAutoOk}}}, {}, {}},
+        HandlerCase{.name = "MatchesInquiryAnswered",
+                    .setupSql = Inquiry(B2, B3),
+                    .texts = {Debit(B2, B3)},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B3 + "|012|00|0000|" + kAutoOk + "|4141|1|t",
+                    .queues = {{kQueue02, {kReceived, "099|" + B3 + "|0000|" + kAutoOk}}}},
         Refused("NoInquiry", "", {}, "1099", "无法找到匹配的查询流水"),
         Refused("InquiryNotFound", Inquiry(B2, B3, "1"), {}, "1099", "原查询记录状态不是成功"),
         Refused("InquiryOtherBank", Inquiry(B2, B1), {}, "1099", "接收行行号与原查询记录不一致"),
@@ -70,27 +76,43 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("ForeignCurrency", Inquiry(B2, B3), {{"CUN", "USD"}}, "1016", "货币符号非法"),
         Refused("EndorsementFlag", Inquiry(B2, B3), {{"FLG", "0"}}, "1099", "借记业务背书转让标志目前只允许为‘否 ’"),
         // A free-trade-zone payer account is what this message is for.
-        HandlerCase{"FreeTradeZoneAccountAccepted", Inquiry(B2, B3, "0", "FTE6222"), {Debit(B2, B3, {{"51C", "FTE6222"}})},
-                    kRowSql, B2 + "|" + B3 + "|012|00|0000|" + kAutoOk + "|4141|1|t",
-                    {{kQueue02, {kReceived, "099|" + B3 + "|0000|" + kAutoOk}}}, {}, {}},
+        HandlerCase{.name = "FreeTradeZoneAccountAccepted",
+                    .setupSql = Inquiry(B2, B3, "0", "FTE6222"),
+                    .texts = {Debit(B2, B3, {{"51C", "FTE6222"}})},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B3 + "|012|00|0000|" + kAutoOk + "|4141|1|t",
+                    .queues = {{kQueue02, {kReceived, "099|" + B3 + "|0000|" + kAutoOk}}}},
         // Checks off and another sender: no inquiry needed.
-        HandlerCase{"FlagOffNoChecks", kFlagOff, {Debit(B2, B3)}, kRowSql,
-                    B2 + "|" + B3 + "|012|00|0000|" + kAutoOk + "|4141|1|t",
-                    {{kQueue02, {kReceived, "099|" + B3 + "|0000|" + kAutoOk}}}, {}, {}},
+        HandlerCase{.name = "FlagOffNoChecks",
+                    .setupSql = kFlagOff,
+                    .texts = {Debit(B2, B3)},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B3 + "|012|00|0000|" + kAutoOk + "|4141|1|t",
+                    .queues = {{kQueue02, {kReceived, "099|" + B3 + "|0000|" + kAutoOk}}}},
         // Checks off, but the sender is the bank under test: checked.
-        HandlerCase{"FlagOffOwnChecked", kFlagOff, {Debit(B1, B3)}, kRowSql,
-                    B1 + "|" + B3 + "|012|10|1008|被拒绝-无法找到匹配的查询流水|4141|1|",
-                    {{kQueue01, {"099|" + C + "|1099|无法找到匹配的查询流水"}}},
-                    {"012|1099|0|[" + B1 + "][123]无法找到匹配的查询流水"}, {"012|1|" + B1, "099|0|" + C}},
+        HandlerCase{.name = "FlagOffOwnChecked",
+                    .setupSql = kFlagOff,
+                    .texts = {Debit(B1, B3)},
+                    .rowSql = kRowSql,
+                    .rows = B1 + "|" + B3 + "|012|10|1008|被拒绝-无法找到匹配的查询流水|4141|1|",
+                    .queues = {{kQueue01, {"099|" + C + "|1099|无法找到匹配的查询流水"}}},
+                    .syslog = {"012|1099|0|[" + B1 + "][123]无法找到匹配的查询流水"},
+                    .msgRecord = {"012|1|" + B1, "099|0|" + C}},
         // Another day than the work date: refused 1012.
-        HandlerCase{"OtherWorkDate", "", {Debit(B2, B3, {{"WD0", "20240101"}})},
-                    "SELECT SUBDATE, PROCSTATE, ERRCODE FROM FTDEBITINFO", "20240101|10|1008",
-                    {{kQueue02, {"099|" + C + "|1012|工作日期不一致--[msg=20240101][sysparm=20240102]"}}},
-                    {"012|1012|0|[" + B2 + "][123]工作日期不一致--[msg=20240101][sysparm=20240102]"}, {}},
+        HandlerCase{.name = "OtherWorkDate",
+                    .texts = {Debit(B2, B3, {{"WD0", "20240101"}})},
+                    .rowSql = "SELECT SUBDATE, PROCSTATE, ERRCODE FROM FTDEBITINFO",
+                    .rows = "20240101|10|1008",
+                    .queues = {{kQueue02, {"099|" + C + "|1012|工作日期不一致--[msg=20240101][sysparm=20240102]"}}},
+                    .syslog = {"012|1012|0|[" + B2 + "][123]工作日期不一致--[msg=20240101][sysparm=20240102]"}},
         // To the bank under test: forwarded on the free-trade-zone path.
-        HandlerCase{"ToBankUnderTestForwarded", Inquiry(B2, B1), {Debit(B2, B1)}, kRowSql,
-                    B2 + "|" + B1 + "|012|01|||4141|1|",
-                    {{kQueue01, {ForwardLine("012", B2, B1)}}, {kQueue02, {kReceived}}}, {}, {"012|0|" + B2}}),
+        HandlerCase{.name = "ToBankUnderTestForwarded",
+                    .setupSql = Inquiry(B2, B1),
+                    .texts = {Debit(B2, B1)},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B1 + "|012|01|||4141|1|",
+                    .queues = {{kQueue01, {ForwardLine("012", B2, B1)}}, {kQueue02, {kReceived}}},
+                    .msgRecord = {"012|0|" + B2}}),
     HandlerCaseName());
 
 } // namespace

@@ -139,14 +139,14 @@ protected:
 struct UploadCase {
     std::string name;
     bool b215 = false;
-    std::string setupSql;
+    std::string setupSql{};
     std::vector<Acct> accts;
     bool inFile = false;
-    std::string fakeTime;  // Inbounder's clock, when set
+    std::string fakeTime{};  // Inbounder's clock, when set
     std::string workDate = kDay;
     std::string c42, c43;
-    std::vector<std::string> failures;  // the failure records, in order
-    std::string rows;  // NEW_CORPACCT then NEW_PERSONACCT: ACCT|BANKNO|ACCTKIND|PROFETYPE
+    std::vector<std::string> failures{};  // the failure records, in order
+    std::string rows{};  // NEW_CORPACCT then NEW_PERSONACCT: ACCT|BANKNO|ACCTKIND|PROFETYPE
 };
 
 void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.name; }
@@ -227,51 +227,87 @@ std::vector<UploadCase> UploadCases()
     const Acct norOk = A("6222000000000035", [](Acct& a) { a.kind = "00"; });
     const std::string kAll = "工作日期不一致-[msg=20240103][sysparm=20240102]";
     return {
-        {"ThreeDetailsSecondOfAnotherBank", false, "", {kA1, kA2, kA3}, false, "", kDay, "0002", "0001",
-         {F(kA2, false, "不能变更其他行的帐号")},
-         "C|6222000011110001|" + B1 + "|00|01|某某公司\nP|6222000011110003|" + B1 + "|00||张三"},
-        {"ThreeDetailsSecondOfAnotherBank215", true, "", {kA1, kA2, kA3}, false, "", kDay, "0002", "0001",
-         {F(kA2, true, "不能变更其他行的帐号")},
-         "C|6222000011110001|" + B1 + "|41|01|某某公司\nP|6222000011110003|" + B1 + "|41||张三"},
-        {"EachCheckOf205", false, "", {industry, freeTrade, clsDigits, bankDigits, otherBank}, false, "", kDay,
-         "0000", "0005",
-         {F(industry, false, "行业分类长度错误或者非数字"), F(freeTrade, false, "不允许上传自贸区账号"),
-          F(clsDigits, false, "清算行行号必须都是数字"), F(bankDigits, false, "银行机构代码必须都是数字"),
-          F(otherBank, false, "不能变更其他行的帐号")},
-         ""},
-        {"EachCheckOf215", true, "",
-         {kindMismatch, industry, ftType2, ftiType1, clsDigits, bankDigits, otherBank, fteOk, norOk}, false, "",
-         kDay, "0002", "0007",
-         {F(kindMismatch, true, "账号与账号种类不匹配"), F(industry, true, "行业分类长度错误或者非数字"),
-          F(ftType2, true, "账号和账号类型不匹配"), F(ftiType1, true, "账号和账号类型不匹配"),
-          F(clsDigits, true, "清算行行号必须都是数字"), F(bankDigits, true, "银行机构代码必须都是数字"),
-          F(otherBank, true, "不能变更其他行的帐号")},
-         "C|6222000000000035|" + B1 + "|00|01|某某公司\nC|FTE6222000000000034|" + B1 + "|11|01|某某公司"},
-        {"RowOperations", false, kCorpRow, {dupInsert, missingChange, missingDelete, change, badType, badStyle},
-         false, "", kDay, "0001", "0005",
-         {F(dupInsert, false, "主键重复(该账号已存在)"), F(missingChange, false, "数据库中找不到相应账号记录"),
-          F(missingDelete, false, "数据库中找不到相应账号记录"), F(badType, false, "无法识别的账户类型[3]"),
-          F(badStyle, false, "无法识别的账户变更类型[5]")},
-         "C|6222000000000009|" + B1 + "|00|01|新户名"},
-        {"WorkDateOtherThanTheCentres", false, "", {kA1, kA3}, false, "", "20240103", "0000", "0002",
-         {F(kA1, false, kAll), F(kA3, false, kAll)}, ""},
-        {"SenderNotLoggedIn", false, "UPDATE BNKINFO SET LOGINSTATUS='01' WHERE BNKNO='" + B1 + "';",
-         {kA1, kA3}, false, "", kDay, "0000", "0002",
-         {F(kA1, false, "商业银行未登录，不能发起业务"), F(kA3, false, "商业银行未登录，不能发起业务")}, ""},
-        {"DatabaseFailureRollsEverythingBack", false,
-         "CREATE FUNCTION no_person() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no person'; END $$ "
-         "LANGUAGE plpgsql; CREATE TRIGGER no_person BEFORE INSERT ON NEW_PERSONACCT FOR EACH ROW "
-         "EXECUTE FUNCTION no_person();",
-         {kA1, kA2, kA3}, false, "", kDay, "0000", "0003",
-         {F(kA1, false, "更新账户表失败[sqlcode = -1]"), F(kA2, false, "更新账户表失败[sqlcode = -1]"),
-          F(kA3, false, "更新账户表失败[sqlcode = -1]")},
-         ""},
-        {"InlineBodyInTheDay", false, "", {kA1}, false, "2024-01-02 10:00:00", kDay, "0001", "0000", {},
-         "C|6222000011110001|" + B1 + "|00|01|某某公司"},
-        {"FileBodyInTheDayRefused", false, "", {kA1, kA3}, true, "2024-01-02 10:00:00", kDay, "0000", "0002",
-         {F(kA1, false, "日间处理时只能进行单笔账号上传"), F(kA3, false, "日间处理时只能进行单笔账号上传")}, ""},
-        {"FileBodyAfterTheWindow", true, "", {kA1, kA3}, true, "2024-01-02 16:00:00", kDay, "0002", "0000", {},
-         "C|6222000011110001|" + B1 + "|41|01|某某公司\nP|6222000011110003|" + B1 + "|41||张三"},
+        {.name = "ThreeDetailsSecondOfAnotherBank",
+         .accts = {kA1, kA2, kA3},
+         .c42 = "0002",
+         .c43 = "0001",
+         .failures = {F(kA2, false, "不能变更其他行的帐号")},
+         .rows = "C|6222000011110001|" + B1 + "|00|01|某某公司\nP|6222000011110003|" + B1 + "|00||张三"},
+        {.name = "ThreeDetailsSecondOfAnotherBank215",
+         .b215 = true,
+         .accts = {kA1, kA2, kA3},
+         .c42 = "0002",
+         .c43 = "0001",
+         .failures = {F(kA2, true, "不能变更其他行的帐号")},
+         .rows = "C|6222000011110001|" + B1 + "|41|01|某某公司\nP|6222000011110003|" + B1 + "|41||张三"},
+        {.name = "EachCheckOf205",
+         .accts = {industry, freeTrade, clsDigits, bankDigits, otherBank},
+         .c42 = "0000",
+         .c43 = "0005",
+         .failures = {F(industry, false, "行业分类长度错误或者非数字"), F(freeTrade, false, "不允许上传自贸区账号"),
+                      F(clsDigits, false, "清算行行号必须都是数字"), F(bankDigits, false, "银行机构代码必须都是数字"),
+                      F(otherBank, false, "不能变更其他行的帐号")}},
+        {.name = "EachCheckOf215",
+         .b215 = true,
+         .accts = {kindMismatch, industry, ftType2, ftiType1, clsDigits, bankDigits, otherBank, fteOk, norOk},
+         .c42 = "0002",
+         .c43 = "0007",
+         .failures = {F(kindMismatch, true, "账号与账号种类不匹配"), F(industry, true, "行业分类长度错误或者非数字"),
+                      F(ftType2, true, "账号和账号类型不匹配"), F(ftiType1, true, "账号和账号类型不匹配"),
+                      F(clsDigits, true, "清算行行号必须都是数字"), F(bankDigits, true, "银行机构代码必须都是数字"),
+                      F(otherBank, true, "不能变更其他行的帐号")},
+         .rows = "C|6222000000000035|" + B1 + "|00|01|某某公司\nC|FTE6222000000000034|" + B1 + "|11|01|某某公司"},
+        {.name = "RowOperations",
+         .setupSql = kCorpRow,
+         .accts = {dupInsert, missingChange, missingDelete, change, badType, badStyle},
+         .c42 = "0001",
+         .c43 = "0005",
+         .failures = {F(dupInsert, false, "主键重复(该账号已存在)"), F(missingChange, false, "数据库中找不到相应账号记录"),
+                      F(missingDelete, false, "数据库中找不到相应账号记录"), F(badType, false, "无法识别的账户类型[3]"),
+                      F(badStyle, false, "无法识别的账户变更类型[5]")},
+         .rows = "C|6222000000000009|" + B1 + "|00|01|新户名"},
+        {.name = "WorkDateOtherThanTheCentres",
+         .accts = {kA1, kA3},
+         .workDate = "20240103",
+         .c42 = "0000",
+         .c43 = "0002",
+         .failures = {F(kA1, false, kAll), F(kA3, false, kAll)}},
+        {.name = "SenderNotLoggedIn",
+         .setupSql = "UPDATE BNKINFO SET LOGINSTATUS='01' WHERE BNKNO='" + B1 + "';",
+         .accts = {kA1, kA3},
+         .c42 = "0000",
+         .c43 = "0002",
+         .failures = {F(kA1, false, "商业银行未登录，不能发起业务"), F(kA3, false, "商业银行未登录，不能发起业务")}},
+        {.name = "DatabaseFailureRollsEverythingBack",
+         .setupSql = "CREATE FUNCTION no_person() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no person'; END $$ "
+                     "LANGUAGE plpgsql; CREATE TRIGGER no_person BEFORE INSERT ON NEW_PERSONACCT FOR EACH ROW "
+                     "EXECUTE FUNCTION no_person();",
+         .accts = {kA1, kA2, kA3},
+         .c42 = "0000",
+         .c43 = "0003",
+         .failures = {F(kA1, false, "更新账户表失败[sqlcode = -1]"), F(kA2, false, "更新账户表失败[sqlcode = -1]"),
+                      F(kA3, false, "更新账户表失败[sqlcode = -1]")}},
+        {.name = "InlineBodyInTheDay",
+         .accts = {kA1},
+         .fakeTime = "2024-01-02 10:00:00",
+         .c42 = "0001",
+         .c43 = "0000",
+         .rows = "C|6222000011110001|" + B1 + "|00|01|某某公司"},
+        {.name = "FileBodyInTheDayRefused",
+         .accts = {kA1, kA3},
+         .inFile = true,
+         .fakeTime = "2024-01-02 10:00:00",
+         .c42 = "0000",
+         .c43 = "0002",
+         .failures = {F(kA1, false, "日间处理时只能进行单笔账号上传"), F(kA3, false, "日间处理时只能进行单笔账号上传")}},
+        {.name = "FileBodyAfterTheWindow",
+         .b215 = true,
+         .accts = {kA1, kA3},
+         .inFile = true,
+         .fakeTime = "2024-01-02 16:00:00",
+         .c42 = "0002",
+         .c43 = "0000",
+         .rows = "C|6222000011110001|" + B1 + "|41|01|某某公司\nP|6222000011110003|" + B1 + "|41||张三"},
     };
 }
 
@@ -404,16 +440,54 @@ TEST_P(DownloadRefusalTest, AnsweredWithAnEmptyErrorReply)
 
 INSTANTIATE_TEST_SUITE_P(
     Download, DownloadRefusalTest,
-    ::testing::Values(DownloadCase{"CurrentDay", "613", kDay, "0001", 1, "1099", "系统不接受下载当天明细", 0},
-                      DownloadCase{"Duplicate", "613", kPrev, "0001", 2, "1001", "重票", 1},
-                      DownloadCase{"BadDirectionAfterAValidEntry", "613", kPrev, "10012001", 1, "1099",
-                                   "QOR编码序列发现非法的来往帐标志", 1},
-                      DownloadCase{"UnknownTypeAfterAValidEntry", "613", kPrev, "10010009", 1, "1099",
-                                   "QOR编码序列发现未知的QOR编码", 1},
-                      DownloadCase{"FreeTradeTypeIn613", "613", kPrev, "0011", 1, "1099",
-                                   "QOR编码序列发现未知的QOR编码", 1},
-                      DownloadCase{"DomesticTypeIn413", "413", kPrev, "0001", 1, "1099",
-                                   "QOR编码序列发现未知的QOR编码", 1}),
+    ::testing::Values(DownloadCase{.name = "CurrentDay",
+                                   .type = "613",
+                                   .wd0 = kDay,
+                                   .dlc = "0001",
+                                   .feeds = 1,
+                                   .c42 = "1099",
+                                   .text = "系统不接受下载当天明细",
+                                   .requestRows = 0},
+                      DownloadCase{.name = "Duplicate",
+                                   .type = "613",
+                                   .wd0 = kPrev,
+                                   .dlc = "0001",
+                                   .feeds = 2,
+                                   .c42 = "1001",
+                                   .text = "重票",
+                                   .requestRows = 1},
+                      DownloadCase{.name = "BadDirectionAfterAValidEntry",
+                                   .type = "613",
+                                   .wd0 = kPrev,
+                                   .dlc = "10012001",
+                                   .feeds = 1,
+                                   .c42 = "1099",
+                                   .text = "QOR编码序列发现非法的来往帐标志",
+                                   .requestRows = 1},
+                      DownloadCase{.name = "UnknownTypeAfterAValidEntry",
+                                   .type = "613",
+                                   .wd0 = kPrev,
+                                   .dlc = "10010009",
+                                   .feeds = 1,
+                                   .c42 = "1099",
+                                   .text = "QOR编码序列发现未知的QOR编码",
+                                   .requestRows = 1},
+                      DownloadCase{.name = "FreeTradeTypeIn613",
+                                   .type = "613",
+                                   .wd0 = kPrev,
+                                   .dlc = "0011",
+                                   .feeds = 1,
+                                   .c42 = "1099",
+                                   .text = "QOR编码序列发现未知的QOR编码",
+                                   .requestRows = 1},
+                      DownloadCase{.name = "DomesticTypeIn413",
+                                   .type = "413",
+                                   .wd0 = kPrev,
+                                   .dlc = "0001",
+                                   .feeds = 1,
+                                   .c42 = "1099",
+                                   .text = "QOR编码序列发现未知的QOR编码",
+                                   .requestRows = 1}),
     [](const auto& info) { return info.param.name; });
 
 const std::string kFreeTradeRows =
@@ -495,9 +569,9 @@ TEST_F(CodeListTest, ListsEveryRowInItsBodyFile)
     struct Case {
         std::string setup, sbn, queue, records, dtn;
     } cases[] = {
-        {kCodes, B1, kFileQueue01, "00000001  01001" "00000002  02002" "000000031001 11", "3"},
-        {"", B1, kFileQueue01, "", "0"},
-        {kCodes, "20010000000001", "QORTC01RFQ", "00000001  01001" "00000002  02002" "000000031001 11", "3"},
+        {.setup = kCodes, .sbn = B1, .queue = kFileQueue01, .records = "00000001  01001" "00000002  02002" "000000031001 11", .dtn = "3"},
+        {.setup = "", .sbn = B1, .queue = kFileQueue01, .records = "", .dtn = "0"},
+        {.setup = kCodes, .sbn = "20010000000001", .queue = "QORTC01RFQ", .records = "00000001  01001" "00000002  02002" "000000031001 11", .dtn = "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sbn + " " + c.dtn);
@@ -519,10 +593,13 @@ TEST_F(CodeListTest, RefusalsGetANotice)
     struct Case {
         std::string setup, sbn, header, queue, text;
     } cases[] = {
-        {"", kUnknownBank, B1, kQueue01, "查找行号失败,无此记录"},
-        {"UPDATE BNKINFO SET LOGINSTATUS='01' WHERE BNKNO='" + B2 + "';", B2, B2, kQueue02,
-         "商业银行未登录，不能发起业务"},
-        {"UPDATE BNKINFO SET LOGINSTATUS='00';", B1, B2, kQueue02, "报文头发起行和报文体发起行不一致"},
+        {.setup = "", .sbn = kUnknownBank, .header = B1, .queue = kQueue01, .text = "查找行号失败,无此记录"},
+        {.setup = "UPDATE BNKINFO SET LOGINSTATUS='01' WHERE BNKNO='" + B2 + "';",
+         .sbn = B2,
+         .header = B2,
+         .queue = kQueue02,
+         .text = "商业银行未登录，不能发起业务"},
+        {.setup = "UPDATE BNKINFO SET LOGINSTATUS='00';", .sbn = B1, .header = B2, .queue = kQueue02, .text = "报文头发起行和报文体发起行不一致"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -38,14 +38,14 @@ struct GiveUp {
 const GiveUp kGiveUps[] = {
     // The receiver's record of the message is refused at its commit by a
     // trigger: the handling is given up before the handler runs.
-    {"RecordRefusedByATrigger",
-     "CREATE FUNCTION refuse_record() RETURNS trigger LANGUAGE plpgsql AS "
-     "$$BEGIN RAISE EXCEPTION 'refused at commit'; END$$;"
-     "CREATE CONSTRAINT TRIGGER refuse_record AFTER INSERT ON MESSAGE_RECORD "
-     "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_record();"},
+    {.name = "RecordRefusedByATrigger",
+     .sql = "CREATE FUNCTION refuse_record() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN RAISE EXCEPTION 'refused at commit'; END$$;"
+            "CREATE CONSTRAINT TRIGGER refuse_record AFTER INSERT ON MESSAGE_RECORD "
+            "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_record();"},
     // The handler's privilege check cannot read its table (ERR_B_I__DB): it
     // records and answers, then gives the message up.
-    {"PrivilegeTableGone", "ALTER TABLE BNKTRANS RENAME TO BNKTRANS_GONE"},
+    {.name = "PrivilegeTableGone", .sql = "ALTER TABLE BNKTRANS RENAME TO BNKTRANS_GONE"},
 };
 
 struct SizeCase {
@@ -75,7 +75,7 @@ std::vector<SizeCase> SizeCases()
     std::vector<SizeCase> cases;
     for (const GiveUp& g : kGiveUps)
         for (size_t size : {size_t{25600}, size_t{25601}, size_t{29696}})
-            cases.push_back({size, &g});
+            cases.push_back({.size = size, .giveUp = &g});
     return cases;
 }
 
@@ -122,17 +122,19 @@ std::vector<MalformedCase> MalformedCases()
     std::vector<MalformedCase> cases;
     for (const char* type : {"001", "003", "007", "011"})
         for (const char* tag : {"SBN", "52A", "RBN", "58A"})
-            cases.push_back({std::string(type) + "_" + tag + "_NotGbk", type, B2,
-                             {{tag, NotGbk(std::string(tag) == "SBN" || std::string(tag) == "52A" ? B2 : B3)}}});
-    cases.push_back({"001_RBN_Letter", "001", B2, {{"RBN", B3.substr(0, 13) + "A"}}});
-    cases.push_back({"001_58A_Letter_FromBankUnderTest", "001", B1, {{"58A", "A" + B3.substr(1)}}});
-    cases.push_back({"001_EmptyClz_FromBankUnderTest", "001", B1, {{"CLZ", ""}}});
+            cases.push_back({.name = std::string(type) + "_" + tag + "_NotGbk",
+                             .type = type,
+                             .sender = B2,
+                             .over = {{tag, NotGbk(std::string(tag) == "SBN" || std::string(tag) == "52A" ? B2 : B3)}}});
+    cases.push_back({.name = "001_RBN_Letter", .type = "001", .sender = B2, .over = {{"RBN", B3.substr(0, 13) + "A"}}});
+    cases.push_back({.name = "001_58A_Letter_FromBankUnderTest", .type = "001", .sender = B1, .over = {{"58A", "A" + B3.substr(1)}}});
+    cases.push_back({.name = "001_EmptyClz_FromBankUnderTest", .type = "001", .sender = B1, .over = {{"CLZ", ""}}});
     // Half a character at the end of the last value: its lead byte pairs
     // with the tag block's closing brace in the text.
-    cases.push_back({"001_72A_HalfCharacter", "001", B2, {{"72A", "货\xbb"}}});
-    cases.push_back({"001_59A_HalfCharacter", "001", B2, {{"59A", "李\xcb"}}});
+    cases.push_back({.name = "001_72A_HalfCharacter", .type = "001", .sender = B2, .over = {{"72A", "货\xbb"}}});
+    cases.push_back({.name = "001_59A_HalfCharacter", .type = "001", .sender = B2, .over = {{"59A", "李\xcb"}}});
     // A header that is not GBK names no sender: the system log alone.
-    cases.push_back({"001_HeaderSender_NotGbk", "001", NotGbk(B2), {}, false});
+    cases.push_back({.name = "001_HeaderSender_NotGbk", .type = "001", .sender = NotGbk(B2), .over = {}, .named = false});
     return cases;
 }
 

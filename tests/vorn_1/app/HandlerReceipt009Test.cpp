@@ -73,15 +73,24 @@ HandlerCase Refused(const std::string& name, const Business& b, const std::strin
                     const std::string& state = "01")
 {
     const std::string queue = from == B3 ? kQueue03 : kQueue02;
-    return HandlerCase{name, setup, {Receipt(over, from)}, b.rowSql, Untouched(b, state),
-                       {{queue, {"009|" + C + "|1099|" + text}}},
-                       {"009|1099|0|[" + from + "][789]" + text}, {}};
+    return HandlerCase{.name = name,
+                       .setupSql = setup,
+                       .texts = {Receipt(over, from)},
+                       .rowSql = b.rowSql,
+                       .rows = Untouched(b, state),
+                       .queues = {{queue, {"009|" + C + "|1099|" + text}}},
+                       .syslog = {"009|1099|0|[" + from + "][789]" + text}};
 }
 
 HandlerCase SettledOk(const Business& b)
 {
-    return HandlerCase{"Settles" + b.type, Seed(b), {Receipt({{"02B", b.type}})}, b.rowSql,
-                       Settled(b, "00", "0000", "处理成功"), {{kQueue01, {kForwarded}}}, {}, {"009|0|" + B2}};
+    return HandlerCase{.name = "Settles" + b.type,
+                       .setupSql = Seed(b),
+                       .texts = {Receipt({{"02B", b.type}})},
+                       .rowSql = b.rowSql,
+                       .rows = Settled(b, "00", "0000", "处理成功"),
+                       .queues = {{kQueue01, {kForwarded}}},
+                       .msgRecord = {"009|0|" + B2}};
 }
 
 class Receipt009Test : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
@@ -101,23 +110,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SettledOk(kCredit), SettledOk(kRemit), SettledOk(kDebit), SettledOk(kReturn), SettledOk(kCheque),
         // A bank return code other than "0000" settles the business as failed.
-        HandlerCase{"Code8001", Seed(kDebit), {Receipt({{"02B", "002"}, {"C42", "8001"}, {"72A", "-"}})},
-                    kDebit.rowSql, "11|789|8001||1", {{kQueue01, {"009|" + B2 + "|8001|"}}}, {},
-                    {"009|0|" + B2}},
-        HandlerCase{"Code8399WithRemark", Seed(kCheque),
-                    {Receipt({{"02B", "004"}, {"C42", "8399"}, {"72A", "账户冻结"}})}, kCheque.rowSql,
-                    Settled(kCheque, "11", "8399", "账户冻结"), {{kQueue01, {"009|" + B2 + "|8399|账户冻结"}}}, {},
-                    {"009|0|" + B2}},
+        HandlerCase{.name = "Code8001",
+                    .setupSql = Seed(kDebit),
+                    .texts = {Receipt({{"02B", "002"}, {"C42", "8001"}, {"72A", "-"}})},
+                    .rowSql = kDebit.rowSql,
+                    .rows = "11|789|8001||1",
+                    .queues = {{kQueue01, {"009|" + B2 + "|8001|"}}},
+                    .msgRecord = {"009|0|" + B2}},
+        HandlerCase{.name = "Code8399WithRemark",
+                    .setupSql = Seed(kCheque),
+                    .texts = {Receipt({{"02B", "004"}, {"C42", "8399"}, {"72A", "账户冻结"}})},
+                    .rowSql = kCheque.rowSql,
+                    .rows = Settled(kCheque, "11", "8399", "账户冻结"),
+                    .queues = {{kQueue01, {"009|" + B2 + "|8399|账户冻结"}}},
+                    .msgRecord = {"009|0|" + B2}},
         Refused("Code8399WithoutRemark", kDebit, Seed(kDebit), {{"02B", "002"}, {"C42", "8399"}, {"72A", "-"}},
                 "返回码为其它时附言必填"),
         Refused("CodeNotOfABank", kDebit, Seed(kDebit), {{"02B", "002"}, {"C42", "1234"}}, "返回码非银行类返回码"),
         Refused("CodeOfThreeDigits", kDebit, Seed(kDebit), {{"02B", "002"}, {"C42", "000"}}, "返回码不是4位"),
         // The previous work date, while its receipts are still taken: the
         // previous session ("006" holds 0).
-        HandlerCase{"PreviousDayOpen", Seed(kDebit, "01", "20240101"),
-                    {Receipt({{"02B", "002"}, {"WD0", "20240101"}})}, kDebit.rowSql,
-                    Settled(kDebit, "00", "0000", "处理成功", "0"), {{kQueue01, {kForwarded}}}, {},
-                    {"009|0|" + B2}},
+        HandlerCase{.name = "PreviousDayOpen",
+                    .setupSql = Seed(kDebit, "01", "20240101"),
+                    .texts = {Receipt({{"02B", "002"}, {"WD0", "20240101"}})},
+                    .rowSql = kDebit.rowSql,
+                    .rows = Settled(kDebit, "00", "0000", "处理成功", "0"),
+                    .queues = {{kQueue01, {kForwarded}}},
+                    .msgRecord = {"009|0|" + B2}},
         Refused("PreviousDayClosed",
                 kDebit, Seed(kDebit, "01", "20240101") + "UPDATE SYSPARM SET PARMVALUE = '1' WHERE CODE = '019';",
                 {{"02B", "002"}, {"WD0", "20240101"}}, "不允许接收上一工作日业务"),
@@ -130,22 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the bank that received the business may settle it.
         Refused("FromAnotherBank", kDebit, Seed(kDebit), {{"02B", "002"}}, "找不到对应的原交易记录", B3),
         // Forwarded only to a direct bank.
-        HandlerCase{"IndirectSenderNotForwarded",
-                    Seed(kDebit) + "UPDATE BNKINFO SET BNKTYPE = '1' WHERE BNKNO = '" + B1 + "';",
-                    {Receipt({{"02B", "002"}})}, kDebit.rowSql, Settled(kDebit, "00", "0000", "处理成功"), {}, {},
-                    {}},
+        HandlerCase{.name = "IndirectSenderNotForwarded",
+                    .setupSql = Seed(kDebit) + "UPDATE BNKINFO SET BNKTYPE = '1' WHERE BNKNO = '" + B1 + "';",
+                    .texts = {Receipt({{"02B", "002"}})},
+                    .rowSql = kDebit.rowSql,
+                    .rows = Settled(kDebit, "00", "0000", "处理成功")},
         // The row is committed before the forward; its failure is logged only
         // (the forward has written the receipt's sequence number out in full).
-        HandlerCase{"ForwardFailsAfterCommit",
-                    Seed(kDebit) + "UPDATE BNKINFO SET QUENAME = 'NOSUCHQ' WHERE BNKNO = '" + B1 + "';",
-                    {Receipt({{"02B", "002"}})}, kDebit.rowSql, Settled(kDebit, "00", "0000", "处理成功"), {},
-                    {"009|1099|9|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}, {}},
+        HandlerCase{.name = "ForwardFailsAfterCommit",
+                    .setupSql = Seed(kDebit) + "UPDATE BNKINFO SET QUENAME = 'NOSUCHQ' WHERE BNKNO = '" + B1 + "';",
+                    .texts = {Receipt({{"02B", "002"}})},
+                    .rowSql = kDebit.rowSql,
+                    .rows = Settled(kDebit, "00", "0000", "处理成功"),
+                    .syslog = {"009|1099|9|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}},
         // A failed update: rolled back, answered 1601, logged (committed),
         // and the receipt goes to the exception queue, which ends Inbounder.
-        HandlerCase{"UpdateFails", Seed(kDebit) + kFailUpdate, {Receipt({{"02B", "002"}})}, kDebit.rowSql,
-                    Untouched(kDebit),
-                    {{kQueue02, {"009|" + C + "|1601|更新借记表失败"}}, {kExptQueue, {kForwarded}}},
-                    {"009|-001|9|[" + B2 + "][789]更新借记表失败"}, {}, 1}),
+        HandlerCase{.name = "UpdateFails",
+                    .setupSql = Seed(kDebit) + kFailUpdate,
+                    .texts = {Receipt({{"02B", "002"}})},
+                    .rowSql = kDebit.rowSql,
+                    .rows = Untouched(kDebit),
+                    .queues = {{kQueue02, {"009|" + C + "|1601|更新借记表失败"}}, {kExptQueue, {kForwarded}}},
+                    .syslog = {"009|-001|9|[" + B2 + "][789]更新借记表失败"},
+                    .exitCode = 1}),
     HandlerCaseName());
 
 } // namespace

@@ -75,19 +75,27 @@ std::string Forwarded(const Kind& k, const std::string& from = B2)
 
 HandlerCase Matched(const Kind& k)
 {
-    return HandlerCase{"Matched" + k.type, Debit(k), {Reversal(k)}, RowSql(k), Rows(k, "12", "00"),
-                       {{kQueue01, {Forwarded(k)}}, {kQueue02, {ReceiptTo(k, "0005", "冲正成功")}}}, {},
-                       {k.type + "|0|" + B2}};
+    return HandlerCase{.name = "Matched" + k.type,
+                       .setupSql = Debit(k),
+                       .texts = {Reversal(k)},
+                       .rowSql = RowSql(k),
+                       .rows = Rows(k, "12", "00"),
+                       .queues = {{kQueue01, {Forwarded(k)}}, {kQueue02, {ReceiptTo(k, "0005", "冲正成功")}}},
+                       .msgRecord = {k.type + "|0|" + B2}};
 }
 
 HandlerCase Again(const Kind& k)
 {
-    return HandlerCase{"SameAgain" + k.type, Debit(k), {Reversal(k), Reversal(k)}, RowSql(k), Rows(k, "12", "00"),
-                       {{kQueue01, {Forwarded(k)}},
-                        {kQueue02,
-                         {ReceiptTo(k, "0005", "冲正成功"),
-                          ReceiptTo(k, "1008", "被拒绝--处理状态不正确, 匹配审核失败")}}},
-                       {}, {k.type + "|0|" + B2}};
+    return HandlerCase{.name = "SameAgain" + k.type,
+                       .setupSql = Debit(k),
+                       .texts = {Reversal(k), Reversal(k)},
+                       .rowSql = RowSql(k),
+                       .rows = Rows(k, "12", "00"),
+                       .queues = {{kQueue01, {Forwarded(k)}},
+                                  {kQueue02,
+                                   {ReceiptTo(k, "0005", "冲正成功"),
+                                    ReceiptTo(k, "1008", "被拒绝--处理状态不正确, 匹配审核失败")}}},
+                       .msgRecord = {k.type + "|0|" + B2}};
 }
 
 // A refusal by the match: the reversal recorded "10", the debit untouched.
@@ -100,8 +108,12 @@ HandlerCase Mismatch(const Kind& k, const std::string& name, const std::string& 
         return it == over.end() ? dflt : it->second;
     };
     const std::string money = said("32A", "12345") == "12346" ? "123.46" : "123.45";
-    return HandlerCase{name + k.type, Debit(k, debitState), {Reversal(k, over)}, RowSql(k),
-                       Rows(k, debitState, "10", B2, said("OSB", B1), said("02B", ""), money), {{kQueue02, {ReceiptTo(k, "1008", "被拒绝--" + text)}}}, {}, {}};
+    return HandlerCase{.name = name + k.type,
+                       .setupSql = Debit(k, debitState),
+                       .texts = {Reversal(k, over)},
+                       .rowSql = RowSql(k),
+                       .rows = Rows(k, debitState, "10", B2, said("OSB", B1), said("02B", ""), money),
+                       .queues = {{kQueue02, {ReceiptTo(k, "1008", "被拒绝--" + text)}}}};
 }
 
 class ReversalTest : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
@@ -137,36 +149,48 @@ std::vector<HandlerCase> Cases()
         all.push_back(Mismatch(k, "PayeeName", "01", {{"OPE", "王五"}}, "原收款人姓名不一致, 匹配审核失败"));
         all.push_back(Mismatch(k, "Amount", "01", {{"32A", "12346"}}, "金额不一致, 匹配审核失败"));
         // No such debit: a failure of the lookup's kind.
-        all.push_back(HandlerCase{"NoDebit" + k.type, "", {Reversal(k)}, RowSql(k), Rows(k, "", "10"),
-                                  {{kQueue02, {ReceiptTo(k, "1099", "数据库失败--找不到匹配的借记记录")}}}, {}, {}});
+        all.push_back(HandlerCase{.name = "NoDebit" + k.type,
+                                  .texts = {Reversal(k)},
+                                  .rowSql = RowSql(k),
+                                  .rows = Rows(k, "", "10"),
+                                  .queues = {{kQueue02, {ReceiptTo(k, "1099", "数据库失败--找不到匹配的借记记录")}}}});
         // Only the debit's own sender may reverse it: the third bank naming
         // the second bank's debit, and the second bank's name in a message
         // the third bank sent.
-        HandlerCase foreign{"ForeignSender" + k.type, Debit(k), {Reversal(k, {{"ORB", B2}}, B3)}, RowSql(k),
-                            Rows(k, "01", "10", B3),
-                            {{kQueue03, {ReceiptTo(k, "1008", "被拒绝--原收款行行号不一致, 匹配审核失败")}}}, {}, {}};
+        HandlerCase foreign{.name = "ForeignSender" + k.type,
+                            .setupSql = Debit(k),
+                            .texts = {Reversal(k, {{"ORB", B2}}, B3)},
+                            .rowSql = RowSql(k),
+                            .rows = Rows(k, "01", "10", B3),
+                            .queues = {{kQueue03, {ReceiptTo(k, "1008", "被拒绝--原收款行行号不一致, 匹配审核失败")}}}};
         all.push_back(foreign);
-        HandlerCase header{"HeaderNotSender" + k.type, Debit(k), {Reversal(k, {{"SBN", B2}, {"ORB", B2}}, B3)}, RowSql(k),
-                           Rows(k, "01", "10"),
-                           {{kQueue03, {ReceiptTo(k, "1008", checked ? "被拒绝--报文头发起行和报文体发起行不一致"
-                                                                     : "被拒绝--原收款行行号不一致, 匹配审核失败")}}},
-                           {}, {}};
+        HandlerCase header{.name = "HeaderNotSender" + k.type,
+                           .setupSql = Debit(k),
+                           .texts = {Reversal(k, {{"SBN", B2}, {"ORB", B2}}, B3)},
+                           .rowSql = RowSql(k),
+                           .rows = Rows(k, "01", "10"),
+                           .queues = {{kQueue03, {ReceiptTo(k, "1008", checked ? "被拒绝--报文头发起行和报文体发起行不一致"
+                                                                               : "被拒绝--原收款行行号不一致, 匹配审核失败")}}}};
         all.push_back(header);
     }
     // The bank under test's own free-trade-zone reversal: its bank checks run
     // with the check flag off, and it is not forwarded.
-    all.push_back(HandlerCase{"OwnNotForwarded016",
-                              Debit(k016, "01", B1, B2) + "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';",
-                              {Reversal(k016, {}, B1, B2)}, RowSql(k016), Rows(k016, "12", "00", B1, B2),
-                              {{kQueue01, {ReceiptTo(k016, "0005", "冲正成功")}}}, {},
-                              {"016|1|" + B1, "099|0|" + C}});
+    all.push_back(HandlerCase{.name = "OwnNotForwarded016",
+                              .setupSql = Debit(k016, "01", B1, B2) + "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';",
+                              .texts = {Reversal(k016, {}, B1, B2)},
+                              .rowSql = RowSql(k016),
+                              .rows = Rows(k016, "12", "00", B1, B2),
+                              .queues = {{kQueue01, {ReceiptTo(k016, "0005", "冲正成功")}}},
+                              .msgRecord = {"016|1|" + B1, "099|0|" + C}});
     // ... and its bank checks refuse a sender that is not logged in.
-    all.push_back(HandlerCase{"OwnChecked016",
-                              Debit(k016, "01", B1, B2) + "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';"
-                                  "UPDATE BNKINFO SET LOGINSTATUS = '01' WHERE BNKNO = '" + B1 + "';",
-                              {Reversal(k016, {}, B1, B2)}, RowSql(k016), Rows(k016, "01", "10", B1, B2),
-                              {{kQueue01, {ReceiptTo(k016, "1008", "被拒绝--商业银行未登录，不能发起业务")}}}, {},
-                              {"016|1|" + B1, "099|0|" + C}});
+    all.push_back(HandlerCase{.name = "OwnChecked016",
+                              .setupSql = Debit(k016, "01", B1, B2) + "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';"
+                                              "UPDATE BNKINFO SET LOGINSTATUS = '01' WHERE BNKNO = '" + B1 + "';",
+                              .texts = {Reversal(k016, {}, B1, B2)},
+                              .rowSql = RowSql(k016),
+                              .rows = Rows(k016, "01", "10", B1, B2),
+                              .queues = {{kQueue01, {ReceiptTo(k016, "1008", "被拒绝--商业银行未登录，不能发起业务")}}},
+                              .msgRecord = {"016|1|" + B1, "099|0|" + C}});
     // With the checks off, 016's own match finds the debit's receiver is not
     // the reversal's payer bank.
     {
@@ -176,22 +200,27 @@ std::vector<HandlerCase> Cases()
         all.push_back(c);
     }
     // The out-form '@' answers on the free-trade-zone path.
-    all.push_back(HandlerCase{"OutFormAt016", Debit(k016), {Reversal(k016, {}, B2, B1, '@')}, RowSql(k016),
-                              Rows(k016, "12", "00"),
-                              {{kQueue01, {Forwarded(k016)}}, {kQueue02, {ReceiptTo(k016, "0005", "冲正成功")}}},
-                              {}, {"016|0|" + B2}});
+    all.push_back(HandlerCase{.name = "OutFormAt016",
+                              .setupSql = Debit(k016),
+                              .texts = {Reversal(k016, {}, B2, B1, '@')},
+                              .rowSql = RowSql(k016),
+                              .rows = Rows(k016, "12", "00"),
+                              .queues = {{kQueue01, {Forwarded(k016)}}, {kQueue02, {ReceiptTo(k016, "0005", "冲正成功")}}},
+                              .msgRecord = {"016|0|" + B2}});
     // A failed update of the debit: nothing of the reversal stays but its
     // refused row; the sender hears the failure (a database failure is
     // answered "1601").
     for (const Kind& k : {k006, k016}) {
         const std::string text =
             k.type == "016" ? "更新借记表失败[sqlcode = -1]" : "update refused";
-        all.push_back(HandlerCase{
-            "DebitUpdateFails" + k.type,
-            Debit(k) + "CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
-                       "$$BEGIN RAISE EXCEPTION 'update refused'; END$$; CREATE TRIGGER refuse_update BEFORE "
-                       "UPDATE ON " + k.debitTable + " FOR EACH ROW EXECUTE FUNCTION refuse_update();",
-            {Reversal(k)}, RowSql(k), Rows(k, "01", "10"), {{kQueue02, {ReceiptTo(k, "1601", text)}}}, {}, {}});
+        all.push_back(HandlerCase{.name = "DebitUpdateFails" + k.type,
+                                  .setupSql = Debit(k) + "CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
+                                                         "$$BEGIN RAISE EXCEPTION 'update refused'; END$$; CREATE TRIGGER refuse_update BEFORE "
+                                                         "UPDATE ON " + k.debitTable + " FOR EACH ROW EXECUTE FUNCTION refuse_update();",
+                                  .texts = {Reversal(k)},
+                                  .rowSql = RowSql(k),
+                                  .rows = Rows(k, "01", "10"),
+                                  .queues = {{kQueue02, {ReceiptTo(k, "1601", text)}}}});
     }
     return all;
 }

@@ -14,7 +14,7 @@ TEST_F(SqlUpdateRun, ReportsTheRowsItChanged)
     struct {
         const char* code;
         int changed;
-    } cases[] = {{"903", 1}, {"x' OR '1'='1", 0}, {"none", 0}};
+    } cases[] = {{.code = "903", .changed = 1}, {.code = "x' OR '1'='1", .changed = 0}, {.code = "none", .changed = 0}};
     for (const auto& c : cases) {
         CSYSPARM row;
         SqlUpdate upd(row, "SYSPARM");

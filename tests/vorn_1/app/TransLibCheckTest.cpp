@@ -75,20 +75,20 @@ TEST_F(TransLibCheck, BankChecks)
         int member;
     };
     const Case cases[] = {
-        {"missing initiator", "001", INIT, kMissing, 1, "1099", std::string("发起行不存在--") + kMissing, -10},
-        {"initiator not logged in", "001", INIT, kNotLogged, 1, "1041", "商业银行未登录，不能发起业务", -13},
-        {"login not asked", "001", INIT, kNotLogged, 0, nullptr, "", 0},
-        {"indirect initiator", "001", INIT, kIndirect, 1, nullptr, "", 1},
-        {"indirect acceptor of 002", "002", ACCPT, kIndirect, 1, "1042", "间联模式该行不允许接收借记业务", 1},
-        {"indirect acceptor of 012", "012", ACCPT, kIndirect, 1, nullptr, "", 1},
-        {"ft indirect acceptor of 012", "012", FT_ACCPT, kIndirect, 1, "1042", "间联模式该行不允许接收借记业务", 1},
-        {"ft indirect acceptor of 002", "002", FT_ACCPT, kIndirect, 1, nullptr, "", 1},
-        {"indirect rule before status", "002", ACCPT, kCancelled, 1, "1042", "间联模式该行不允许接收借记业务", 1},
-        {"acceptor not in effect", "001", ACCPT, kCancelled, 1, "1099", "接收行未生效", -12},
-        {"acceptor not logged in", "001", ACCPT, kNotLogged, 1, "1044", "商业银行未登录，不能接收业务", -12},
-        {"missing acceptor", "001", ACCPT, kMissing, 0, "1099", std::string("接收行不存在--") + kMissing, -10},
-        {"ft initiator without queue row", "011", FT_INIT, kDirect, 0, "1099", "找不到发起行的信息", 0},
-        {"ft acceptor without queue row", "011", FT_ACCPT, kDirect, 0, "1099", "找不到接收行的信息", 0},
+        {.name = "missing initiator", .type = "001", .which = INIT, .bank = kMissing, .login = 1, .code = "1099", .text = std::string("发起行不存在--") + kMissing, .member = -10},
+        {.name = "initiator not logged in", .type = "001", .which = INIT, .bank = kNotLogged, .login = 1, .code = "1041", .text = "商业银行未登录，不能发起业务", .member = -13},
+        {.name = "login not asked", .type = "001", .which = INIT, .bank = kNotLogged, .login = 0, .code = nullptr, .text = "", .member = 0},
+        {.name = "indirect initiator", .type = "001", .which = INIT, .bank = kIndirect, .login = 1, .code = nullptr, .text = "", .member = 1},
+        {.name = "indirect acceptor of 002", .type = "002", .which = ACCPT, .bank = kIndirect, .login = 1, .code = "1042", .text = "间联模式该行不允许接收借记业务", .member = 1},
+        {.name = "indirect acceptor of 012", .type = "012", .which = ACCPT, .bank = kIndirect, .login = 1, .code = nullptr, .text = "", .member = 1},
+        {.name = "ft indirect acceptor of 012", .type = "012", .which = FT_ACCPT, .bank = kIndirect, .login = 1, .code = "1042", .text = "间联模式该行不允许接收借记业务", .member = 1},
+        {.name = "ft indirect acceptor of 002", .type = "002", .which = FT_ACCPT, .bank = kIndirect, .login = 1, .code = nullptr, .text = "", .member = 1},
+        {.name = "indirect rule before status", .type = "002", .which = ACCPT, .bank = kCancelled, .login = 1, .code = "1042", .text = "间联模式该行不允许接收借记业务", .member = 1},
+        {.name = "acceptor not in effect", .type = "001", .which = ACCPT, .bank = kCancelled, .login = 1, .code = "1099", .text = "接收行未生效", .member = -12},
+        {.name = "acceptor not logged in", .type = "001", .which = ACCPT, .bank = kNotLogged, .login = 1, .code = "1044", .text = "商业银行未登录，不能接收业务", .member = -12},
+        {.name = "missing acceptor", .type = "001", .which = ACCPT, .bank = kMissing, .login = 0, .code = "1099", .text = std::string("接收行不存在--") + kMissing, .member = -10},
+        {.name = "ft initiator without queue row", .type = "011", .which = FT_INIT, .bank = kDirect, .login = 0, .code = "1099", .text = "找不到发起行的信息", .member = 0},
+        {.name = "ft acceptor without queue row", .type = "011", .which = FT_ACCPT, .bank = kDirect, .login = 0, .code = "1099", .text = "找不到接收行的信息", .member = 0},
     };
     for (const Case& c : cases) {
         CTransLibPlus lib(c.type, true, agent.get());
@@ -123,10 +123,10 @@ TEST_F(TransLibCheck, MacDataByMacType)
         const char* key;
     };
     const Case cases[] = {
-        {kDirect, false, 1, 5, 6, "untouched"},
-        {kIndirect, false, 2, -1, -1, "CN=I"},
-        {kNotLogged, false, 0, -1, -1, "CN=N"},
-        {kIndirect, true, 1, 3, 4, "untouched"},
+        {.bank = kDirect, .ft = false, .macType = 1, .main = 5, .backup = 6, .key = "untouched"},
+        {.bank = kIndirect, .ft = false, .macType = 2, .main = -1, .backup = -1, .key = "CN=I"},
+        {.bank = kNotLogged, .ft = false, .macType = 0, .main = -1, .backup = -1, .key = "CN=N"},
+        {.bank = kIndirect, .ft = true, .macType = 1, .main = 3, .backup = 4, .key = "untouched"},
     };
     for (const Case& c : cases) {
         int macType = -1, mainIdx = -1, backupIdx = -1;
@@ -164,11 +164,11 @@ TEST_F(TransLibCheck, ParticipantChecks)
         const char* text;  // null: passes
     };
     const Case cases[] = {
-        {"80000000000001", 1, nullptr},
-        {"80000000000002", 0, nullptr},
-        {"80000000000002", 1, "特参机构未登录"},
-        {"80000000000003", 0, "特参机构未生效"},
-        {"80000000000009", 0, "找不到特参机构的信息"},
+        {.part = "80000000000001", .login = 1, .text = nullptr},
+        {.part = "80000000000002", .login = 0, .text = nullptr},
+        {.part = "80000000000002", .login = 1, .text = "特参机构未登录"},
+        {.part = "80000000000003", .login = 0, .text = "特参机构未生效"},
+        {.part = "80000000000009", .login = 0, .text = "找不到特参机构的信息"},
     };
     for (const Case& c : cases) {
         CTransLibPlus lib("201", true, agent.get());
@@ -199,10 +199,10 @@ TEST_F(TransLibCheck, PrivilegesAndHeaderAgreement)
         const char* accptCode;
     };
     const Case cases[] = {
-        {kDirect, "001", nullptr, nullptr},
-        {kDirect, "002", "1217", "1218"},  // tag "00"
-        {kDirect, "003", "1217", "1218"},  // no tag
-        {kDirect, "004", "1217", "1218"},  // no row
+        {.bank = kDirect, .type = "001", .initCode = nullptr, .accptCode = nullptr},
+        {.bank = kDirect, .type = "002", .initCode = "1217", .accptCode = "1218"},  // tag "00"
+        {.bank = kDirect, .type = "003", .initCode = "1217", .accptCode = "1218"},  // no tag
+        {.bank = kDirect, .type = "004", .initCode = "1217", .accptCode = "1218"},  // no row
     };
     CTransLibPlus lib("001", true, agent.get());
     for (const Case& c : cases) {
@@ -246,11 +246,11 @@ TEST_F(TransLibCheck, ParameterReadersAndSystemState)
         ERR_TYPE kind;
     };
     const StateCase states[] = {
-        {"00", "00", nullptr, ERR_FATAL},
-        {"00 ", "00", "1099", ERR_B_I__VFY},
-        {"00", "01", "1051", ERR_B_I__VFY},
-        {nullptr, "00", "1601", ERR_B_I__DB},
-        {"00", nullptr, "1601", ERR_FATAL},
+        {.s012 = "00", .s210 = "00", .code = nullptr, .kind = ERR_FATAL},
+        {.s012 = "00 ", .s210 = "00", .code = "1099", .kind = ERR_B_I__VFY},
+        {.s012 = "00", .s210 = "01", .code = "1051", .kind = ERR_B_I__VFY},
+        {.s012 = nullptr, .s210 = "00", .code = "1601", .kind = ERR_B_I__DB},
+        {.s012 = "00", .s210 = nullptr, .code = "1601", .kind = ERR_FATAL},
     };
     for (const StateCase& s : states) {
         Sql("DELETE FROM SYSPARM WHERE CODE IN ('012','210')");

@@ -79,11 +79,11 @@ TEST_F(TransLibSend, SendMembersReachTheirQueues)
         const char* queue;
     };
     const Case cases[] = {
-        {"ordinary, destination trimmed", &CTransLibPlus::SendMsg, " 10310000000002 ", "QORBNK02Q"},
-        {"free-trade ordinary", &CTransLibPlus::SendFTMsg, kSecondBank, "QORBNK02Q"},
-        {"file queue", &CTransLibPlus::SendHugeMsg, kSecondBank, "QORBNK02FQ"},
-        {"participant", &CTransLibPlus::SendTCMsg, "80000000000001", "QORBNK03Q"},
-        {"participant file queue", &CTransLibPlus::SendTCHugeMsg, "80000000000001", "QORBNK03FQ"},
+        {.name = "ordinary, destination trimmed", .send = &CTransLibPlus::SendMsg, .dst = " 10310000000002 ", .queue = "QORBNK02Q"},
+        {.name = "free-trade ordinary", .send = &CTransLibPlus::SendFTMsg, .dst = kSecondBank, .queue = "QORBNK02Q"},
+        {.name = "file queue", .send = &CTransLibPlus::SendHugeMsg, .dst = kSecondBank, .queue = "QORBNK02FQ"},
+        {.name = "participant", .send = &CTransLibPlus::SendTCMsg, .dst = "80000000000001", .queue = "QORBNK03Q"},
+        {.name = "participant file queue", .send = &CTransLibPlus::SendTCHugeMsg, .dst = "80000000000001", .queue = "QORBNK03FQ"},
     };
     for (const Case& c : cases) {
         CQOR209 msg;
@@ -144,10 +144,10 @@ TEST_F(TransLibSend, ForwardChecksTheAcceptingBankOnce)
         const char* text;
     };
     const Case cases[] = {
-        {"direct bank", "001", kSecondBank, nullptr, nullptr},
-        {"free-trade type", "013", kSecondBank, nullptr, nullptr},
-        {"no bank row", "001", "90000000000009", "1099", "接收行不存在"},
-        {"send fails", "001", kThirdBank, "1099", "转发报文至接收行出错"},
+        {.name = "direct bank", .type = "001", .dst = kSecondBank, .code = nullptr, .text = nullptr},
+        {.name = "free-trade type", .type = "013", .dst = kSecondBank, .code = nullptr, .text = nullptr},
+        {.name = "no bank row", .type = "001", .dst = "90000000000009", .code = "1099", .text = "接收行不存在"},
+        {.name = "send fails", .type = "001", .dst = kThirdBank, .code = "1099", .text = "转发报文至接收行出错"},
     };
     for (const Case& c : cases) {
         CTransLibPlus lib(c.type, true, agent.get());
@@ -186,10 +186,10 @@ TEST_F(TransLibSend, SendBackReachesDirectAndRefusedBanksOnly)
         bool sent;
     };
     const Case cases[] = {
-        {"direct in effect", "0", "00", true},
-        {"direct not in effect", "0", "01", true},
-        {"indirect not in effect", "1", "01", true},
-        {"indirect in effect", "1", "00", false},
+        {.name = "direct in effect", .type = "0", .status = "00", .sent = true},
+        {.name = "direct not in effect", .type = "0", .status = "01", .sent = true},
+        {.name = "indirect not in effect", .type = "1", .status = "01", .sent = true},
+        {.name = "indirect in effect", .type = "1", .status = "00", .sent = false},
     };
     for (const Case& c : cases) {
         Sql(std::string("UPDATE BNKINFO SET BNKTYPE='") + c.type + "', BNKSTATUS='" + c.status +
@@ -225,10 +225,10 @@ TEST_F(TransLibSend, BusinessReceiptsCarryTheirHeaderFields)
         const char* sender;
     };
     const Case cases[] = {
-        {"009 from the receiving bank", false, 1, kSecondBank},
-        {"009 from the centre", false, 0, kCentreNo},
-        {"009 flag 2 is the centre", false, 2, kCentreNo},
-        {"099 from the receiving bank", true, 1, kSecondBank},
+        {.name = "009 from the receiving bank", .is099 = false, .replyflag = 1, .sender = kSecondBank},
+        {.name = "009 from the centre", .is099 = false, .replyflag = 0, .sender = kCentreNo},
+        {.name = "009 flag 2 is the centre", .is099 = false, .replyflag = 2, .sender = kCentreNo},
+        {.name = "099 from the receiving bank", .is099 = true, .replyflag = 1, .sender = kSecondBank},
     };
     for (const Case& c : cases) {
         CTransLibPlus lib("003", true, agent.get());

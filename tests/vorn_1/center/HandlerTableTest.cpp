@@ -56,8 +56,8 @@ TEST(HandlerTable, RefusedRegistrationStopsBeforeMain)
         const char* message;
     };
     const Case cases[] = {
-        {"deal_registered_twice", "handler registration refused: type 1: type registered twice"},
-        {"deal_without_row", "handler registration refused: type 418: no reaction row"},
+        {.program = "deal_registered_twice", .message = "handler registration refused: type 1: type registered twice"},
+        {.program = "deal_without_row", .message = "handler registration refused: type 418: no reaction row"},
     };
     for (const Case& c : cases) {
         const vorn::test::ProcResult r = vorn::test::runProgram(c.program, {});

@@ -74,10 +74,10 @@ TEST_F(Inbounder, StartUpFailures)
     };
     const Case cases[] = {
         // First: the cases after it leave a configuration in this namespace.
-        {"no configuration", {}, false, {"QORRECVQ"}, "取数据库配置失败"},
-        {"no queue name", {}, true, {}, "使用方法: [Inbounder RecvQName ProcNum] "},
-        {"queue manager unreachable", {{"MQMgrName", "NOSUCHQM"}}, true, {"QORRECVQ"}, "连接MQ管理器[NOSUCHQM]出错"},
-        {"database cannot be opened", {{"DBname", "nosuchdb"}}, true, {"QORRECVQ"}, "数据库连接发生错误"},
+        {.name = "no configuration", .config = {}, .loadConfig = false, .args = {"QORRECVQ"}, .trace = "取数据库配置失败"},
+        {.name = "no queue name", .config = {}, .loadConfig = true, .args = {}, .trace = "使用方法: [Inbounder RecvQName ProcNum] "},
+        {.name = "queue manager unreachable", .config = {{"MQMgrName", "NOSUCHQM"}}, .loadConfig = true, .args = {"QORRECVQ"}, .trace = "连接MQ管理器[NOSUCHQM]出错"},
+        {.name = "database cannot be opened", .config = {{"DBname", "nosuchdb"}}, .loadConfig = true, .args = {"QORRECVQ"}, .trace = "数据库连接发生错误"},
     };
     for (const Case& c : cases) {
         CentreWork work(c.config);
@@ -158,8 +158,8 @@ TEST_F(Inbounder, Type614WithoutAUsableProgram)
         const char* trace;
     };
     const Case cases[] = {
-        {"615 QOR0614", "找不到QOR[614]对应的处理程序"},
-        {"614 NOSUCHPROG", "执行程序NOSUCHPROG出错[No such file or directory]"},
+        {.msgProg = "615 QOR0614", .trace = "找不到QOR[614]对应的处理程序"},
+        {.msgProg = "614 NOSUCHPROG", .trace = "执行程序NOSUCHPROG出错[No such file or directory]"},
     };
     for (const Case& c : cases) {
         Prepare({{"MsgProg", c.msgProg}});
@@ -353,9 +353,9 @@ TEST_F(Inbounder, AKillAtAnyMomentLeavesTheMessageOnTheQueueOrInTheReceiveLog)
         bool inReceiveLog;
     };
     const Case cases[] = {
-        {"receive-log-write", true, false},  // got, not yet logged
-        {"receive-log-sync", true, true},    // logged on disk, get not committed
-        {"handler", false, true},            // committed, handler not done
+        {.stopAt = "receive-log-write", .onQueue = true, .inReceiveLog = false},  // got, not yet logged
+        {.stopAt = "receive-log-sync", .onQueue = true, .inReceiveLog = true},    // logged on disk, get not committed
+        {.stopAt = "handler", .onQueue = false, .inReceiveLog = true},            // committed, handler not done
     };
     for (const Case& c : cases) {
         Prepare();
@@ -423,8 +423,8 @@ TEST_F(Inbounder, SelfQuitByParameter218)
         const char* trace;
     };
     const Case cases[] = {
-        {"UPDATE SYSPARM SET PARMVALUE=' -1 ' WHERE CODE='218'", 0, "-------进程池自维护退出(天数)"},
-        {"ALTER TABLE SYSPARM RENAME TO SYSPARM_GONE", 1, "参数表查找进程池自维护周期[218]出错[-1]"},
+        {.sql = "UPDATE SYSPARM SET PARMVALUE=' -1 ' WHERE CODE='218'", .exitCode = 0, .trace = "-------进程池自维护退出(天数)"},
+        {.sql = "ALTER TABLE SYSPARM RENAME TO SYSPARM_GONE", .exitCode = 1, .trace = "参数表查找进程池自维护周期[218]出错[-1]"},
     };
     for (const Case& c : cases) {
         Prepare();

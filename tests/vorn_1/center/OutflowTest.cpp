@@ -191,10 +191,12 @@ TEST_F(Outflow, StartUpFailuresEndWithStatusZero)
         std::string sql;     // a change to the parameters
         std::string trace;
     } cases[] = {
-        {"no database", "DBname=nosuchdb\nPassWD=secretpw\n", "", "catch Exception e.code =[9302]"},
-        {"wait parameter empty", "", "UPDATE SYSPARM SET PARMVALUE=NULL WHERE CODE='056'",
-         "取待发送报文读取间隔时间错"},
-        {"wait parameter missing", "", "DELETE FROM SYSPARM WHERE CODE='056'", "捕捉到未知异常"},
+        {.name = "no database", .config = "DBname=nosuchdb\nPassWD=secretpw\n", .sql = "", .trace = "catch Exception e.code =[9302]"},
+        {.name = "wait parameter empty",
+         .config = "",
+         .sql = "UPDATE SYSPARM SET PARMVALUE=NULL WHERE CODE='056'",
+         .trace = "取待发送报文读取间隔时间错"},
+        {.name = "wait parameter missing", .config = "", .sql = "DELETE FROM SYSPARM WHERE CODE='056'", .trace = "捕捉到未知异常"},
     };
     const std::string base = readFile(centre->configFile());
     for (const Case& c : cases) {
