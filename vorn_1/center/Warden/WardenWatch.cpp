@@ -27,16 +27,18 @@ std::string JoinedArgs(const std::vector<std::string>& argv)
 }
 
 // Writes the pid file in one rename, so a reader never sees half of it.
+// Readable by all, writable by the owner only (the daemon's umask is 0).
 void WritePidFile(const std::string& strPath, pid_t pid, const std::vector<std::string>& argv)
 {
     const std::string strTmp = strPath + ".new";
-    {
-        std::ofstream out(strTmp, std::ios::trunc);
-        out << pid << '\n' << JoinedArgs(argv) << '\n';
-        if (!out)
-            return;
-    }
-    rename(strTmp.c_str(), strPath.c_str());
+    const std::string strText = std::to_string(pid) + "\n" + JoinedArgs(argv) + "\n";
+    const int fd = open(strTmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const bool bWritten = write(fd, strText.data(), strText.size()) == static_cast<ssize_t>(strText.size());
+    close(fd);
+    if (bWritten)
+        rename(strTmp.c_str(), strPath.c_str());
 }
 
 pid_t ReadPidFile(const std::string& strPath)
@@ -156,6 +158,10 @@ bool WardenWatch::Start(Slot& slot, std::string& strWhy)
         return false;
     }
     const std::string strProg = m_folders.strBin + "/" + slot.entry.argv[0].substr(2);
+    if (access(strProg.c_str(), X_OK) != 0) {
+        strWhy = strProg + ": " + strerror(errno);
+        return false;
+    }
     const std::string strOut = m_folders.strLog + "/" + slot.entry.strFileName + ".out";
     std::vector<char*> argv;
     for (std::string& a : slot.entry.argv)
