@@ -101,7 +101,10 @@ protected:
 
 TEST_F(WardenTest, StartsTheListAsPlainArgumentsAndBringsBackAKilledProgram)
 {
-    List("StayA one\n   \nStayB a;b $(touch made) 'q' `id` * | >out &\nAbsent x\n");
+    // A blank line takes no place; a line over 127 characters and a program
+    // outside the bin folder are never started.
+    List("StayA one\n   \nStayB a;b $(touch made) 'q' `id` * | >out &\nAbsent x\n" "StayA " +
+         std::string(122, 'x') + "\n../bin/StayA up\n");
     ASSERT_EQ(0, RunWarden());
     ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1 && Starts("StayB").size() == 1; }, 10)) << Trace();
 
@@ -115,7 +118,8 @@ TEST_F(WardenTest, StartsTheListAsPlainArgumentsAndBringsBackAKilledProgram)
     // A missing program is logged and tried again later; the rest runs.
     ASSERT_TRUE(waitFor([&] { return Has(Trace(), "Process[Absent x] cannot start: "); }, 10)) << Trace();
     const std::string trace = Trace();
-    EXPECT_TRUE(Has(trace, "主进程数量[3]")) << trace;
+    EXPECT_TRUE(Has(trace, "主进程数量[4]")) << trace;
+    EXPECT_TRUE(Has(trace, "Process[../bin/StayA up] cannot start: no program name of the bin folder")) << trace;
     EXPECT_TRUE(Has(trace, "Process[StayA one] is invalid, start it...")) << trace;
 
     // Killed by its pid, it is back within 2 s under a new pid.
@@ -125,6 +129,31 @@ TEST_F(WardenTest, StartsTheListAsPlainArgumentsAndBringsBackAKilledProgram)
     ASSERT_TRUE(waitFor([&] { return PidOf("StayA_one") == Starts("StayA").back().pid; }, 2));
     EXPECT_NE(old, PidOf("StayA_one"));
     EXPECT_EQ(1u, Starts("StayB").size());
+    EXPECT_EQ(2u, Starts("StayA").size());
+}
+
+// A Warden started again takes over a program whose pid file names it, and
+// watches it as its own; a pid file naming any other process counts for
+// nothing.
+TEST_F(WardenTest, TakesOverWhatItsPidFilesNameAndNothingElse)
+{
+    List("StayA\nStayB\n");
+    ASSERT_EQ(0, RunWarden());
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1 && Starts("StayB").size() == 1; }, 10)) << Trace();
+    const pid_t first = PidOf("Warden");
+    Kill(base_ + "/run/Warden.pid");
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(first)); }, 10));
+    // StayB's pid file now names this test, not StayB.
+    ASSERT_EQ(0, kill(PidOf("StayB"), SIGKILL));
+    writeFile(base_ + "/run/StayB.pid", std::to_string(getpid()) + "\n./StayB\n");
+
+    ASSERT_EQ(0, RunWarden());
+    ASSERT_TRUE(waitFor([&] { return Starts("StayB").size() == 2; }, 10)) << Trace();
+    EXPECT_EQ(1u, Starts("StayA").size());
+
+    // Not its child, still watched.
+    ASSERT_EQ(0, kill(PidOf("StayA"), SIGKILL));
+    EXPECT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 3)) << Trace();
 }
 
 TEST_F(WardenTest, AProgramEndingAtOnceComesBackWithGrowingPauses)

@@ -96,15 +96,17 @@ void OnChild(int) {}
 
 int main(int /*argc*/, char* argv[])
 {
-    if (!RunPrimer()) {
-        fprintf(stderr, "./Primer -i0 failed\n");
-        return 1;
-    }
-
     // The trace file is named by the program's own name, without a folder.
     const char* pName = strrchr(argv[0], '/') != nullptr ? strrchr(argv[0], '/') + 1 : argv[0];
     snprintf(g_szEnvProcName, sizeof g_szEnvProcName, "PROC_NAME=%s", pName);
     putenv(g_szEnvProcName);
+
+    // The programs read the configuration Primer loads: without it nothing
+    // of the list could run as meant.
+    if (!RunPrimer()) {
+        Trace2(0, __FILE__, __LINE__, "运行[./Primer -i0]失败\n");
+        return 1;
+    }
 
     const char* pHome = getenv("HOME");
     const std::string strBase = std::string(pHome != nullptr ? pHome : "") + "/server/vorn_1";
