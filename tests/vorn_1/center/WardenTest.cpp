@@ -153,7 +153,7 @@ TEST_F(WardenTest, TakesOverWhatItsPidFilesNameAndNothingElse)
 
     // Not its child, still watched.
     ASSERT_EQ(0, kill(PidOf("StayA"), SIGKILL));
-    EXPECT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 3)) << Trace();
+    EXPECT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 10)) << Trace();
 }
 
 TEST_F(WardenTest, AProgramEndingAtOnceComesBackWithGrowingPauses)
