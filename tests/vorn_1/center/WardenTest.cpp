@@ -40,17 +40,29 @@ protected:
     ~WardenTest() override
     {
         // Warden first, so nothing is started again, then what it started.
+        const pid_t warden = PidOf("Warden");
         Kill(base_ + "/run/Warden.pid");
+        waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10);
         std::error_code ec;
         for (const auto& f : std::filesystem::directory_iterator(base_ + "/run", ec))
             Kill(f.path().string());
+        // A program Warden had started but not yet recorded.
+        for (const char* name : {"StayA", "StayB"})
+            for (const Start& s : Starts(name))
+                Kill(s.pid);
+    }
+    // Kills pid when it runs a program of a bin folder ("./...").
+    static void Kill(pid_t pid)
+    {
+        if (pid > 1 && readFile("/proc/" + std::to_string(pid) + "/cmdline").rfind("./", 0) == 0)
+            kill(pid, SIGKILL);
     }
     static void Kill(const std::string& pidFile)
     {
         std::ifstream in(pidFile);
         pid_t pid = 0;
-        if (in >> pid && pid > 1 && readFile("/proc/" + std::to_string(pid) + "/cmdline").rfind("./", 0) == 0)
-            kill(pid, SIGKILL);
+        if (in >> pid)
+            Kill(pid);
     }
     void List(const std::string& text) { writeFile(base_ + "/config/Warden.ini", text); }
     // Warden as an operator starts it in the bin folder; its exit status.
@@ -153,7 +165,8 @@ TEST_F(WardenTest, TakesOverWhatItsPidFilesNameAndNothingElse)
 
     // Not its child, still watched.
     ASSERT_EQ(0, kill(PidOf("StayA"), SIGKILL));
-    EXPECT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 10)) << Trace();
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 10)) << Trace();
+    EXPECT_TRUE(waitFor([&] { return PidOf("StayA") == Starts("StayA").back().pid; }, 5));
 }
 
 TEST_F(WardenTest, AProgramEndingAtOnceComesBackWithGrowingPauses)
