@@ -450,9 +450,35 @@ TEST_F(Inbounder, SelfQuitDayUnderFaketime)
     EXPECT_TRUE(Has(r.out, "szToday=[20240103],g_szStartDay=[20240102],nRunDays=[1],nQDays=[1]")) << r.out;
 }
 
-// The README's run command prepares a work folder and starts Inbounder on it
-// (on this build's programs); the README's own "Try it" lines then put a
-// credit transfer with mqadmin, and it is received, recorded and answered.
+// The README's indented lines from the one equal to `first` to the last of
+// its block (or to the line holding `stop`), with "work/" made the test's
+// work folder.
+std::vector<std::string> ReadmeSteps(const std::string& first, const std::string& stop, const std::string& work)
+{
+    std::vector<std::string> steps;
+    std::istringstream readme(readFile(sourcePath("README.md")));
+    bool in = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == first)
+            in = true;
+        if (!in)
+            continue;
+        if (line.rfind("    ", 0) != 0 || (!stop.empty() && Has(line, stop)))
+            break;
+        std::string step = line.substr(4);
+        for (size_t at = step.find("work/"); at != std::string::npos; at = step.find("work/", at + work.size()))
+            step.replace(at, 5, work + "/");
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// The README's run command prepares a work folder and starts Warden on it
+// (on this build's programs), which starts Inbounder; the README's own "Try
+// it" lines then put a credit transfer with mqadmin, and it is received,
+// recorded and answered; killed, the receiver is started again by Warden;
+// every log the README's program table names is there; and the stop leaves
+// no program of the centre running.
 TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 {
     WorkDir dir;
@@ -462,23 +488,7 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 
     // The indented lines of "Try it" from the sourcing of env.sh to the last
     // mqadmin get, on this work folder.
-    std::vector<std::string> steps;
-    {
-        std::istringstream readme(readFile(sourcePath("README.md")));
-        bool in = false;
-        for (std::string line; std::getline(readme, line);) {
-            if (line == "    . work/env.sh")
-                in = true;
-            if (!in)
-                continue;
-            if (line.rfind("    ", 0) != 0 || Has(line, "cat work/log"))
-                break;
-            std::string step = line.substr(4);
-            for (size_t at = step.find("work/"); at != std::string::npos; at = step.find("work/", at + work.size()))
-                step.replace(at, 5, work + "/");
-            steps.push_back(step);
-        }
-    }
+    const std::vector<std::string> steps = ReadmeSteps("    . work/env.sh", "cat work/log", work);
     ASSERT_GE(steps.size(), 8u);
     const auto put = std::find_if(steps.begin(), steps.end(), [](const std::string& l) { return Has(l, "mqadmin put"); });
     ASSERT_NE(steps.end(), put);
@@ -515,7 +525,7 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     // Received, recorded and answered: the message and its two receipts.
     const std::string count = ". " + work + "/env.sh; psql -X -At -c 'SELECT COUNT(*) FROM MESSAGE_RECORD'";
     EXPECT_TRUE(waitFor([&] { return runProgramSameIpc("bash", {"-c", count}, env).out == "3\n"; }, 30))
-        << readFile(work + "/log/Inbounder.out");
+        << readFile(work + "/server/vorn_1/log/Inbounder_QORRECVQ_1.out");
 
     const std::string row = ". " + work + "/env.sh; psql -X -At -c "
                             "'SELECT SUBDATE, SNODENO, SNDEQ, PROCSTATE, ERRCODE FROM CREDITINFO'";
@@ -532,6 +542,57 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     for (size_t at = shown.out.find("{1:"); at != std::string::npos; at = shown.out.find("{1:", at + 1))
         receipts += shown.out.compare(at + 11, 3, "009") == 0;
     EXPECT_EQ(2u, receipts) << shown.out;
+
+    // The watchdog step: the pid before, the kill; once Warden has started
+    // the receiver again, the pid after and Warden's log.
+    const std::string pidFile = work + "/server/vorn_1/run/Inbounder_QORRECVQ_1.pid";
+    const std::vector<std::string> watch = ReadmeSteps("    cat work/server/vorn_1/run/Inbounder_QORRECVQ_1.pid", "", work);
+    const auto kill = std::find_if(watch.begin(), watch.end(), [](const std::string& l) { return Has(l, "kill "); });
+    ASSERT_NE(watch.end(), kill);
+    const ProcResult killed = runProgramSameIpc("bash", {"-c", Join(watch.begin(), kill + 1)}, env, 30);
+    ASSERT_EQ(0, killed.exitCode) << killed.err;
+    const std::string oldPid = killed.out.substr(0, killed.out.find('\n'));
+    const auto PidNow = [&] { return readFile(pidFile).substr(0, readFile(pidFile).find('\n')); };
+    ASSERT_TRUE(waitFor([&] { return !PidNow().empty() && PidNow() != oldPid; }, 10)) << oldPid;
+    const ProcResult after = runProgramSameIpc("bash", {"-c", Join(kill + 1, watch.end())}, env, 30);
+    ASSERT_EQ(0, after.exitCode) << after.err;
+    EXPECT_TRUE(Has(after.out, PidNow() + "\n./Inbounder QORRECVQ 1\n")) << after.out;
+    EXPECT_TRUE(Has(after.out, "Process[Inbounder QORRECVQ 1] ended, start again in [1]s")) << after.out;
+    EXPECT_TRUE(Has(after.out, "Process[Inbounder QORRECVQ 1] is invalid, start it...")) << after.out;
+
+    // Every log path of the README's program table matches a file.
+    std::string logs;
+    {
+        std::istringstream readme(readFile(sourcePath("README.md")));
+        bool in = false;
+        for (std::string line; std::getline(readme, line);) {
+            in = (in || line == "## Programs and their logs") && line != "## Where things live";
+            if (!in || line.rfind("| ", 0) != 0)
+                continue;
+            const std::string cell = line.substr(line.rfind("| ", line.size() - 3));
+            // A path with a placeholder ("<day>") names a log that comes later.
+            for (size_t at = cell.find("`work/"); at != std::string::npos; at = cell.find("`work/", at + 1)) {
+                const std::string path = cell.substr(at + 5, cell.find('`', at + 1) - at - 5);
+                if (path.find('<') == std::string::npos)
+                    logs += " " + work + path;
+            }
+        }
+    }
+    ASSERT_TRUE(Has(logs, "Warden.log")) << logs;
+    const ProcResult listed = runProgramSameIpc("bash", {"-c", "set -e; for f in" + logs + "; do test -e $f; done"}, env);
+    EXPECT_EQ(0, listed.exitCode) << logs << listed.err;
+
+    // The stop ends Warden and every program it started: none of the pids
+    // its files named runs any more.
+    std::vector<pid_t> pids;
+    for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/run"))
+        if (f.path().extension() == ".pid")
+            pids.push_back(std::stoi(readFile(f.path().string())));
+    EXPECT_GE(pids.size(), 2u);
+    const ProcResult stopped = runProgramSameIpc("bash", {run, "stop"}, env, 60);
+    EXPECT_EQ(0, stopped.exitCode) << stopped.err;
+    for (pid_t pid : pids)
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << pid;
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+// Warden as a process on a temporary HOME, with stand-in programs in its bin
+// folder: it starts the list as plain argument vectors, brings back a
+// killed program at once and one that ends at once with growing pauses,
+// keeps a second Warden out, and reports a failed start to its caller.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "vorn_test/support.h"
+
+using namespace vorn::test;
+
+namespace {
+
+bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+struct Start {
+    long ms;
+    pid_t pid;
+    std::string args;
+};
+
+class WardenTest : public ::testing::Test {
+protected:
+    WardenTest()
+        : base_(dir_.path() + "/server/vorn_1"), bin_(base_ + "/bin")
+    {
+        std::filesystem::create_directories(bin_);
+        std::filesystem::create_directories(base_ + "/config");
+        std::filesystem::create_symlink(binPath("Warden"), bin_ + "/Warden");
+        for (const char* name : {"Primer", "StayA", "StayB", "Quick"})
+            std::filesystem::create_symlink(binPath("warden_standin"), bin_ + "/" + name);
+        env_ = {{"HOME", dir_.path()}, {"QORSLOGPATH", dir_.mkdir("log")}, {"STANDIN_LOG", dir_.file("standin.log")}};
+    }
+    ~WardenTest() override
+    {
+        // Warden first, so nothing is started again, then what it started.
+        const pid_t warden = PidOf("Warden");
+        Kill(base_ + "/run/Warden.pid");
+        waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10);
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(base_ + "/run", ec))
+            Kill(f.path().string());
+        // A program Warden had started but not yet recorded.
+        for (const char* name : {"StayA", "StayB"})
+            for (const Start& s : Starts(name))
+                Kill(s.pid);
+    }
+    // Kills pid when it runs a program of a bin folder ("./...").
+    static void Kill(pid_t pid)
+    {
+        if (pid > 1 && readFile("/proc/" + std::to_string(pid) + "/cmdline").rfind("./", 0) == 0)
+            kill(pid, SIGKILL);
+    }
+    static void Kill(const std::string& pidFile)
+    {
+        std::ifstream in(pidFile);
+        pid_t pid = 0;
+        if (in >> pid)
+            Kill(pid);
+    }
+    void List(const std::string& text) { writeFile(base_ + "/config/Warden.ini", text); }
+    // Warden as an operator starts it in the bin folder; its exit status.
+    int RunWarden()
+    {
+        BackgroundProcess p;
+        p.start("./Warden", {}, env_, bin_, false);
+        const ProcResult r = p.wait(20);
+        EXPECT_FALSE(r.timedOut);
+        return r.exitCode;
+    }
+    std::string Trace()
+    {
+        std::string text;
+        std::error_code ec;
+        for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"], ec))
+            text += readFile(day.path().string() + "/Warden.log");
+        return text;
+    }
+    // The stand-in's starts of one program, in order.
+    std::vector<Start> Starts(const std::string& name)
+    {
+        std::vector<Start> starts;
+        std::istringstream log(readFile(env_["STANDIN_LOG"]));
+        for (std::string line; std::getline(log, line);) {
+            std::istringstream words(line);
+            std::string prog;
+            Start s {};
+            words >> prog >> s.ms >> s.pid;
+            std::getline(words, s.args);
+            if (prog == name)
+                starts.push_back({s.ms, s.pid, s.args.empty() ? "" : s.args.substr(1)});
+        }
+        return starts;
+    }
+    pid_t PidOf(const std::string& entryFile)
+    {
+        std::ifstream in(base_ + "/run/" + entryFile + ".pid");
+        pid_t pid = 0;
+        in >> pid;
+        return pid;
+    }
+
+    WorkDir dir_;
+    std::string base_, bin_;
+    Env env_;
+};
+
+TEST_F(WardenTest, StartsTheListAsPlainArgumentsAndBringsBackAKilledProgram)
+{
+    // A blank line takes no place; a line over 127 characters and a program
+    // outside the bin folder are never started.
+    List("StayA one\n   \nStayB a;b $(touch made) 'q' `id` * | >out &\nAbsent x\n" "StayA " +
+         std::string(122, 'x') + "\n../bin/StayA up\n");
+    ASSERT_EQ(0, RunWarden());
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1 && Starts("StayB").size() == 1; }, 10)) << Trace();
+
+    // Shell characters reach the program as they stand; only "&" is dropped.
+    EXPECT_EQ("[one]", Starts("StayA")[0].args);
+    EXPECT_EQ("[a;b] [$(touch] [made)] ['q'] [`id`] [*] [|] [>out]", Starts("StayB")[0].args);
+    EXPECT_FALSE(std::filesystem::exists(bin_ + "/made"));
+    EXPECT_FALSE(std::filesystem::exists(bin_ + "/out"));
+    EXPECT_EQ(Starts("StayA")[0].pid, PidOf("StayA_one"));
+
+    // A missing program is logged and tried again later; the rest runs.
+    ASSERT_TRUE(waitFor([&] { return Has(Trace(), "Process[Absent x] cannot start: "); }, 10)) << Trace();
+    const std::string trace = Trace();
+    EXPECT_TRUE(Has(trace, "主进程数量[4]")) << trace;
+    EXPECT_TRUE(Has(trace, "Process[../bin/StayA up] cannot start: no program name of the bin folder")) << trace;
+    EXPECT_TRUE(Has(trace, "Process[StayA one] is invalid, start it...")) << trace;
+
+    // Killed by its pid, it is back within 2 s under a new pid.
+    const pid_t old = PidOf("StayA_one");
+    ASSERT_EQ(0, kill(old, SIGKILL));
+    EXPECT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 2)) << Trace();
+    ASSERT_TRUE(waitFor([&] { return PidOf("StayA_one") == Starts("StayA").back().pid; }, 2));
+    EXPECT_NE(old, PidOf("StayA_one"));
+    EXPECT_EQ(1u, Starts("StayB").size());
+    EXPECT_EQ(2u, Starts("StayA").size());
+}
+
+// A Warden started again takes over a program whose pid file names it, and
+// watches it as its own; a pid file naming any other process counts for
+// nothing.
+TEST_F(WardenTest, TakesOverWhatItsPidFilesNameAndNothingElse)
+{
+    List("StayA\nStayB\n");
+    ASSERT_EQ(0, RunWarden());
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1 && Starts("StayB").size() == 1; }, 10)) << Trace();
+    const pid_t first = PidOf("Warden");
+    Kill(base_ + "/run/Warden.pid");
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(first)); }, 10));
+    // StayB's pid file now names this test, not StayB.
+    ASSERT_EQ(0, kill(PidOf("StayB"), SIGKILL));
+    writeFile(base_ + "/run/StayB.pid", std::to_string(getpid()) + "\n./StayB\n");
+
+    ASSERT_EQ(0, RunWarden());
+    ASSERT_TRUE(waitFor([&] { return Starts("StayB").size() == 2; }, 10)) << Trace();
+    EXPECT_EQ(1u, Starts("StayA").size());
+
+    // Not its child, still watched.
+    ASSERT_EQ(0, kill(PidOf("StayA"), SIGKILL));
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 10)) << Trace();
+    EXPECT_TRUE(waitFor([&] { return PidOf("StayA") == Starts("StayA").back().pid; }, 5));
+}
+
+TEST_F(WardenTest, AProgramEndingAtOnceComesBackWithGrowingPauses)
+{
+    List("Quick\n");
+    ASSERT_EQ(0, RunWarden());
+    ASSERT_TRUE(waitFor([&] { return Starts("Quick").size() >= 4; }, 30)) << Trace();
+    const std::vector<Start> s = Starts("Quick");
+    for (size_t i = 2; i < 4; ++i)
+        EXPECT_GT(s[i].ms - s[i - 1].ms, s[i - 1].ms - s[i - 2].ms + 500) << i;
+    EXPECT_TRUE(Has(Trace(), "Process[Quick] ended, start again in [4]s")) << Trace();
+}
+
+TEST_F(WardenTest, ASecondWardenRunsPrimerAndEndsWithZero)
+{
+    List("StayA\n");
+    ASSERT_EQ(0, RunWarden());
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1; }, 10)) << Trace();
+    EXPECT_EQ(0, RunWarden());
+    EXPECT_EQ(2u, Starts("Primer").size());
+    EXPECT_EQ("[-i0]", Starts("Primer")[1].args);
+    EXPECT_TRUE(Has(Trace(), "Process-[Warden]-IsAlive")) << Trace();
+    EXPECT_EQ(1u, Starts("StayA").size());
+}
+
+// Everything that stops Warden is found before it daemonises: the caller
+// sees 1, and nothing of the list is started.
+TEST_F(WardenTest, AFailedStartReachesTheCaller)
+{
+    struct Case {
+        const char* what;
+        bool list;
+        const char* primerExit;
+        const char* traced;
+    } cases[] = {
+        {"no list", false, "0", "打开配置文件["},
+        {"Primer fails", true, "3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(base_ + "/config/Warden.ini");
+        if (c.list)
+            List("StayA\n");
+        env_["STANDIN_EXIT"] = c.primerExit;
+        EXPECT_EQ(1, RunWarden());
+        EXPECT_TRUE(Has(Trace(), c.traced)) << Trace();
+        EXPECT_TRUE(Starts("StayA").empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "WardenWatch.h"
+
+#include "Trace.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kQuickEnd = 10; // a run shorter than this doubles the pause
+constexpr int kPauseMax = 60;
+
+std::string JoinedArgs(const std::vector<std::string>& argv)
+{
+    std::string s;
+    for (const std::string& a : argv)
+        s += (s.empty() ? "" : " ") + a;
+    return s;
+}
+
+// Writes the pid file in one rename, so a reader never sees half of it.
+// Readable by all, writable by the owner only (the daemon's umask is 0).
+void WritePidFile(const std::string& strPath, pid_t pid, const std::vector<std::string>& argv)
+{
+    const std::string strTmp = strPath + ".new";
+    const std::string strText = std::to_string(pid) + "\n" + JoinedArgs(argv) + "\n";
+    const int fd = open(strTmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const bool bWritten = write(fd, strText.data(), strText.size()) == static_cast<ssize_t>(strText.size());
+    close(fd);
+    if (bWritten)
+        rename(strTmp.c_str(), strPath.c_str());
+}
+
+pid_t ReadPidFile(const std::string& strPath)
+{
+    std::ifstream in(strPath);
+    long n = 0;
+    if (!(in >> n) || n <= 1)
+        return 0;
+    return static_cast<pid_t>(n);
+}
+
+} // namespace
+
+double WardenNow()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv)
+{
+    if (pid <= 0)
+        return false;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string strWant;
+    for (const std::string& a : argv) {
+        strWant += a;
+        strWant += '\0';
+    }
+    // A zombie's command line reads empty, so an ended child never matches.
+    return text.str() == strWant;
+}
+
+WardenWatch::WardenWatch(const WardenFolders& folders, std::vector<WardenEntry> entries)
+    : m_folders(folders)
+{
+    for (WardenEntry& e : entries) {
+        Slot slot;
+        slot.entry = std::move(e);
+        const pid_t pid = ReadPidFile(PidPath(slot));
+        if (IsRunningAs(pid, slot.entry.argv)) {
+            slot.pid = pid;
+            slot.dStarted = WardenNow() - kQuickEnd; // its start is unknown: not a quick end
+        }
+        m_slots.push_back(std::move(slot));
+    }
+}
+
+std::string WardenWatch::PidPath(const Slot& slot) const
+{
+    return m_folders.strRun + "/" + slot.entry.strFileName + ".pid";
+}
+
+double WardenWatch::CheckAll()
+{
+    // Reap ended children; the check below sees them gone.
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    for (Slot& slot : m_slots)
+        CheckProc(slot, WardenNow());
+    const double dNow = WardenNow();
+    double dWait = 1;
+    for (const Slot& slot : m_slots)
+        if (slot.pid == 0 && slot.dDue - dNow < dWait)
+            dWait = slot.dDue - dNow;
+    return dWait < 0 ? 0 : dWait;
+}
+
+void WardenWatch::Schedule(Slot& slot, double dNow, double dRan, const char* pWhy)
+{
+    if (dRan >= kQuickEnd)
+        slot.nPause = 1;
+    const int nPause = slot.nPause;
+    slot.dDue = dNow + nPause;
+    slot.nPause = nPause * 2 > kPauseMax ? kPauseMax : nPause * 2;
+    Trace2(0, __FILE__, __LINE__, "Process[%s] %s, start again in [%d]s\n", slot.entry.strProcName.c_str(), pWhy,
+           nPause);
+}
+
+void WardenWatch::CheckProc(Slot& slot, double dNow)
+{
+    // The programs expect to run in the bin folder.
+    if (chdir(m_folders.strBin.c_str()) != 0) {
+    }
+    if (slot.pid != 0) {
+        if (IsRunningAs(slot.pid, slot.entry.argv))
+            return;
+        const double dRan = dNow - slot.dStarted;
+        slot.pid = 0;
+        unlink(PidPath(slot).c_str());
+        Schedule(slot, dNow, dRan, "ended");
+        return;
+    }
+    if (dNow < slot.dDue)
+        return;
+    Trace2(0, __FILE__, __LINE__, "Process[%s] is invalid, start it...\n", slot.entry.strProcName.c_str());
+    std::string strWhy;
+    if (!Start(slot, strWhy)) {
+        Schedule(slot, dNow, 0, ("cannot start: " + strWhy).c_str());
+        return;
+    }
+    // The pause after a start: each program gets a second before the next.
+    timespec ts {1, 0};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+bool WardenWatch::Start(Slot& slot, std::string& strWhy)
+{
+    if (!slot.entry.bPlainName) {
+        strWhy = "no program name of the bin folder";
+        return false;
+    }
+    const std::string strProg = m_folders.strBin + "/" + slot.entry.argv[0].substr(2);
+    if (access(strProg.c_str(), X_OK) != 0) {
+        strWhy = strProg + ": " + strerror(errno);
+        return false;
+    }
+    const std::string strOut = m_folders.strLog + "/" + slot.entry.strFileName + ".out";
+    std::vector<char*> argv;
+    for (std::string& a : slot.entry.argv)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    // The child reports a failed exec through this pipe; a successful exec
+    // closes it unwritten.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        strWhy = strerror(errno);
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        strWhy = strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        // As nohup leaves it: hang-ups ignored, everything else as usual.
+        for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGALRM, SIGCHLD})
+            signal(sig, SIG_DFL);
+        signal(SIGHUP, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        umask(022);
+        int nErr = 0;
+        const int fdIn = open("/dev/null", O_RDONLY);
+        const int fdOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fdIn < 0 || fdOut < 0 || dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 || dup2(fdOut, 2) < 0)
+            nErr = errno;
+        if (nErr == 0 && chdir(m_folders.strBin.c_str()) != 0)
+            nErr = errno;
+        if (nErr == 0) {
+            execv(strProg.c_str(), argv.data());
+            nErr = errno;
+        }
+        if (write(fds[1], &nErr, sizeof nErr) < 0) {
+        }
+        _exit(127);
+    }
+    close(fds[1]);
+    int nErr = 0;
+    ssize_t n;
+    while ((n = read(fds[0], &nErr, sizeof nErr)) < 0 && errno == EINTR) {
+    }
+    close(fds[0]);
+    if (n > 0) {
+        waitpid(pid, nullptr, 0);
+        strWhy = std::string(strProg) + ": " + strerror(nErr);
+        return false;
+    }
+    slot.pid = pid;
+    slot.dStarted = WardenNow();
+    WritePidFile(PidPath(slot), pid, slot.entry.argv);
+    return true;
+}

@@ -1,0 +1,59 @@
+// Keeping the list's programs running.
+//
+// Each entry is started as its argument vector with execv in the bin folder
+// (no shell), standard input from /dev/null and standard output and error
+// appended to log/<name>.out; its pid goes to run/<name>.pid (the pid, then
+// the command line with its words joined by blanks). A program counts as
+// running while that pid is alive and its /proc command line is exactly the
+// entry's vector, so an editor, a tail or a longer name never passes for it
+// and no user name is needed. An entry whose pid file names such a process
+// when Warden starts is taken over, not started twice.
+//
+// A program found gone, or one that could not be started (missing from the
+// bin folder, not executable, no fork), is started again after a pause: 1 s,
+// doubling up to 60 s for as long as each run ends within 10 s of its start;
+// a run of 10 s or more brings the pause back to 1 s.
+#pragma once
+
+#include "WardenList.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct WardenFolders {
+    std::string strBin; // $HOME/server/vorn_1/bin: the programs
+    std::string strRun; // $HOME/server/vorn_1/run: Warden.pid and the entries' pid files
+    std::string strLog; // $HOME/server/vorn_1/log: the entries' output files
+};
+
+class WardenWatch {
+public:
+    WardenWatch(const WardenFolders& folders, std::vector<WardenEntry> entries);
+
+    // One pass over every entry in list order: reaps ended children, starts
+    // what is due. Returns the seconds until the next entry is due (at most
+    // 1), for the caller's sleep.
+    double CheckAll();
+
+private:
+    struct Slot {
+        WardenEntry entry;
+        pid_t pid = 0;          // the running program, 0 when none
+        double dStarted = 0;    // monotonic seconds of its start
+        double dDue = 0;        // no start before this moment
+        int nPause = 1;         // the pause after the next quick end
+    };
+    void CheckProc(Slot& slot, double dNow);
+    void Schedule(Slot& slot, double dNow, double dRan, const char* pWhy);
+    bool Start(Slot& slot, std::string& strWhy);
+    std::string PidPath(const Slot& slot) const;
+
+    WardenFolders m_folders;
+    std::vector<Slot> m_slots;
+};
+
+// true when pid is a live process whose /proc command line is argv exactly.
+bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv);
+// Monotonic seconds.
+double WardenNow();
