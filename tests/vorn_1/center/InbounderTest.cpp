@@ -522,8 +522,10 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 
     const ProcResult sent = runProgramSameIpc("bash", {"-c", putScript}, env, 30);
     ASSERT_EQ(0, sent.exitCode) << putScript << sent.err;
-    // Received, recorded and answered: the message and its two receipts.
-    const std::string count = ". " + work + "/env.sh; psql -X -At -c 'SELECT COUNT(*) FROM MESSAGE_RECORD'";
+    // Received, recorded and answered: the message and its two receipts
+    // (beside the communication checks Pinger records).
+    const std::string count =
+        ". " + work + "/env.sh; psql -X -At -c \"SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE <> '751'\"";
     EXPECT_TRUE(waitFor([&] { return runProgramSameIpc("bash", {"-c", count}, env).out == "3\n"; }, 30))
         << readFile(work + "/server/vorn_1/log/Inbounder_QORRECVQ_1.out");
 
