@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 
@@ -169,7 +171,7 @@ TEST_F(BatFTNetTest, NetsReportsAndSettlesADate)
     // called again.
     EXPECT_EQ(Run(), "");
     EXPECT_EQ(State(), "10");
-    EXPECT_EQ(centre->depth("QORBNK01FQ"), 0);
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "2");
 }
 
@@ -190,7 +192,66 @@ TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
     EXPECT_EQ(Run(), "");
     EXPECT_EQ(State(), "10");
     EXPECT_TRUE(centre->get("QORBNK01FQ", 5).got);
-    EXPECT_EQ(centre->depth("QORTC01FQ"), 0);  // P1 not reported twice
+    EXPECT_FALSE(centre->get("QORTC01FQ", 0).got);  // P1 not reported twice
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+}
+
+// A run in a process of its own (its own connection and MQ agent), as
+// Opsdesk's 102 and Pactguard's timed run are: the exit status 0 for a
+// normal end.
+pid_t RunInChild(const std::string& dbName)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    int rc = 1;
+    try {
+        if (zub::GlobalData::dbConn(dbName, "qors", "qors") != nullptr) {
+            vorn2::MQAgent a;
+            if (a.Init(CentreWork::kQmgr) == 0) {
+                vorn2::CBatFTNet net(&a);
+                net.SetWorkDateNetNo("20240102", 5);
+                net.DoSelfWork();
+                rc = 0;
+            }
+        }
+    } catch (...) {
+        rc = 2;
+    }
+    _exit(rc);
+}
+
+TEST_F(BatFTNetTest, OverlappingRunsReportEachBatchOnce)
+{
+    agent.reset();
+    zub::GlobalData::closeDbConn();
+    // A session holds both waiting batches, so the two runs meet at them.
+    BackgroundProcess holder;
+    holder.start("psql", {"-X", "-q", "-c",
+                          "BEGIN; SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
+                          "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE; SELECT pg_sleep(120);"},
+                 centre->db().env(), "", false);
+    ASSERT_TRUE(waitFor([&] {
+        return Sql("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' AND state='active' "
+                   "AND pid<>pg_backend_pid()") == "1";
+    }, 30));
+    const pid_t a = RunInChild(centre->db().name());
+    const pid_t b = RunInChild(centre->db().name());
+    ASSERT_TRUE(waitFor([&] { return centre->db().lockWaiters() >= 2; }, 30));
+    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' "
+        "AND pid<>pg_backend_pid()");
+    int sa = -1, sb = -1;
+    waitpid(a, &sa, 0);
+    waitpid(b, &sb, 0);
+    EXPECT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0);
+    EXPECT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0);
+    EXPECT_EQ(State(), "10");
+    // One 819, one 867 and one 863 (a message with its body file counts its
+    // segments in the depth, so they are taken one by one).
+    for (const char* queue : {"QORBNK01FQ", "QORTC01FQ", "QORBNK01Q"}) {
+        EXPECT_TRUE(centre->get(queue, 5).got) << queue;
+        EXPECT_FALSE(centre->get(queue, 0).got) << queue;
+    }
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
 }
 
