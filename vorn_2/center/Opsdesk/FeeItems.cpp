@@ -22,78 +22,6 @@ namespace {
 
 const char* const kSrc = "Opsdesk";
 
-bool AllRecipients(const char* pSapBank)
-{
-    return pSapBank == nullptr || strncmp(pSapBank, "00000000000000", 14) == 0;
-}
-
-// Who gets one list and how its last trace reads.
-struct Recipients {
-    bool bParts;          // also every special participant in effect
-    bool bCheckBankType;  // a single bank of type 1 is addressed to the centre
-    const char* okTrace;
-};
-
-void SendOne(vorn2::MQAgent* pMqAgent, vorn2::CBaseQOR& m, const CString& strDst, bool bTC)
-{
-    m.m_strDstAddr = strDst;
-    CString strQue;
-    if (bTC)
-        GetTCFileQueName(strDst, strQue);
-    else
-        GetFileQueName(strDst, strQue);
-    SendMsg(pMqAgent, strQue, &m);
-}
-
-void SendToRecipients(vorn2::MQAgent* pMqAgent, vorn2::CBaseQOR& m, const char* pSapBank, const CString& strCentre,
-                      const Recipients& r)
-{
-    if (!AllRecipients(pSapBank)) {
-        try {
-            CString strDst = pSapBank;
-            if (r.bCheckBankType) {
-                int nType = 0;
-                GetBankType(strDst, nType);
-                if (nType == 1)
-                    strDst = strCentre;
-            }
-            SendOne(pMqAgent, m, strDst, false);
-            Trace2(3, kSrc, __LINE__, "%s", r.okTrace);
-        } catch (const CQORSException& e) {
-            Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
-        }
-        return;
-    }
-    CBNKINFO bank;
-    const int nBank = bank.startQuery(" JOINDSFSYS='1' and BNKSTATUS='00' and zipcode='0'");
-    if (nBank != 0 && nBank != 1)
-        ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nBank);
-    for (bool more = nBank == 0; more; more = bank.fetchNext()) {
-        try {
-            SendOne(pMqAgent, m, bank.m_BNKNO.val().c_str(), false);
-        } catch (const CQORSException& e) {
-            Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
-        }
-    }
-    bank.endQuery();
-    if (r.bParts) {
-        Trace2(3, kSrc, __LINE__, "SendAllFeeItems to partinfo--ok");
-        CDSF_PARTINFO part;
-        const int nPart = part.startQuery("status='00'");
-        if (nPart != 0 && nPart != 1)
-            ThrowQORSException("1601", "tb_partinfo.find--异常,返回码[%d]", nPart);
-        for (bool more = nPart == 0; more; more = part.fetchNext()) {
-            try {
-                SendOne(pMqAgent, m, part.m_PARTNO.val().c_str(), true);
-            } catch (const CQORSException& e) {
-                Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
-            }
-        }
-        part.endQuery();
-    }
-    Trace2(3, kSrc, __LINE__, "%s", r.okTrace);
-}
-
 // Fills the list's header and body items; the records are already read, so
 // the detail count is theirs.
 template <class M>
@@ -106,13 +34,6 @@ void StartList(M& m, const char* type, const char* pWorkDate, size_t nRecords, C
     opsdesk::FillHeader(m, type, strCentre, opsdesk::NewMsgID(), pWorkDate);
     m.OpenMsgBodyFile();
     m.WriteMsgBodySummary();
-}
-
-template <class M> void AttachBody(M& m)
-{
-    if (IsFileExist(m.m_strMsgBodyFilePath))
-        m.SetBodyFilePath(m.m_strMsgBodyFilePath);
-    m.SetFileFlag(1);
 }
 
 } // namespace
@@ -150,9 +71,9 @@ void SendAllFeeItems(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
     if (!records.empty())
         Trace2(1, kSrc, __LINE__, "写文件尾");
     m.WriteMsgBodyTail();
-    AttachBody(m);
-    SendToRecipients(pMqAgent, m, pSapBank, strCentre,
-                     {.bParts = true, .bCheckBankType = false, .okTrace = "SendAllFeeItems--ok"});
+    opsdesk::AttachBody(m);
+    opsdesk::SendToRecipients(pMqAgent, m, pSapBank, strCentre,
+                     opsdesk::Recipients{.bParts = true, .bCheckBankType = false, .okTrace = "SendAllFeeItems--ok"});
 }
 
 void SendAllCorpFeeItems(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
@@ -198,7 +119,7 @@ void SendAllCorpFeeItems(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBa
     for (SDetail820Map& rec : records)
         m.WriteMsgBodyDtl(rec);
     m.WriteMsgBodyTail();
-    AttachBody(m);
-    SendToRecipients(pMqAgent, m, pSapBank, strCentre,
-                     {.bParts = false, .bCheckBankType = true, .okTrace = "Sendallcorpfeeitems--ok"});
+    opsdesk::AttachBody(m);
+    opsdesk::SendToRecipients(pMqAgent, m, pSapBank, strCentre,
+                     opsdesk::Recipients{.bParts = false, .bCheckBankType = true, .okTrace = "Sendallcorpfeeitems--ok"});
 }
