@@ -69,14 +69,16 @@ protected:
     }
     std::string State() { return Sql("SELECT BATNETSTATUS FROM DSF_BATNETSTATUS WHERE WORKDATE='20240102'"); }
 
-    // Date 20240102. Bank batch B1 of the bank under test: details 807
+    // A stand-in netting procedure that records its calls. Date 20240102.
+    // Bank batch B1 of the bank under test: details 807
     // open (default success), 808 waiting (default failure), 809 already
     // succeeded; B2 of the second bank without details. Participant batch
     // P1 of the special participant: one 871 open (default success), one
     // failed; P3 of the third bank, its one detail succeeded.
     static constexpr const char* kSeed =
         "CREATE TABLE NETCALLS (D VARCHAR(8), N INTEGER);"
-        "CREATE OR REPLACE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code varchar, "
+        "DROP PROCEDURE IF EXISTS dsf_bat_net;"
+        "CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code varchar, "
         "INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN INSERT INTO NETCALLS VALUES (p_date, p_no); "
         "p_code := '0000'; p_desc := 'ok'; END $$;"
         "GRANT ALL ON NETCALLS TO qors;"

@@ -1,0 +1,67 @@
+// Opsdesk's batch totals 836 in-process: nothing before the date is netted;
+// then one message per bank in the business with one line per batch (a
+// bank without batches gets the bare summary); a bank without file queue
+// is skipped, the others still served.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "OpsdeskFixture.h"
+#include "Totals.h"
+
+using namespace vorn::test;
+
+namespace {
+
+using OpsdeskTotals = opsdesk_test::OpsdeskOps;
+using opsdesk_test::Field;
+
+// A batch line without its number.
+std::string Line(const char* code, const char* pid, int all, double allMoney, int succ, double succMoney)
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, "%-3.3s%-32.32s%09d%015.0f%09d%015.0f", code, pid, all, allMoney * 100, succ,
+             succMoney * 100);
+    return buf;
+}
+
+TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
+{
+    Sql("INSERT INTO DSF_BTRANS (PID, WORKDATE, SENDSAPBANK, QORCODE, DETAILCNT, TOTALMONEY, SUCCDETCNT, SUCCMONEY, "
+        "STATUS, NETSTAT) VALUES ('B1', '20240102', '10210000000001', '807', 3, 60, 2, 40.5, '00', '00'),"
+        "('" + std::string(32, 'P') + "', '20240102', '10210000000001', '808', 1, 1, 0, 0, '00', '00'),"
+        "('B9', '20240101', '10310000000002', '807', 1, 1, 1, 1, '00', '00')");
+    char date[] = "20240102", all[] = "00000000000000";
+    // Not netted ("00" and "20"): nothing is sent.
+    SendBatTotalInfo(agent.get(), date, all);
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '20')");
+    SendBatTotalInfo(agent.get(), date, all);
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
+
+    Sql("UPDATE DSF_BATNETSTATUS SET BATNETSTATUS='10'");
+    SendBatTotalInfo(agent.get(), date, all);
+    const MqMessage one = centre->get("QORBNK01FQ", 5);
+    ASSERT_TRUE(one.got);
+    EXPECT_EQ(one.text.substr(11, 3), "836");
+    const std::string seq = Field(one.file, "CLZ");
+    const std::string head = "{2::WD0:20240102:CLZ:" + seq + ":RBN:10210000000001:DTN:2:DET:";
+    EXPECT_EQ(one.file.substr(0, head.size()), head);
+    EXPECT_EQ(one.file.size(), head.size() + 2 * 91 + 1);
+    EXPECT_NE(one.file.find(Line("807", "B1", 3, 60, 2, 40.5)), std::string::npos);
+    EXPECT_NE(one.file.find(Line("808", std::string(32, 'P').c_str(), 1, 1, 0, 0)), std::string::npos);
+    const MqMessage two = centre->get("QORBNK02FQ", 5);
+    ASSERT_TRUE(two.got);
+    EXPECT_EQ(two.file.substr(two.file.find(":RBN:")), ":RBN:10310000000002:DTN:0}");
+    EXPECT_FALSE(centre->get("QORBNK03FQ", 0).got);
+
+    // No file queue for bank 01: traced, bank 02 still served.
+    Sql("DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'");
+    SendBatTotalInfo(agent.get(), date, all);
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
+    EXPECT_TRUE(centre->get("QORBNK02FQ", 5).got);
+    // One bank outside the business: nothing, no failure.
+    char three[] = "10410000000003";
+    EXPECT_EQ(Refusal([&] { SendBatTotalInfo(agent.get(), date, three); }), "");
+}
+
+} // namespace
