@@ -1,19 +1,25 @@
-// e2e_bench: the receiver end to end. Starts Inbounder on a work folder
-// (queue manager, configuration memory, the database named on the command
-// line), puts N credit transfers 001 between two banks that are not the bank
-// under test (each is checked, recorded, acknowledged with a 009 and
-// forwarded), with at most W in flight, and reports messages per second and
-// the 50th and 99th percentile from the put to the arrival of its
-// acknowledgement. Beside it, on the same folder and database, the floor:
-// the durable commits one message needs, measured alone -- a get and its
-// commit, the database insert and its commit, the two puts (receipt and
-// forward) each with its commit -- and the ratio of both rates.
+// e2e_bench: the receiver end to end. On a work folder (queue manager,
+// configuration memory, the database named on the command line), for each
+// count R of receivers given: starts R Inbounders on the receive queue (each
+// with its instance number), puts N credit transfers 001 between two banks
+// that are not the bank under test (each is checked, recorded, acknowledged
+// with a 009 and forwarded), with at most W of them without a receipt, and
+// reports messages per second and the 50th and 99th percentile from the put
+// to the arrival of its acknowledgement. The sending bank and the two banks'
+// queues are served by three processes of their own, and every message is
+// checked to get exactly one receipt "0001" and exactly one forward. Beside
+// it, on the same folder and database, the floor: the durable commits one
+// message needs, measured alone -- a get and its commit, the database insert
+// and its commit, the two puts (receipt and forward) each with its commit --
+// and the ratio of both rates.
 //
-//   e2e_bench --work DIR --db NAME --bin BINDIR [-n N] [-w W] [--trace LEVEL]
+//   e2e_bench --work DIR --db NAME --bin BINDIR [-n N] [-w W] [-r R,...] [--trace LEVEL]
 //
 // Run through bench/e2e/run-bench, which makes the database and a private IPC
-// namespace for the run.
+// namespace for the run. Exit status 1 unless every message of every run got
+// exactly one receipt 0001 and one forward.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,9 +27,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +55,7 @@ struct Options {
     int n = 2000;
     int window = 8;
     int trace = 0;
+    std::vector<int> receivers = {1, 2, 4};
 };
 
 [[noreturn]] void Fail(const std::string& what)
@@ -139,8 +147,6 @@ std::string Tag(const std::string& text, const std::string& tag)
     return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 void SetUpCentre(const Options& o)
 {
     for (const char* dir : {"mq", "log", "msg", "body", "detail", "tmp"})
@@ -171,44 +177,32 @@ void SetUpCentre(const Options& o)
 }
 
 struct E2eResult {
+    int receivers = 0;
     double seconds = 0, rate = 0, p50 = 0, p99 = 0;
-    int received = 0, forwarded = 0;
+    int received = 0, forwarded = 0;  // messages with exactly one receipt 0001 / one forward
+    int duplicates = 0, strays = 0;   // a second receipt or forward; one for no message of the run
 };
 
 // Puts count messages from seq on, at most window in flight, and waits for
-// every receipt; latencies (ms) by message.
-void Drive(MQAgent& putter, MQAgent& getter, long firstSeq, int count, int window, std::vector<double>* latencies,
-           int* received)
+// every receipt (used to warm up, one process).
+void Drive(MQAgent& putter, MQAgent& getter, long firstSeq, int count, int window)
 {
-    std::map<long, Clock::time_point> putAt;
+    int inFlight = 0;
     long next = firstSeq;
     const long end = firstSeq + count;
     int done = 0;
     while (done < count) {
-        while (next < end && static_cast<int>(putAt.size()) < window) {
+        for (; next < end && inFlight < window; ++next, ++inFlight) {
             const std::string text = Credit(next);
-            putAt[next] = Clock::now();
             if (putter.PutMsg(kRecvQueue, text.c_str(), nullptr, static_cast<int>(text.size()), nullptr) != 0)
                 Fail("put failed: " + std::string(putter.GetErrorText()));
-            ++next;
         }
         CString msg, file;
         int longMsg = 0;
-        const int r = getter.GetMsg(kSenderQueue, msg, file, longMsg, 30, nullptr);
-        const Clock::time_point got = Clock::now();
-        if (r != 0)
+        if (getter.GetMsg(kSenderQueue, msg, file, longMsg, 30, nullptr) != 0)
             Fail("no receipt within 30 s: " + std::string(getter.GetErrorText()));
         getter.Commit();
-        const std::string text(msg, static_cast<size_t>(msg.GetLength()));
-        const long seq = strtol(Tag(text, "OLZ").c_str(), nullptr, 10);
-        auto it = putAt.find(seq);
-        if (it == putAt.end())
-            Fail("receipt for an unknown message: " + text);
-        if (latencies)
-            latencies->push_back(Ms(got - it->second));
-        if (received && Tag(text, "C42") == "0001")
-            ++*received;
-        putAt.erase(it);
+        --inFlight;
         ++done;
     }
 }
@@ -229,30 +223,173 @@ int TakeForwards(MQAgent& getter, int count)
     return taken;
 }
 
-E2eResult RunE2e(const Options& o)
+// What the three processes of a measured run share (an anonymous shared
+// mapping made before they fork): per message its put time, receipt time,
+// receipts and forwards counted, and the running totals.
+struct Board {
+    std::atomic<int> receipts;     // first receipts of the run's messages
+    std::atomic<int> forwards;     // first forwards
+    std::atomic<int> duplicates;   // second or later receipts or forwards
+    std::atomic<int> strays;       // receipts or forwards of no message of the run
+    std::atomic<int> badReceipts;  // receipts whose answer is not 0001
+    std::atomic<int64_t> lastNs;   // the last first receipt or forward
+    struct Entry {
+        std::atomic<int64_t> putNs, receiptNs;
+        std::atomic<int> receipts, forwards;
+    };
+    Entry* entry;                  // one per message of the run, after the board
+};
+
+int64_t NowNs()
 {
-    const pid_t inbounder = Spawn(o, "Inbounder", {kRecvQueue}, o.work + "/inbounder.log");
-    MQAgent putter(kQmgr), getter(kQmgr);
-    // Warm up: the receiver's connections, the prepared statements.
-    const int kWarmUp = 20;
-    Drive(putter, getter, 900000001L, kWarmUp, 1, nullptr, nullptr);
-    if (TakeForwards(getter, kWarmUp) != kWarmUp)
-        Fail("the warm-up messages were not forwarded");
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Runs body in a child process (which must not return); its process id.
+template <typename F>
+pid_t Child(const Options& o, F body)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        Fail("fork failed");
+    if (pid == 0) {
+        // The agent's own lines (a wait that ends without a message) go to
+        // the run's log, not among the results.
+        const int fd = open((o.work + "/bench.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            close(fd);
+        }
+        body();
+        _exit(0);
+    }
+    return pid;
+}
+
+void RaiseTo(std::atomic<int64_t>& v, int64_t to)
+{
+    int64_t seen = v.load();
+    while (seen < to && !v.compare_exchange_weak(seen, to)) {
+    }
+}
+
+// Takes messages off queue until `total` counts every message of the run
+// once and a further second passes without a message (so a late duplicate
+// is seen too); each is checked against the run's messages by the sequence
+// number in `tag`.
+void Collect(const char* queue, const char* tag, bool receipt, Board* b, long firstSeq, int n)
+{
+    MQAgent agent(kQmgr);
+    std::atomic<int>& total = receipt ? b->receipts : b->forwards;
+    for (;;) {
+        CString msg, file;
+        int longMsg = 0;
+        const bool all = total.load() >= n;
+        const int r = agent.GetMsg(queue, msg, file, longMsg, all ? 1 : 30, nullptr);
+        if (r == 1 && all)
+            return;
+        if (r != 0)
+            Fail(std::string("nothing more on ") + queue + " within 30 s: " + std::string(agent.GetErrorText()));
+        agent.Commit();
+        const int64_t now = NowNs();
+        const std::string text(msg, static_cast<size_t>(msg.GetLength()));
+        const long seq = strtol(Tag(text, tag).c_str(), nullptr, 10);
+        if (seq < firstSeq || seq >= firstSeq + n) {
+            ++b->strays;
+            continue;
+        }
+        Board::Entry& e = b->entry[seq - firstSeq];
+        std::atomic<int>& count = receipt ? e.receipts : e.forwards;
+        if (count.fetch_add(1) != 0) {
+            ++b->duplicates;
+            continue;
+        }
+        if (receipt) {
+            e.receiptNs = now;
+            if (Tag(text, "C42") != "0001")
+                ++b->badReceipts;
+        }
+        RaiseTo(b->lastNs, now);
+        ++total;
+    }
+}
+
+// Puts the run's messages, at most window of them without a receipt.
+void Feed(Board* b, long firstSeq, int n, int window)
+{
+    MQAgent agent(kQmgr);
+    for (int i = 0; i < n; ++i) {
+        while (i - b->receipts.load() >= window)
+            usleep(50);
+        const std::string text = Credit(firstSeq + i);
+        b->entry[i].putNs = NowNs();
+        if (agent.PutMsg(kRecvQueue, text.c_str(), nullptr, static_cast<int>(text.size()), nullptr) != 0)
+            Fail("put failed: " + std::string(agent.GetErrorText()));
+    }
+}
+
+// One measured run with `receivers` Inbounders on the receive queue: a
+// feeding process (the sending bank), one taking the receipts off the
+// sender's queue and one taking the forwards off the receiver's queue, at
+// once, so the bench does not pace the receivers.
+E2eResult RunE2e(const Options& o, int receivers, long firstSeq)
+{
+    std::vector<pid_t> inbounders;
+    for (int i = 1; i <= receivers; ++i)
+        inbounders.push_back(Spawn(o, "Inbounder", {kRecvQueue, std::to_string(i)},
+                                   o.work + "/inbounder" + std::to_string(i) + ".log"));
+    {
+        // Warm up: the receivers' connections, the prepared statements.
+        MQAgent putter(kQmgr), getter(kQmgr);
+        const int kWarmUp = 20 * receivers;
+        Drive(putter, getter, firstSeq - kWarmUp, kWarmUp, receivers);
+        if (TakeForwards(getter, kWarmUp) != kWarmUp)
+            Fail("the warm-up messages were not forwarded");
+    }
+
+    const size_t bytes = sizeof(Board) + sizeof(Board::Entry) * static_cast<size_t>(o.n);
+    void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED)
+        Fail("mmap failed");
+    Board* b = new (mem) Board();
+    b->entry = new (static_cast<char*>(mem) + sizeof(Board)) Board::Entry[o.n]();
+
+    const int64_t start = NowNs();
+    std::vector<pid_t> kids = {
+        Child(o, [&] { Collect(kSenderQueue, "OLZ", true, b, firstSeq, o.n); }),
+        Child(o, [&] { Collect(kReceiverQueue, "CLZ", false, b, firstSeq, o.n); }),
+        Child(o, [&] { Feed(b, firstSeq, o.n, o.window); }),
+    };
+    for (pid_t k : kids) {
+        int status = 0;
+        waitpid(k, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            Fail("a bench process failed");
+    }
+    for (pid_t p : inbounders)
+        kill(p, SIGTERM);
+    for (pid_t p : inbounders)
+        waitpid(p, nullptr, 0);
 
     E2eResult res;
-    std::vector<double> lat;
-    const Clock::time_point start = Clock::now();
-    Drive(putter, getter, 1, o.n, o.window, &lat, &res.received);
-    // A message is done once forwarded too (the receipt goes out first).
-    res.forwarded = TakeForwards(getter, o.n);
-    res.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    kill(inbounder, SIGTERM);
-    waitpid(inbounder, nullptr, 0);
-
-    std::sort(lat.begin(), lat.end());
+    res.receivers = receivers;
+    res.seconds = static_cast<double>(b->lastNs.load() - start) / 1e9;
     res.rate = o.n / res.seconds;
-    res.p50 = lat[lat.size() / 2];
-    res.p99 = lat[std::min(lat.size() - 1, static_cast<size_t>(lat.size() * 0.99))];
+    std::vector<double> lat;
+    for (int i = 0; i < o.n; ++i) {
+        const Board::Entry& e = b->entry[i];
+        if (e.receipts.load() == 1 && e.forwards.load() == 1)
+            ++res.forwarded;
+        if (e.receipts.load() >= 1)
+            lat.push_back(static_cast<double>(e.receiptNs.load() - e.putNs.load()) / 1e6);
+    }
+    res.received = static_cast<int>(lat.size()) - b->badReceipts.load();
+    res.duplicates = b->duplicates.load();
+    res.strays = b->strays.load();
+    std::sort(lat.begin(), lat.end());
+    res.p50 = lat.empty() ? 0 : lat[lat.size() / 2];
+    res.p99 = lat.empty() ? 0 : lat[std::min(lat.size() - 1, static_cast<size_t>(lat.size() * 0.99))];
+    munmap(mem, bytes);
     return res;
 }
 
@@ -289,6 +426,9 @@ double RunFloor(const Options& o)
     return o.n / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+const char* const kUsage =
+    "usage: e2e_bench --work DIR --db NAME --bin BINDIR [-n N] [-w W] [-r RECEIVERS,...] [--trace LEVEL]";
+
 Options Parse(int argc, char** argv)
 {
     Options o;
@@ -311,11 +451,24 @@ Options Parse(int argc, char** argv)
             o.window = atoi(value().c_str());
         else if (a == "--trace")
             o.trace = atoi(value().c_str());
+        else if (a == "-r") {
+            o.receivers.clear();
+            const std::string list = value();
+            for (size_t at = 0; at < list.size();) {
+                const size_t comma = list.find(',', at);
+                o.receivers.push_back(atoi(list.substr(at, comma - at).c_str()));
+                at = comma == std::string::npos ? list.size() : comma + 1;
+            }
+        }
         else
-            Fail("usage: e2e_bench --work DIR --db NAME --bin BINDIR [-n N] [-w W] [--trace LEVEL]");
+            Fail(kUsage);
     }
-    if (o.work.empty() || o.db.empty() || o.bin.empty() || o.n <= 0 || o.window <= 0)
-        Fail("usage: e2e_bench --work DIR --db NAME --bin BINDIR [-n N] [-w W] [--trace LEVEL]");
+    bool receiversOk = !o.receivers.empty();
+    for (int r : o.receivers)
+        receiversOk = receiversOk && r > 0;
+    if (o.work.empty() || o.db.empty() || o.bin.empty() || o.n <= 0 || o.n > 1000000 || o.window <= 0 ||
+        !receiversOk)
+        Fail(kUsage);
     return o;
 }
 
@@ -325,13 +478,24 @@ int main(int argc, char** argv)
 {
     const Options o = Parse(argc, argv);
     SetUpCentre(o);
-    const E2eResult e2e = RunE2e(o);
+    std::vector<E2eResult> runs;
+    long firstSeq = 10000000L;
+    for (int r : o.receivers) {
+        runs.push_back(RunE2e(o, r, firstSeq));
+        firstSeq += 10000000L;
+    }
     const double floor = RunFloor(o);
-    printf("end to end: %d credit transfers 001, %d in flight, trace level %d\n", o.n, o.window, o.trace);
-    printf("  %.1f messages/s (%.2f s); put to receipt p50 %.1f ms, p99 %.1f ms\n", e2e.rate, e2e.seconds, e2e.p50,
-           e2e.p99);
-    printf("  receipts 0001: %d of %d; forwarded: %d\n", e2e.received, o.n, e2e.forwarded);
+    printf("end to end: %d credit transfers 001 per run, at most %d without a receipt, trace level %d\n", o.n,
+           o.window, o.trace);
+    bool ok = true;
+    for (const E2eResult& e : runs) {
+        printf("  %d receiver(s): %.1f messages/s (%.2f s); put to receipt p50 %.1f ms, p99 %.1f ms; "
+               "%.2f of floor, %.2f of one receiver\n",
+               e.receivers, e.rate, e.seconds, e.p50, e.p99, e.rate / floor, e.rate / runs.front().rate);
+        printf("    receipts 0001 exactly once: %d of %d; forwarded exactly once: %d; duplicates %d, strays %d\n",
+               e.received, o.n, e.forwarded, e.duplicates, e.strays);
+        ok = ok && e.received == o.n && e.forwarded == o.n && e.duplicates == 0 && e.strays == 0;
+    }
     printf("floor (get+commit, insert+commit, 2 x put+commit, alone): %.1f messages/s\n", floor);
-    printf("end to end / floor: %.2f\n", e2e.rate / floor);
-    return e2e.received == o.n && e2e.forwarded == o.n ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -4,16 +4,23 @@
 //
 // Measures, in one run on the same disk (FOLDER, default a new folder
 // under the current one):
+//   - the bare sync rate of the disk: one process overwriting 512 bytes of a
+//     file and syncing it (fdatasync), as often as it can;
 //   - bare durable SQLite commits (WAL, synchronous=FULL, one small insert
-//     per transaction): the floor every durable MQI commit stands on;
-//   - one process: persistent put + MQCMIT, then get + MQCMIT;
+//     per transaction);
+//   - by 1, 4 and 16 processes at once: persistent put + MQCMIT (MESSAGES
+//     in all, shared out), then get + MQCMIT of those messages, set against
+//     the bare sync rate measured again just before;
 //   - 4 producer + 4 consumer processes (or as many as given) at once: put + MQCMIT and
 //     get + MQCMIT, messages per second through the queue.
-// Messages are 512-byte texts. Prints one line per figure.
+// Messages are 512-byte texts. Prints one line per figure, with its ratio to
+// the bare sync rate and (where the store counts them) the durable calls
+// (MQCMIT here) of all processes per sync of the log.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
@@ -23,6 +30,10 @@
 
 #include "Admin.h"
 #include "cmqc.h"
+#if __has_include("LogSync.h")
+#include "LogSync.h"
+#define HAVE_LOG_SYNC 1
+#endif
 
 namespace {
 
@@ -36,6 +47,58 @@ void die(const std::string& what)
 {
     std::fprintf(stderr, "mqi_bench: %s\n", what.c_str());
     std::exit(1);
+}
+
+// Durable calls per sync of the log since the last call, as the store
+// counts them; 0 where it does not.
+double commitsPerSync(const std::string& qmgrFolder)
+{
+#ifdef HAVE_LOG_SYNC
+    static uint64_t commits = 0, syncs = 0;
+    mqi::LogSync counts;
+    if (!counts.open(qmgrFolder))
+        return 0;
+    uint64_t c = counts.coverCount() - commits, s = counts.syncCount() - syncs;
+    commits += c;
+    syncs += s;
+    return s ? static_cast<double>(c) / static_cast<double>(s) : 0;
+#else
+    (void)qmgrFolder;
+    return 0;
+#endif
+}
+
+std::string shared(double callsPerSync)
+{
+    if (callsPerSync <= 0)
+        return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "; %.1f durable calls per sync", callsPerSync);
+    return text;
+}
+
+double bareSyncs(const std::string& folder, int n)
+{
+    std::string path = folder + "/bare.sync";
+    int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        die("cannot create " + path);
+    char block[512];
+    std::memset(block, 's', sizeof block);
+    // The file is written once first, so the timed syncs overwrite in place
+    // as a reused log does.
+    for (int i = 0; i < 64; ++i)
+        if (::pwrite(fd, block, sizeof block, i * 512) != 512)
+            die("write " + path);
+    ::fsync(fd);
+    double t0 = seconds();
+    for (int i = 0; i < n; ++i) {
+        if (::pwrite(fd, block, sizeof block, (i % 64) * 512) != 512 || ::fdatasync(fd) != 0)
+            die("write/sync " + path);
+    }
+    double rate = n / (seconds() - t0);
+    ::close(fd);
+    return rate;
 }
 
 double bareCommits(const std::string& folder, int n)
@@ -147,33 +210,54 @@ int main(int argc, char** argv)
     setenv("MQ_ROOT", (folder + "/mq").c_str(), 1);
     std::string err;
     mqi::Admin admin;
-    if (!mqi::Admin::create("BENCH", err) || !admin.open("BENCH", err) || !admin.define("Q.ONE", 1000000, 4096, err) ||
-        !admin.define("Q.MANY", 1000000, 4096, err))
+    const int kProcs[] = {1, 4, 16};
+    if (!mqi::Admin::create("BENCH", err) || !admin.open("BENCH", err) || !admin.define("Q.MANY", 1000000, 4096, err))
         die(err);
+    for (int p : kProcs)
+        if (!admin.define("Q." + std::to_string(p), 1000000, 4096, err))
+            die(err);
     const std::string text(512, 'm');
 
+    double sync = bareSyncs(folder, n);
+    std::printf("bare syncs/s (512-byte write + fdatasync):  %8.0f\n", sync);
     double floor = bareCommits(folder, n);
-    std::printf("bare durable SQLite commits/s:        %8.0f\n", floor);
+    std::printf("bare durable SQLite commits/s:              %8.0f  (%.2f of sync)\n", floor, floor / sync);
 
+    const std::string qmgrFolder = folder + "/mq/BENCH";
+    commitsPerSync(qmgrFolder);
+    for (int p : kProcs) {
+        const std::string queue = "Q." + std::to_string(p);
+        const int each = n / p;
+        // The disk's sync rate swings within seconds on a shared machine:
+        // each pair of figures is set against the rate measured next to it.
+        sync = bareSyncs(folder, n / 2);
+        std::printf("bare syncs/s just before:                   %8.0f\n", sync);
+        double t0 = seconds();
+        processes(p, [&](int) {
+            Conn c(queue.c_str());
+            for (int k = 0; k < each; ++k)
+                c.putCommit(text);
+        });
+        double put = each * p / (seconds() - t0);
+        double putShare = commitsPerSync(qmgrFolder);
+        t0 = seconds();
+        processes(p, [&](int) {
+            Conn c(queue.c_str());
+            for (int k = 0; k < each; ++k)
+                if (!c.getCommit(0))
+                    die("queue ran dry");
+        });
+        double get = each * p / (seconds() - t0);
+        double getShare = commitsPerSync(qmgrFolder);
+        std::printf("%2d process(es) put+commit msgs/s:          %8.0f  (%.2f of sync%s)\n", p, put, put / sync,
+                    shared(putShare).c_str());
+        std::printf("%2d process(es) get+commit msgs/s:          %8.0f  (%.2f of sync%s)\n", p, get, get / sync,
+                    shared(getShare).c_str());
+    }
+
+    sync = bareSyncs(folder, n / 2);
+    std::printf("bare syncs/s just before:                   %8.0f\n", sync);
     double t0 = seconds();
-    {
-        Conn c("Q.ONE");
-        for (int i = 0; i < n; ++i)
-            c.putCommit(text);
-    }
-    double put1 = n / (seconds() - t0);
-    t0 = seconds();
-    {
-        Conn c("Q.ONE");
-        for (int i = 0; i < n; ++i)
-            if (!c.getCommit(0))
-                die("queue ran dry");
-    }
-    double get1 = n / (seconds() - t0);
-    std::printf("1 process  put+commit msgs/s:         %8.0f  (%.2f of floor)\n", put1, put1 / floor);
-    std::printf("1 process  get+commit msgs/s:         %8.0f  (%.2f of floor)\n", get1, get1 / floor);
-
-    t0 = seconds();
     processes(producers + consumers, [&](int i) {
         Conn c("Q.MANY");
         if (i < producers) {
@@ -186,7 +270,7 @@ int main(int argc, char** argv)
     });
     double elapsed = seconds() - t0 - 1.0; // the consumers' last empty wait
     double through = (n / producers * producers) / elapsed;
-    std::printf("%d+%d processes, msgs/s through queue:  %8.0f  (%.2f of floor; %.0f commits/s)\n", producers,
-                consumers, through, through / floor, 2 * through);
+    std::printf("%d+%d processes, msgs/s through queue:        %8.0f  (%.2f of sync; %.0f commits/s)\n", producers,
+                consumers, through, through / sync, 2 * through);
     return 0;
 }

@@ -1,11 +1,12 @@
 // Stand-in for an outside program that the centre starts by name (the
 // per-type program of message type 614, "SS0514", "SS0614"). It records how
-// it was started -- its name, process id, arguments and environment -- as
-// one line appended to a log file, and exits 0.
+// it was started -- its own name (built in, EXTPROG_NAME), process id, every
+// entry of its argument vector and environment -- as one line appended to a
+// log file, and exits 0.
 //
 // The log file is $EXTPROG_LOG, else $QORSLOGPATH/extprog.log, else
 // ./extprog.log. The line is
-//   <name> pid=<pid> args=["<arg1>",...] env=["<NAME=VALUE>",...]
+//   <name> pid=<pid> argv0="<argv[0]>" args=["<arg1>",...] env=["<NAME=VALUE>",...]
 // with each string C-escaped (backslash, double quote, control bytes as
 // \n, \t or \xHH), so the line holds no line feed whatever was passed.
 // GBK bytes above 0x7F are written unchanged. The value of an environment
@@ -87,12 +88,14 @@ std::string LogPath()
 
 int main(int argc, char** argv)
 {
-    const char* name = argc > 0 ? argv[0] : "extprog";
-    if (const char* slash = std::strrchr(name, '/'))
-        name = slash + 1;
+    // The program's own name: a caller may put anything in argv[0] (Outflow
+    // passes the work date there).
+    const char* name = EXTPROG_NAME;
 
     std::string line = name;
     line += " pid=" + std::to_string(static_cast<long>(getpid()));
+    line += " argv0=";
+    AppendQuoted(line, argc > 0 ? argv[0] : "");
     line += " args=";
     AppendList(line, argv + 1, argc > 0 ? argc - 1 : 0, false);
     int envCount = 0;

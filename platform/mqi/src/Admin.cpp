@@ -41,10 +41,11 @@ bool Admin::open(const std::string& qmgr, std::string& err)
         return false;
     }
     board_.open(folder_);
+    sync_.open(folder_);
     return true;
 }
 
-void Admin::recover() { recoverDeadOwners(*db_, gate_, board_, folder_, 0, true); }
+void Admin::recover() { recoverDeadOwners(*db_, gate_, board_, sync_, folder_, 0, true); }
 
 bool Admin::waiters(const std::string& queue, long& out, std::string& err)
 {
@@ -81,17 +82,22 @@ bool Admin::define(const std::string& queue, long maxDepth, long maxMsgLen, std:
         err = "--maxmsgl must be 0 to " + std::to_string(kQmgrMaxMsgLen);
         return false;
     }
-    WriteGate::Hold g(gate_);
-    Txn t(*db_);
-    long long id;
-    std::string ignored;
-    if (queueId(queue, id, ignored)) {
-        err = "queue '" + queue + "' already exists";
-        return false;
+    uint64_t n = 0;
+    {
+        WriteGate::Hold g(gate_);
+        Txn t(*db_);
+        long long id;
+        std::string ignored;
+        if (queueId(queue, id, ignored)) {
+            err = "queue '" + queue + "' already exists";
+            return false;
+        }
+        Use s(*db_, "INSERT INTO queue(name, max_depth, max_msg_len) VALUES(?, ?, ?)");
+        s->bindText(1, queue).bind(2, maxDepth).bind(3, maxMsgLen).run();
+        t.commit();
+        n = sync_.committed();
     }
-    Use s(*db_, "INSERT INTO queue(name, max_depth, max_msg_len) VALUES(?, ?, ?)");
-    s->bindText(1, queue).bind(2, maxDepth).bind(3, maxMsgLen).run();
-    t.commit();
+    sync_.cover(*db_, n);
     return true;
 }
 
@@ -99,14 +105,19 @@ template <typename F>
 bool Admin::changeQueue(const std::string& queue, std::string& err, F change)
 {
     recover();
-    WriteGate::Hold g(gate_);
-    Txn t(*db_);
-    long long id;
-    if (!queueId(queue, id, err))
-        return false;
-    if (!change(id))
-        return false;
-    t.commit();
+    uint64_t n = 0;
+    {
+        WriteGate::Hold g(gate_);
+        Txn t(*db_);
+        long long id;
+        if (!queueId(queue, id, err))
+            return false;
+        if (!change(id))
+            return false;
+        t.commit();
+        n = sync_.committed();
+    }
+    sync_.cover(*db_, n);
     return true;
 }
 

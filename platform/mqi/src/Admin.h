@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileLocks.h"
+#include "LogSync.h"
 #include "Sqlite.h"
 #include "WakeBoard.h"
 
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<Db> db_;
     WriteGate gate_;
     WakeBoard board_;
+    LogSync sync_;
 };
 
 } // namespace mqi

@@ -9,9 +9,11 @@ namespace mqi {
 
 namespace {
 
-void recoverOwner(Db& db, WriteGate& gate, WakeBoard& board, const std::string& folder, int64_t owner, int fd)
+void recoverOwner(Db& db, WriteGate& gate, WakeBoard& board, LogSync& sync, const std::string& folder,
+                  int64_t owner, int fd)
 {
     std::set<int64_t> wake;
+    uint64_t n = 0;
     {
         WriteGate::Hold g(gate);
         Txn t(db);
@@ -28,9 +30,11 @@ void recoverOwner(Db& db, WriteGate& gate, WakeBoard& board, const std::string& 
         Use c(db, "DELETE FROM conn WHERE id = ?");
         c->bind(1, owner).run();
         t.commit();
+        n = sync.committed();
     }
-    // The mark goes only after the undo is committed: should this process
-    // die half-way, the owner still looks dead to the next one.
+    // The mark goes only after the undo is committed and durable: should
+    // this process die half-way, the owner still looks dead to the next one.
+    sync.cover(db, n);
     OwnerMark::releaseDead(folder, owner, fd);
     for (int64_t q : wake)
         board.wake(q);
@@ -38,8 +42,8 @@ void recoverOwner(Db& db, WriteGate& gate, WakeBoard& board, const std::string& 
 
 } // namespace
 
-bool recoverDeadOwners(Db& db, WriteGate& gate, WakeBoard& board, const std::string& folder, int64_t self,
-                       bool allConnections)
+bool recoverDeadOwners(Db& db, WriteGate& gate, WakeBoard& board, LogSync& sync, const std::string& folder,
+                       int64_t self, bool allConnections)
 {
     std::vector<int64_t> owners;
     {
@@ -54,10 +58,8 @@ bool recoverDeadOwners(Db& db, WriteGate& gate, WakeBoard& board, const std::str
         int fd = -1;
         if (!OwnerMark::probeDead(folder, o, fd))
             continue;
-        if (!any)
-            setDurable(db, true);
         any = true;
-        recoverOwner(db, gate, board, folder, o, fd);
+        recoverOwner(db, gate, board, sync, folder, o, fd);
     }
     return any;
 }

@@ -80,6 +80,8 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
             return nullptr;
         }
         s->board_.open(folder);
+        s->sync_.open(folder);
+        uint64_t n = 0;
         {
             WriteGate::Hold g(s->gate_);
             Txn t(*s->db_);
@@ -93,7 +95,9 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
                 return nullptr;
             }
             t.commit();
+            n = s->sync_.committed();
         }
+        s->sync_.cover(*s->db_, n);
         s->recoverDeadOwners(true);
     } catch (const StoreError&) {
         reason = MQRC_RESOURCE_PROBLEM;
@@ -101,14 +105,6 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
     }
     reason = MQRC_NONE;
     return s;
-}
-
-void Session::durable(bool on)
-{
-    if (on != durable_) {
-        setDurable(*db_, on);
-        durable_ = on;
-    }
 }
 
 void Session::wakeAll(const std::set<int64_t>& qids)
@@ -196,7 +192,7 @@ void Session::put(PutItem& item, const std::vector<QueueRef>& targets, std::vect
 
     std::set<int64_t> wake;
     bool anyPut = false;
-    durable(!item.syncpoint);
+    uint64_t n = 0;
     {
         WriteGate::Hold g(gate_);
         Txn t(*db_);
@@ -256,6 +252,7 @@ void Session::put(PutItem& item, const std::vector<QueueRef>& targets, std::vect
                 return;
             }
             t.commit();
+            n = sync_.committed();
         } catch (...) {
             uidNext_ = uidEnd_;
             throw;
@@ -275,6 +272,10 @@ void Session::put(PutItem& item, const std::vector<QueueRef>& targets, std::vect
         }
     }
     wakeAll(wake);
+    // A put outside syncpoint is durable when the call returns; one under
+    // syncpoint waits for the commit of its unit of work.
+    if (!item.syncpoint)
+        sync_.cover(*db_, n);
 }
 
 bool Session::find(const GetRequest& req, int64_t now, bool full, Candidate& c)
@@ -434,9 +435,8 @@ bool Session::tryGet(const GetRequest& req, GetResult& r, bool& found)
         }
     }
 
-    bool mayBeSync = req.syncpoint || req.syncIfPersistent;
-    durable(!mayBeSync || req.syncIfPersistent);
     bool sync = false;
+    uint64_t n = 0;
     {
         WriteGate::Hold g(gate_);
         // A deferred transaction: when another getter took the message
@@ -459,6 +459,7 @@ bool Session::tryGet(const GetRequest& req, GetResult& r, bool& found)
             d->bind(1, c.seq).run();
         }
         t.commit();
+        n = sync_.committed();
     }
     if (sync) {
         ++pendingOps_;
@@ -466,6 +467,9 @@ bool Session::tryGet(const GetRequest& req, GetResult& r, bool& found)
     }
     fill(c, req, now, r);
     advance(req, c);
+    // Taken outside a unit of work: gone for good once the call returns.
+    if (!sync)
+        sync_.cover(*db_, n);
     return true;
 }
 
@@ -533,7 +537,7 @@ MQLONG Session::endUnit(const char* removeSql, const char* releaseSql, std::set<
 {
     if (pendingOps_ == 0)
         return MQRC_NONE;
-    durable(true);
+    uint64_t n = 0;
     {
         WriteGate::Hold g(gate_);
         Txn t(*db_);
@@ -542,22 +546,23 @@ MQLONG Session::endUnit(const char* removeSql, const char* releaseSql, std::set<
         Use u(*db_, releaseSql);
         u->bind(1, id_).run();
         t.commit();
+        n = sync_.committed();
     }
     std::set<int64_t> woken;
     woken.swap(wake);
     drop.clear();
     pendingOps_ = 0;
+    // Getters may start on the new messages while the log is synced; what
+    // they commit lies later in the log, so their own sync covers this one.
     wakeAll(woken);
+    sync_.cover(*db_, n);
     return MQRC_NONE;
 }
 
 bool Session::recoverDeadOwners(bool allConnections)
 {
     lastOwnerCheck_ = nowMs();
-    if (!mqi::recoverDeadOwners(*db_, gate_, board_, folder_, id_, allConnections))
-        return false;
-    durable_ = true;
-    return true;
+    return mqi::recoverDeadOwners(*db_, gate_, board_, sync_, folder_, id_, allConnections);
 }
 
 bool Session::purgeExpired(int64_t qid, int64_t now)
@@ -569,14 +574,16 @@ bool Session::purgeExpired(int64_t qid, int64_t now)
             return false;
     }
     std::set<int64_t> wake;
-    durable(true);
+    uint64_t n = 0;
     {
         WriteGate::Hold g(gate_);
         Txn t(*db_);
         purgeExpiredInTxn(qid, now, wake);
         t.commit();
+        n = sync_.committed();
     }
     wakeAll(wake);
+    sync_.cover(*db_, n);
     return true;
 }
 
@@ -645,14 +652,16 @@ void Session::purgeExpiredInTxn(int64_t qid, int64_t now, std::set<int64_t>& wak
 void Session::disconnect()
 {
     backout();
-    durable(true);
+    uint64_t n = 0;
     {
         WriteGate::Hold g(gate_);
         Txn t(*db_);
         Use c(*db_, "DELETE FROM conn WHERE id = ?");
         c->bind(1, id_).run();
         t.commit();
+        n = sync_.committed();
     }
+    sync_.cover(*db_, n);
     mark_.release();
 }
 

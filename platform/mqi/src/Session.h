@@ -7,7 +7,9 @@
 // (state put-pending / got-pending) and committed lazily: its transaction
 // is not synced to disk, because if it is lost the unit of work was never
 // committed anyway. Commit, back-out and every operation outside syncpoint
-// are synced (durable).
+// are durable before they return: written under the gate without a sync,
+// then covered by a sync of the log after the gate is released (LogSync),
+// which one sync may do for the commits of several processes.
 //
 // Work left behind by a connection whose process died is undone by the next
 // session that notices (see OwnerMark): at connect, when a get finds nothing,
@@ -25,6 +27,7 @@
 
 #include "cmqc.h"
 #include "FileLocks.h"
+#include "LogSync.h"
 #include "Sqlite.h"
 #include "WakeBoard.h"
 
@@ -140,7 +143,6 @@ private:
     std::string newIdInTxn();
     void insertRow(int64_t qid, const MQMD& md, const void* data, int64_t len, int state, const std::string* groupId,
                    int64_t segno, bool lastSeg, int64_t expires);
-    void durable(bool on);
     void wakeAll(const std::set<int64_t>& qids);
     // Ends the open unit of work (commit and backout differ only in their
     // two statements and in which queues they wake): runs `removeSql`, then
@@ -154,8 +156,8 @@ private:
     WriteGate gate_;
     WakeBoard board_;
     OwnerMark mark_;
+    LogSync sync_;
     int64_t id_ = 0;
-    bool durable_ = true;
 
     int64_t pendingOps_ = 0;
     std::set<int64_t> pendingPutQueues_, pendingGetQueues_;

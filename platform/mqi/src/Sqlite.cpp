@@ -144,6 +144,19 @@ int Db::walHook(void* self, sqlite3* db, const char* name, int frames)
     return SQLITE_OK;
 }
 
+void Db::syncLog()
+{
+    sqlite3_file* log = nullptr;
+    int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    // The log is open once this connection has read or written the store,
+    // which every caller has done before it asks for a sync.
+    if (rc != SQLITE_OK || !log || !log->pMethods)
+        throw StoreError(rc == SQLITE_OK ? SQLITE_MISUSE : rc, "sync: the write-ahead log is not open");
+    rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK)
+        throw StoreError(rc & 0xff, "sync of the write-ahead log failed");
+}
+
 int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::changes() const { return sqlite3_changes(db_); }
 

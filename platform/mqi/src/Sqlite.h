@@ -79,6 +79,11 @@ public:
     // retried only after `step` more frames were added.
     void checkpointPolicy(int threshold, int step);
 
+    // Makes the write-ahead log durable: one sync of the log file, through
+    // SQLite's own file object (so a test file layer sees it), covering
+    // every commit written to the log before the call. Throws StoreError.
+    void syncLog();
+
     int64_t lastInsertId() const;
     int changes() const;
     sqlite3* handle() { return db_; }

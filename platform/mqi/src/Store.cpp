@@ -127,16 +127,13 @@ std::unique_ptr<Db> openStore(const std::string& folder)
     auto db = std::make_unique<Db>(storePath(folder), false);
     db->exec("PRAGMA busy_timeout=60000");
     db->exec("PRAGMA journal_mode=WAL");
-    db->exec("PRAGMA synchronous=FULL");
+    // Commits are not synced by SQLite: the caller syncs the log after it
+    // released the write gate (LogSync). NORMAL still syncs the log before
+    // each checkpoint and the database after it, so the log is never reused
+    // before the database holds its frames.
+    db->exec("PRAGMA synchronous=NORMAL");
     db->checkpointPolicy(1000, 500);
     return db;
-}
-
-void setDurable(Db& db, bool durable)
-{
-    // The level is read when the pragma is compiled, so it is run as text
-    // each time rather than as a cached statement.
-    db.exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
 }
 
 } // namespace mqi

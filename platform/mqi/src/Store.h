@@ -4,6 +4,7 @@
 // Folder layout ($MQ_ROOT/<name>):
 //   qmgr.db (+ -wal, -shm)  queues, messages, connections
 //   write.lock              taken (flock) around every write transaction
+//   logsync                 counts of commits written and synced (LogSync)
 //   wake                    futex words that wake waiting getters
 //   conn/<id>               one file per live connection, locked by its owner
 //
@@ -42,11 +43,8 @@ bool createStore(const std::string& folder, std::string& err);
 bool storeExists(const std::string& folder);
 
 // Opens the database of an existing queue manager, ready for use by one
-// connection (WAL, durable commits, busy timeout). Throws StoreError.
+// connection (WAL, busy timeout; commits are made durable by LogSync after
+// the write gate is released, not by SQLite). Throws StoreError.
 std::unique_ptr<Db> openStore(const std::string& folder);
-
-// Switches commit durability: true = every commit reaches the disk (FULL),
-// false = committed in the log, synced at the next checkpoint (NORMAL).
-void setDurable(Db& db, bool durable);
 
 } // namespace mqi

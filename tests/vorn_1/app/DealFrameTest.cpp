@@ -20,8 +20,10 @@ const DealReaction& RowOf(const char* type)
     const std::string t = type;
     if (t == "001")
         return kReactPayment;
+    if (t == "031")
+        return kReactFtPayment;
     if (t == "009")
-        return kReactReceipt;
+        return kReactReceipt009;
     if (t == "003")
         return kReactCreditBack;
     if (t == "101")
@@ -262,8 +264,12 @@ TEST_F(DealFrame, QueueKindsEndTheProcess)
     };
     const Case cases[] = {
         {"001", [] { throw CDBExcpPlus(-1, ERR_DB_BNKINFO_INIT, ERR_B_I__DB); }, "001|1601|9\nWORK|0000|"},
-        {"009", [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, ""},
+        // The failure a receipt ends on is on record.
+        {"009", [] { throw CTranExcpPlus(ERR_BUSI_OTHERS, ERR_B); }, "009|1099|9\nWORK|0000|"},
         {"001", [] { throw std::runtime_error("foreign"); }, "001|9999|9\nWORK|0000|"},
+        // A fatal failure of 031 undoes the handler's work before it is
+        // logged and queued.
+        {"031", [] { throw CDBExcpPlus(1, "获取当前场次序号失败", ERR_FATAL); }, "031|9999|9"},
         {"003", [] { throw 42; }, ""},
     };
     for (const Case& c : cases) {

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .rowSql = kRowSql,
                     .rows = B1 + "|1|" + B1 + "|15|0",
                     .queues = {{kQueue01, {Answer("0", B1, "1", "测试企业一"), Answer("0", B1, "1", "测试企业一")}}},
+                    .syslog = {DuplicateRecordLog("101", B1, "1"), DuplicateRecordLog("102", C, std::string(31, '0') + "1", '0')},
                     .msgRecord = kRecord},
         HandlerCase{.name = "OtherWorkDateRefused",
                     .texts = {ServiceText("101", B1, C, {{"WD0", "20240101"}})},

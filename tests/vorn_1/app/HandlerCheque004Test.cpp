@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"Duplicate", "", {Cheque(B1, B2), Cheque(B1, B2)}, kRowSql,
                     Row(B1, B2, "00", "0000", kAutoOk, "t"),
                     {{kQueue01, {kReceived, "009|" + B2 + "|0000|" + kAutoOk, "009|" + C + "|1001|重票"}}},
-                    {"004|1001|0|[" + B1 + "][123]重票"}, {"004|1|" + B1, "009|0|" + C, "009|0|" + C, "009|0|" + B2}}),
+                    {"004|1001|0|[" + B1 + "][123]重票", DuplicateRecordLog("004", B1, kSeq32)}, {"004|1|" + B1, "009|0|" + C, "009|0|" + C, "009|0|" + B2}}),
     HandlerCaseName());
 
 } // namespace

@@ -20,10 +20,8 @@ const std::string kRowSql =
     "WHERE SNDEQ = '123'";
 const std::string kReceived = ReceiptLine("009", C, "0001", "已收妥/已转发");
 const std::string kAutoOk = "自动应答:业务处理成功";
-// A trigger that makes every update of the remittance table fail.
-const std::string kUpdatesFail =
-    "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no update'; END $$;"
-    "CREATE TRIGGER no_update BEFORE UPDATE ON CREDITREMITINFO FOR EACH ROW EXECUTE FUNCTION no_update();";
+// Every update of the remittance table fails.
+const std::string kUpdatesFail = UpdatesFail("CREDITREMITINFO");
 
 class Credit007Test : public CreditCentreTest, public ::testing::WithParamInterface<HandlerCase> {};
 

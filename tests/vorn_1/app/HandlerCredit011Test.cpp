@@ -83,7 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                     .texts = {CreditText("011", B2, B3, {{"CUN", "USD"}})},
                     .rowSql = kRowSql,
                     .rows = B2 + "|" + B3 + "|01|||0|4141|",
-                    .queues = {{kQueue02, {kReceived}}}}),
+                    .queues = {{kQueue02, {kReceived}}}},
+        // Without the field checks a body naming the bank under test under
+        // another header destination is refused, never forwarded there.
+        HandlerCase{.name = "UncheckedHeaderDestinationNotTheReceiver",
+                    .setupSql = "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222';",
+                    .texts = {CreditText("011", B2, B3, {{"RBN", B1}})},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B1 + "|10|1008|被拒绝-接收行与目的地址不一致|0|4141|",
+                    .queues = {{kQueue02, {ReceiptLine("099", C, "1099", "接收行与目的地址不一致")}}},
+                    .syslog = {"011|1099|0|[" + B2 + "][123]接收行与目的地址不一致"}}),
     HandlerCaseName());
 
 } // namespace

@@ -82,7 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
                     .rowSql = kRowSql,
                     .rows = B2 + "|" + B1 + "|013|011|01|||0",
                     .queues = {{kQueue01, {ForwardLine("013", B2, B1)}}, {kQueue02, {kReceived}}},
-                    .msgRecord = {"013|0|" + B2}}),
+                    .msgRecord = {"013|0|" + B2}},
+        // A failed read of the returned credit is a database failure, not a
+        // refusal: the row "11", the receipt "1099", the exception queue.
+        HandlerCase{.name = "FailedReadOfTheCredit",
+                    .setupSql = FtCredit("011", B3, B2) + "ALTER TABLE FTCREDITREMITINFO RENAME TO FTCREDIT_GONE;",
+                    .texts = {CreditText("013", B2, B3)},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B3 + "|013|011|11|1099|数据库失败--从贷记表查询失败|0",
+                    .queues = {{kQueue02, {ReceiptLine("099", C, "1099", "数据库失败--从贷记表查询失败")}},
+                               {kExptQueue, {ForwardLine("013", B2, B3)}}},
+                    .exitCode = 1}),
     HandlerCaseName());
 
 } // namespace

@@ -54,7 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
                     .rowSql = kRowSql,
                     .rows = B2 + "|" + B1 + "|11|1099|发送失败|0|某银行",
                     .queues = {{kQueue02, {ReceiptLine("099", C, "1099", "转发报文至接收行出错")}}},
-                    .syslog = {"017|1099|9|[" + B2 + "][" + kSeq32 + "]转发报文至接收行出错"}}),
+                    .syslog = {"017|1099|9|[" + B2 + "][" + kSeq32 + "]转发报文至接收行出错"}},
+        // Without the field checks a body naming the bank under test under
+        // another header destination is refused, never forwarded there.
+        HandlerCase{.name = "UncheckedHeaderDestinationNotTheReceiver",
+                    .setupSql = "UPDATE SYSPARM SET PARMVALUE = '0' WHERE CODE = '222'",
+                    .texts = {CreditText("017", B2, B3, {{"RBN", B1}})},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B1 + "|10|1008|被拒绝-接收行与目的地址不一致|0|某银行",
+                    .queues = {{kQueue02, {ReceiptLine("099", C, "1099", "接收行与目的地址不一致")}}},
+                    .syslog = {"017|1099|0|[" + B2 + "][123]接收行与目的地址不一致"}}),
     HandlerCaseName());
 
 } // namespace

@@ -60,6 +60,13 @@ std::string Summary(const std::string& text)
     return type + "|" + TagValue(text, "SBN") + "|" + TagValue(text, "RBN") + "|" + TagValue(text, "CLZ");
 }
 
+std::string UpdatesFail(const std::string& table)
+{
+    return "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no update'; "
+           "END $$; CREATE TRIGGER no_update BEFORE UPDATE ON " + table +
+           " FOR EACH ROW EXECUTE FUNCTION no_update();";
+}
+
 std::string ReceiptLine(const std::string& type, const std::string& from, const std::string& code,
                         const std::string& text)
 {

@@ -39,6 +39,10 @@ std::string TagValue(const std::string& text, const std::string& tag);
 // type.
 std::string Summary(const std::string& text);
 
+// SQL that makes every update of `table` fail (a trigger raising an error),
+// for the cases whose state update must fail.
+std::string UpdatesFail(const std::string& table);
+
 // The summaries of a receipt (009 or 099) and of a forwarded business.
 std::string ReceiptLine(const std::string& type, const std::string& from, const std::string& code,
                         const std::string& text);

@@ -58,4 +58,12 @@ std::string CreditText(const std::string& type, const std::string& sender, const
     return TaggedText(type, sender, receiver, DefaultTags(type, sender, receiver), over, outForm);
 }
 
+std::string DuplicateRecordLog(const std::string& type, const std::string& bank, const std::string& seqNo,
+                               char rsFlag)
+{
+    return type + "|1601|9|[" + bank + "][" + seqNo + "]写消息通讯表失败，返回码[2], SqlCode:23505, " +
+           "Error:duplicate key value violates unique constraint \"pk_message_record\" (Key (sendsapbank, seqno, " +
+           "rsflag, wrkdate)=(" + bank + ", " + seqNo + ", " + rsFlag + ", 20240102) already exists.)";
+}
+
 } // namespace credit_test

@@ -31,4 +31,10 @@ constexpr const char* kSeq = "123";
 // ... and as a forward writes it again.
 constexpr const char* kSeq32 = "00000000000000000000000000000123";
 
+// The system-log row of a message record that is already stored (same bank,
+// sequence number, direction and work date): a repeated message, whose record
+// the receiver cannot write again.
+std::string DuplicateRecordLog(const std::string& type, const std::string& bank, const std::string& seqNo,
+                               char rsFlag = '1');
+
 } // namespace credit_test

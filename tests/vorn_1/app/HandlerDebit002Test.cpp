@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"Duplicate", "", {Debit(B1, B2), Debit(B1, B2)}, kRowSql,
                     Row(B1, B2, "00", "0000", kAutoOk, "1", "t"),
                     {{kQueue01, {kReceived, "009|" + B2 + "|0000|" + kAutoOk, "009|" + C + "|1001|重票"}}},
-                    {"002|1001|0|[" + B1 + "][123]重票"},
+                    {"002|1001|0|[" + B1 + "][123]重票", DuplicateRecordLog("002", B1, kSeq32)},
                     {"002|1|" + B1, "009|0|" + C, "009|0|" + C, "009|0|" + B2}},
         // A forward that fails: the row "11", a second receipt.
         HandlerCase{"ForwardFails", Bank(B1, "QUENAME = 'NOSUCHQ'"), {Debit(B2, B1)}, kRowSql,

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .rowSql = kFreeSql,
                     .rows = B1 + "|1|" + B2 + "|0",
                     .queues = {{kQueue01, {Refused("1001", "重票")}}, {kQueue02, {"209|" + B1}}},
+                    .syslog = {DuplicateRecordLog("209", B1, "1")},
                     .msgRecord = {"209|1|" + B1}},
         HandlerCase{.name = "ToTheCentreRecordedNotForwarded",
                     .setupSql = kCentreInForce,
@@ -124,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .rowSql = kFreeSql,
                     .rows = B1 + "|1|" + B2 + "|0\n" + B1 + "|1|" + B2 + "|1",
                     .queues = {{kQueue01, {Refused("1002", "工作日期不正确")}}, {kQueue02, {"209|" + B1}}},
+                    .syslog = {DuplicateRecordLog("209", B1, "1")},
                     .msgRecord = {"209|1|" + B1}},
         // A database failure in a check: recorded, answered, then the
         // exception queue ends the receiver.

@@ -139,7 +139,7 @@ TEST_F(Inbounder, DispatchByType)
     EXPECT_TRUE(Has(trace, "接收到系统不处理的报文编号[418]"));
     EXPECT_TRUE(Has(trace, "接收到系统不处理的报文编号[ABC]"));
     EXPECT_FALSE(Has(trace, "报文编号[752]"));
-    EXPECT_TRUE(Has(trace, "报文格式错：无法得到QOR编码"));
+    EXPECT_TRUE(Has(trace, "报文格式错：无法得到QOR编码[报文标识号:][报文开头:{1:short]"));
 
     // 614: its program, found through the message-program table and PATH,
     // gets the whole text as its one argument.
@@ -247,9 +247,17 @@ TEST_F(Inbounder, FileBlocksThatCannotStand)
     centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:2}" + tail, attach);
     centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:3}{F:/x" , attach);
     Drain();
+    // A text with a NUL byte: every handler, log and queue would see it cut.
+    const std::string withNul = head + "{2::CLZ:4:72A:a" + std::string(1, '\0') + "b}" + tail;
+    centre->put(CentreWork::kRecvQueue, withNul);
+    Drain();
     EXPECT_FALSE(Has(Probe(), "DealSS0001"));
     const std::string log = RecvLog();
-    EXPECT_TRUE(Has(log, "报文格式错：报文含文件块但未附带文件，拒绝处理"));
+    // Each refusal names the message: its identifier and first bytes.
+    const std::string named = "[报文标识号:MSG00000000000000001][报文开头:" + head.substr(0, 64) + "]";
+    EXPECT_TRUE(Has(log, "报文格式错：报文含文件块但未附带文件，拒绝处理" + named)) << log;
+    EXPECT_TRUE(Has(log, "报文格式错：报文含空字符，拒绝处理" + named)) << log;
+    EXPECT_TRUE(Has(log, "修改消息中附加文件路径失败" + named)) << log;
     size_t n = 0;
     for (size_t at = log.find("修改消息中附加文件路径失败"); at != std::string::npos;
          at = log.find("修改消息中附加文件路径失败", at + 1))
@@ -317,6 +325,64 @@ TEST_F(Inbounder, MessageBackedOutPastTheLimitLeavesForTheExceptionQueue)
     EXPECT_TRUE(proc.running());
 }
 
+// Whether the process is stopped (state T in /proc/<pid>/stat).
+bool Stopped(pid_t pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+size_t Count(const std::string& hay, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// Killed at each moment of a receive (the receiver stopped there by the
+// test's preloaded shim, then SIGKILL), the message is afterwards on the
+// receive queue or in the receive log, never in neither; what is still on
+// the queue is handled once when the receiver runs again.
+TEST_F(Inbounder, AKillAtAnyMomentLeavesTheMessageOnTheQueueOrInTheReceiveLog)
+{
+    struct Case {
+        const char* stopAt;  // the shim's moment (KillPointShim.cpp)
+        bool onQueue;
+        bool inReceiveLog;
+    };
+    const Case cases[] = {
+        {"receive-log-write", true, false},  // got, not yet logged
+        {"receive-log-sync", true, true},    // logged on disk, get not committed
+        {"handler", false, true},            // committed, handler not done
+    };
+    for (const Case& c : cases) {
+        Prepare();
+        Env plain = env;
+        env["LD_PRELOAD"] = binPath("libkillpoint.so");
+        env["KILL_STOP_AT"] = c.stopAt;
+        Start();
+        const std::string text =
+            MessageText("001", kSecondBank, kThirdBank, std::string(":CLZ:1:72A:KILLED-") + c.stopAt);
+        centre->put(CentreWork::kRecvQueue, text);
+        ASSERT_TRUE(waitFor([&] { return Stopped(proc.pid()); }, 30)) << c.stopAt << Trace();
+        proc.stop(SIGKILL);
+
+        EXPECT_EQ(c.onQueue ? 1 : 0, centre->depth(CentreWork::kRecvQueue)) << c.stopAt;
+        EXPECT_EQ(c.inReceiveLog, Has(RecvLog(), text)) << c.stopAt << RecvLog();
+        EXPECT_TRUE(c.onQueue || Has(RecvLog(), text)) << c.stopAt;
+        EXPECT_FALSE(Has(Probe(), "KILLED")) << c.stopAt;
+
+        env = plain;
+        Start();
+        Drain();
+        EXPECT_EQ(c.onQueue ? 1u : 0u, Count(Probe(), "DealSS0001|" + text)) << c.stopAt;
+        EXPECT_EQ(0, centre->depth(CentreWork::kRecvQueue)) << c.stopAt;
+        proc.stop(SIGKILL);
+    }
+}
+
 TEST_F(Inbounder, ErrorLimitEndsTheProcess)
 {
     Prepare();
@@ -330,6 +396,23 @@ TEST_F(Inbounder, ErrorLimitEndsTheProcess)
          at = log.find("打开Queue(NOSUCHQUEUE)失败", at + 1))
         ++n;
     EXPECT_EQ(11u, n);
+}
+
+// Texts too long for the transfer buffer are dropped as receive errors, but
+// a malformed text never ends the receiver: eleven of them in a row leave it
+// running, and the next message is handled.
+TEST_F(Inbounder, OverLongTextsDoNotCountTowardsTheErrorLimit)
+{
+    Prepare();
+    Start();
+    for (int i = 0; i < 11; ++i)
+        centre->put(CentreWork::kRecvQueue, MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:" + std::string(30000, 'x')));
+    // Each receive error costs the receiver its 3-second pause.
+    centre->put(CentreWork::kRecvQueue, MessageText("999", kSecondBank, kCentreNo, ":CLZ:9:72A:SENTINEL"));
+    ASSERT_TRUE(waitFor([&] { return Has(Probe(), "SENTINEL"); }, 120)) << Trace();
+    EXPECT_TRUE(proc.running());
+    EXPECT_EQ(11u, Count(RecvLog(), "MQ Get失败，数据超长，丢弃报文"));
+    EXPECT_FALSE(Has(RecvLog(), "错误次数超过10次"));
 }
 
 TEST_F(Inbounder, SelfQuitByParameter218)

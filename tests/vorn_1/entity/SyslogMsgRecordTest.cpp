@@ -1,7 +1,9 @@
 // The centre programs' system-log writer and the message record.
 #include <cstdio>
+#include <cstdlib>
 
 #include "EntityTest.h"
+#include "GbkText.h"
 #include "MsgRecord.h"
 #include "SyslogWriter.h"
 #include "TranException.h"
@@ -158,17 +160,22 @@ TEST_F(DbTest, MessageRecordCommitsTheCallersWorkOnlyWhenItRecords) {
     record(text, "001", "1");
     EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "1");  // committed with the record
 
-    // A failed insert commits all the same.
+    // A failed insert commits all the same, with a system-log row that
+    // names the lost record and its reason.
     Syslog::write("20240102", "T", "0000", "after a duplicate", "9", "0");
     record(text, "001", "1");
-    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "2");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "3");
+    EXPECT_EQ(db.psql("SELECT proname || '|' || logcode || '|' || logtype || '|' || "
+                      "(lognote LIKE '[10210000000001][C1}{C]%[2], SqlCode:23505,%') FROM syslog "
+                      "WHERE proname = '001'"),
+              "001|1601|9|true");
 
     // A serial that runs to the end of the text is empty: the key refuses it,
     // and the caller's work is committed nevertheless.
     Syslog::write("20240102", "T", "0000", "empty serial", "9", "0");
     const Recorded r = record(header("001", kBankUnderTest, kOtherBank) + "{2::AMT:1:CLZ:E1}", "001", "1");
     EXPECT_NE(r.err.find("写消息通讯表失败，返回码[-1]"), std::string::npos) << r.err;
-    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "3");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "5");
     EXPECT_EQ(db.psql("SELECT count(*) FROM message_record"), "1");
 }
 
@@ -197,3 +204,63 @@ TEST_F(DbTest, MessageRecordMasksPasswords) {
 }
 
 } // namespace
+
+namespace {
+
+// The rows a malformed text leaves: bytes that are not GBK shown escaped,
+// the valid characters around them kept.
+struct EscapeCase {
+    const char* name;
+    std::string raw;
+    std::string stored;
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"lone lead byte at the end", "RBN1031000000000\x81", "RBN1031000000000\\x81"},
+    {"a code without a character", "\xaa\xa1\xb5\xe7", "\\xAA\xa1\xb5\\xE7"},
+    {"half a character before a colon", "\xbb\xf5\xb5:CLZ", "\xbb\xf5\\xB5:CLZ"},
+    {"bytes no character starts with", "a\x80" "b\xff", "a\\x80b\\xFF"},
+    {"lead byte before a control byte", "\xb5\x7f" "x", "\\xB5\x7fx"},
+};
+
+} // namespace
+
+TEST_F(DbTest, SyslogAndMessageRecordStoreBytesThatAreNotGbkEscaped) {
+    setenv("PGCLIENTENCODING", "GBK", 1);  // psql shows the rows as the programs wrote them
+    for (const EscapeCase& c : kEscapeCases) {
+        Syslog::write("20240102", "001", "1501", c.raw.c_str(), "9", "0");
+        conn->commit();
+        EXPECT_EQ(db.psql("SELECT lognote FROM syslog ORDER BY ctid DESC LIMIT 1"), c.stored) << c.name;
+    }
+    const std::string text = header("001", kBankUnderTest, kOtherBank) + "{2::CLZ:G1:72A:" + kEscapeCases[0].raw + ":PUR:1}" + kTail;
+    record(text, "001", "1");
+    EXPECT_EQ(db.psql("SELECT seqno || '|' || msgcontent FROM message_record"),
+              "G1|" + header("001", kBankUnderTest, kOtherBank) + "{2::CLZ:G1:72A:" + kEscapeCases[0].stored + ":PUR:1}" + kTail);
+}
+
+// What the codec and the writers take for GBK is what the database takes:
+// every double-byte code of the frame is stored unchanged when the check
+// accepts it, and escaped when it does not.
+TEST_F(DbTest, TheGbkCheckAgreesWithTheDatabase) {
+    int nAccepted = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char code[3] = {static_cast<char>(lead), static_cast<char>(trail), '\0'};
+            const bool bAccepted = GbkInvalidAt(code, 2) < 0;
+            nAccepted += bAccepted;
+            zub::db::SimpleQuery q(conn);
+            // Inside a savepoint of the driver: a refused code undoes only
+            // its own statement.
+            bool bStored = true;
+            try {
+                q.query(std::string("SELECT length('") + code + "')");
+            } catch (...) {
+                bStored = false;
+            }
+            EXPECT_EQ(bAccepted, bStored) << std::hex << lead << trail;
+        }
+    }
+    EXPECT_EQ(126 * 190 - 2149, nAccepted);
+}

@@ -33,6 +33,13 @@
 #include "QOR099.h"
 #include "QOR209.h"
 #include "QOR999.h"
+#include "QOR418.h"
+#include "QOR505.h"
+#include "QOR513.h"
+#include "QOR642.h"
+#include "QOR702.h"
+#include "QOR704.h"
+#include "QOR713.h"
 
 #include <functional>
 #include <memory>
@@ -546,6 +553,50 @@ TEST_F(FromStringTest, TextsWithoutAnObject)
     }
 }
 
+// A text with bytes that are not GBK, or with a bank number that is not
+// digits, is a refused body (status 1, the reason in the error text); a
+// header that is not GBK names no sender and gives no object.
+TEST_F(FromStringTest, TextsThatAreNotGbkOrMisfitTheirKind)
+{
+    const std::string sample = SampleMessage("001");
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = sample;
+        t.replace(t.find(from), from.size(), to);
+        char len[7];
+        snprintf(len, sizeof len, "%06zu", t.size());
+        return t.replace(4, 6, len);
+    };
+    struct {
+        const char* name;
+        std::string text;
+        const char* reason;  // "" when no object is made
+    } cases[] = {
+        {"lead byte before a colon", with(":59A:李四", ":59A:李四\x81"), "报文第"},
+        {"code without a character", with(":50A:张三", ":50A:\xaa\xa1"), "字节起不是GBK字符[\\xAA"},
+        {"half character at a value's end", with(":72C:a%3Ab}", ":72C:b\xbb}"), "TAG[72C]的值不是GBK字符[\\xBB]"},
+        {"letter in a bank number", with(":RBN:20000002", ":RBN:2000000A"), "格式错误"},
+        {"sign in a bank number", with(":SBN:10000001", ":SBN:-0000001"), "格式错误"},
+        {"byte in the header's sender", with("B001    10000001", "B001    1000000\x81"), ""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        auto obj = ParseCapturing(c.text, out);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(obj, nullptr) << c.name;
+            EXPECT_EQ(out, "报文解析异常：错误码2002,错误信息报文头含非GBK字符\n") << c.name;
+            continue;
+        }
+        ASSERT_NE(obj, nullptr) << c.name;
+        EXPECT_EQ(obj->m_nStatus, 1) << c.name;
+        EXPECT_NE(std::string(obj->m_strErrMsg).find(c.reason), std::string::npos) << c.name << obj->m_strErrMsg;
+    }
+    // Padded bank numbers, as the system writes them, still read.
+    std::string out;
+    auto obj = ParseCapturing(sample, out);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->m_nStatus, 0);
+}
+
 TEST_F(FromStringTest, InitiatorOtherThanBankIsMarked)
 {
     std::string sample = SampleMessage("001");
@@ -624,7 +675,9 @@ TEST(Factory, EveryTypeCreatesItsClass)
         {"101", typeid(CQOR101)}, {"102", typeid(CQOR102)}, {"201", typeid(CQOR201)},
         {"202", typeid(CQOR202)}, {"207", typeid(CQOR207)}, {"208", typeid(CQOR208)},
         {"501", typeid(CQOR501)}, {"502", typeid(CQOR502)}, {"503", typeid(CQOR503)},
-        {"504", typeid(CQOR504)},
+        {"504", typeid(CQOR504)}, {"418", typeid(CQOR418)}, {"505", typeid(CQOR505)},
+        {"642", typeid(CQOR642)}, {"702", typeid(CQOR702)}, {"704", typeid(CQOR704)},
+        {"713", typeid(CQOR713)}, {"513", typeid(CQOR513)},
     };
     testing::internal::CaptureStdout();
     for (const auto& c : cases) {
@@ -635,7 +688,7 @@ TEST(Factory, EveryTypeCreatesItsClass)
         EXPECT_NE(a.get(), b.get());
     }
     testing::internal::GetCapturedStdout();
-    for (const char* key : {"", "1", "001 ", "000", "505"})
+    for (const char* key : {"", "1", "001 ", "000", "599"})
         EXPECT_EQ(CreateQORMsgObject(key), nullptr) << key;
     EXPECT_EQ(CreateQORMsgObject(nullptr), nullptr);
 }

@@ -1,6 +1,7 @@
 // CString: shared blocks and copy-on-write, exact sizing, extraction and
 // search edges, GBK-aware trimming and case changes, formatting limits.
 #include "cstring.h"
+#include "GbkText.h"
 
 #include <gtest/gtest.h>
 
@@ -283,3 +284,31 @@ TEST(CString, FreeFunctions)
 }
 
 } // namespace
+
+// Which bytes are GBK, and how the bytes that are not are shown.
+TEST(GbkText, InvalidBytesAreFoundAndEscaped)
+{
+    struct {
+        std::string text;
+        int invalidAt;
+        std::string escaped;
+    } cases[] = {
+        {"plain ascii", -1, "plain ascii"},
+        {"\xbb\xf5\xbf\xee", -1, "\xbb\xf5\xbf\xee"},                 // two characters
+        {"\xbb\xf5\xbf", 2, "\xbb\xf5\\xBF"},                          // half a character at the end
+        {"\xbb:x", 0, "\\xBB:x"},                                      // a lead byte before a colon
+        {"a\x80" "b\xff", 1, "a\\x80b\\xFF"},                          // bytes no character starts with
+        {std::string("a\0b", 3), 1, "a\\x00b"},                        // NUL
+        {"\xaa\xa1", 0, "\\xAA\\xA1"},                                  // a code the database has no character for
+        {"\x81\x40\xfe\x4f", -1, "\x81\x40\xfe\x4f"},                  // the frame's first and a last assigned code
+    };
+    for (const auto& c : cases) {
+        const int n = static_cast<int>(c.text.size());
+        EXPECT_EQ(c.invalidAt, GbkInvalidAt(c.text.data(), n)) << c.escaped;
+        EXPECT_EQ(c.escaped, GbkEscapeInvalid(c.text.data(), n)) << c.escaped;
+    }
+    // A limit stops before a character or an escape that would pass it.
+    EXPECT_EQ("ab\\x80", GbkEscapeInvalid("ab\x80\xbb\xf5", 5, 7));
+    EXPECT_EQ("ab", GbkEscapeInvalid("ab\x80\xbb\xf5", 5, 5));
+    EXPECT_EQ("ab\\x80\xbb\xf5", GbkEscapeInvalid("ab\x80\xbb\xf5", 5, 8));
+}

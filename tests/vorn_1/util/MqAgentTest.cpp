@@ -172,6 +172,22 @@ TEST_F(MqAgentTest, TextsOver25600BytesAreRefusedWithNothingPut)
     EXPECT_EQ(text, longest);
 }
 
+// The whole-message put (the exception queue's) takes a text of any length,
+// with its file behind it, exactly as received.
+TEST_F(MqAgentTest, WholeMessagePutTakesTextsOfAnyLength)
+{
+    writeFile(wd_.file("send.bin"), Bytes(30000, 3));
+    for (size_t size : {25601u, 29696u, 40000u}) {
+        SCOPED_TRACE("text of " + std::to_string(size) + " bytes");
+        const std::string text(size, 'w');
+        ASSERT_EQ(agent_.PutWholeMsg("Q", text.c_str(), nullptr, 0, wd_.file("send.bin").c_str()), 0)
+            << agent_.GetErrorText();
+        ProcResult got = Admin({"get", "QM", "Q", "--attach-out", wd_.file("out.bin")});
+        EXPECT_TRUE(got.out == text);
+        EXPECT_TRUE(readFile(wd_.file("out.bin")) == Bytes(30000, 3));
+    }
+}
+
 TEST_F(MqAgentTest, OverLongMessagesAreReadAndDropped)
 {
     struct {

@@ -1,6 +1,7 @@
 // The credit returns: the return of a credit transfer or remittance (003,
-// table CREDITBACKINFO) and of a free-trade-zone credit or remittance (013,
-// table FTCREDITBACKINFO).
+// table CREDITBACKINFO), of a free-trade-zone credit or remittance (013,
+// table FTCREDITBACKINFO) and of a cross-border credit or re-remittance
+// (033, FTCREDITBACKINFO).
 //
 // CCreditBackDeal is the shared frame of both handlers: a CCreditFrame
 // (CreditFrame.h) of the transaction-library family (one CTransLibPlus per
@@ -28,6 +29,7 @@
 class CBaseQOR;
 class CQOR003;
 class CQOR013;
+class CQOR033;
 
 // The return must match the credit it returns (read, never changed): a
 // CREDITINFO row for an old type "001", CREDITREMITINFO for "007"
@@ -39,6 +41,12 @@ class CQOR013;
 // index that names it; a failed read CDBExcpPlus ERR_DB_CREDITINFO_QUE.
 void ChkMatchBusi(CQOR003* pQOR003);
 void ChkMatchBusi(CQOR013* pQOR013);
+// The cross-border return (033) returns a 031 or 037 of FTCREDITREMITINFO:
+// matched as above without the payer name, then the payer name against the
+// credit's KJTRANSTYPELST row (none: CTranExcpPlus "1099"
+// "无法Kjtranstypelst表中对应的明细", ERR_B_I__VFY; a failed read CDBExcpPlus
+// "%04d" "查询Kjtranstypelst表失败", ERR_B_I__DB).
+void ChkMatchBusi(CQOR033* pQOR033);
 
 // The returned credit of a return, read into row by its key (the old work
 // date, the return's receiving bank, the old sequence number); the read's
@@ -58,11 +66,13 @@ enum ReturnPayerShow {
 };
 
 // The match of ChkMatchBusi against the returned credit's row of table Row:
-// not found ERR_CREDITINFO_NOT_FOUND, a failed read CDBExcpPlus
-// ERR_DB_CREDITINFO_QUE; a row with a TRANSCODE must carry the return's old
-// type (ERR_MATCH_QORCODE); then receiver, state, payer account, payer name,
-// amount and currency in that order. All ERR_B_I__VFY.
-template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show);
+// not found ERR_CREDITINFO_NOT_FOUND (ERR_B_I__VFY); a failed read is a
+// database failure, never a refusal: CDBExcpPlus ERR_DB_CREDITINFO_QUE of
+// kind ERR_B_I__DB; a row with a TRANSCODE must carry the return's old type
+// (ERR_MATCH_QORCODE); then receiver, state, payer account, payer name
+// (unless bMatchName is false), amount and currency in that order, each
+// ERR_B_I__VFY.
+template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show, bool bMatchName = true);
 
 // Without the field checks a return is still refused when the credit it
 // names was received by another bank: only the credit's receiver may return
@@ -91,6 +101,8 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR003* pQOR00
                                CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
 void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR013* pQOR013, CString& strErrCode,
                                CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
+void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR033* pQOR033, CString& strErrCode,
+                               CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
 
 // For ERR_B_U__SND: the receipt becomes "1099" "发送失败" and the return
 // row's PROCSTATE "11" (committed); 0, or ERR_DB_CREDITBACKINFO_UPD after a
@@ -99,6 +111,8 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR013* pQOR01
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp);
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErrCode, CString& strErrDesc,
+                                CTransLibPlus& tlp);
+QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR033* pQOR033, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp);
 
 class CCreditBackDeal : public CCreditFrame {
@@ -152,3 +166,44 @@ protected:
     CTransLibPlus m_lib;
     int m_nSrcMacType, m_nSrcMainIdx, m_nDstMacType, m_nDstMainIdx;
 };
+
+// How one free-trade-zone return type differs on the shared road.
+struct FtReturnSteps {
+    const char* szOldTypes[2] = {"", ""}; // the types it returns
+    // Without the field checks the body's banks must still be the header's
+    // addresses (CCreditFrame::CheckHeaderAddresses).
+    bool bUncheckedHeader = false;
+};
+
+// CFtCreditBackDeal: the road the free-trade-zone return (013) and the
+// cross-border return (033) share, receipts 099 and a 2 s wait before an
+// automatic answer: the parse, the work date, the system state, the bank
+// under test and the check switch; the field checks when the switch is "1"
+// or the sender is the bank under test (amount and date, both banks, the
+// match ChkMatchBusi(Msg*), the signature trace), otherwise the header's
+// addresses where the steps say so and, for a returned type of the steps,
+// the returner must be the credit's receiver; then AcceptReturn.
+template <class Msg> class CFtCreditBackDeal : public CCreditBackDeal {
+protected:
+    CFtCreditBackDeal(const DealHandler& handler, const FtReturnSteps& steps, const char* szMsg,
+                      MQAgent* pMQAgent);
+
+private:
+    void Process() override;
+    void CheckFields();
+    // The sign string is composed and shown with the key indexes; no MAC is
+    // computed and none is handed to the row.
+    void TraceSignature();
+    bool ReturnsType(const CString& strType) const;
+    void RecordAs(ERR_TYPE type, QORSMSGIDX erridx) override;
+    // A caught failure is traced before it is logged.
+    void Caught(const CCommonExcp& e) override { TraceCaught(e); }
+    QORSMSGIDX MarkReturnNotSent(ERR_TYPE type) override;
+    std::unique_ptr<zub::db::EntityBase> FreshRow() override;
+
+    FtReturnSteps m_returnSteps;
+    Msg* m_pQOR = nullptr;
+};
+
+extern template class CFtCreditBackDeal<CQOR013>;
+extern template class CFtCreditBackDeal<CQOR033>;

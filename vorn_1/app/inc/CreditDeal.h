@@ -84,6 +84,14 @@ protected:
     static void Refuse(const char* szCode, const CString& strText);
     // Refusal "1016" "货币符号非法" (ERR_CURR_SYMBOL) unless equal.
     static void CheckCurrency(const CString& strCurrency, const CString& strExpected);
+    // The cross-border credits' parties: the charge bearer exactly "OUR",
+    // "BEN" or "SHA" ("1099" "费用承担方式不存在"), and the payer's and the
+    // payee's account bank each named by code or name ("1099"
+    // "付款人开户行机构号和付款人开户行名称不能同时为空", "1099"
+    // "收款人开户行机构号和收款人开户行名称不能同时为空").
+    static void CheckChargeAndBanks(const CString& strChargeBearer, const CString& strPayerBankCode,
+                                    const CString& strPayerBankName, const CString& strPayeeBankCode,
+                                    const CString& strPayeeBankName);
     // The sending bank: in BNKINFO ("1099" "找不到发起行的信息"; a failed read
     // CDBExcpPlus ERR_B_I__DB "%04d" "查找发起行信息失败"), in force ("1099"
     // "发起行未生效"), logged in ("1041" "发起行未登录"), the header's source

@@ -103,6 +103,14 @@ protected:
     // "[%s]金额非法(金额必须大于等于零)" (ERR_B_I__VFY). A NaN is not below
     // zero and passes, as the comparison has it.
     static void CheckAmount(const CString& strAmount);
+    // The body's banks must be the header's addresses: a forward goes to the
+    // header's destination, so it may only reach the receiving bank the
+    // routing chose. Refusals "1099" "发起行与源地址不一致" and "1099"
+    // "接收行与目的地址不一致" (ERR_B_I__VFY). The field checks make the same
+    // test among their bank checks; a handler calls this where they do not
+    // run.
+    static void CheckHeaderAddresses(const CString& strSender, const CString& strScrAddr, const CString& strRecv,
+                                     const CString& strDstAddr);
 
     // ---- answering ----
 

@@ -1,7 +1,9 @@
 // The recorders of the credit businesses: the row of one credit transfer
 // (001, table CREDITINFO), credit remittance (007, CREDITREMITINFO),
-// free-trade-zone credit (011) or free-trade-zone credit remittance (017),
-// both in FTCREDITREMITINFO told apart by TRANSCODE.
+// free-trade-zone credit (011), free-trade-zone credit remittance (017),
+// cross-border credit (031) or cross-border re-remittance (037), the last
+// four in FTCREDITREMITINFO told apart by TRANSCODE; the cross-border ones
+// add a row of their particulars to KJTRANSTYPELST.
 //
 // Every recorder is called three ways by its handler: with ERR_I__SUC on the
 // main road, once the checks have passed (row "01"; the caller's code and
@@ -32,6 +34,8 @@ class CQOR001;
 class CQOR007;
 class CQOR011;
 class CQOR017;
+class CQOR031;
+class CQOR037;
 
 // The process name of the system-log rows of the free-trade-zone credit
 // handlers and their recorders: each of them sets it to its own type when it
@@ -56,3 +60,22 @@ void InsertIntoCredictInfo(ERR_TYPE type, CQOR011* pQOR011, CString& strErrCode,
 // bank name; no step traces. No commit. Process name gErrMsgtype.
 void InsertCreditRemitInfo(ERR_TYPE type, CQOR017* pQOR017, CString& strErrCode, CString& strErrDesc,
                            CString& strNetNo, CString& strWorkDate, char* szDestMac);
+// 031 into FTCREDITREMITINFO with TRANSCODE "031" (the payee's bank code and
+// name, no warrant or remark), then its KJTRANSTYPELST row; a failed insert
+// of the business row is traced at level 9 and raised with the database's
+// text. For a refused or failed business a failure of the second row is
+// only a system-log row (GEN for "1001", else ERR). No commit. Process name
+// gErrMsgtype.
+void InsertIntoCredictInfo(ERR_TYPE type, CQOR031* pQOR031, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate);
+// 037 as 031 with TRANSCODE "037"; a failed insert of the business row is
+// raised with the fixed text "插入自贸区贷记表失败", untraced.
+void InsertCreditRemitInfo(ERR_TYPE type, CQOR037* pQOR037, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate);
+// The KJTRANSTYPELST row of a 031 or 037 (the message's type as TRANSCODE;
+// the payee-side intermediaries only a 031 carries; charges in currency
+// units, 0 when absent). A duplicate key raises CTranExcpPlus "1001" "重票"
+// (ERR_B__DUP), another failure CDBExcpPlus "%04d" "插入跨境交易附加域明细表失败"
+// (ERR_B), both after a rollback of the unit of work.
+void InsertIntoKjtranstypelst(CQOR031* pQOR031, CString& strWorkDate);
+void InsertIntoKjtranstypelst(CQOR037* pQOR037, CString& strWorkDate);

@@ -21,10 +21,10 @@
 //   lookup ends the process with status 1; (3) the action of the kind from
 //   the handler's reaction row; (4) system-log family, kind not ERR_FATAL:
 //   a SYSLOG row (GEN for ERR_B_I__VFY and ERR_B__DUP, else ERR) and a
-//   commit -- the receipt handlers 009 / 099 (bReceiptRows) write a GEN row
-//   and commit for ERR_B_I__VFY, and
-//   for other kinds an ERR row that goes to the exception queue uncommitted;
+//   commit, so the failure a process ends on is on record;
 //   (5) the exception queue for the kinds the row lists (ends the process).
+//   A row with bFatalAsUnknown meets ERR_FATAL after (1) with a rollback and
+//   the reaction to an exception outside the family.
 // - anything else: "捕捉到未知异常" logged (library family: WriteLog of
 //   ERR_CAUGHT_UNKNOWN_EXCPT; system-log family: SYSLOG row 9999 and a
 //   commit) and the exception queue, except that a row with UNKNOWN_LOG_ONLY

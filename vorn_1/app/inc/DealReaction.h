@@ -108,10 +108,13 @@ struct DealReaction {
     bool bSigDupCheck = false;    // records a business: the "1071" duplicate test
     DealActs acts{};              // the action of every kind (ActsByKind)
     DealKinds queueKinds{};       // kinds that go to the exception queue
-    bool bReceiptRows = false;    // 009 / 099: error rows go to the queue uncommitted
     bool bDebugKind = false;      // D also prints "type = %d\n"
     bool bDebugIndexText = false; // D also prints the index's text
     DealUnknown unknown = UNKNOWN_QUEUE;
+    // ERR_FATAL is met like an exception outside the family, after a
+    // rollback: nothing the handler wrote waits for another message's
+    // commit, and the message is not dropped but logged and queued.
+    bool bFatalAsUnknown = false;
 };
 
 // The action of a kind in a row; a kind outside ERR_TYPE reads as ACT_D.
@@ -120,7 +123,7 @@ DealAct DealActOf(const DealReaction& row, int nKind);
 // ---- the rows ----
 // Each names the types whose handlers react so.
 
-// The payments that record a business: 001 002 004 007 011 012 017 031 037.
+// The payments that record a business: 001 002 004 007 011 012 017.
 inline constexpr DealReaction kReactPayment{
     .bSigDupCheck = true,
     .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
@@ -138,9 +141,18 @@ inline constexpr DealReaction kReactPayment{
     .queueKinds = KindsOf({ERR_B_I__DB, ERR_B_U__DB, ERR_B_UNKNOWN}),
 };
 
-// The free-trade-zone business receipt 099: its error rows go to the
-// exception queue uncommitted.
-inline constexpr DealReaction kReactReceipt{
+// The cross-border payments 031 037: as the other payments, but a fatal
+// failure neither leaves its rows for the next commit nor drops the message.
+inline constexpr DealReaction kReactFtPayment{
+    .bSigDupCheck = kReactPayment.bSigDupCheck,
+    .acts = kReactPayment.acts,
+    .queueKinds = kReactPayment.queueKinds,
+    .bFatalAsUnknown = true,
+};
+
+// The business receipt 009: its error rows are committed before the
+// exception queue, so the failure the process ends on is on record.
+inline constexpr DealReaction kReactReceipt009{
     .acts = ActsByKind({{ERR_FATAL, ACT_NONE},
                         {ERR_I, ACT_D},
                         {ERR_B, ACT_A},
@@ -154,14 +166,14 @@ inline constexpr DealReaction kReactReceipt{
                         {ERR_I__SUC, ACT_D},
                         {ERR_B_UNKNOWN, ACT_D}}),
     .queueKinds = AllKindsBut({ERR_FATAL, ERR_B_I__VFY}),
-    .bReceiptRows = true,
 };
 
-// The business receipt 009: as 099, but its error rows are committed before
-// the exception queue, so the failure the process ends on is on record.
-inline constexpr DealReaction kReactReceipt009{
-    .acts = kReactReceipt.acts,
-    .queueKinds = kReactReceipt.queueKinds,
+// The free-trade-zone business receipt 099: as 009, and a fatal failure is
+// not dropped.
+inline constexpr DealReaction kReactReceipt{
+    .acts = kReactReceipt009.acts,
+    .queueKinds = kReactReceipt009.queueKinds,
+    .bFatalAsUnknown = true,
 };
 
 // The credit returns: 003 013 033.

@@ -116,6 +116,10 @@ public:
     void ChkMatchQueSeq(CString& strSeqNo, CString& strBnkNo, CString& strSubDate);
 
     // ---- parsing, sending and forwarding ----
+    // The text into a new message object; a text that cannot be parsed, or
+    // parses with a fault (the codec refuses bytes that are not GBK and
+    // values that do not fit their tag's kind), raises CMsgExcpPlus "1501"
+    // and is kept as a pending refusal (KeepRefusal).
     void ParseMsg(CBaseQOR*& pMsgIn, int msgtype, const char* qormsg);
     void SendMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
     void SendFTMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
@@ -159,6 +163,11 @@ private:
 
     void InitWorkDate();
     void FinalWriteLog();
+    // A text refused as badly formed stays pending: the flush when the
+    // object ends sends the sender the notice 209 (code "1501", when the
+    // text named a sender) and writes its SYSLOG row, as for every handler
+    // whatever its own reaction.
+    void KeepRefusal(const CMsgExcpPlus& e);
     int Send209(CString& strErrDesc, MQAgent* pMQAgent);
 
     // The shared steps of the send members.
@@ -201,7 +210,10 @@ int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int
 
 // Puts pMsg on the exception queue "QOREXPTQUE" through agent (with pMsgID
 // and the file pFilePath behind the text when given), traces the outcome and
-// ends the process with status 1. An empty text ends it at once.
+// ends the process with status 1. An empty text ends it at once. The text
+// goes whole, whatever its length (MQAgent::PutWholeMsg); without pFilePath,
+// the regular file that the text's file block names (the local copy of the
+// file that came with a received text) follows it.
 [[noreturn]] void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePath,
                                     MQAgent* agent);
 

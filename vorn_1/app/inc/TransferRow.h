@@ -29,10 +29,13 @@ void FillTransferRow(Row& row, const Msg& msg, const CString& strNetNo, const CS
     row.m_MONEY = CentsToMoney(msg.m_strKKAmount);
     row.m_CURTYPE = static_cast<const char*>(msg.m_strCurrencyType);
     row.m_OPRTTYPE = static_cast<const char*>(msg.m_strOperType);
-    row.m_WARRANTTYPE = static_cast<const char*>(msg.m_strWarType);
-    row.m_WARRANTDATE = static_cast<const char*>(msg.m_strWarWrk);
-    row.m_WARRANTNO = static_cast<const char*>(msg.m_strWarNo);
-    row.m_CONTENT = static_cast<const char*>(msg.m_strRemark);
+    // The cross-border credits carry no warrant or remark.
+    if constexpr (requires { msg.m_strWarType; }) {
+        row.m_WARRANTTYPE = static_cast<const char*>(msg.m_strWarType);
+        row.m_WARRANTDATE = static_cast<const char*>(msg.m_strWarWrk);
+        row.m_WARRANTNO = static_cast<const char*>(msg.m_strWarNo);
+        row.m_CONTENT = static_cast<const char*>(msg.m_strRemark);
+    }
     row.m_PDTIME = zub::Datetime::now();
     row.m_ASKTIME = zub::Datetime::now();
     row.m_NETSTATE = "01";

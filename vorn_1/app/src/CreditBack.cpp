@@ -5,8 +5,10 @@
 // of day.
 #include "CreditBack.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "CREDITBACKINFO.h"
 #include "CREDITINFO.h"
@@ -18,6 +20,7 @@
 #include "FTCREDITREMITINFO.h"
 #include "QOR003.h"
 #include "QOR013.h"
+#include "QOR033.h"
 #include "SqlQuote.h"
 #include "Trace.h"
 #include "apppub.h"
@@ -42,9 +45,11 @@ void FillExtra(CCREDITBACKINFO& row, CQOR003& msg)
     row.m_PDTIME = today;
     row.m_ASKTIME = today;
 }
-void FillExtra(CFTCREDITBACKINFO& row, CQOR013& msg)
+template <class Msg>
+    requires std::is_same_v<Msg, CQOR013> || std::is_same_v<Msg, CQOR033>
+void FillExtra(CFTCREDITBACKINFO& row, Msg& msg)
 {
-    row.m_TRANSCODE = "013";
+    row.m_TRANSCODE = Msg::kQORType;
     row.m_DNETNO = 0;
     row.m_PREQORCODE = static_cast<const char*>(msg.m_strOldQORCode);
     row.m_PDTIME = zub::Datetime::now();
@@ -196,6 +201,13 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR013* pQOR01
                                     strNetNo, tlp, szDestMac);
 }
 
+void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR033* pQOR033, CString& strErrCode,
+                               CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac)
+{
+    RecordReturn<CFTCREDITBACKINFO>("SS0033", __LINE__, true, type, erridx, pQOR033, strErrCode, strErrDesc,
+                                    strNetNo, tlp, szDestMac);
+}
+
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp)
 {
@@ -210,16 +222,23 @@ QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR013* pQOR013, CString& strErr
                                                 strErrCode, strErrDesc);
 }
 
+QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR033* pQOR033, CString& strErrCode, CString& strErrDesc,
+                                CTransLibPlus& tlp)
+{
+    return MarkReturnNotSent<CFTCREDITBACKINFO>("FTCREDITBACKINFO", "SS0033", __LINE__, "033", type, pQOR033,
+                                                strErrCode, strErrDesc);
+}
+
 // ---- the match against the returned credit ----
 
-template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show)
+template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow show, bool bMatchName)
 {
     Row credit;
     const int nResult = ReadReturnedCredit(credit, m);
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus(ERR_CREDITINFO_NOT_FOUND, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)
-        throw CDBExcpPlus(ERR_DB_CREDITINFO_QUE, ERR_B_I__VFY);
+        throw CDBExcpPlus(ERR_DB_CREDITINFO_QUE, ERR_B_I__DB);
     if constexpr (requires { credit.m_TRANSCODE; }) {
         if (credit.m_TRANSCODE.asString() != static_cast<const char*>(m.m_strOldQORCode))
             throw CTranExcpPlus(ERR_MATCH_QORCODE, ERR_B_I__VFY);
@@ -239,7 +258,7 @@ template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow
     }
     if (strPayer != m.m_strOldPayerAcc)
         throw CTranExcpPlus(ERR_MATCH_PAYER_ACCT, ERR_B_I__VFY);
-    if (credit.m_PAYERNAME.asString() != static_cast<const char*>(m.m_strOldPayerName))
+    if (bMatchName && credit.m_PAYERNAME.asString() != static_cast<const char*>(m.m_strOldPayerName))
         throw CTranExcpPlus(ERR_MATCH_PAYER_NAME, ERR_B_I__VFY);
     if (CTransLibPlus::EqualDoubleMoney(credit.m_MONEY.val(), CentsToMoney(m.m_strKKAmount)) != 0)
         throw CTranExcpPlus(ERR_MATCH_MONEY, ERR_B_I__VFY);
@@ -247,9 +266,10 @@ template <class Row, class Msg> void MatchReturnedCredit(Msg& m, ReturnPayerShow
         throw CTranExcpPlus(ERR_MATCH_CURTYPE, ERR_B_I__VFY);
 }
 
-template void MatchReturnedCredit<CCREDITINFO, CQOR003>(CQOR003&, ReturnPayerShow);
-template void MatchReturnedCredit<CCREDITREMITINFO, CQOR003>(CQOR003&, ReturnPayerShow);
-template void MatchReturnedCredit<CFTCREDITREMITINFO, CQOR013>(CQOR013&, ReturnPayerShow);
+template void MatchReturnedCredit<CCREDITINFO, CQOR003>(CQOR003&, ReturnPayerShow, bool);
+template void MatchReturnedCredit<CCREDITREMITINFO, CQOR003>(CQOR003&, ReturnPayerShow, bool);
+template void MatchReturnedCredit<CFTCREDITREMITINFO, CQOR013>(CQOR013&, ReturnPayerShow, bool);
+template void MatchReturnedCredit<CFTCREDITREMITINFO, CQOR033>(CQOR033&, ReturnPayerShow, bool);
 
 // ---- the frame ----
 
@@ -336,3 +356,87 @@ void CCreditBackDeal::Update(const CCommonExcp& e)
     if (idx != ERR_NO_ERR)
         m_lib.WriteLog(idx, LOGTYP_WAR);
 }
+
+// ---- the free-trade-zone returns' road ----
+
+namespace {
+
+const CreditSteps kFtReturnSteps{.szTable = "FTCREDITBACKINFO", .bFtReceipt = true, .nAnswerWait = 2};
+
+} // namespace
+
+template <class Msg>
+CFtCreditBackDeal<Msg>::CFtCreditBackDeal(const DealHandler& handler, const FtReturnSteps& steps, const char* szMsg,
+                                          MQAgent* pMQAgent)
+    : CCreditBackDeal(handler, kFtReturnSteps, szMsg, pMQAgent), m_returnSteps(steps)
+{
+    signal(SIGCHLD, SIG_IGN);
+}
+
+template <class Msg> bool CFtCreditBackDeal<Msg>::ReturnsType(const CString& strType) const
+{
+    return strType == m_returnSteps.szOldTypes[0] || strType == m_returnSteps.szOldTypes[1];
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::Process()
+{
+    m_pQOR = Parse<Msg>();
+    Msg& m = *m_pQOR;
+    m_lib.cSend_BankType = m.m_cOutForm == '@' ? '@' : '0';
+    m_lib.SetSrcSeqNo(m.m_strSeqNO);
+    m_lib.GetNetNo(m_strNetNo);
+    m_lib.ChkWorkDate(m.m_strWorkDateB);
+    qor1_ChkSysStat();
+    m_strSimuBank = GetSysParamValue("903");
+    m_strCheckFlag = GetSysParamValue("222");
+    if (m_strCheckFlag == "1" || m.m_strSenderCode == m_strSimuBank) {
+        CheckFields();
+    } else {
+        if (m_returnSteps.bUncheckedHeader)
+            CheckHeaderAddresses(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr);
+        if (ReturnsType(m.m_strOldQORCode))
+            CheckReturnerIsReceiver<CFTCREDITREMITINFO>(m);
+    }
+
+    AcceptReturn(m.m_strRecvBnkCode, "into simu module:get AutoReplyCode.\n");
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::CheckFields()
+{
+    Msg& m = *m_pQOR;
+    CheckAmountAndDate(m.m_strKKAmount, m.m_strOldWorkDate, m.m_strWorkDateB);
+    CheckBanks(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr, m.m_strQORCode);
+    ChkMatchBusi(m_pQOR);
+    TraceSignature();
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::TraceSignature()
+{
+    if (!SignatureOn())
+        return;
+    const Msg& m = *m_pQOR;
+    const CString strSign = MakeSignStr(m.m_strWorkDateB) + MakeSignStr(m.m_strSenderCode) +
+                            MakeSignStr(ZeroPadded(m.m_strSeqNO, 32)) + MakeSignStr(m.m_strRecvBnkCode) +
+                            MakeSignStr(m.m_strOldPayerAcc) +
+                            MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
+    TraceMac(m_nSrcMainIdx, strSign, m.m_strSIG, m_nDstMainIdx);
+    TraceSignatureState(m_nSrcMacType, m_nDstMacType);
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::RecordAs(ERR_TYPE type, QORSMSGIDX erridx)
+{
+    InsertIntoCredictBackInfo(type, erridx, m_pQOR, m_strErrCode, m_strErrDesc, m_strNetNo, m_lib, nullptr);
+}
+
+template <class Msg> QORSMSGIDX CFtCreditBackDeal<Msg>::MarkReturnNotSent(ERR_TYPE type)
+{
+    return UpdateCreditBackInfo(type, m_pQOR, m_strErrCode, m_strErrDesc, m_lib);
+}
+
+template <class Msg> std::unique_ptr<zub::db::EntityBase> CFtCreditBackDeal<Msg>::FreshRow()
+{
+    return std::make_unique<CFTCREDITBACKINFO>();
+}
+
+template class CFtCreditBackDeal<CQOR013>;
+template class CFtCreditBackDeal<CQOR033>;

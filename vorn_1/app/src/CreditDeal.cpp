@@ -79,6 +79,18 @@ void CCreditDeal::CheckCurrency(const CString& strCurrency, const CString& strEx
         throw CTranExcpPlus(ERR_CURR_SYMBOL, ERR_B_I__VFY);
 }
 
+void CCreditDeal::CheckChargeAndBanks(const CString& strChargeBearer, const CString& strPayerBankCode,
+                                      const CString& strPayerBankName, const CString& strPayeeBankCode,
+                                      const CString& strPayeeBankName)
+{
+    if (strChargeBearer != "OUR" && strChargeBearer != "BEN" && strChargeBearer != "SHA")
+        Refuse("1099", "费用承担方式不存在");
+    if (strPayerBankCode.IsEmpty() && strPayerBankName.IsEmpty())
+        Refuse("1099", "付款人开户行机构号和付款人开户行名称不能同时为空");
+    if (strPayeeBankCode.IsEmpty() && strPayeeBankName.IsEmpty())
+        Refuse("1099", "收款人开户行机构号和收款人开户行名称不能同时为空");
+}
+
 namespace {
 
 // Reads a bank's row: not found is a refusal, another failure a database

@@ -65,6 +65,15 @@ void CCreditFrame::CheckAmount(const CString& strAmount)
     }
 }
 
+void CCreditFrame::CheckHeaderAddresses(const CString& strSender, const CString& strScrAddr, const CString& strRecv,
+                                        const CString& strDstAddr)
+{
+    if (strSender != strScrAddr)
+        throw CTranExcpPlus("1099", "发起行与源地址不一致", ERR_B_I__VFY);
+    if (strRecv != strDstAddr)
+        throw CTranExcpPlus("1099", "接收行与目的地址不一致", ERR_B_I__VFY);
+}
+
 void CCreditFrame::SendReceipt(const CString& strCode, const CString& strText, int nRelay)
 {
     SendBusiReceipt(m_steps.bFtReceipt ? "099" : "009", strCode, strText, nRelay);

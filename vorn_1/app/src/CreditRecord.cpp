@@ -5,6 +5,7 @@
 #include "CreditRecord.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
@@ -17,6 +18,9 @@
 #include "QOR007.h"
 #include "QOR011.h"
 #include "QOR017.h"
+#include "QOR031.h"
+#include "QOR037.h"
+#include "KJTRANSTYPELST.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
@@ -73,6 +77,19 @@ const CreditRecordRules k017{
     .nFailTraceLevel = 0,
     .failText = CreditRecordRules::FAIL_DB_MESSAGE,
 };
+const CreditRecordRules k031{
+    .szFunc = "InsertIntoCredictInfo",
+    .szSource = "SS0031",
+    .szFailText = "插入自贸区贷记表失败",
+    .nFailTraceLevel = 9,
+    .failText = CreditRecordRules::FAIL_DB_MESSAGE,
+};
+const CreditRecordRules k037{
+    .szFunc = "InsertCreditRemitInfo",
+    .szSource = "SS0037",
+    .szFailText = "插入自贸区贷记表失败",
+    .failText = CreditRecordRules::FAIL_FIXED,
+};
 
 // The columns every credit row takes from its message in the same way.
 template <class Row, class Msg>
@@ -80,7 +97,11 @@ void FillCommon(Row& row, Msg& msg, const CString& strNetNo, const CString& strW
 {
     FillTransferRow(row, msg, strNetNo, strWorkDate);
     row.m_PAYEROPENBKCODE = static_cast<const char*>(msg.m_strSendNode);
-    row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvNode);
+    // The cross-border credits name the payee's account bank otherwise.
+    if constexpr (requires { msg.m_strRecvNode; })
+        row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvNode);
+    else
+        row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvCode);
     row.m_PURPOSE = static_cast<const char*>(msg.m_strUsage);
 }
 
@@ -101,6 +122,16 @@ void FillExtra(CFTCREDITREMITINFO& row, CQOR017& msg)
 {
     row.m_DNETNO = 0;
     row.m_TRANSCODE = "017";
+    row.m_RECVOPENBKNAME = static_cast<const char*>(msg.m_strRecvOpenBnkName);
+    row.m_MFLOW = static_cast<const char*>(msg.m_strSeqType);
+}
+// The cross-border credit (031) and re-remittance (037).
+template <class Msg>
+    requires std::is_same_v<Msg, CQOR031> || std::is_same_v<Msg, CQOR037>
+void FillExtra(CFTCREDITREMITINFO& row, Msg& msg)
+{
+    row.m_DNETNO = 0;
+    row.m_TRANSCODE = Msg::kQORType;
     row.m_RECVOPENBKNAME = static_cast<const char*>(msg.m_strRecvOpenBnkName);
     row.m_MFLOW = static_cast<const char*>(msg.m_strSeqType);
 }
@@ -180,7 +211,99 @@ void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg*
         entity::dbConn().commit();
 }
 
+// The cross-border particulars of a 031 or 037; only a 031 names payee-side
+// intermediaries.
+template <class Msg> void WriteCrossBorderRow(Msg& msg, const CString& strWorkDate)
+{
+    CKJTRANSTYPELST row;
+    row.m_WRKDATE = static_cast<const char*>(strWorkDate);
+    row.m_SUBDATE = static_cast<const char*>(msg.m_strWorkDateB);
+    row.m_TRANSCODE = Msg::kQORType;
+    row.m_SNODENO = static_cast<const char*>(msg.m_strSenderCode);
+    row.m_SNDEQ = static_cast<const char*>(msg.m_strSeqNO);
+    row.m_APPEND = static_cast<const char*>(msg.m_strOverHead);
+    row.m_STARTDATE = static_cast<const char*>(msg.m_strValueDate);
+    row.m_PAYEROPENBKCODE = static_cast<const char*>(msg.m_strSendNode);
+    row.m_PAYEROPENBKNAME = static_cast<const char*>(msg.m_strSendOpenBnkName);
+    row.m_PAYERINTERMEDIARY1 = static_cast<const char*>(msg.m_strPayerIntermediary1);
+    row.m_PAYERINTERMEDIARYNAME1 = static_cast<const char*>(msg.m_strPayerIntermediaryName1);
+    row.m_PAYERINTERMEDIARY2 = static_cast<const char*>(msg.m_strPayerIntermediary2);
+    row.m_PAYERINTERMEDIARYNAME2 = static_cast<const char*>(msg.m_strPayerIntermediaryName2);
+    row.m_PAYERNAME = static_cast<const char*>(msg.m_strPayerName);
+    row.m_PAYERADDRESS = static_cast<const char*>(msg.m_strPayerAddress);
+    row.m_RECVOPENBKCODE = static_cast<const char*>(msg.m_strRecvCode);
+    row.m_RECVOPENBKNAME = static_cast<const char*>(msg.m_strRecvOpenBnkName);
+    if constexpr (requires { msg.m_strRecvIntermediary1; }) {
+        row.m_RECVINTERMEDIARY1 = static_cast<const char*>(msg.m_strRecvIntermediary1);
+        row.m_RECVINTERMEDIARYNAME1 = static_cast<const char*>(msg.m_strRecvIntermediaryName1);
+        row.m_RECVINTERMEDIARY2 = static_cast<const char*>(msg.m_strRecvIntermediary2);
+        row.m_RECVINTERMEDIARYNAME2 = static_cast<const char*>(msg.m_strRecvIntermediaryName2);
+    }
+    row.m_RECVNAME = static_cast<const char*>(msg.m_strRecvName);
+    row.m_RECVADDRESS = static_cast<const char*>(msg.m_strRecvAddress);
+    row.m_PAYSTYLE = static_cast<const char*>(msg.m_strExpenseWay);
+    row.m_SENDCHARGE = CentsToMoney(msg.m_strSendCharge);
+    row.m_RECVCHARGE = CentsToMoney(msg.m_strRecvCharge);
+    row.m_OPERTYPECODE = static_cast<const char*>(msg.m_strOperTypeCode);
+    row.m_CUSTOMERREMARK = static_cast<const char*>(msg.m_strCustomerRemark);
+    row.m_BANKREMARK = static_cast<const char*>(msg.m_strBankRemark);
+    Trace2(0, __FILE__, __LINE__, "附加域 = [%s]", static_cast<const char*>(msg.m_strOverHead));
+
+    const int nResult = row.insert();
+    if (nResult == zub::eSQLRtnOK)
+        return;
+    entity::dbConn().rollback();
+    if (nResult == zub::eSQLRtnDuplicate)
+        throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
+    throw CDBExcpPlus(nResult, "插入跨境交易附加域明细表失败", ERR_B);
+}
+
+// The business row of a cross-border credit, then its particulars. On the
+// main road a failure of either is raised (the rollback undoes both rows);
+// for a refused or failed business it only becomes a system-log row.
+template <class Msg>
+void RecordCrossBorder(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
+                       CString& strErrDesc, CString& strNetNo, CString& strWorkDate)
+{
+    RecordCredit<CFTCREDITREMITINFO>(rules, nLine, type, pMsg, strErrCode, strErrDesc, strNetNo, strWorkDate,
+                                     nullptr);
+    if (type != ERR_I__SUC && type != ERR_B_I__VFY && type != ERR_B_I__DB)
+        return;
+    if (type == ERR_I__SUC) {
+        WriteCrossBorderRow(*pMsg, strWorkDate);
+        return;
+    }
+    try {
+        WriteCrossBorderRow(*pMsg, strWorkDate);
+    } catch (const CCommonExcp& e) {
+        InsertSyslog(strWorkDate, e.GetErrCode(), e.GetErrInfo(), gErrMsgtype, &pMsg->m_strScrAddr,
+                     &pMsg->m_strSeqNO, e.GetErrCode() == "1001" ? LOGTYP_GEN : LOGTYP_ERR);
+    }
+}
+
 } // namespace
+
+void InsertIntoCredictInfo(ERR_TYPE type, CQOR031* pQOR031, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate)
+{
+    RecordCrossBorder(k031, __LINE__, type, pQOR031, strErrCode, strErrDesc, strNetNo, strWorkDate);
+}
+
+void InsertCreditRemitInfo(ERR_TYPE type, CQOR037* pQOR037, CString& strErrCode, CString& strErrDesc,
+                           CString& strNetNo, CString& strWorkDate)
+{
+    RecordCrossBorder(k037, __LINE__, type, pQOR037, strErrCode, strErrDesc, strNetNo, strWorkDate);
+}
+
+void InsertIntoKjtranstypelst(CQOR031* pQOR031, CString& strWorkDate)
+{
+    WriteCrossBorderRow(*pQOR031, strWorkDate);
+}
+
+void InsertIntoKjtranstypelst(CQOR037* pQOR037, CString& strWorkDate)
+{
+    WriteCrossBorderRow(*pQOR037, strWorkDate);
+}
 
 void InsertIntoCredictInfo(ERR_TYPE type, CQOR001* message, CString& strErrCode, CString& strErrDesc,
                            CString& strNetNo, CString& strWorkDate, char* szDestMac)

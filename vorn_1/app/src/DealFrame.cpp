@@ -116,6 +116,16 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
                static_cast<const char*>(e.GetErrInfo()));
     }
 
+    // 1b. A fatal failure where the row says so: what the handler wrote is
+    // undone, and the message is logged and queued like a failure outside
+    // the family.
+    if (row && row->bFatalAsUnknown && nKind == ERR_FATAL) {
+        if (entity::hasDbConn())
+            entity::dbConn().rollback();
+        ReactUnknown();
+        return;
+    }
+
     // 2. A signature failure on a business already recorded is dropped.
     if (row && row->bSigDupCheck && e.GetErrCode() == "1071") {
         const int nFound = FindOwnRow();
@@ -151,20 +161,8 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
 
     // 4. The system-log row of the system-log family.
     if (!bLib && nKind != ERR_FATAL) {
-        if (row && row->bReceiptRows) {
-            if (nKind == ERR_B_I__VFY) {
-                InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo,
-                             LOGTYP_GEN);
-                CommitConnection();
-            } else {
-                InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo,
-                             LOGTYP_ERR);
-            }
-        } else {
-            InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo,
-                         logType);
-            CommitConnection();
-        }
+        InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo, logType);
+        CommitConnection();
     }
 
     // 5. The exception queue ends the process.

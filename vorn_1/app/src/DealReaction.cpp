@@ -11,6 +11,7 @@ std::span<const DealReactionRow> DealReactionRows()
 {
     static constexpr DealReactionRow kRows[] = {
         {"kReactPayment", &kReactPayment},
+        {"kReactFtPayment", &kReactFtPayment},
         {"kReactReceipt", &kReactReceipt},
         {"kReactReceipt009", &kReactReceipt009},
         {"kReactCreditBack", &kReactCreditBack},

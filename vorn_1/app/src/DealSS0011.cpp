@@ -3,7 +3,8 @@
 // natures of the additional field are recorded on every road; the business
 // is answered in the receiving bank's place (after 2 seconds) when the
 // receiving bank is not the bank under test, forwarded otherwise; one commit,
-// and the receipt 099 after it.
+// and the receipt 099 after it. Without the field checks the body's banks
+// must still be the header's addresses.
 #include <cstdio>
 
 #include "CreditDeal.h"
@@ -49,6 +50,8 @@ private:
         if (m_strCheckFlag == "1" || m.m_strSenderCode == m_strSimuBank) {
             CheckFields();
             TraceSignature();
+        } else {
+            CheckHeaderAddresses(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr);
         }
 
         InsertAndCheckFTTransType(m_strWorkDate, m.m_strWorkDateB, m.m_strSenderCode, m.m_strSeqNO,

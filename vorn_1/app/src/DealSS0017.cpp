@@ -2,7 +2,8 @@
 // business kind must be "02", the paying account is checked before it, the
 // receiving bank's login always; the whole answer-or-forward step runs under
 // the forward's guard (a failed session read while answering ends like a
-// failed forward); one commit, and the receipt 099 after it.
+// failed forward); one commit, and the receipt 099 after it. Without the
+// field checks the body's banks must still be the header's addresses.
 #include "CreditDeal.h"
 #include "CreditHandlers.h"
 #include "CreditRecord.h"
@@ -44,6 +45,8 @@ private:
         ReadSimuBankAndCheckFlag();
         if (m_strCheckFlag == "1" || m_strSimuBank == m.m_strSenderCode)
             CheckFields();
+        else
+            CheckHeaderAddresses(m.m_strSenderCode, m.m_strScrAddr, m.m_strRecvBnkCode, m.m_strDstAddr);
 
         InsertAndCheckFTTransType(m_strWorkDate, m.m_strWorkDateB, m.m_strSenderCode, m.m_strSeqNO,
                                   m.m_strOverHead, m.m_strSeqType, "017");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 
 #include "CFile.h"
@@ -170,6 +171,28 @@ int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int
     return 0;
 }
 
+namespace {
+
+// The file a received text's file block names, when it is a regular file
+// (the receiver put the local path of the file that came with the text
+// there), else empty.
+std::string ReceivedFilePath(const char* pMsg)
+{
+    const char* pOpen = std::strstr(pMsg, "{F:");
+    if (pOpen == nullptr)
+        return std::string();
+    const char* pClose = std::strchr(pOpen + 3, '}');
+    if (pClose == nullptr)
+        return std::string();
+    std::string path(pOpen + 3, static_cast<size_t>(pClose - (pOpen + 3)));
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    return path;
+}
+
+} // namespace
+
 void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePath, MQAgent* agent)
 {
     if (pMsg == nullptr || *pMsg == '\0')
@@ -179,7 +202,12 @@ void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePa
         Trace2(0, __FILE__, __LINE__, "NULL == agent----what's wrong?--quit!\n");
         std::exit(1);
     }
-    if (agent->PutMsg("QOREXPTQUE", pMsg, pMsgID, static_cast<int>(std::strlen(pMsg)), pFilePath) != 0) {
+    // The text goes whole, whatever its length, and a received text whose
+    // file block names the file that came with it takes that file along.
+    const std::string received = pFilePath == nullptr ? ReceivedFilePath(pMsg) : std::string();
+    if (pFilePath == nullptr && !received.empty())
+        pFilePath = received.c_str();
+    if (agent->PutWholeMsg("QOREXPTQUE", pMsg, pMsgID, static_cast<int>(std::strlen(pMsg)), pFilePath) != 0) {
         Trace2(0, __FILE__, __LINE__, "发送报文到[%s][QOREXPTQUE]出错[%s]，进程退出\n",
                static_cast<const char*>(strMgrName), static_cast<const char*>(agent->GetErrorText()));
         std::exit(1);

@@ -56,14 +56,28 @@ bool IsFreeTradeForward(const CString& strType)
 void CTransLibPlus::ParseMsg(CBaseQOR*& pMsgIn, int msgtype, const char* qormsg)
 {
     pMsgIn = CBaseQOR::FromString(qormsg, msgtype);
-    if (pMsgIn == nullptr)
-        throw CMsgExcpPlus(ERR_MSG_PARSE_FATAL);
+    if (pMsgIn == nullptr) {
+        const CMsgExcpPlus e(ERR_MSG_PARSE_FATAL);
+        KeepRefusal(e);
+        throw e;
+    }
     strScrAddr = pMsgIn->m_strScrAddr;
     strMsgId = pMsgIn->m_strMsgID;
     // From here on the object is the caller's, also when this raises.
-    if (pMsgIn->m_nStatus != 0)
-        throw CMsgExcpPlus(ERR_MSG_PARSE_REASON,
-                           CString(ErrTbl::getmsg(ERR_MSG_PARSE_REASON)) + pMsgIn->m_strErrMsg);
+    if (pMsgIn->m_nStatus != 0) {
+        const CMsgExcpPlus e(ERR_MSG_PARSE_REASON, CString(ErrTbl::getmsg(ERR_MSG_PARSE_REASON)) + pMsgIn->m_strErrMsg);
+        KeepRefusal(e);
+        throw e;
+    }
+}
+
+void CTransLibPlus::KeepRefusal(const CMsgExcpPlus& e)
+{
+    Log_s* pEntry = new Log_s;
+    pEntry->type = LOGTYP_ERR;
+    pEntry->strErrCode = e.GetErrCode();
+    pEntry->strErrMsg = e.GetErrInfo();
+    LogList.linkin(pEntry);
 }
 
 void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay way)

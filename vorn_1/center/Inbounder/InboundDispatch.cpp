@@ -10,6 +10,7 @@
 #include "DealRegistry.h"
 #include "InboundGlobals.h"
 #include "MQAgent.h"
+#include "MsgName.h"
 #include "MsgRecord.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
@@ -39,7 +40,7 @@ void MsgPro(const char* szMsg)
     if (std::strlen(szMsg) > 11)
         std::strncpy(szQORCode, szMsg + 11, 3);
     if (szQORCode[0] == '\0') {
-        Trace2(0, __FILE__, __LINE__, "报文格式错：无法得到QOR编码\n");
+        Trace2(0, __FILE__, __LINE__, "报文格式错：无法得到QOR编码%s\n", static_cast<const char*>(NameOfText(szMsg)));
         return;
     }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "BackoutGuard.h"
@@ -22,6 +23,7 @@
 #include "InboundDispatch.h"
 #include "InboundGlobals.h"
 #include "LocalTime.h"
+#include "MsgName.h"
 #include "MQAgent.h"
 #include "SecretTags.h"
 #include "SelfQuit.h"
@@ -112,26 +114,38 @@ void OnReceiveError(const char* szQueue, CServerLogFile& recvLog)
     }
 }
 
+// A refusal at receive: the line, naming the message, traced at level
+// nTraceLevel and written to the receive log at level 0.
+void Refuse(const char* szWhy, int nTraceLevel, const CString& strMsg, CServerLogFile& recvLog)
+{
+    CString strLine = CString(szWhy) + NameOfText(strMsg) + "\n";
+    Trace2(nTraceLevel, __FILE__, __LINE__, "%s", static_cast<const char*>(strLine));
+    recvLog.WriteLog(0, strLine);
+}
+
 // The text of a received message ready for its handler, or false when it is
 // dropped: its attached file's local path replaces the file block's path; a
-// text that names a file but came without one is refused.
+// text that names a file but came without one is refused, and so is a text
+// with a NUL byte (every handler, log and queue would see it cut there).
 bool PrepareText(CString& strMsg, const CString& strFilePath, int bLongMsg, CServerLogFile& recvLog)
 {
+    if (std::memchr(static_cast<const char*>(strMsg), '\0', static_cast<size_t>(strMsg.GetLength())) != nullptr) {
+        Refuse("报文格式错：报文含空字符，拒绝处理", 0, strMsg, recvLog);
+        return false;
+    }
     if (bLongMsg != 0 && !strFilePath.IsEmpty()) {
         CString strLine;
         strLine.Format("接收到消息[%s]附加文件[%s]\n", static_cast<const char*>(Shown(strMsg)),
                        static_cast<const char*>(strFilePath));
         recvLog.WriteLog(1, strLine);
         if (!ReplaceFileBlockPath(strMsg, strFilePath)) {
-            Trace2(9, __FILE__, __LINE__, "修改消息中附加文件路径失败\n");
-            recvLog.WriteLog(0, "修改消息中附加文件路径失败\n");
+            Refuse("修改消息中附加文件路径失败", 9, strMsg, recvLog);
             return false;
         }
         return true;
     }
     if (HasFileBlock(strMsg)) {
-        Trace2(0, __FILE__, __LINE__, "报文格式错：报文含文件块但未附带文件，拒绝处理\n");
-        recvLog.WriteLog(0, "报文格式错：报文含文件块但未附带文件，拒绝处理\n");
+        Refuse("报文格式错：报文含文件块但未附带文件，拒绝处理", 0, strMsg, recvLog);
         return false;
     }
     return true;
@@ -175,8 +189,10 @@ int main(int argc, char* argv[])
         if (nResult != 0) {
             OnReceiveError(szRecvQueue, recvLog);
             sleep(3);
-            // A message too long even for the large buffer resets the count.
-            if (g_MQAgent.GetErrorText().Find(":2080)") >= 0) {
+            // A message too long even for the large buffer resets the count,
+            // and so does one too long for the transfer buffer: a malformed
+            // text never brings the receiver nearer its end.
+            if (g_MQAgent.GetErrorText().Find(":2080)") >= 0 || g_MQAgent.DroppedTooLong()) {
                 nErrors = 0;
                 continue;
             }
@@ -187,13 +203,20 @@ int main(int argc, char* argv[])
             }
             continue;
         }
-        // Off the queue before anything else: a message is never received
-        // twice, whatever its handling does.
-        g_MQAgent.Commit();
-        if (!PrepareText(strMsg, strFilePath, bLongMsg, recvLog))
-            continue;
+        // The receive log holds the message, on disk, before the get is
+        // committed: a kill before the commit leaves the message on the
+        // queue, a kill after it leaves it in the receive log.
+        const bool bHandle = PrepareText(strMsg, strFilePath, bLongMsg, recvLog);
         const CString strShown = Shown(strMsg);
-        recvLog.WriteLog(1, strShown);
+        if (bHandle)
+            recvLog.WriteLog(1, strShown);
+        if (recvLog.IsOpened() && !recvLog.Sync())
+            Trace2(0, __FILE__, __LINE__, "接收日志写盘失败\n");
+        // Off the queue before the handler runs: a message is never
+        // received twice, whatever its handling does.
+        g_MQAgent.Commit();
+        if (!bHandle)
+            continue;
         Trace2(9, __FILE__, __LINE__, "接收到消息[%s]\n", static_cast<const char*>(strShown));
         MsgPro(strMsg);
     }

@@ -9,3 +9,5 @@
 #include "SystemParameters.h"
 #include "SyslogWriter.h"
 #include "TranException.h"
+#include "DayEndCommands.h"
+#include "NettingOps.h"

@@ -10,6 +10,13 @@
 // "PID") and its colon, up to the next colon; a text with none of them is not
 // recorded. Passwords carried in the tags LPW, LPN and PPD are stored masked.
 //
+// Every text column is stored with its bytes that are not GBK escaped
+// ("\xHH", GbkText.h), so a malformed text is still recorded. A row that
+// still cannot be written (no serial number, a duplicate, a value too long)
+// prints its failure line, is traced at level 0 and leaves a SYSLOG row
+// (code "1601", the type as process name, "[sender][serial]" and the
+// failure line as note), committed with the record's commit.
+//
 // Diagnostics go to standard error. When a row was to be written the
 // process-wide connection is committed afterwards, whether the insert
 // succeeded or not (a duplicate only prints its failure line): the caller's

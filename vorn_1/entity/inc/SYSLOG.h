@@ -21,6 +21,10 @@ public:
 
     ENTITY_ROW_CLASS(CSYSLOG)
 
+    // The pattern's insert, after the text columns' bytes that are not GBK
+    // were escaped in place ("\xHH", GbkText.h; the note kept within 1,023
+    // bytes): a note quoting a malformed text is stored, never refused.
+    zub::SQLRtn_t insert() override;
     zub::SQLRtn_t deleteByPK() override;
     zub::SQLRtn_t updateByPK() override;
     zub::SQLRtn_t findByPK() override;

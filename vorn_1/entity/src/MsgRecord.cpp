@@ -8,8 +8,11 @@
 #include "Database.h"
 #include "DbConn.h"
 #include "MESSAGE_RECORD.h"
+#include "GbkText.h"
 #include "SecretTags.h"
+#include "SyslogWriter.h"
 #include "SystemParameters.h"
+#include "Trace.h"
 
 namespace {
 
@@ -23,6 +26,34 @@ constexpr size_t kWorkDateOffset = 88;
 void copyField(const char* msg, size_t msgLen, size_t offset, size_t width, char* out) {
     std::memset(out, 0, width + 1);
     if (offset < msgLen) std::memcpy(out, msg + offset, std::min(width, msgLen - offset));
+}
+
+// A text as a column stores it: the bytes that are not GBK escaped.
+std::string Stored(const std::string& text) {
+    return GbkEscapeInvalid(text.data(), static_cast<int>(text.size()));
+}
+
+// A record that could not be written is not lost silently: the reason is
+// traced and written to the system log (code 1601, a database failure, the
+// message type as process name), committed with the record's commit.
+void ReportLostRecord(CMESSAGE_RECORD& row, int result, const zub::db::SQLException& error) {
+    CString note;
+    note.Format("[%s][%s]写消息通讯表失败，返回码[%d], SqlCode:%d, Error:%s", row.m_SENDSAPBANK.val().c_str(),
+                row.m_SEQNO.val().c_str(), result, error.sqlcode(), error.what());
+    Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(note));
+    std::string workDate;
+    try {
+        workDate = getWorkDate();
+    } catch (...) {
+        // No work date to name: the row is written without one.
+    }
+    try {
+        // Within the 1,023 bytes of every system-log note.
+        const CString shortNote(note, GbkCutLength(note, note.GetLength(), 1023));
+        Syslog::write(workDate.c_str(), row.m_QORCODE.val().c_str(), "1601", shortNote, "9", "0");
+    } catch (...) {
+        Trace2(0, __FILE__, __LINE__, "insert into syslog failed[%d]\n", -1);
+    }
 }
 
 } // namespace
@@ -66,19 +97,22 @@ void InsertMsgRecord(const char* szMsg, const char* szqorcode, const char* szRsF
     const int to = text.Find(":", from);
     const CString seqNo = to < 0 ? CString() : text.Mid(from, to - from);
 
-    row.m_SENDSAPBANK = sender;
-    row.m_SEQNO = static_cast<const char*>(seqNo);
-    row.m_WRKDATE = workDate;
-    row.m_QORCODE = qorcode;
-    row.m_RECVSAPBANK = receiver;
-    row.m_MSGCONTENT = MaskSecretTags(msg);
+    // Every text column as the database can take it: bytes that are not GBK
+    // escaped (the receive log keeps the raw text).
+    row.m_SENDSAPBANK = Stored(sender);
+    row.m_SEQNO = Stored(static_cast<const char*>(seqNo));
+    row.m_WRKDATE = Stored(workDate);
+    row.m_QORCODE = Stored(qorcode);
+    row.m_RECVSAPBANK = Stored(receiver);
+    row.m_MSGCONTENT = Stored(MaskSecretTags(msg));
     row.m_PDTIME = zub::Datetime(zub::Date::now());
-    row.m_RSFLAG = rsFlag;
+    row.m_RSFLAG = Stored(rsFlag);
 
     const int result = row.insert();
     if (result != zub::eSQLRtnOK) {
         const zub::db::SQLException error = row.dbError();
         fprintf(stderr, "写消息通讯表失败，返回码[%d], SqlCode:%d, Error:%s\n", result, error.sqlcode(), error.what());
+        ReportLostRecord(row, result, error);
     }
     entity::dbConn().commit();
 }

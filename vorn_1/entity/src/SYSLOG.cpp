@@ -1,7 +1,35 @@
 #include "SYSLOG.h"
 
+#include "GbkText.h"
+
 namespace {
 const char kNoKey[] = "No primary key found!";
+
+// The notes' own limit in bytes, kept when escaping lengthens a note.
+const int kNoteMax = 1023;
+
+// A text column holding bytes that are not GBK: those bytes escaped, so the
+// database (GBK client encoding) takes the row. Within nMax bytes when given.
+void EscapeColumn(zub::db::DString& column, int nMax)
+{
+    if (!column.isSet())
+        return;
+    const std::string& v = column.val();
+    const int nLen = static_cast<int>(v.size());
+    if (GbkInvalidAt(v.data(), nLen) >= 0)
+        column = GbkEscapeInvalid(v.data(), nLen, nMax);
+}
+
+} // namespace
+
+zub::SQLRtn_t CSYSLOG::insert() {
+    EscapeColumn(m_WRKDATE, -1);
+    EscapeColumn(m_PRONAME, -1);
+    EscapeColumn(m_LOGCODE, -1);
+    EscapeColumn(m_LOGTYPE, -1);
+    EscapeColumn(m_LOGNOTE, kNoteMax);
+    EscapeColumn(m_READFLAG, -1);
+    return entity::RowEntity::insert();
 }
 
 const entity::Table& CSYSLOG::table() {

@@ -51,7 +51,8 @@ public:
     // unchanged when bOptional is non-zero, else -1 "缺少TAG". Then, when
     // nMinLen or nMaxLen is non-zero, -1 "长度小于%d" / "长度大于%d" for a
     // value outside the non-zero limits (bytes of the stored value); then the
-    // kind test (1 date, 2 Chinese text, 3 number; others none), -2
+    // kind test (1 date, 2 Chinese text, 3 number, 4 bank
+    // number; others none), -2
     // "格式错误". A value that passes is copied into value: true.
     int GetTag(const char* lpName, CString& value, int bOptional, int tagType, int nMinLen,
                int nMaxLen);

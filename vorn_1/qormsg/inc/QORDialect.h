@@ -22,6 +22,9 @@ struct QORDialect {
     int (*IsNumber)(const char* p);
     // Kind 2 (Chinese text); null when the kind is not checked.
     int (*IsChinese)(const char* p);
+    // Kind 4 (bank number: digits, then padding blanks); null when the kind
+    // is not checked.
+    int (*IsBankNo)(const char* p);
     // Non-zero: a length limit is checked only when it is above 0 (else
     // whenever it is not 0).
     int bPositiveLimitsOnly;

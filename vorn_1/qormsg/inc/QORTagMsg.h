@@ -24,6 +24,14 @@
 // and the business receipts have: it copies info.strEntCode into the
 // sender address.
 //
+// The literal scheme (CQORLiteralMsg) serves the types that name their tags
+// themselves instead of through the dictionary: each row gives the tag name,
+// its kind and length limits, whether it may be missing, the member and the
+// type's own error text. A read stores the value untrimmed; the first failed
+// row sets its error text (the codec's reason is dropped) and gives 1. A
+// write adds every row with QORBusinessData::AddTag, an empty value too,
+// unless the row is marked to be left out when empty.
+//
 // QOR_REGISTER_CLASS(CQORnnn, "nnn") defines the creator CQORnnncreator and
 // its one static instance CQORnnn___LINE__, which registers the type in the
 // factory before main and removes it at normal program end.
@@ -78,7 +86,21 @@ struct SQORMsgInfo {
     int nFlag = 0;
 };
 
-template <class D> class CQORTagMsg : public CBaseQOR {
+// What every tag-block message class does the same way, whatever its tag
+// list: the body as text and as the first block of a parsed message, both
+// through the class's BodyToMsgBusData / BodyFromMsgBusData, and no
+// cross-field check.
+class CQORBlockMsg : public CBaseQOR {
+public:
+    int BodyToParse(QORMsg& parse, int nFlag) override;
+    int BodyToString(CString& strBody, int nFlag) override;
+    // A text that is no tag block sets the codec's reason as the error text
+    // and gives 1.
+    int BodyFromString(const char* szBody, int nFlag) override;
+    int BodyCheckIntegrality() override { return 0; }
+};
+
+template <class D> class CQORTagMsg : public CQORBlockMsg {
 public:
     void InitBody() override
     {
@@ -100,32 +122,6 @@ public:
         return qortag::WriteRows(pBusData, rows, D::kTagCount);
     }
 
-    int BodyToParse(QORMsg& parse, int nFlag) override
-    {
-        return BodyToMsgBusData(parse.GetBusinessData(0), nFlag);
-    }
-
-    int BodyToString(CString& strBody, int nFlag) override
-    {
-        QORBusinessData block;
-        int nRet = BodyToMsgBusData(&block, nFlag);
-        if (nRet == 0)
-            strBody = block.ToString();
-        return nRet;
-    }
-
-    int BodyFromString(const char* szBody, int nFlag) override
-    {
-        try {
-            QORBusinessData block(szBody);
-            return BodyFromMsgBusData(&block, nFlag);
-        } catch (CommException& e) {
-            SetErrMsg("%s", (const char*)e.m_strErrText);
-            return 1;
-        }
-    }
-
-    int BodyCheckIntegrality() override { return 0; }
 
 private:
     D& Self() { return static_cast<D&>(*this); }
@@ -135,6 +131,74 @@ private:
         for (size_t i = 0; i < D::kTagCount; ++i) {
             const QORTagRow<D>& r = D::kTags[i];
             rows[i] = QORBoundTag{r.idx, r.flag, &(Self().*r.member), r.step};
+        }
+    }
+};
+
+// A row of a literal tag list.
+template <class D> struct QORLiteralRow {
+    const char* name;
+    int kind;       // TagKind of taginfo.h
+    int minLen;
+    int maxLen;
+    int optional;   // 0 mandatory, 1 may be missing or empty
+    CString D::*member;
+    const char* errText;
+    bool skipEmpty; // left out of the block when empty
+};
+
+struct QORBoundLiteral {
+    const char* name;
+    int kind;
+    int minLen;
+    int maxLen;
+    int optional;
+    CString* value;
+    const char* errText;
+    bool skipEmpty;
+};
+
+namespace qortag {
+// Reads the bound literal rows; 0, or 1 with the failing row's error text
+// set on msg.
+int ReadLiterals(CBaseQOR& msg, QORBusinessData* pBusData, const QORBoundLiteral* rows, size_t nRows);
+// Adds them; 0, or 1 for a null block.
+int WriteLiterals(QORBusinessData* pBusData, const QORBoundLiteral* rows, size_t nRows);
+} // namespace qortag
+
+// The literal scheme's class frame; D gives kLiterals and kLiteralCount.
+template <class D> class CQORLiteralMsg : public CQORBlockMsg {
+public:
+    void InitBody() override
+    {
+        for (size_t i = 0; i < D::kLiteralCount; ++i)
+            (Self().*D::kLiterals[i].member).Empty();
+    }
+
+    int BodyFromMsgBusData(QORBusinessData* pBusData, int) override
+    {
+        QORBoundLiteral rows[D::kLiteralCount];
+        Bind(rows);
+        return qortag::ReadLiterals(*this, pBusData, rows, D::kLiteralCount);
+    }
+
+    int BodyToMsgBusData(QORBusinessData* pBusData, int) override
+    {
+        QORBoundLiteral rows[D::kLiteralCount];
+        Bind(rows);
+        return qortag::WriteLiterals(pBusData, rows, D::kLiteralCount);
+    }
+
+
+protected:
+    D& Self() { return static_cast<D&>(*this); }
+
+    void Bind(QORBoundLiteral* rows)
+    {
+        for (size_t i = 0; i < D::kLiteralCount; ++i) {
+            const QORLiteralRow<D>& r = D::kLiterals[i];
+            rows[i] = QORBoundLiteral{r.name, r.kind, r.minLen, r.maxLen, r.optional,
+                                      &(Self().*r.member), r.errText, r.skipEmpty};
         }
     }
 };

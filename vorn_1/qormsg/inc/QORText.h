@@ -30,5 +30,9 @@ int IsTimeString1(const char* p);
 // dictionary row has this kind; the rule is this system's choice.
 int IsChineseString(const char* p);
 
+// A bank number: at least one digit, only digits, then nothing but the
+// blanks a writer pads a short number with.
+int IsBankNoString(const char* p);
+
 // Whether the eight characters at p form a valid date YYYYMMDD.
 int IsValidDate8(const char* p);

@@ -184,6 +184,7 @@ enum TagKind {
     TAG_DATE = 1,    // a valid date YYYYMMDD
     TAG_CHINESE = 2, // Chinese text (no row has it)
     TAG_NUMBER = 3,  // digits after an optional leading sign
+    TAG_BANKNO = 4,  // a bank number: digits, then only padding blanks
 };
 
 // One row of the dictionary; the end row has no name.

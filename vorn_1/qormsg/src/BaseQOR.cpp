@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -20,6 +21,53 @@
 #include <vector>
 
 namespace {
+
+// Up to eight bytes of a text from nAt on, as an error text shows them:
+// the bytes that are not GBK escaped.
+std::string ShownBytes(const char* p, int nLen, int nAt)
+{
+    const int nCount = nLen - nAt < 8 ? nLen - nAt : 8;
+    return GbkEscapeInvalid(p + nAt, nCount);
+}
+
+bool IsGbk(const CString& s)
+{
+    return GbkInvalidAt(s, s.GetLength()) < 0;
+}
+
+bool IsGbk(char c)
+{
+    return GbkInvalidAt(&c, 1) < 0;
+}
+
+// Every field read from the header and the tail, each valid GBK by itself.
+bool HeaderIsGbk(QORMsg& parse)
+{
+    const QORMsgHeader& h = *parse.GetMsgHeader();
+    return IsGbk(h.m_chSubSystemId) && IsGbk(h.m_strQORCode) && IsGbk(h.m_chDstSubSystemID) &&
+           IsGbk(h.m_strQORCodeExt) && IsGbk(h.m_strSender) && IsGbk(h.m_strReceiver) && IsGbk(h.m_chOutForm) &&
+           IsGbk(h.m_strMsgId) && IsGbk(h.m_strRequestId) && IsGbk(h.m_strValidDate) && IsGbk(h.m_cPriLevel) &&
+           IsGbk(h.m_strSendTime) && IsGbk(h.m_strReserve) && IsGbk(parse.GetMsgTail()->m_strCheckSum);
+}
+
+// The first tag of a block whose value (as decoded) is not GBK on its own: a
+// half character at the end of a value can pair with the byte after it in
+// the text, so the whole text may pass where the value does not. False when
+// every value is GBK; else its name and the value's bytes, escaped.
+bool FindNonGbkTag(QORBusinessData* pBlock, CString& strName, std::string& shown)
+{
+    if (pBlock == nullptr)
+        return false;
+    CString strValue;
+    for (int i = 0; pBlock->GetTag(i, strName, strValue); ++i) {
+        const int nBad = GbkInvalidAt(strValue, strValue.GetLength());
+        if (nBad >= 0) {
+            shown = ShownBytes(strValue, strValue.GetLength(), nBad);
+            return true;
+        }
+    }
+    return false;
+}
 
 void ToHex(const unsigned char digest[16], CString& strHex)
 {
@@ -92,14 +140,36 @@ CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
     CBaseQOR* pObj = nullptr;
     try {
         QORMsg parse(msg);
+        // The header names the sender and the message: a header field that
+        // is not GBK on its own names no one to answer, so the text is
+        // refused as unreadable.
+        if (!HeaderIsGbk(parse))
+            throw CommException(2002, "报文头含非GBK字符");
         pObj = FromQORMsg(parse, nFlag);
         if (pObj == nullptr)
             throw CommException(2001, "报文解析指针为空");
+        const int nLen = static_cast<int>(strlen(msg));
         if (pObj->m_cSubSysID == 'B' || pObj->m_cSubSysID == 'W') {
             pObj->m_nMacStatus = 0;
         } else {
             pObj->m_nMacStatus = 1;
             pObj->SetErrMsg("报文头发起方子系统识别标志[%c]非法", pObj->m_cSubSysID);
+        }
+        // A byte that is not GBK anywhere in the text is a format error of
+        // the text, whichever tag holds it: no value of it may reach a
+        // handler, a table or an answer.
+        const int nBad = GbkInvalidAt(msg, nLen);
+        CString strName;
+        std::string shown;
+        if (pObj->m_nStatus == 0 && nBad >= 0) {
+            pObj->SetErrMsg("报文第%d字节起不是GBK字符[%s]", nBad + 1, ShownBytes(msg, nLen, nBad).c_str());
+        } else if (pObj->m_nStatus == 0) {
+            for (int i = 0; i < parse.GetBusinessDataCnt(); ++i) {
+                if (FindNonGbkTag(parse.GetBusinessData(i), strName, shown)) {
+                    pObj->SetErrMsg("TAG[%s]的值不是GBK字符[%s]", (const char*)strName, shown.c_str());
+                    break;
+                }
+            }
         }
         return pObj;
     } catch (CommException& e) {
@@ -117,8 +187,20 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
 
     CString strContent;
     if (ReadWholeFile(strPath, strContent)) {
+        const int nBad = GbkInvalidAt(strContent, strContent.GetLength());
+        if (nBad >= 0) {
+            SetErrMsg("%s报文:报文体文件第%d字节起不是GBK字符[%s]", (const char*)m_strQORCode, nBad + 1,
+                      ShownBytes(strContent, strContent.GetLength(), nBad).c_str());
+            return 1;
+        }
         try {
             QORBusinessData block(strContent);
+            CString strName;
+            std::string shown;
+            if (FindNonGbkTag(&block, strName, shown)) {
+                SetErrMsg("TAG[%s]的值不是GBK字符[%s]", (const char*)strName, shown.c_str());
+                return 1;
+            }
             return BodyFromMsgBusData(&block, nFlag);
         } catch (CommException&) {
             // reported below like an unreadable file

@@ -149,6 +149,7 @@ int QORBusinessData::GetTag(const char* lpName, CString& value, int bOptional, i
     case 1: bKindOk = m_pDialect->IsDate(v); break;
     case 2: bKindOk = m_pDialect->IsChinese == nullptr || m_pDialect->IsChinese(v); break;
     case 3: bKindOk = m_pDialect->IsNumber(v); break;
+    case 4: bKindOk = m_pDialect->IsBankNo == nullptr || m_pDialect->IsBankNo(v); break;
     default: break;
     }
     if (!bKindOk)

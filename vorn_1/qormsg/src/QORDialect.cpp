@@ -33,6 +33,7 @@ const QORDialect& FirstTreeDialect()
         .IsDate = IsDateString,
         .IsNumber = IsNumberString,
         .IsChinese = IsChineseString,
+        .IsBankNo = IsBankNoString,
         .bPositiveLimitsOnly = 0,
         .ppBankTags = kFirstTreeBankTags,
         .szHeaderNoEnd = "报头块没有结束符",

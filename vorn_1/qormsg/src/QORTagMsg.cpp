@@ -4,6 +4,31 @@
 
 #include <cstdio>
 
+int CQORBlockMsg::BodyToParse(QORMsg& parse, int nFlag)
+{
+    return BodyToMsgBusData(parse.GetBusinessData(0), nFlag);
+}
+
+int CQORBlockMsg::BodyToString(CString& strBody, int nFlag)
+{
+    QORBusinessData block;
+    int nRet = BodyToMsgBusData(&block, nFlag);
+    if (nRet == 0)
+        strBody = block.ToString();
+    return nRet;
+}
+
+int CQORBlockMsg::BodyFromString(const char* szBody, int nFlag)
+{
+    try {
+        QORBusinessData block(szBody);
+        return BodyFromMsgBusData(&block, nFlag);
+    } catch (CommException& e) {
+        SetErrMsg("%s", (const char*)e.m_strErrText);
+        return 1;
+    }
+}
+
 namespace qortag {
 
 int ReadRows(CBaseQOR& msg, const char* szType, QORBusinessData* pBusData,
@@ -44,6 +69,34 @@ int WriteRows(QORBusinessData* pBusData, const QORBoundTag* rows, size_t nRows)
     TagInfo tag(pBusData);
     for (size_t i = 0; i < nRows; ++i)
         tag.addtag(rows[i].idx, *rows[i].value);
+    return 0;
+}
+
+int ReadLiterals(CBaseQOR& msg, QORBusinessData* pBusData, const QORBoundLiteral* rows, size_t nRows)
+{
+    if (pBusData == nullptr)
+        return 1;
+    for (size_t i = 0; i < nRows; ++i) {
+        const QORBoundLiteral& row = rows[i];
+        try {
+            pBusData->GetTag(row.name, *row.value, row.optional, row.kind, row.minLen, row.maxLen);
+        } catch (CommException&) {
+            msg.SetErrMsg("%s", row.errText);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int WriteLiterals(QORBusinessData* pBusData, const QORBoundLiteral* rows, size_t nRows)
+{
+    if (pBusData == nullptr)
+        return 1;
+    for (size_t i = 0; i < nRows; ++i) {
+        if (rows[i].skipEmpty && rows[i].value->IsEmpty())
+            continue;
+        pBusData->AddTag(rows[i].name, (const char*)*rows[i].value);
+    }
     return 0;
 }
 

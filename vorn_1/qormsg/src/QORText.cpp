@@ -100,6 +100,17 @@ int IsNumberString(const char* p)
     return 1;
 }
 
+int IsBankNoString(const char* p)
+{
+    if (p == nullptr || !IsDigit(*p))
+        return 0;
+    while (IsDigit(*p))
+        ++p;
+    while (*p == ' ')
+        ++p;
+    return *p == '\0';
+}
+
 int IsValidDate8(const char* p)
 {
     if (!AllDigits(p, 8))

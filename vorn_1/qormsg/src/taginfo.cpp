@@ -24,29 +24,29 @@ const TagDictRow g_TagDict[TI_MAX + 1] = {
     {"CQ1", TAG_TEXT, 1, 32, "原付款人账号"}, // TI_CQ1
     {"CQ1", TAG_TEXT, 1, 32, "原付款人账号"}, // TI_CQ1_MAC
     {"CR2", TAG_TEXT, 1, 60, "原付款人名称"}, // TI_CR2
-    {"OSB", TAG_TEXT, 14, 14, "原付款行行号"}, // TI_OSB
-    {"ORB", TAG_TEXT, 14, 14, "原收款行行号"}, // TI_ORB
-    {"ORO", TAG_TEXT, 14, 14, "原收款人开户行"}, // TI_ORO
+    {"OSB", TAG_BANKNO, 14, 14, "原付款行行号"}, // TI_OSB
+    {"ORB", TAG_BANKNO, 14, 14, "原收款行行号"}, // TI_ORB
+    {"ORO", TAG_BANKNO, 14, 14, "原收款人开户行"}, // TI_ORO
     {"ORA", TAG_TEXT, 1, 32, "原收款人账号"}, // TI_ORA
     {"OPE", TAG_TEXT, 1, 60, "原收款人名称"}, // TI_OPE
-    {"OPO", TAG_TEXT, 14, 14, "原付款人开户行"}, // TI_OPO
+    {"OPO", TAG_BANKNO, 14, 14, "原付款人开户行"}, // TI_OPO
     {"OSA", TAG_TEXT, 1, 32, "原付款人账号"}, // TI_OSA
     {"OPR", TAG_TEXT, 1, 60, "原付款人名称"}, // TI_OPR
-    {"SBN", TAG_TEXT, 14, 14, "发起行行号"}, // TI_SBN
-    {"SBN", TAG_TEXT, 14, 14, "发起行行号"}, // TI_SBN_MAC
-    {"RBN", TAG_TEXT, 14, 14, "接收行行号"}, // TI_RBN
-    {"RBN", TAG_TEXT, 14, 14, "接收行行号"}, // TI_RBN_MAC
-    {"58A", TAG_TEXT, 14, 14, "收款人开户行机构号"}, // TI_58A
+    {"SBN", TAG_BANKNO, 14, 14, "发起行行号"}, // TI_SBN
+    {"SBN", TAG_BANKNO, 14, 14, "发起行行号"}, // TI_SBN_MAC
+    {"RBN", TAG_BANKNO, 14, 14, "接收行行号"}, // TI_RBN
+    {"RBN", TAG_BANKNO, 14, 14, "接收行行号"}, // TI_RBN_MAC
+    {"58A", TAG_BANKNO, 14, 14, "收款人开户行机构号"}, // TI_58A
     {"58C", TAG_TEXT, 1, 60, "收款人开户行名称"}, // TI_58C
     {"59C", TAG_TEXT, 1, 32, "收款人账号"}, // TI_59C
     {"59C", TAG_TEXT, 1, 32, "收款人账号"}, // TI_59C_MAC
     {"59A", TAG_TEXT, 1, 60, "收款人名称"}, // TI_59A
-    {"52A", TAG_TEXT, 14, 14, "付款人开户行机构号"}, // TI_52A
+    {"52A", TAG_BANKNO, 14, 14, "付款人开户行机构号"}, // TI_52A
     {"50C", TAG_TEXT, 1, 32, "付款人账号"}, // TI_50C
     {"50C", TAG_TEXT, 1, 35, "自贸区账号"}, // TI_50C_ZMQ
     {"50C", TAG_TEXT, 1, 32, "付款人账号"}, // TI_50C_MAC
     {"50A", TAG_TEXT, 1, 60, "付款人名称"}, // TI_50A
-    {"52A", TAG_TEXT, 14, 14, "接收方开户行机构号"}, // TI_52A_A
+    {"52A", TAG_BANKNO, 14, 14, "接收方开户行机构号"}, // TI_52A_A
     {"50C", TAG_TEXT, 1, 32, "接收方账号"}, // TI_50C_A
     {"50A", TAG_TEXT, 1, 60, "接收方名称"}, // TI_50A_A
     {"ACT", TAG_NUMBER, 1, 1, "付款人账户类型"}, // TI_ACT
@@ -79,12 +79,12 @@ const TagDictRow g_TagDict[TI_MAX + 1] = {
     {"CPK", TAG_TEXT, 1, 16, "当前工作日密码 Key"}, // TI_CPK
     {"OPK", TAG_TEXT, 1, 16, "上一工作日密码 Key"}, // TI_OPK
     {"CRN", TAG_NUMBER, 1, 2, "当前场次"}, // TI_CRN
-    {"SND", TAG_TEXT, 14, 14, "发起行行号"}, // TI_SND
+    {"SND", TAG_BANKNO, 14, 14, "发起行行号"}, // TI_SND
     {"CCD", TAG_DATE, 8, 8, "中心处理日期"}, // TI_CCD
     {"CCT", TAG_NUMBER, 1, 6, "中心处理时间"}, // TI_CCT
     {"CWD", TAG_DATE, 8, 8, "中心委托日期"}, // TI_CWD
     {"CWT", TAG_NUMBER, 1, 6, "中心委托时间"}, // TI_CWT
-    {"CHB", TAG_TEXT, 14, 14, "变更行行号"}, // TI_CHB
+    {"CHB", TAG_BANKNO, 14, 14, "变更行行号"}, // TI_CHB
     {"CHN", TAG_TEXT, 14, 14, "变更行网点号"}, // TI_CHN
     {"CHF", TAG_TEXT, 1, 1, "变更类型"}, // TI_CHF
     {"BNN", TAG_TEXT, 1, 60, "行号名称/网点名称"}, // TI_BNN
@@ -95,7 +95,7 @@ const TagDictRow g_TagDict[TI_MAX + 1] = {
     {"PSC", TAG_TEXT, 1, 6, "邮编"}, // TI_PSC
     {"EML", TAG_TEXT, 1, 60, "电邮"}, // TI_EML
     {"CTA", TAG_TEXT, 1, 32, "中心手续费账户"}, // TI_CTA
-    {"EBN", TAG_TEXT, 14, 14, "中心手续费开户行行号"}, // TI_EBN
+    {"EBN", TAG_BANKNO, 14, 14, "中心手续费开户行行号"}, // TI_EBN
     {"CDZ", TAG_NUMBER, 1, 4, "总收费数"}, // TI_CDZ
     {"CMM", TAG_NUMBER, 1, 14, "总金额"}, // TI_CMM
     {"DF2", TAG_NUMBER, 0, 0, "收费明细"}, // TI_DF2
@@ -113,7 +113,7 @@ const TagDictRow g_TagDict[TI_MAX + 1] = {
     {"T5A", TAG_TEXT, 1, 60, "真实付款人名称"}, // TI_T5A
     {"T5C", TAG_TEXT, 1, 32, "真实付款人账号"}, // TI_T5C
     {"30E", TAG_DATE, 8, 8, "提示付款日期"}, // TI_30E
-    {"OBN", TAG_TEXT, 14, 14, "原业务发起行号"}, // TI_OBN
+    {"OBN", TAG_BANKNO, 14, 14, "原业务发起行号"}, // TI_OBN
     {"QST", TAG_NUMBER, 1, 1, "查询结果"}, // TI_QST
     {"OST", TAG_NUMBER, 2, 2, "原交易状态"}, // TI_OST
     {"XYH", TAG_TEXT, 1, 56, "协议号"}, // TI_XYH

@@ -31,6 +31,8 @@ public:
     int ReadN(void* pBuffer, int& nCount);
     // Writes nCount bytes; -1 unless the write failed.
     int Write(const void* pBuffer, int nCount);
+    // fsync(2): what was written reaches the disk. -1 done, 0 failed.
+    int Sync();
     int Seek(int off, int nFrom);
     void SeekToBegin();
     int SeekToEnd();

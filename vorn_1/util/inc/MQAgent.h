@@ -69,6 +69,11 @@ public:
     // then the file szFilePath when given, and commits. 0 or -1.
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                const char* szFilePath);
+    // As PutMsg for a text of any length: the exception queue takes whole
+    // whatever the receiver took (up to the transfer buffer, and more once a
+    // received file's local path stands in the text's file block).
+    int PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                    const char* szFilePath);
     // Reads and drops a message too long for the transfer buffer, with all
     // its segments; commits.
     void GetOverLengthMsg(int nWait, const char* szMsgID);
@@ -76,6 +81,10 @@ public:
     void RollBack();
     int Disconnect();
     CString GetErrorText() const { return m_strErrText; }
+    // Whether the last GetMsg failed on a message too long for the transfer
+    // buffer (read and dropped, or dropped with what fit): a fault of that
+    // message, not of the queue.
+    bool DroppedTooLong() const { return m_bDroppedTooLong; }
     IMQManager* GetMQManager() { return &m_MQManager; }
 
     static const MQAgentHooks& FirstTreeHooks();
@@ -89,6 +98,8 @@ protected:
 
 private:
     void CloseQueue();
+    int Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen, const char* szFilePath,
+            bool bLimitText);
 
     IMQQueue* m_pCurQueue;
     IMQManager m_MQManager;
@@ -96,4 +107,5 @@ private:
     CString m_strErrText;
     int m_nStatus;
     const MQAgentHooks& m_hooks;
+    bool m_bDroppedTooLong = false;
 };

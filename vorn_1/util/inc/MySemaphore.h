@@ -13,6 +13,9 @@ public:
 
     int Init(int nKey);
     int Lock();
+    // Like Lock, but waits up to nSeconds for a busy lock, waking as soon as
+    // it is given back: 0 when taken, 1 when still busy or failed.
+    int LockWithin(int nSeconds);
     int UnLock();
     // Sets the value back to 1. Not used by the programs.
     int Reset();

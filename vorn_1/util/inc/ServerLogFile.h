@@ -20,8 +20,15 @@ public:
     // no file).
     int WriteLog(int nDebugLevel, const char* pText);
 
+    // Makes every line written so far durable (lines are written at once,
+    // unbuffered, so this is the file's fsync; the first sync of a new file
+    // also syncs its folder, so the file's name survives too). -1 done, 0
+    // failed or no file.
+    int Sync();
+
 private:
     void OpenNewFile();
+    bool m_bNewFile = false;
 
     int m_nCurLineCount;
     int m_nDebugLevel;

@@ -114,3 +114,10 @@ CString CFile::GetFileName() const
 {
     return ::GetFileName(m_strFileName);
 }
+
+int CFile::Sync()
+{
+    if (m_hFile == -1)
+        return 0;
+    return fsync(m_hFile) == 0 ? -1 : 0;
+}

@@ -123,6 +123,7 @@ int MQAgent::OpenQueue(const char* pQueueName, int iOpenFlag)
 int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePath, int& bLongMsg,
                     int nWait, const char* szMsgID)
 {
+    m_bDroppedTooLong = false;
     if (!OpenQueue(szQueueName, 0)) {
         m_strErrText.Format("打开Queue(%s)失败(出错代码:%d)", szQueueName == nullptr ? "" : szQueueName,
                             static_cast<int>(m_MQManager.GetReason()));
@@ -201,6 +202,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
 
 void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
 {
+    m_bDroppedTooLong = true;
     std::unique_ptr<char[]> big(new (std::nothrow) char[MQAGENT_BIG_BUFFER_SIZE]);
     if (!big) {
         m_strErrText = "alloc buffer failed when MQ big get";
@@ -247,6 +249,18 @@ void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
 int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                     const char* szFilePath)
 {
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, true);
+}
+
+int MQAgent::PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                         const char* szFilePath)
+{
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, false);
+}
+
+int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                 const char* szFilePath, bool bLimitText)
+{
     if (szMsg == nullptr)
         szMsg = "";
     if (nMsgLen <= 0)
@@ -255,13 +269,24 @@ int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMs
         m_strErrText = "MQ错误：输入参数错误szQueueName == NULL";
         return -1;
     }
-    if (nMsgLen > MQAGENT_MAX_TEXT) {
+    if (bLimitText && nMsgLen > MQAGENT_MAX_TEXT) {
         m_strErrText = "MQ错误:写入消息超长";
         return -1;
     }
-    memcpy(m_buffer.GetBuffer(), szMsg, static_cast<size_t>(nMsgLen));
+    // A text longer than the transfer buffer travels from a copy of its own.
+    std::unique_ptr<char[]> longText;
+    char* pText = m_buffer.GetBuffer();
+    if (nMsgLen > m_buffer.GetLength()) {
+        longText.reset(new (std::nothrow) char[static_cast<size_t>(nMsgLen)]);
+        if (!longText) {
+            m_strErrText = "MQ错误:写入消息超长";
+            return -1;
+        }
+        pText = longText.get();
+    }
+    memcpy(pText, szMsg, static_cast<size_t>(nMsgLen));
     MQMsgInfo msg(0);
-    PrepareSend(msg, szMsgID, m_buffer, nMsgLen, 0);
+    PrepareSend(msg, szMsgID, pText, nMsgLen, 0);
 
     CFile file;
     if (szFilePath != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 MySemaphore::MySemaphore() : m_nKey(-1), m_nStatus(-1), m_semID(-1)
 {
@@ -62,6 +63,21 @@ int MySemaphore::Lock()
     if (!Ready())
         return -1;
     if (SemStep(m_semID, -1) != 0) {
+        printf("加锁冲突");
+        return 1;
+    }
+    return 0;
+}
+
+int MySemaphore::LockWithin(int nSeconds)
+{
+    if (!Ready())
+        return -1;
+    if (SemTakeWithin(m_semID, nSeconds) != 0) {
+        // A wait cut short by a signal or a failed call still takes its
+        // time, so a caller's retry count stays a count of seconds.
+        if (errno != EAGAIN)
+            sleep(static_cast<unsigned>(nSeconds));
         printf("加锁冲突");
         return 1;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/sem.h>
+#include <time.h>
 
 // semctl needs this union from the caller (see semctl(2)).
 union SemArg {
@@ -19,6 +20,18 @@ inline int SemStep(int semID, int nDelta)
     op.sem_op = static_cast<short>(nDelta);
     op.sem_flg = IPC_NOWAIT | SEM_UNDO;
     return semop(semID, &op, 1);
+}
+
+// Takes one unit, waiting at most nSeconds for it: 0 when taken, else -1
+// with errno (EAGAIN when the wait ran out).
+inline int SemTakeWithin(int semID, int nSeconds)
+{
+    struct sembuf op;
+    op.sem_num = 0;
+    op.sem_op = -1;
+    op.sem_flg = SEM_UNDO;
+    struct timespec limit = {nSeconds, 0};
+    return semtimedop(semID, &op, 1, &limit);
 }
 
 inline int SemSetValue(int semID, int nValue)

@@ -6,6 +6,8 @@
 #include "Trace.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 CServerLogFile::CServerLogFile(const char* szPre, int nMaxLine)
     : m_nCurLineCount(0), m_nDebugLevel(GetLogInfoLevel())
@@ -32,6 +34,24 @@ void CServerLogFile::OpenNewFile()
         return;
     }
     LogFile::Open(MakeExclusiveFilePath(szDir, "log", m_strPre), 0, 0);
+    m_bNewFile = IsOpened() != 0;
+}
+
+int CServerLogFile::Sync()
+{
+    if (!IsOpened() || !CFile::Sync())
+        return 0;
+    if (m_bNewFile) {
+        const int fd = open(GetFileDir(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return 0;
+        const bool bDone = fsync(fd) == 0;
+        close(fd);
+        if (!bDone)
+            return 0;
+        m_bNewFile = false;
+    }
+    return -1;
 }
 
 int CServerLogFile::WriteLog(int nDebugLevel, const char* pText)

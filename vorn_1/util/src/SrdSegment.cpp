@@ -44,8 +44,11 @@ void* SrdSegment::Lock()
     int nResult = m_semLock.Lock();
     int nCount = 1;
     while (nResult > 0) {
-        sleep(1);
-        nResult = m_semLock.Lock();
+        // One-second steps, but taken the moment the holder gives the lock
+        // back: the holder of a new round of indexes keeps it until the next
+        // second, and every writer waiting a whole second more behind it
+        // would halve the rate of several receivers.
+        nResult = m_semLock.LockWithin(1);
         if (nResult > 0) {
             ++nCount;
             if (nCount > 100)

@@ -40,6 +40,7 @@ const QORDialect& SecondTreeDialect()
         .IsDate = IsDate8,
         .IsNumber = IsDigits,
         .IsChinese = nullptr,
+        .IsBankNo = nullptr,
         .bPositiveLimitsOnly = 1,
         .ppBankTags = kSecondTreeBankTags,
         .szHeaderNoEnd = "报头块定长格式有误",

@@ -1,0 +1,81 @@
+// The clearing-day steps that Outflow's process tests do not reach: the
+// free-disk ratio, the statistics and fee flags, and the netting of a
+// session by hand, on a fresh database as the process's connection.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Exception.h"
+#include "centerpub.h"
+#include "vorn_test/support.h"
+#include "zub.h"
+
+namespace {
+
+class CenterPub : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("PGCLIENTENCODING", "GBK", 1);
+        ASSERT_NE(nullptr, zub::GlobalData::dbConn(db.name(), "", ""));
+    }
+    void TearDown() override { zub::GlobalData::closeDbConn(); }
+
+    std::string Sql(const std::string& sql) { return db.psql(sql); }
+
+    vorn::test::TestDatabase db;
+};
+
+TEST_F(CenterPub, FreeDiskRatioIsStoredOnlyWhenItCanBeMeasured)
+{
+    unsetenv("QORS_HOME_PATH");
+    EXPECT_EQ(0, getdfinfo());
+    EXPECT_EQ("100.00", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='008'"));
+    setenv("QORS_HOME_PATH", "/no/such/folder", 1);
+    EXPECT_EQ(0, getdfinfo());
+    EXPECT_EQ("100.00", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='008'"));
+    setenv("QORS_HOME_PATH", "/tmp", 1);
+    EXPECT_EQ(0, getdfinfo());
+    const std::string ratio = Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='008'");
+    ASSERT_EQ(4u, ratio.size()) << ratio;
+    EXPECT_EQ("0.", ratio.substr(0, 2)) << ratio;
+    unsetenv("QORS_HOME_PATH");
+}
+
+TEST_F(CenterPub, DayStepsMarkEveryRowOfTheClosedDate)
+{
+    Sql("INSERT INTO DAYSWITCH (NDATE, LDATE, DAYFEE, DSTSTATUS) VALUES ('20240103','20240102','5','5'),"
+        "('20240104','20240102','5','5')");
+    char buffer[512] = {0};
+    updateStatistic("20240102", "Auto", buffer);
+    updateCountFee("20240102", "Auto", buffer);
+    EXPECT_EQ("0|0\n0|0", Sql("SELECT DSTSTATUS || '|' || DAYFEE FROM DAYSWITCH ORDER BY NDATE"));
+    // No row for the date: nothing to mark, no failure.
+    updateStatistic("20231231", "Auto", buffer);
+}
+
+TEST_F(CenterPub, NettingByHandTakesTheLastSessionFlagFromTheHighestSession)
+{
+    CString date = "20240102", user = "Ops";
+    HandleNetting(date, 2, user);
+    HandleNetting(date, 5, user);
+    EXPECT_EQ("2|Ops|1|0\n5|Ops|0|0",
+              Sql("SELECT NETNO, USRCODE, LASTSEQTAG, NETSTATUS FROM NETRESULT ORDER BY NETNO"));
+    // The last session queued the batch netting command.
+    EXPECT_EQ("102|20240102", Sql("SELECT CMDCODE || '|' || CMDPARAM FROM DSF_HANDWORK"));
+    // A session left running by a killed run is refused once (and marked
+    // failed), then netted.
+    Sql("UPDATE NETRESULT SET NETSTATUS='2' WHERE NETNO=2");
+    try {
+        HandleNetting(date, 2, user);
+        FAIL() << "no refusal";
+    } catch (const CQORSException& e) {
+        EXPECT_STREQ("9301", e.GetErrCode());
+        EXPECT_STREQ("Netting:第[2]场轧差正在进行\n", e.GetErrInfo());
+    }
+    EXPECT_EQ("1", Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETNO=2"));
+    HandleNetting(date, 2, user);
+    EXPECT_EQ("0", Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETNO=2"));
+}
+
+} // namespace

@@ -1,0 +1,368 @@
+// Outflow as a process on a seeded centre, under libfaketime (ten times the
+// clock's speed, so its five-second pauses and the reserve waits pass
+// quickly): the work of each task code, the failure count and setting
+// aside, the single-instance check, the refused switches, and a whole day
+// (a session switch, then a day switch with its day end).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vorn_test/CentreFixture.h"
+
+using namespace vorn::test;
+
+namespace {
+
+const char* const kLibFaketime = VORN_LIBFAKETIME;
+
+bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+std::string TypeOf(const std::string& text) { return text.size() > 14 ? text.substr(11, 3) : ""; }
+
+// A task row's columns (CDATE defaults to the seeded work date).
+struct Task {
+    int cseq;
+    std::string transcode;
+    std::map<std::string, std::string> cols;
+};
+
+class Outflow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("PGCLIENTENCODING", "GBK", 1);
+        centre = std::make_unique<CentreWork>();
+        centre->loadConfig();
+        // Its own path, so the single-instance check of a parallel test
+        // never counts this one.
+        prog = centre->file("Outflow");
+        std::filesystem::create_symlink(binPath("Outflow"), prog);
+        env = centre->env();
+        env["LD_PRELOAD"] = kLibFaketime;
+        env["FAKETIME"] = "@2024-01-02 09:00:00 x10";
+        env["FAKETIME_DONT_RESET"] = "1";
+        Sql("UPDATE SYSPARM SET PARMVALUE='10' WHERE CODE='016';"
+            "UPDATE SYSPARM SET PARMVALUE='20' WHERE CODE='017'");
+    }
+
+    std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
+
+    void Add(const Task& t)
+    {
+        std::string cols = "CDATE, CSEQ, TRANSCODE", vals = "'20240102', " + std::to_string(t.cseq) + ", '" +
+                                                            t.transcode + "'";
+        for (const auto& [k, v] : t.cols) {
+            cols += ", " + k;
+            vals += ", " + v;
+        }
+        Sql("INSERT INTO WAITSINFO (" + cols + ") VALUES (" + vals + ")");
+    }
+
+    void Start() { proc.start(prog, {}, env, centre->path(), false); }
+
+    // Waits until no task of the work date is waiting any more.
+    void Drain(double seconds = 60)
+    {
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE PSTATUS='00'") == "0"; },
+                            seconds, 100))
+            << proc.out() << "\n" << proc.err();
+    }
+
+    std::string Pstatus(int cseq) { return Sql("SELECT PSTATUS FROM WAITSINFO WHERE CSEQ=" + std::to_string(cseq)); }
+
+    // Every message on a queue, in order.
+    std::vector<std::string> Messages(const std::string& queue)
+    {
+        std::vector<std::string> out;
+        for (;;) {
+            MqMessage m = centre->get(queue, 0);
+            if (!m.got)
+                return out;
+            out.push_back(m.text);
+        }
+    }
+    std::vector<std::string> Types(const std::string& queue)
+    {
+        std::vector<std::string> t;
+        for (const std::string& m : Messages(queue))
+            t.push_back(TypeOf(m));
+        return t;
+    }
+
+    std::string Syslog() { return Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME, LOGCODE"); }
+
+    std::unique_ptr<CentreWork> centre;
+    std::string prog;
+    Env env;
+    BackgroundProcess proc;
+};
+
+TEST_F(Outflow, EachCodeDoesItsWorkAndIsRemoved)
+{
+    const std::vector<Task> tasks = {
+        {1, "1", {}},
+        {2, "0418", {{"SBNKNO", "'10210000000001'"}, {"DLWRKDATE", "'0100'"}}},
+        {3, "505", {{"SBNKNO", "'10310000000002;10410000000003'"}}},
+        {4, "505", {}},
+        {5, "642", {{"SBNKNO", "'10210000000001'"}, {"CHGBNKNO", "'10310000000002'"}, {"CHGMODE", "'1'"}}},
+        {6, "642", {{"SBNKNO", "'20010000000001'"}, {"CHGBNKNO", "'00000000000000'"}, {"CHGMODE", "'2'"}}},
+        {7, "514", {{"SBNKNO", "'10210000000001'"}, {"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'514'"}}},
+        {8, "777", {}},
+        {9, "505", {{"SBNKNO", "'NOSUCHBANK'"}}},
+        {10, "505", {{"SBNKNO", "'10210000000001'"}}},
+        {11, "642", {{"SBNKNO", "'10310000000002'"}, {"CHGBNKNO", "'20010000000002'"}, {"CHGMODE", "'3'"}}},
+        {12, "418", {{"SBNKNO", "'10310000000002'"}, {"DLWRKDATE", "'010'"}}},
+    };
+    for (const Task& t : tasks)
+        Add(t);
+    Start();
+    Drain();
+    EXPECT_EQ("8|01", Sql("SELECT CSEQ || '|' || PSTATUS FROM WAITSINFO")) << "only the unknown code stays, aside";
+
+    // 418 "0100": states 01 -> 00, recorded as exchanged with the bank under test.
+    const std::vector<std::string> bnk01 = Messages("QORBNK01Q");
+    std::map<std::string, int> count01;
+    for (const std::string& m : bnk01)
+        ++count01[TypeOf(m)];
+    EXPECT_EQ(1, count01["418"]);
+    EXPECT_EQ(2, count01["505"]);
+    EXPECT_EQ(1, count01["642"]);
+    for (const std::string& m : bnk01) {
+        if (TypeOf(m) == "418") {
+            EXPECT_TRUE(Has(m, ":CI4:01:CI5:00:72A:")) << m;
+        }
+    }
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE='418'"));
+    // 505: the two named banks, then every active bank of the list; 642 of
+    // a participant's entry (kind 3).
+    const std::vector<std::string> bnk02 = Messages("QORBNK02Q");
+    std::map<std::string, int> count02;
+    for (const std::string& m : bnk02) {
+        ++count02[TypeOf(m)];
+        if (TypeOf(m) == "642") {
+            EXPECT_TRUE(Has(m, ":CHB:20010000000002:") && Has(m, ":BNT:3:")) << m;
+        }
+        if (TypeOf(m) == "418") {
+            EXPECT_TRUE(Has(m, ":CI4:01:CI5:0:")) << m;
+        }
+    }
+    EXPECT_EQ(1, count02["418"]);
+    EXPECT_EQ(2, count02["505"]);
+    EXPECT_EQ(1, count02["642"]);
+    EXPECT_EQ((std::vector<std::string>{"505", "505"}), Types("QORBNK03Q"));
+    // 642 for every bank and participant, through the participant's queue.
+    const std::vector<std::string> tc = Types("QORTC01RQ");
+    EXPECT_EQ(6u, tc.size());
+    // 642 of a bank alone has no participant: a note (1601) before removal.
+    EXPECT_TRUE(Has(Syslog(), "1601 Outflow: ")) << Syslog();
+    // A 505 that missed its receiver is a note, not a success.
+    EXPECT_TRUE(Has(Syslog(), "1601 Outflow: Send505:[8000]目的银行[NOSUCHBANK]没有配置信息")) << Syslog();
+    // 514: the date in the place of the program's name.
+    ASSERT_TRUE(waitFor([&] { return Has(readFile(centre->extprogLog()), "SS0514 "); }, 10));
+    const std::string ext = readFile(centre->extprogLog());
+    EXPECT_TRUE(Has(ext, "argv0=\"20240102\" args=[\"514\",\"10210000000001\"]")) << ext;
+}
+
+TEST_F(Outflow, FailingTaskIsSetAsideAtItsFourthFailure)
+{
+    Sql("UPDATE BNKINFO SET BNKSTATUS='01' WHERE BNKNO='10410000000003'");
+    Add({1, "418", {{"SBNKNO", "'10410000000003'"}, {"DLWRKDATE", "'0001'"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01", Pstatus(1));
+    EXPECT_EQ("1001 Outflow: Send418:[1099]接收行未生效\n1099 Outflow: Send418:[1099]接收行未生效", Syslog());
+    EXPECT_EQ(0, centre->depth("QORBNK03Q"));
+}
+
+TEST_F(Outflow, MissingProgramFailsAndARaisingTaskIsSetAsideAtOnce)
+{
+    // A PATH with SS0514 only: SS0614 cannot start.
+    const std::string bin = centre->file("onlybin");
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_symlink(binPath("SS0514"), bin + "/SS0514");
+    env["PATH"] = bin + ":/usr/bin:/bin";
+    Add({1, "614", {{"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'614'"}, {"SBNKNO", "'10210000000001'"}}});
+    Add({2, "900", {{"SNDDATE", "'20240101'"}}});
+    Add({3, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "9"}}});
+    Add({4, "900", {{"SNDDATE", "'20240230'"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01,01,01,01", Sql("SELECT string_agg(PSTATUS, ',' ORDER BY CSEQ) FROM WAITSINFO"));
+    const std::string log = Syslog();
+    EXPECT_TRUE(Has(log, "9301 要切换的场次或日期错误workdate[20240101]netno[1]")) << log;
+    EXPECT_TRUE(Has(log, "9301 要切换的场次或日期错误workdate[20240102]netno[9]")) << log;
+    EXPECT_TRUE(Has(log, "9301 要切换的场次或日期错误workdate[20240230]netno[1]")) << log;
+    // Nothing was sent or changed by the refused switches.
+    EXPECT_EQ(0, centre->depth("QORBNK01Q"));
+    EXPECT_EQ("1|20240102|00", Sql("SELECT string_agg(PARMVALUE, '|' ORDER BY CODE) FROM SYSPARM "
+                                   "WHERE CODE IN ('004','010','012')"));
+}
+
+TEST_F(Outflow, SecondInstanceOfTheSameProgramEnds)
+{
+    Start();
+    ASSERT_TRUE(waitFor([&] { return Has(proc.out(), "开始处理..."); }, 30)) << proc.err();
+    ProcResult second = runProgramSameIpc(prog, {}, env, 30, centre->path());
+    EXPECT_EQ(0, second.exitCode);
+    EXPECT_EQ("已经启动了进程" + prog + ":", second.out);
+    EXPECT_TRUE(proc.running());
+}
+
+TEST_F(Outflow, StartUpFailuresEndWithStatusZero)
+{
+    struct Case {
+        const char* name;
+        std::string config;  // a line replacing the database name, or none
+        std::string sql;     // a change to the parameters
+        std::string trace;
+    } cases[] = {
+        {"no database", "DBname=nosuchdb\nPassWD=secretpw\n", "", "catch Exception e.code =[9302]"},
+        {"wait parameter empty", "", "UPDATE SYSPARM SET PARMVALUE=NULL WHERE CODE='056'",
+         "取待发送报文读取间隔时间错"},
+        {"wait parameter missing", "", "DELETE FROM SYSPARM WHERE CODE='056'", "捕捉到未知异常"},
+    };
+    const std::string base = readFile(centre->configFile());
+    for (const Case& c : cases) {
+        const std::string cfg = centre->file("startup.cfg");
+        writeFile(cfg, base + c.config);
+        ASSERT_EQ(0, runProgramSameIpc("cfgload", {cfg}, env).exitCode) << c.name;
+        if (!c.sql.empty())
+            Sql(c.sql);
+        const ProcResult r = runProgramSameIpc(prog, {}, env, 30, centre->path());
+        EXPECT_EQ(0, r.exitCode) << c.name;
+        EXPECT_TRUE(Has(r.err, c.trace)) << c.name << "\n" << r.err;
+        EXPECT_FALSE(Has(r.err, "secretpw")) << c.name;
+        EXPECT_FALSE(Has(r.out, "开始处理")) << c.name;
+    }
+}
+
+TEST_F(Outflow, NettingFailureAndARefusedSecondNetting)
+{
+    // The bank netting procedure refuses; session 1 is then netted again
+    // after it succeeded once.
+    Sql("CREATE OR REPLACE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer, INOUT p_code varchar, "
+        "INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN p_code := '7'; p_text := 'refused'; END $$");
+    Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01", Pstatus(1));
+    EXPECT_EQ("1", Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETWRKDATE='20240102' AND NETNO=1"));
+    EXPECT_TRUE(Has(Syslog(), "9301 日期[20240102],场次[1]的轧差失败[0][7][refused]")) << Syslog();
+
+    // Session 2 is recorded netted: netting it again is refused and its
+    // row stays as it was.
+    Sql("INSERT INTO NETRESULT (NETWRKDATE, NETNO, USRCODE, NETSTATUS) VALUES ('20240102', 2, 'Ops', '0')");
+    Add({2, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "3"}}});
+    Drain();
+    EXPECT_EQ("01", Pstatus(2));
+    EXPECT_EQ("Ops|0", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETWRKDATE='20240102' AND NETNO=2"));
+    EXPECT_TRUE(Has(Syslog(), "9301 Netting:第[2]场轧差已经完成")) << Syslog();
+}
+
+TEST_F(Outflow, ADayWithASessionSwitchAndADaySwitch)
+{
+    const std::string A = kBankUnderTest, B = kSecondBank;
+    // Sessions 1 and 2 of 20240102: credit and debit, a credit and a
+    // free-trade-zone credit of session 2, and a credit still waiting.
+    Sql("INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, MONEY, PROCSTATE, NETSTATE) VALUES "
+        "('20240102','" + A + "','1','" + B + "',1,100.50,'00','01'),"
+        "('20240102','" + A + "','2','" + B + "',2,9.00,'00','01'),"
+        "('20240102','" + A + "','3','" + B + "',2,7.00,'01','01');"
+        "INSERT INTO DEBITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, MONEY, PROCSTATE, NETSTATE) VALUES "
+        "('20240102','" + B + "','1','" + A + "',1,30.00,'00','01');"
+        "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, NETNO, DNETNO, TRANSCODE, MONEY, "
+        "PROCSTATE, NETSTATE) VALUES ('20240102','" + B + "','1','" + A + "',2,2,'011',0.75,'00','01')");
+    Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    Start();
+    Drain();
+    Add({2, "900", {{"SNDDATE", "'20240103'"}}});
+    Drain(120);
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO")) << Syslog();
+
+    // Notices in order: the session switch's 704, then the day switch.
+    const std::vector<std::string> bank = Messages("QORBNK01Q");
+    std::vector<std::string> types;
+    for (const std::string& m : bank)
+        types.push_back(TypeOf(m));
+    EXPECT_EQ((std::vector<std::string>{"704", "418", "702", "418", "704", "713", "513"}), types);
+    ASSERT_EQ(7u, bank.size());
+    EXPECT_TRUE(Has(bank[1], ":CI4:00:CI5:01:")) << bank[1];
+    EXPECT_TRUE(Has(bank[3], ":CI4:01:CI5:00:")) << bank[3];
+    EXPECT_TRUE(Has(bank[2], ":PWD:20240102:WD0:20240103:")) << bank[2];
+    EXPECT_TRUE(Has(bank[4], ":CCH:1:PCH:2}")) << bank[4];
+    // The totals of the closed date, both sessions: A pays 001 and 002,
+    // receives the free-trade-zone credit.
+    EXPECT_TRUE(Has(bank[5], ":CCD:20240102:") && Has(bank[5], ":CUN:CNY:DJN:00000000:DJA:000000000000000:"
+                                                                 "JJN:00000004:JJA:000000000014650:AFL:D:"
+                                                                 "92A:000000000014650:DZN:2:DTM:"))
+        << bank[5];
+    const std::string line001 = std::string("001CNY") + "00000000" + "000000000000000" + "00000003" + "000000000011650";
+    const std::string line002 = std::string("002CNY") + "00000000" + "000000000000000" + "00000001" + "000000000003000";
+    EXPECT_TRUE(Has(bank[5], line001) && Has(bank[5], line002)) << bank[5];
+    EXPECT_TRUE(Has(bank[6], ":DJN:00000001:DJA:000000000000075:JJN:00000000:JJA:000000000000000:AFL:C:"
+                             "92A:000000000000075:DZN:1:DTM:01011CNY00000001000000000000075"))
+        << bank[6];
+    EXPECT_EQ((std::vector<std::string>{"704", "418", "702", "418", "704"}), Types("QORBNK02Q"));
+    EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704"}), Types("QORTC01RQ"));
+    EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704"}), Types("QORTC02RQ"));
+
+    EXPECT_EQ("004=1,006=2,010=20240103,011=20240102,012=00,019=1",
+              Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
+                  "WHERE CODE IN ('004','006','010','011','012','019')"));
+    EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5", Sql("SELECT * FROM DAYSWITCH"));
+    EXPECT_EQ("1|Auto|1|0|0\n2|Auto|0|0|0",
+              Sql("SELECT NETNO, USRCODE, LASTSEQTAG, NETSTATUS, SETSTATUS FROM NETRESULT "
+                  "WHERE NETWRKDATE='20240102' ORDER BY NETNO"));
+    // The bank netting detail holds exactly the rows marked netted.
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM (SELECT NETSTATE FROM CREDITINFO UNION ALL SELECT NETSTATE FROM "
+                       "DEBITINFO UNION ALL SELECT NETSTATE FROM FTCREDITREMITINFO) t WHERE NETSTATE <> '00'"));
+    EXPECT_EQ("1|" + A + "|001|0|0.00|1|100.50\n1|" + A + "|002|0|0.00|1|30.00\n"
+              "1|" + B + "|001|1|100.50|0|0.00\n1|" + B + "|002|1|30.00|0|0.00\n"
+              "2|" + A + "|001|0|0.00|2|16.00\n2|" + A + "|011|1|0.75|0|0.00\n"
+              "2|" + B + "|001|2|16.00|0|0.00\n2|" + B + "|011|0|0.00|1|0.75",
+              Sql("SELECT NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM BNETRESDET "
+                  "WHERE NETWRKDATE='20240102' ORDER BY NETNO, BNKCODE, TRANSCODE"));
+    EXPECT_EQ("00|1810|日终默认成功|2", Sql("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ='3'"));
+    EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    EXPECT_EQ("418,418,513,713", Sql("SELECT string_agg(QORCODE, ',' ORDER BY QORCODE) FROM MESSAGE_RECORD"));
+
+    // A day switch whose day end is through cannot be run again.
+    Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE) VALUES ('20240103', 3, '900', '20240103')");
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT PSTATUS FROM WAITSINFO WHERE CSEQ=3") == "01"; }, 60, 100));
+    EXPECT_EQ(0, centre->depth("QORBNK01Q"));
+}
+
+TEST_F(Outflow, UndeliveredTotalsAndACompletedDaySwitch)
+{
+    // The bank under test's queue is gone: its notices and totals are not
+    // delivered. A trigger makes the first day-end command fail.
+    centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01Q"});
+    Sql("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$;"
+        "CREATE TRIGGER refuse BEFORE INSERT ON DSF_HANDWORK FOR EACH ROW WHEN (NEW.CMDCODE = '106') "
+        "EXECUTE FUNCTION refuse()");
+    Add({1, "900", {{"SNDDATE", "'20240103'"}}});
+    Start();
+    Drain(120);
+    EXPECT_EQ("01", Pstatus(1));
+    EXPECT_EQ("0|1", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
+    EXPECT_EQ("102", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    EXPECT_TRUE(Has(Syslog(), "9301 二期业务汇总对账下发失败[-1]")) << Syslog();
+
+    // A second switch to the same date completes the day end: netting is
+    // not run again, the totals and commands follow; the undelivered
+    // totals leave the day marked failed.
+    Sql("DROP TRIGGER refuse ON DSF_HANDWORK");
+    Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE) VALUES ('20240103', 2, '900', '20240103')");
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE CSEQ=2") == "0"; }, 120, 100))
+        << Syslog();
+    EXPECT_EQ("0|1", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
+    EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM NETRESULT"));
+    EXPECT_TRUE(Has(Syslog(), "713报文未送达[10210000000001]")) << Syslog();
+    EXPECT_TRUE(Has(Syslog(), "513报文未送达[10210000000001]")) << Syslog();
+}
+
+} // namespace

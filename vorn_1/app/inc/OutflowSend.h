@@ -1,0 +1,62 @@
+// The frame of Outflow's senders. A sender makes one CTransLibPlus with
+// Outflow's constructor (error texts into the caller's buffer), fills the
+// header of its message, sends through the library and turns every error
+// into a text in the buffer and a result:
+// - an error of the library's family (CCommonExcp) writes the error table's
+//   code and text of its index (its own code and text when it carries no
+//   index) and gives the sender's family result;
+// - any other exception writes ERR_CAUGHT_UNKNOWN_EXCPT ("1999",
+//   "捕捉到未知异常") and gives its other result.
+#pragma once
+
+#include "BaseQOR.h"
+#include "TransLibPlus.h"
+#include "WAITSINFO.h"
+#include "cstring.h"
+
+namespace outflow {
+
+// Runs body(lib) in the frame; body returns the sender's own result.
+template <class Body> int RunSender(CTransLibPlus& lib, int familyResult, int otherResult, Body body);
+
+// Work date, centre code and time of one message.
+struct SendStamp {
+    CString workDate;
+    CString centre;
+    CString time;
+};
+// Reads them through the library; a clock failure raises ERR_GET_DATETIME.
+SendStamp TakeStamp(CTransLibPlus& lib);
+// The current time through the library, or ERR_GET_DATETIME.
+CString TakeTime();
+// Type, sub-system 'S', the centre as source, a new identifier, the work
+// date, the send time (work date + time), the priority.
+void FillHeader(CBaseQOR& msg, const char* type, const SendStamp& stamp, char priority);
+
+// Sends to one receiver, reporting a receiver that was missed: the
+// failure's own code and text go to the buffer and the result is false.
+// With toParticipant the participant's queue (DSF_PARTINFO) is used.
+bool SendNoting(CTransLibPlus& lib, CBaseQOR* msg, bool toParticipant);
+
+// Writes a caught error of the family into the buffer.
+void WriteFamilyError(CTransLibPlus& lib, const CCommonExcp& e);
+
+template <class Body> int RunSender(CTransLibPlus& lib, int familyResult, int otherResult, Body body)
+{
+    try {
+        return body(lib);
+    } catch (const CCommonExcp& e) {
+        WriteFamilyError(lib, e);
+        return familyResult;
+    } catch (...) {
+        lib.WriteLog(ERR_CAUGHT_UNKNOWN_EXCPT, LOGTYP_ERR);
+        return otherResult;
+    }
+}
+
+} // namespace outflow
+
+// The senders of this library (each in its own source).
+int Send418(CWAITSINFO waitsinfo, char* retstr);
+int Send505(CWAITSINFO waitsinfo, char* retstr);
+int Send642(CWAITSINFO waitsinfo, char* retstr);

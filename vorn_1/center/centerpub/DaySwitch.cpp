@@ -1,0 +1,304 @@
+// The day switch and the session switch.
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "CommFunc.h"
+#include "DAYSWITCH.h"
+#include "DbConn.h"
+#include "ENTITYPUB.h"
+#include "Exception.h"
+#include "Notices.h"
+#include "QOR418.h"
+#include "QOR702.h"
+#include "QOR704.h"
+#include "Trace.h"
+#include "centerpub.h"
+#include "zub.h"
+
+namespace {
+
+void commit() { entity::dbConn().commit(); }
+
+int decimal(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
+
+[[noreturn]] void refuseSwitch(const CString& date, const CString& netNo)
+{
+    CString text;
+    text.Format("要切换的场次或日期错误workdate[%s]netno[%d]", static_cast<const char*>(date), decimal(netNo));
+    throw CQORSException("9301", text);
+}
+
+void waitSeconds(int seconds)
+{
+    // A negative reserve is no wait.
+    if (seconds > 0)
+        sleep(static_cast<unsigned>(seconds));
+}
+
+void fillHeader(CBaseQOR& msg, const char* type, const CString& centre, const CString& workDate, char pri)
+{
+    msg.m_strQORCode = type;
+    msg.m_cSubSysID = 'S';
+    msg.m_cDstSubSysID = 'B';
+    msg.m_strScrAddr = centre;
+    msg.m_strMsgID = centerpub::NewNoticeId();
+    msg.m_strWorkDateH = workDate;
+    msg.m_cPriLevel = pri;
+}
+
+// The session switch notice from closed session preNo of preDate to
+// session netNo of newDate; the header carries headerDate.
+void fill704(CQOR704& msg, const CString& centre, const CString& headerDate, const CString& preDate, int preNo,
+             const CString& newDate, const CString& netNo)
+{
+    fillHeader(msg, "704", centre, headerDate, '5');
+    msg.m_strCenterDate = headerDate;
+    msg.m_strCenterTime = getSysTime().c_str();
+    msg.m_strPreFieldWkDate = preDate;
+    msg.m_strPreFieldID.Format("%01d", preNo);
+    msg.m_strWorkDateB = newDate;
+    msg.m_strFieldID = netNo;
+}
+
+void fill418(CQOR418& msg, const CString& centre, const CString& date, const char* before, const char* after)
+{
+    fillHeader(msg, "418", centre, date, '9');
+    msg.m_strSeqNO = getSeqNo().c_str();
+    msg.m_strWorkDateB = date;
+    msg.m_strSysStatusBefore = before;
+    msg.m_strSysStatusAfter = after;
+    msg.m_strRemark = "系统状态变更";
+}
+
+// What a day switch works with once its request is accepted.
+struct SwitchDay {
+    CString oldDate;
+    int oldNetNo = 0;
+    CString newDate;
+    CString netNo;
+    std::string bank903;
+    std::string bank906;
+    CString centre;
+};
+
+// The day-switch row of the new date; what it already records when the
+// switch is being completed.
+struct DayFlags {
+    bool found = false;
+    CString ldate;
+    bool netted = false, statistics = false, fee = false, totals = false;
+};
+
+DayFlags readDayRow(const CString& newDate)
+{
+    DayFlags f;
+    CDAYSWITCH row;
+    row.setPrimaryKey(static_cast<const char*>(newDate));
+    if (row.findByPK() != 0)
+        return f;
+    f.found = true;
+    f.ldate = row.m_LDATE.CStr();
+    f.netted = std::string(row.m_NETSTATUS.CStr()) == "0";
+    f.statistics = std::string(row.m_DSTSTATUS.CStr()) == "0";
+    f.fee = std::string(row.m_DAYFEE.CStr()) == "0";
+    f.totals = std::string(row.m_CHKINFO.CStr()) == "0";
+    return f;
+}
+
+void recordSwitch(const SwitchDay& s)
+{
+    Trace2(0, __FILE__, __LINE__, "记录日切结果信息表\n");
+    CDAYSWITCH row;
+    row.setPrimaryKey(static_cast<const char*>(s.newDate));
+    const int found = row.findByPK();
+    if (found != 0 && found != 1) {
+        CString text;
+        text.Format(" 读取日切信息表失败[%d]", found);
+        throw CQORSException("9301", text);
+    }
+    row.m_LDATE = static_cast<const char*>(s.oldDate);
+    row.m_DSWITCH = "0";
+    row.m_BDATESTATUS = "0";
+    row.m_NETSTATUS = "5";
+    row.m_DAYFEE = "5";
+    row.m_CHKINFO = "5";
+    row.m_DSTSTATUS = "5";
+    row.m_DBKSTATUS = "5";
+    row.m_MBKSTATUS = "5";
+    const int rc = found == 1 ? row.insert() : row.updateByPK();
+    if (rc != 0) {
+        CString text;
+        text.Format(found == 1 ? "dayswitch 写入日切信息表失败[%d]" : " 更新日切信息表失败[%d]", rc);
+        throw CQORSException("9301", text);
+    }
+}
+
+// Steps from the reopening of business to the end of the day end; the
+// day-end steps whose flags `done` records are skipped.
+void reopenAndCloseDay(SwitchDay& s, CQOR418& msg418, const DayFlags& done)
+{
+    setSysState("00");
+    commit();
+
+    const int receiptWait = decimal(getReturnReserveTime().c_str());
+    Trace2(0, __FILE__, __LINE__, "轧差:回执预留时间(%d)秒\n ", receiptWait);
+    waitSeconds(receiptWait);
+    setLastNetRecieptFlag("1");
+    const int netWait = decimal(getNetReserveTime().c_str());
+    waitSeconds(netWait - receiptWait);
+
+    fill418(msg418, s.centre, s.newDate, "01", "00");
+    msg418.m_strWorkDateH = s.newDate;
+    centerpub::SendToBanks(msg418, msg418.m_strRecvBnkCode, s.bank903, s.bank906, "418报文保存到字符串失败");
+    Trace2(0, __FILE__, __LINE__, "再次发送系统变更报文给特参机构\n");
+    centerpub::SendToParts(msg418, msg418.m_strRecvBnkCode, "读取特许机构信息失败", "418报文保存到字符串失败", false);
+
+    Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文\n");
+    CQOR704 msg704;
+    fill704(msg704, s.centre, s.oldDate, s.oldDate, s.oldNetNo, s.newDate, s.netNo);
+    centerpub::SendToBanks(msg704, msg704.m_strRecvBnkCode, s.bank903, s.bank906, "704报文保存到字符串失败");
+    Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文给特参\n");
+    centerpub::SendToParts(msg704, msg704.m_strRecvBnkCode, "读取银行信息失败", "704报文保存到字符串失败", false);
+    commit();
+
+    const int middle = updateMiddleState(s.oldDate, s.oldNetNo);
+    if (middle != 0 && middle != 1) {
+        CString text;
+        text.Format("更新业务信息表中日期[%s]场次[%d]已转发和已收妥、待审核业务的处理状态失败[%d]\n",
+                    static_cast<const char*>(s.oldDate), s.oldNetNo, middle);
+        throw CQORSException("9301", text);
+    }
+    commit();
+    Trace2(9, __FILE__, __LINE__, "更新中间业务状态处理成功\n");
+
+    char buffer[512] = {0};
+    CString user = "Auto";
+    if (!done.netted) {
+        Netting(s.oldDate, s.oldNetNo, user, '0');
+        Trace2(9, __FILE__, __LINE__, "轧差处理成功\n");
+    }
+    if (!done.statistics) {
+        updateStatistic(s.oldDate, "Auto", buffer);
+        commit();
+        Trace2(9, __FILE__, __LINE__, "数据统计成功\n");
+    }
+    if (!done.fee) {
+        updateCountFee(s.oldDate, "Auto", buffer);
+        Trace2(9, __FILE__, __LINE__, "计费成功\n");
+    }
+    if (!done.totals) {
+        updateSendTotalCheckAcct(s.oldDate, s.bank903, s.oldNetNo);
+        commit();
+        Trace2(9, __FILE__, __LINE__, "下发对帐成功\n");
+    }
+    Backup(s.oldDate, buffer);
+    Trace2(9, __FILE__, __LINE__, "数据备份与清理信息：[%s]------暂不处理！\n", buffer);
+    commit();
+}
+
+} // namespace
+
+void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo)
+{
+    const CString cur = getWorkDate().c_str();
+    const int curNetNo = getNetNo();
+    Trace2(0, __FILE__, __LINE__, "strWorkDate..[%s]..strCurWorkdate..[%s]...strNetNo..[%s]....nNetNo...[%d]\n",
+           static_cast<const char*>(strWorkDate), static_cast<const char*>(cur),
+           static_cast<const char*>(strNetNo), curNetNo);
+    const int cmp = std::string(strWorkDate).compare(static_cast<const char*>(cur));
+    if (cmp > 0 || (cmp == 0 && decimal(strNetNo) >= curNetNo))
+        return;
+    refuseSwitch(strWorkDate, strNetNo);
+}
+
+void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
+{
+    SwitchDay s;
+    s.oldDate = getWorkDate().c_str();
+    s.oldNetNo = getNetNo();
+    s.bank903 = getSysParm("903");
+    s.bank906 = getSysParm("906");
+    s.centre = getCenterNo().c_str();
+    s.newDate = strNewWorkDate;
+    s.netNo = strNetNo;
+
+    // A switch to the current date completes an earlier switch to it whose
+    // day end is not through; any other request must name a later date.
+    if (strNewWorkDate == s.oldDate) {
+        const DayFlags done = readDayRow(strNewWorkDate);
+        if (!done.found || done.ldate.IsEmpty() || (done.netted && done.statistics && done.fee && done.totals))
+            refuseSwitch(strNewWorkDate, strNetNo);
+        Trace2(0, __FILE__, __LINE__, "完成日期[%s]未完成的日切\n", static_cast<const char*>(strNewWorkDate));
+        s.oldDate = done.ldate;
+        s.oldNetNo = getPreNetNo();
+        CQOR418 msg418;
+        reopenAndCloseDay(s, msg418, done);
+        return;
+    }
+    if (IsDateSZ(strNewWorkDate) == 0 || decimal(strNetNo) < 1)
+        refuseSwitch(strNewWorkDate, strNetNo);
+    JudgeSwitchData(strNewWorkDate, strNetNo);
+
+    Trace2(0, __FILE__, __LINE__, "开始发送系统变更报文\n");
+    CQOR418 msg418;
+    fill418(msg418, s.centre, s.oldDate, "00", "01");
+    centerpub::SendToBanks(msg418, msg418.m_strRecvBnkCode, s.bank903, s.bank906, "418报文保存到字符串失败");
+    Trace2(0, __FILE__, __LINE__, "开始发送系统变更报文给特参机构\n");
+    centerpub::SendToParts(msg418, msg418.m_strRecvBnkCode, "读取特许机构信息失败,返回码[%d]",
+                           "418报文保存到字符串失败", true);
+
+    setSysState("01");
+    setWorkDate(strNewWorkDate);
+    setNetNo(decimal(strNetNo));
+    setPreWorkDate(s.oldDate);
+    setPreNetNo(s.oldNetNo);
+    setLastNetRecieptFlag("0");
+
+    Trace2(0, __FILE__, __LINE__, "开始发送日期场次切换报文\n");
+    CQOR702 msg702;
+    fillHeader(msg702, "702", s.centre, s.oldDate, '5');
+    msg702.m_strCenterDate = s.oldDate;
+    msg702.m_strCenterTime = getSysTime().c_str();
+    msg702.m_strPreWkDate = s.oldDate;
+    msg702.m_strWorkDateB = strNewWorkDate;
+    centerpub::SendToBanks(msg702, msg702.m_strRecvBnkCode, s.bank903, s.bank906, "702报文保存到字符串失败");
+    Trace2(0, __FILE__, __LINE__, "开始发送日期场次切换报文给特许参与者\n");
+    centerpub::SendToParts(msg702, msg702.m_strRecvBnkCode, "读取特参信息失败", "702报文保存到字符串失败", false);
+
+    recordSwitch(s);
+    commit();
+    reopenAndCloseDay(s, msg418, DayFlags());
+}
+
+void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
+{
+    const CString cur = getWorkDate().c_str();
+    const int closing = getNetNo();
+    const CString centre = getCenterNo().c_str();
+    const std::string bank903 = getSysParm("903");
+    const std::string bank906 = getSysParm("906");
+
+    // Only a later session of the current date, within the day's sessions.
+    const int next = decimal(strNetNo);
+    if (strNewWorkDate != cur || next <= closing || next > getMaxNetNo())
+        refuseSwitch(strNewWorkDate, strNetNo);
+    JudgeSwitchData(strNewWorkDate, strNetNo);
+
+    setNetNo(next);
+    setPreNetNo(closing);
+    commit();
+
+    Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文\n");
+    CQOR704 msg704;
+    fill704(msg704, centre, cur, getSysParm("011").c_str(), closing, strNewWorkDate, strNetNo);
+    centerpub::SendToBanks(msg704, msg704.m_strRecvBnkCode, bank903, bank906, "704报文保存到字符串失败",
+                           "[%s]，忽略继续..\n");
+    Trace2(0, __FILE__, __LINE__, "结束发送场次切换报文\n");
+
+    getNetReserveTime();
+    CString date = cur;
+    CString user = "Auto";
+    Netting(date, closing, user, '1');
+    commit();
+}

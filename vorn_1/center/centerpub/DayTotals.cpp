@@ -1,0 +1,260 @@
+// The end-of-day totals 713 and 513 and the day-end commands.
+#include <cmath>
+#include <string>
+
+#include "BNETRESDET.h"
+#include "BNKINFO.h"
+#include "CommuNode.h"
+#include "DAYSWITCH.h"
+#include "DayStep.h"
+#include "DbConn.h"
+#include "ENTITYPUB.h"
+#include "Exception.h"
+#include "ExcpPlus.h"
+#include "MsgIdent.h"
+#include "QOR513.h"
+#include "QOR713.h"
+#include "SqlQuote.h"
+#include "Trace.h"
+#include "centerpub.h"
+#include "zub.h"
+
+using centerpub::Fail;
+
+namespace {
+
+
+const char* const k713Codes[] = {"001", "007", "003", "002"};
+const char* const k513Codes[] = {"011", "017", "013", "012", "022", "031", "037", "033"};
+
+template <size_t N> bool counts(const std::string& code, const char* const (&codes)[N])
+{
+    for (const char* c : codes)
+        if (code == c)
+            return true;
+    return false;
+}
+
+// Running totals of one message and its detail lines.
+struct Totals {
+    int cCount = 0, dCount = 0;
+    double cAmount = 0.0, dAmount = 0.0;
+    int lines = 0;
+
+    template <class Line, class Msg>
+    void add(Msg& msg, const std::string& code, const CString& currency, int c, double cm, int d, double dm)
+    {
+        Line* line = new Line;
+        line->strSerialNO.Format("%02d", ++lines);
+        line->strQORCode = code.c_str();
+        line->strCurrencyType = currency;
+        line->strLoanCount.Format("%08d", c);
+        line->strLoanAmount.Format("%015.0f", cm * 100);
+        line->strBorrowCount.Format("%08d", d);
+        line->strBorrowAmount.Format("%015.0f", dm * 100);
+        msg.m_lstDetail.linkin(line);
+        cCount += c;
+        dCount += d;
+        cAmount += cm;
+        dAmount += dm;
+    }
+
+    template <class Msg> void fill(Msg& msg) const
+    {
+        msg.m_strCreditTotalCount.Format("%08d", cCount);
+        msg.m_strCreditTotalAmount.Format("%015.0f", cAmount * 100);
+        msg.m_strDibitTotalCount.Format("%08d", dCount);
+        msg.m_strDibitTotalAmount.Format("%015.0f", dAmount * 100);
+        msg.m_strNetAmount.Format("%015.0f", std::fabs(cAmount - dAmount) * 100);
+        msg.m_strCDFlag = dAmount > cAmount ? "D" : "C";
+    }
+};
+
+template <class Msg> void fillTotalsHeader(Msg& msg, const char* type, const CString& workDate,
+                                            const CString& date, const CString& currency)
+{
+    msg.m_strQORCode = type;
+    msg.m_cSubSysID = 'S';
+    msg.m_cDstSubSysID = 'B';
+    msg.m_strMsgID = NewMsgID();
+    msg.m_strScrAddr = getCenterNo().c_str();
+    msg.m_strWorkDateH = workDate;
+    msg.m_cPriLevel = '9';
+    msg.m_strWorkDate = workDate;
+    msg.m_strCenterDate = date;
+    msg.m_strFesSeqNO = getSeqNo().c_str();
+    msg.m_strCurrencyType = currency;
+}
+
+// Puts a totals message; false (traced and system-logged) when it could
+// not be delivered.
+bool deliver(CBaseQOR& msg, CCommuNode& node, const CString& date, const char* convertFail)
+{
+    CString text;
+    if (msg.ToString(text, 0) != 0)
+        throw CMsgException("9301", convertFail);
+    Trace2(9, __FILE__, __LINE__, "发送报文[%s]\n", static_cast<const char*>(text));
+    try {
+        node.SendMsg(&msg);
+        return true;
+    } catch (const CCommuException& e) {
+        Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
+               static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
+        CString note;
+        note.Format("%s报文未送达[%s]:%s", static_cast<const char*>(msg.m_strQORCode),
+                    static_cast<const char*>(msg.m_strDstAddr), static_cast<const char*>(e.GetErrInfo()));
+        centerpub::LogClock(date, e.GetErrCode(), note);
+        return false;
+    }
+}
+
+} // namespace
+
+void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int nNetNo)
+{
+    CDAYSWITCH carrier;
+    try {
+        SendTotalCheckAcct(strDate, strbank, nNetNo);
+    } catch (const CQORSException& e) {
+        entity::dbConn().rollback();
+        Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
+               static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
+        centerpub::LogClock(strDate, e.GetErrCode(), e.GetErrInfo());
+        if (centerpub::SetDayFlag("CHKINFO", strDate, "1") == -1)
+            Fail(" 更新日切信息表chkinfo失败[%d]", -1);
+        entity::dbConn().commit();
+        throw CQORSException(e.GetErrCode(), e.GetErrInfo());
+    }
+}
+
+void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo)
+{
+    const CString workDate = getWorkDate().c_str();
+    CBNKINFO bnk;
+    const std::string cond = " bnkstatus = '00'  and bnktype = '0' and bnkno =" + entity::sqlQuote(recvbank) + " ";
+    const int rc = bnk.startQuery(cond);
+    Trace2(9, __FILE__, __LINE__, "Query BNKINFO SQL=[%s][%d]\n", cond.c_str(), rc);
+    if (rc == -1)
+        throw CQORSException("9301", "读取银行信息失败");
+    if (rc == 1) {
+        bnk.endQuery();
+        Fail("下发银行汇总对帐信息:fetch bnkinfo失败[%d]", 1);
+    }
+    bool delivered = true;
+    do {
+        const std::string bankNo = bnk.m_BNKNO.CStr();
+        const CString currency = getSysParm("070").c_str();
+        CBNETRESDET sums;
+        CQOR713 msg;
+        fillTotalsHeader(msg, "713", workDate, strDate, currency);
+        const std::string sql = "  NETWRKDATE = " + entity::sqlQuote(static_cast<const char*>(strDate)) +
+                                " AND BNKCODE=" + entity::sqlQuote(bankNo) +
+                                "  GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
+        Trace2(9, __FILE__, __LINE__, "SendTotalCheckAcct::strfetchSql sql = [%s]\n", sql.c_str());
+        const int opened = sums.fetchDsfDCValue(sql);
+        if (opened == -1)
+            Fail("下发银行汇总对帐信息: fetchByTransCode()失败[%d]", -1);
+        Totals totals;
+        if (opened == 0) {
+            do {
+                Trace2(9, __FILE__, __LINE__, "Current Transcode = [%s]", sums.strTasCode.c_str());
+                if (counts(sums.strTasCode, k713Codes))
+                    totals.add<SDetail713USE>(msg, sums.strTasCode, getSysParm("070").c_str(), sums.iCCount,
+                                              sums.dCAmount, sums.iDCount, sums.dDAmount);
+            } while (sums.fetchDsfNext());
+        }
+        sums.endQuery();
+        msg.m_strDstAddr = bankNo.c_str();
+        msg.m_strEntPsCode = bankNo.c_str();
+        totals.fill(msg);
+        CCommuNode node;
+        node.Init(bankNo.c_str());
+        delivered = deliver(msg, node, strDate, "qor713报文保存到字符串失败") && delivered;
+    } while (bnk.fetchNext());
+    bnk.endQuery();
+
+    Trace2(0, __FILE__, __LINE__, "开始发送自贸区业务汇总对账报文\n");
+    delivered = SendTotalCheckAcct_ZMQ(strDate, nNetNo) && delivered;
+
+    struct Command {
+        const char* trace;
+        int (*writer)(CString);
+        const char* failText;
+    };
+    const Command commands[] = {
+        {"开始发送二期业务汇总对账报文\n", &DsfSendTotalInfo, "二期业务汇总对账下发失败[%d]\n"},
+        {"开始发送特参和资金托管行汇总对账报文\n", &TCSendTotalInfo, "发送特参和资金托管行汇总对账报文失败[%d]\n"},
+        {"开始发送资金托管行汇总对账报文\n", &TCBankSendTotalInfo, "发送资金托管行汇总对账报文失败[%d]\n"},
+        {"开始发送829未终态记录899回执报文\n", &DsfEntrustPayBack, "下发未终态829业务回执失败[%d]\n"},
+        {"开始发送代收付企业费项变更通知\n", &DsfCorpFeeChange, "下发代收付企业费项变更通知失败[%d]\n"},
+    };
+    for (const Command& c : commands) {
+        Trace2(0, __FILE__, __LINE__, "%s", c.trace);
+        const int written = c.writer(strDate);
+        if (written != 0)
+            Fail(c.failText, written);
+    }
+
+    // A totals message that did not reach its bank leaves the day's
+    // reconciliation marked failed for the operators.
+    const char* flag = delivered ? "0" : "1";
+    Trace2(9, __FILE__, __LINE__, "更新日切信息表中的对帐状态\n");
+    const std::string daySql = std::string("update DAYSWITCH set CHKINFO = '") + flag + "' WHERE LDATE =" +
+                               entity::sqlQuote(static_cast<const char*>(strDate));
+    Trace2(0, __FILE__, __LINE__, "SendTotalCheckAcct,strDaysitchSql = [%s]\n", daySql.c_str());
+    CDAYSWITCH carrier;
+    if (carrier.execSQL(daySql) == -1)
+        Fail("更新日切信息表中的对账状态失败[%d]\n", -1);
+    entity::dbConn().commit();
+}
+
+bool SendTotalCheckAcct_ZMQ(CString strDate, int)
+{
+    const CString workDate = getWorkDate().c_str();
+    const std::string bank = getSysParm("903");
+    CBNKINFO bnk;
+    // The bank number is compared as quoted text.
+    const int rc = bnk.startQuery("bnkno= " + entity::sqlQuote(bank));
+    if (rc != 0 && rc != 1)
+        throw CQORSException("9301", "读取银行信息失败");
+    bool delivered = true;
+    if (rc == 0) {
+        do {
+            const std::string bankNo = bnk.m_BNKNO.CStr();
+            if (std::string(bnk.m_BNKSTATUS.CStr()) != "00") {
+                Trace2(9, __FILE__, __LINE__, "行号[%s]未生效或已注销，忽略改行。\n", bankNo.c_str());
+                continue;
+            }
+            CBNETRESDET sums;
+            const int opened = sums.findByTransCode(static_cast<const char*>(strDate), bankNo.c_str());
+            if (opened != 0) {
+                bnk.endQuery();
+                Fail("下发银行汇总对帐信息:读取轧差结果明细Bnetresdet失败[%d]", opened);
+            }
+            CQOR513 msg;
+            fillTotalsHeader(msg, "513", workDate, strDate, "CNY");
+            Totals totals;
+            for (;;) {
+                std::string code;
+                int c = 0, d = 0;
+                double cm = 0.0, dm = 0.0;
+                const int got = sums.fetchByTransCode(code, c, cm, d, dm);
+                if (got == 1)
+                    break;
+                if (counts(code, k513Codes))
+                    totals.add<SDetail513USE>(msg, code, "CNY", c, cm, d, dm);
+                if (got != 0)
+                    break;
+            }
+            msg.m_strDstAddr = bankNo.c_str();
+            msg.m_strEntPsCode = bankNo.c_str();
+            totals.fill(msg);
+            sums.endQuery();
+            CCommuNode node;
+            node.InitFt(bankNo.c_str());
+            delivered = deliver(msg, node, strDate, "qor513报文保存到字符串失败") && delivered;
+        } while (bnk.fetchNext());
+    }
+    bnk.endQuery();
+    return delivered;
+}

@@ -1,0 +1,77 @@
+// centerpub: the clearing-day procedures that Outflow and Clockwork share --
+// the day switch and the session switch with their notices, the netting of
+// a session, the day statistics and fee flags, the end-of-day totals and
+// the free-disk ratio. All work on the process-wide connection and commit
+// at the fixed points each procedure names.
+//
+// Failures of a procedure of its own are CQORSException "9301" with a
+// text; exceptions of what it calls (a missing system parameter "S001", a
+// serial number that cannot be drawn, a failed day-end database operation)
+// pass through. The system-log rows they write name the process
+// "CLOCKWORK", log type "9", read flag "0".
+#pragma once
+
+#include <string>
+
+#include "cstring.h"
+
+// Accepts a requested date later than the current work date, or the current
+// date with a session not below the current one; anything else raises
+// "9301" "要切换的场次或日期错误workdate[%s]netno[%d]".
+void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo);
+
+// The day switch to strNewWorkDate, starting with session strNetNo: the
+// first 418 ("00" to "01"), the moved date and sessions, the 702, the
+// DAYSWITCH row, business reopened, the reserve waits ("016", then "017"
+// less "016", a negative rest being no wait), the second 418 and the 704,
+// then on the closed date the day-end default, the netting of its last
+// session, the statistics and fee flags and the totals.
+//
+// Only a real calendar date YYYYMMDD later than the current work date is
+// accepted ("9301", nothing sent or changed otherwise), with one exception:
+// a switch to the current date whose DAYSWITCH row exists and records a
+// day-end step still to come or failed completes that switch -- the closed
+// date is the row's LDATE, the closed session parameter "006", and the
+// switch goes on from the reopening of business, skipping each day-end step
+// whose flag already reads "0".
+void DaySwitch(CString& strNewWorkDate, const CString& strNetNo);
+
+// The session switch to session strNetNo of the current work date: the
+// session parameters, the 704 to the active direct ones of the banks "903"
+// and "906", then the netting of the closed session. Only the current date
+// and a session above the current one and not above the highest ("005")
+// are accepted ("9301", nothing sent or changed otherwise).
+void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo);
+
+// Stores the free ratio of the file system of $QORS_HOME_PATH ("%.2f" of
+// available over total blocks) as parameter "008" and commits. Without the
+// variable, a statvfs that fails or a file system of 0 blocks, "008" stays
+// as it is. Always 0.
+int getdfinfo();
+
+// Nets session nNetNo of strNetDate: the NETRESULT row ("2", committed), at
+// the day's last session (cLastFlag '0') the batch netting command 102, the
+// bank netting procedure, the netted-state marking, the row at "0" and (last
+// session) DAYSWITCH.NETSTATUS '0', committed. A failure rolls back, logs,
+// sets the row "1" (and DAYSWITCH '1'), commits and raises "9301" with its
+// text (or the code and text of the marking's exception). A session already
+// netted ("0") is refused with "Netting:第[%d]场轧差已经完成\n" and its row
+// and DAYSWITCH stay as they were.
+void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFlag);
+// Netting started by hand: the last-session flag from parameter "005".
+void HandleNetting(CString& strNetDate, int nNetNo, CString& strNetUser);
+
+// The statistics and fee steps of the day end: each sets its flag of the
+// closed date's DAYSWITCH rows ("0", or "1" when that fails) and commits.
+void updateStatistic(CString strStatDate, CString strStatUser, char* retstr);
+void updateCountFee(CString strFeeDate, CString strFeeUser, char* retstr);
+
+// The end-of-day totals of strDate: the 713 to strbank (an active direct
+// bank), the 513 to the bank under test, the commands 106, 116, 126, 105
+// and 103, and CHKINFO "0" -- or "1" when a totals message could not be
+// delivered (system-logged) or the step failed (rolled back, logged,
+// raised again).
+void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int nNetNo);
+void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo);
+// The 513 part; false when a 513 could not be delivered.
+bool SendTotalCheckAcct_ZMQ(CString strDate, int nNetNo);

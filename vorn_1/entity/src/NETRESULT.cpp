@@ -1,0 +1,24 @@
+#include "NETRESULT.h"
+
+const entity::Table& CNETRESULT::table() {
+    static const entity::Table t("NETRESULT", {
+        ENTITY_COLUMN(CNETRESULT, NETWRKDATE).asKey(),
+        ENTITY_COLUMN(CNETRESULT, NETNO).asKey(),
+        ENTITY_COLUMN(CNETRESULT, USRCODE),
+        ENTITY_COLUMN(CNETRESULT, BDTIME),
+        ENTITY_COLUMN(CNETRESULT, SDTIME),
+        ENTITY_COLUMN(CNETRESULT, EDTIME),
+        ENTITY_COLUMN(CNETRESULT, LASTSEQTAG),
+        ENTITY_COLUMN(CNETRESULT, NETSTATUS),
+        ENTITY_COLUMN(CNETRESULT, SETSTATUS),
+    });
+    return t;
+}
+
+ENTITY_ROW_CLASS_IMPL(CNETRESULT)
+
+CNETRESULT& CNETRESULT::setPrimaryKey(const std::string& NETWRKDATE_, const int& NETNO_) {
+    m_NETWRKDATE = NETWRKDATE_;
+    m_NETNO = NETNO_;
+    return *this;
+}
