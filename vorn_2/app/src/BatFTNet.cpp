@@ -14,6 +14,7 @@
 #include "DSF_PARTBTRANS_LST.h"
 #include "DSF_PARTSTRANS.h"
 #include "FileSystem.h"
+#include "NettingOps.h"
 #include "SqlQuote.h"
 #include "vorn2/EnvPath.h"
 #include "vorn2/MQAgent.h"
@@ -686,27 +687,8 @@ void CBatFTNet::SendMsg863(CDSF_PARTSTRANS& row)
 void CBatFTNet::RunNetProcedure()
 {
     Trace2(3, kSrc, __LINE__, "dsf_bat_net,date=[%s],netno=[%d]", (const char*)m_strWorkDate, m_nNetNo);
-    // The netting procedure on the run's connection; its two out values are
-    // printed, not kept.
-    zub::db::Connection* conn = Db();
-    zub::db::Statement* st = nullptr;
-    int nRet = 0;
-    try {
-        st = conn->createStatement("BEGIN dsf_bat_net(:1,:2,:3,:4); END;");
-        st->setString(0, static_cast<const char*>(m_strWorkDate.Left(8)));
-        st->setInt(1, m_nNetNo);
-        st->registerOutParam(2, zub::db::eParamString, 20);
-        st->registerOutParam(3, zub::db::eParamString, 255);
-        st->executeUpdate();
-        printf("dsf_bat_net[%s][%s]\n", st->getString(2).c_str(), st->getString(3).c_str());
-    } catch (const zub::Exception& e) {
-        nRet = conn->getDriver()->isNotFound(e.code()) ? 1 : -1;
-        m_strBuffer = e.what();
-    } catch (...) {
-        nRet = -1;
-    }
-    if (st != nullptr)
-        conn->terminateStatement(st);
+    // "Not found" from the procedure counts as done.
+    const int nRet = ::DsfBatNetCount(m_strWorkDate, m_nNetNo, m_strBuffer);
     if (nRet != 0 && nRet != 1)
         ThrowQORSException("1601", "日期[%s]的批量业务轧差失败[%d][%s]", (const char*)m_strWorkDate, nRet,
                            (const char*)m_strBuffer);
