@@ -64,6 +64,8 @@ TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
         {6, "107", "1021000000", "20"},                       // wrong length
         {7, "108", "10210000000001", ""},                     // checked, nothing sent
         {8, "101", "20240102" + std::string(kSecondBank) + "B", ""},  // 836 to bank 02
+        {9, "126", "20240102" + std::string(kBankUnderTest) + "X", ""},  // 916 to bank 01
+        {10, "110", "20240102" + std::string(kBankUnderTest) + "A", "20"},  // not provided: failed
     };
     for (const Cmd& c : cmds)
         AddCommand(c.seq, c.code, c.param);
@@ -77,6 +79,9 @@ TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
     const MqMessage m824 = centre.get("QORBNK01FQ", 5);
     ASSERT_TRUE(m824.got);
     EXPECT_EQ(m824.text.substr(11, 3), "824");
+    const MqMessage m916 = centre.get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m916.got);
+    EXPECT_EQ(m916.text.substr(11, 3), "916");
     const MqMessage m836 = centre.get("QORBNK02FQ", 5);
     ASSERT_TRUE(m836.got);
     EXPECT_EQ(m836.text.substr(11, 3), "836");
@@ -93,7 +98,7 @@ TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
     ASSERT_TRUE(waitFor([&] { return Settled(); }, 60)) << opsdesk.err();
     EXPECT_EQ(Sql("SELECT STATUS FROM DSF_HANDWORK WHERE SEQNO=20"), "20");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_HANDWORK WHERE SEQNO=21"), "0");
-    EXPECT_EQ(Sql("SELECT LOGCODE FROM SYSLOG WHERE PRONAME='Opsdesk'"), "1601");
+    EXPECT_EQ(Sql("SELECT LOGCODE FROM SYSLOG WHERE PRONAME='Opsdesk' ORDER BY LOGCODE"), "1601\n2999");
     EXPECT_TRUE(opsdesk.running());
     opsdesk.stop(9);
 }

@@ -64,4 +64,40 @@ TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
     EXPECT_EQ(Refusal([&] { SendBatTotalInfo(agent.get(), date, three); }), "");
 }
 
+TEST_F(OpsdeskTotals, NonBatchAndCustodianTotalsFromTheNettingSums)
+{
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10');"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 5, '10210000000001', '807', 1, 10, 0, 0),"
+        "('20240102', 5, '10210000000001', '809', 0, 0, 1, 30), ('20240102', 6, '10210000000001', '809', 0, 0, 1, 2),"
+        "('20240102', 5, '10210000000001', '863', 1, 20, 0, 0), ('20240102', 5, '10210000000001', '861', 5, 5, 5, 5)");
+    char date[] = "20240102", all[] = "00000000000000", one[] = "10210000000001";
+    SendNoBatTotal(agent.get(), date, all);
+    const MqMessage m833 = centre->get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m833.got);
+    EXPECT_EQ(m833.text.substr(11, 3), "833");
+    // 807 and 809 over both sessions; 863 and 861 are no 833 codes.
+    const std::pair<const char*, const char*> tags[] = {{"051", "20240102"}, {"ECD", "10210000000001"},
+        {"CUN", "CNY"}, {"DJN", "1"}, {"DJA", "1000"}, {"JJN", "2"}, {"JJA", "3200"}, {"AFL", "D"},
+        {"92A", "000000000002200"}, {"DZN", "2"}};
+    for (const auto& [tag, value] : tags)
+        EXPECT_EQ(Field(m833.text, tag), value) << tag;
+    // A bank without sums: zero totals, "C", no records.
+    const MqMessage zero = centre->get("QORBNK02FQ", 5);
+    ASSERT_TRUE(zero.got);
+    EXPECT_EQ(Field(zero.text, "AFL"), "C");
+    EXPECT_EQ(Field(zero.text, "92A"), "000000000000000");
+    EXPECT_NE(zero.text.find(":DZN:0}"), std::string::npos);  // the last tag, no records
+
+    SendBankNoBatTotal(agent.get(), date, one);
+    const MqMessage m916 = centre->get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m916.got);
+    EXPECT_EQ(m916.text.substr(11, 3), "916");
+    EXPECT_EQ(Field(m916.text, "DJA"), "2000");
+    EXPECT_EQ(Field(m916.text, "JJN"), "0");
+    EXPECT_EQ(Field(m916.text, "DZN"), "1");
+    // A 916 for a bank outside the business fails the command.
+    char three[] = "10410000000003";
+    EXPECT_EQ(Refusal([&] { SendBankNoBatTotal(agent.get(), date, three); }), "1601 bnkinfo.find--异常,返回码[1]");
+}
+
 } // namespace

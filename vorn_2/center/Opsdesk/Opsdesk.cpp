@@ -92,7 +92,7 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
         if (strKind != "C")
             SendBatTotalInfo(myMqAgent, d, b);
         if (strKind != "B")
-            NotProvided(strCmdCode + "/833");
+            SendNoBatTotal(myMqAgent, d, b);
     } else if (strCmdCode == "102") {
         Trace2(1, kSrc, __LINE__, "-------批量业务轧差手工发起(日终再触发)");
         CString strNetDate = strParam;
@@ -149,7 +149,8 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
         Trace2(1, kSrc, __LINE__, "-------资金托管行业务汇总对账日终(手工)触发");
         if (nLen < 22 || !IsDate(strDate) || strBank22.GetLength() < 12)
             return refuse("资金托管行业务汇总对账日终(手工)触发参数有误");
-        NotProvided(strCmdCode);
+        SendBankNoBatTotal(myMqAgent, const_cast<char*>(static_cast<const char*>(strDate)),
+                           const_cast<char*>(static_cast<const char*>(strBank22)));
     } else {
         return refuse("-----手工处理未知命令类型");
     }

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "BNETRESDET.h"
 #include "BNKINFO.h"
 #include "DSF_BTRANS.h"
 #include "OpsText.h"
 #include "SqlQuote.h"
 #include "vorn2/MQAgent.h"
+#include "SystemParameters.h"
+#include "vorn2/QOR833.h"
 #include "vorn2/QOR836.h"
 #include "vorn2/Trace.h"
 #include "vorn2/apppub.h"
@@ -106,18 +109,17 @@ void SendBank836(vorn2::MQAgent* pMqAgent, const char* pWorkDate, const CString&
 
 } // namespace
 
-void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+namespace {
+
+// The banks a totals command reaches, read before any is served; a 916 for
+// no bank is a failure, the others only trace.
+std::vector<std::string> Banks(const char* pSapBank, const CString& strCentre, bool bNoneFails)
 {
-    if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发批量汇总对账"))
-        return;
-    CString strCentre;
-    GetDSFCenterNo(strCentre);
-    Trace2(3, kSrc, __LINE__, "SendBatTotalInfo--begin");
     CBNKINFO bank;
     const int nRet = bank.startQuery(BankCondition(pSapBank, strCentre));
-    if (nRet == 1) {
+    if (nRet == 1 && !bNoneFails) {
         Trace2(1, kSrc, __LINE__, "--所有行已处理完");
-        return;
+        return {};
     }
     if (nRet != 0)
         ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nRet);
@@ -125,6 +127,154 @@ void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
     for (bool more = true; more; more = bank.fetchNext())
         banks.push_back(bank.m_BNKNO.val());
     bank.endQuery();
-    for (const std::string& b : banks)
+    return banks;
+}
+
+// What differs between the 833 and the 916.
+struct NoBatKind {
+    const char* type;
+    const char* closing;
+    // The currency of a code's record, or nullptr when the code gives none.
+    const char* (*currency)(const std::string& code, const CString& strParm070);
+    bool bTCQueue;  // GetZtoJTCFileQueName, else GetFileQueName
+};
+
+const char* Currency833(const std::string& code, const CString& strParm070)
+{
+    if (code.compare(0, 2, "80") == 0 || code == "815")
+        return strParm070;
+    if (code == "841" || code == "842" || code == "843" || code == "844" || code == "854")
+        return "CNY";
+    return nullptr;
+}
+
+const char* Currency916(const std::string& code, const CString&)
+{
+    return code == "863" ? "CNY" : nullptr;
+}
+
+const NoBatKind k833 = {.type = "833", .closing = "SendNoBatTotal--[%s]--ok", .currency = Currency833,
+                        .bTCQueue = false};
+const NoBatKind k916 = {.type = "916", .closing = "SendBankNoBatTotal--[%s]--ok", .currency = Currency916,
+                        .bTCQueue = true};
+
+// One bank's non-batch totals from the netting sums of the date.
+void SendBankNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const CString& strCentre,
+                   const CString& strWorkDate, const std::string& bank)
+{
+    CString strQue;
+    try {
+        if (k.bTCQueue)
+            GetZtoJTCFileQueName(bank.c_str(), strQue);
+        else
+            GetFileQueName(bank.c_str(), strQue);
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+        return;
+    }
+    CBNETRESDET sums;
+    const std::string strWhere = " NETWRKDATE=" + entity::sqlQuote(pWorkDate) + " and BNKCODE=" +
+                                 entity::sqlQuote(bank) + " GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
+    Trace2(1, kSrc, __LINE__, ">>>>>>>>>>>SQL [%s]", strWhere.c_str());
+    const int nRet = sums.fetchDsfDCValue(strWhere);
+    if (nRet != 0 && nRet != 1)
+        ThrowQORSException("1601", "netret.findDsfDCValue--异常,返回码[%d]", nRet);
+    const CString strParm070 = strcmp(k.type, "833") == 0 ? CString(::getSysParm("070").c_str()) : CString("CNY");
+    unsigned uCNum = 0, uDNum = 0;
+    double dCMoney = 0, dDMoney = 0;
+    int nRecords = 0;
+    auto addRecord = [&](auto& m) {
+        const char* cur = k.currency(sums.strTasCode, CString(::getSysParm("070").c_str()));
+        if (cur == nullptr)
+            return;
+        auto* rec = new vorn2::SDS833Detail;
+        rec->strDetNo.Format("%02d", ++nRecords);
+        rec->strQorCode.Format("%-3.3s", sums.strTasCode.c_str());
+        rec->strCurType = cur;
+        rec->strCreSubNum.Format("%08d", sums.iCCount);
+        rec->strCreSubMoney.Format("%015.0f", sums.dCAmount * 100);
+        rec->strDebSubNum.Format("%08d", sums.iDCount);
+        rec->strDebSubMoney.Format("%015.0f", sums.dDAmount * 100);
+        m.AppendDetail(rec);
+        uCNum += static_cast<unsigned>(sums.iCCount);
+        uDNum += static_cast<unsigned>(sums.iDCount);
+        dCMoney += sums.dCAmount;
+        dDMoney += sums.dDAmount;
+    };
+    auto fill = [&](auto& m) {
+        m.m_strWorkDate = strWorkDate;
+        m.m_strVerifyDate = pWorkDate;
+        m.m_strCurType = strParm070;
+        if (nRet == 0) {
+            do {
+                addRecord(m);
+            } while (sums.fetchDsfNext());
+        } else {
+            Trace2(1, kSrc, __LINE__, "--所有轧差结果明细已处理完");
+        }
+        sums.endQuery();
+        try {
+            opsdesk::FillHeader(m, k.type, strCentre, opsdesk::NewMsgID(), strWorkDate);
+            m.m_strDstAddr = bank.c_str();
+            m.m_strRecvSapBank = bank.c_str();
+            m.m_strCreditNum.Format("%u", uCNum);
+            m.m_strCreditMoney.Format("%.0f", dCMoney * 100);
+            m.m_strDebitNum.Format("%u", uDNum);
+            m.m_strDebitMoney.Format("%.0f", dDMoney * 100);
+            m.m_strCDFlag = dDMoney > dCMoney ? "D" : "C";
+            const double dNet = dDMoney > dCMoney ? dDMoney - dCMoney : dCMoney - dDMoney;
+            m.m_strMoney.Format("%015.0f", dNet * 100);
+            m.m_strDealTypeNum.Format("%d", nRecords);
+            GenMsgSeqNo(strCentre, strWorkDate, m.m_strPubSeqNo);
+            SendMsg(pMqAgent, strQue, &m);
+            Trace2(3, kSrc, __LINE__, k.closing, bank.c_str());
+        } catch (const CQORSException& e) {
+            Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+        }
+    };
+    if (strcmp(k.type, "833") == 0) {
+        vorn2::CQOR833 m;
+        fill(m);
+    } else {
+        vorn2::CQOR916 m;
+        fill(m);
+    }
+}
+
+void SendNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const char* pSapBank,
+               const char* refusal, const char* start)
+{
+    if (!Netted(pWorkDate, refusal))
+        return;
+    CString strCentre;
+    GetDSFCenterNo(strCentre);
+    Trace2(1, kSrc, __LINE__, "%s", start);
+    const CString strWorkDate = ::getWorkDate().c_str();
+    for (const std::string& b : Banks(pSapBank, strCentre, strcmp(k.type, "916") == 0))
+        SendBankNoBat(pMqAgent, k, pWorkDate, strCentre, strWorkDate, b);
+}
+
+} // namespace
+
+void SendNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    SendNoBat(pMqAgent, k833, pWorkDate, pSapBank, "工作日期[%s]批量轧差未成功，不能下发非批量汇总对账",
+              "SendNoBatTotalInfo--begin");
+}
+
+void SendBankNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    SendNoBat(pMqAgent, k916, pWorkDate, pSapBank, "工作日期[%s]批量轧差未成功，不能下发资金托管行业务汇总对账",
+              "开始发送资金结算行汇总对账给银行");
+}
+
+void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发批量汇总对账"))
+        return;
+    CString strCentre;
+    GetDSFCenterNo(strCentre);
+    Trace2(3, kSrc, __LINE__, "SendBatTotalInfo--begin");
+    for (const std::string& b : Banks(pSapBank, strCentre, false))
         SendBank836(pMqAgent, pWorkDate, strCentre, b);
 }
