@@ -65,7 +65,7 @@ TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
         {7, "108", "10210000000001", ""},                     // checked, nothing sent
         {8, "101", "20240102" + std::string(kSecondBank) + "B", ""},  // 836 to bank 02
         {9, "126", "20240102" + std::string(kBankUnderTest) + "X", ""},  // 916 to bank 01
-        {10, "110", "20240102" + std::string(kBankUnderTest) + "A", "20"},  // not provided: failed
+        {10, "110", "20240102" + std::string(kBankUnderTest) + "A", ""},  // 919 and 913 to bank 01
     };
     for (const Cmd& c : cmds)
         AddCommand(c.seq, c.code, c.param);
@@ -98,7 +98,7 @@ TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
     ASSERT_TRUE(waitFor([&] { return Settled(); }, 60)) << opsdesk.err();
     EXPECT_EQ(Sql("SELECT STATUS FROM DSF_HANDWORK WHERE SEQNO=20"), "20");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_HANDWORK WHERE SEQNO=21"), "0");
-    EXPECT_EQ(Sql("SELECT LOGCODE FROM SYSLOG WHERE PRONAME='Opsdesk' ORDER BY LOGCODE"), "1601\n2999");
+    EXPECT_EQ(Sql("SELECT LOGCODE FROM SYSLOG WHERE PRONAME='Opsdesk' ORDER BY LOGCODE"), "1601");
     EXPECT_TRUE(opsdesk.running());
     opsdesk.stop(9);
 }

@@ -100,4 +100,30 @@ TEST_F(OpsdeskTotals, NonBatchAndCustodianTotalsFromTheNettingSums)
     EXPECT_EQ(Refusal([&] { SendBankNoBatTotal(agent.get(), date, three); }), "1601 bnkinfo.find--异常,返回码[1]");
 }
 
+TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
+{
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10');"
+        "INSERT INTO DSF_PARTBNETRESDET VALUES ('20240102', 5, '20010000000001', '871', 2, 30, 0, 0),"
+        "('20240102', 5, '20010000000001', '863', 9, 9, 9, 9);"
+        "INSERT INTO DSF_PARTBTRANS_CL (WRKDATE, SUBDATE, BATCHNO, SNODENO, QORCODE, TOTALNUM, TOTALAMT, SUCCNUM, "
+        "SUCCAMT) VALUES ('20240102', '20240102', 'P1', '20010000000001', '871', 2, 30, 1, 10)");
+    char date[] = "20240102", part[] = "20010000000001";
+    SendTCBatTotalInfo(agent.get(), date, part);
+    const MqMessage m919 = centre->get("QORTC01FQ", 5);
+    ASSERT_TRUE(m919.got);
+    EXPECT_EQ(m919.text.substr(11, 3), "919");
+    EXPECT_EQ(m919.file.substr(m919.file.find(":RBN:")),
+              ":RBN:20010000000001:DTN:1:DET:00000001" + Line("871", "P1", 2, 30, 1, 10) + "}");
+    SendTCNoBatTotal(agent.get(), date, part);
+    const MqMessage m913 = centre->get("QORTC01FQ", 5);
+    ASSERT_TRUE(m913.got);
+    EXPECT_EQ(m913.text.substr(11, 3), "913");
+    EXPECT_EQ(Field(m913.text, "DJN"), "2");  // 871 only: 863 is no 913 code
+    EXPECT_EQ(Field(m913.text, "DJA"), "3000");
+    EXPECT_EQ(Field(m913.text, "DZN"), "1");
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);  // no bank for one participant
+    char nobody[] = "X1";
+    EXPECT_EQ(Refusal([&] { SendTCNoBatTotal(agent.get(), date, nobody); }), "1099 不存在此[X1]机构或银行");
+}
+
 } // namespace

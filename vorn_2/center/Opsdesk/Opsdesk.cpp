@@ -57,13 +57,6 @@ bool IsDate(const CString& strDate)
     return strDate.GetLength() == 8 && vorn2::IsDateString(strDate, 0);
 }
 
-// An operation not provided in this build: the command fails (row "20"
-// with its system-log row) instead of counting as executed.
-[[noreturn]] void NotProvided(const CString& strCmd)
-{
-    vorn2::ThrowQORSException("2999", "命令[%s]的处理尚未提供", (const char*)strCmd);
-}
-
 } // namespace
 
 // 0: the command's checks passed and its operation ran; -1: refused.
@@ -144,7 +137,13 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
         Trace2(1, kSrc, __LINE__, "-------特参汇总对账日终(手工)触发");
         if (nLen != 23 || !IsDate(strDate) || strBank22.GetLength() < 12)
             return refuse("特参汇总对账日终(手工)触发参数有误");
-        NotProvided(strCmdCode);
+        const CString strKind = FieldOf(strParam, 22, 1);
+        char* d = const_cast<char*>(static_cast<const char*>(strDate));
+        char* b = const_cast<char*>(static_cast<const char*>(strBank22));
+        if (strKind != "C")
+            SendTCBatTotalInfo(myMqAgent, d, b);
+        if (strKind != "B")
+            SendTCNoBatTotal(myMqAgent, d, b);
     } else if (strCmdCode == "120" || strCmdCode == "126") {
         Trace2(1, kSrc, __LINE__, "-------资金托管行业务汇总对账日终(手工)触发");
         if (nLen < 22 || !IsDate(strDate) || strBank22.GetLength() < 12)

@@ -17,3 +17,10 @@ void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
 // totals add up the codes that became records.
 void SendNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank);
 void SendBankNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank);
+// The special participants' totals to banks, then to the participants in
+// effect (or to the one number given, a bank or a participant): 913 from
+// the netting sums (codes 861, 862, 865, 871, 874, 875 in CNY; a
+// participant's from DSF_PARTBNETRESDET) and 919 with one line per batch
+// list the recipient sent on the date.
+void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank);
+void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank);
