@@ -27,6 +27,7 @@
 // connection the program opened and never connects or disconnects.
 #pragma once
 
+#include "CommFunc.h"
 #include "ErrTbl.h"
 #include "ExcpPlus.h"
 #include "NameList.h"
@@ -236,6 +237,3 @@ void qor1_CheckSysPauseStat();
 void qor1_GetMIVDN(CString& strMIVDN);
 // The timing line of library objects (the destructor passes -1).
 void print_time(int seqno);
-// One piece of a signature text: the input trimmed, followed by "|" when not
-// empty.
-CString MakeSignStr(CString strInput);

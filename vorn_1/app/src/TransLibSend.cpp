@@ -374,10 +374,3 @@ int CTransLibPlus::EqualDoubleMoney(double money1, double money2)
     return (d > -0.001 && d < 0.001) ? 0 : 1;
 }
 
-CString MakeSignStr(CString strInput)
-{
-    strInput.Trim();
-    if (!strInput.IsEmpty())
-        strInput += "|";
-    return strInput;
-}

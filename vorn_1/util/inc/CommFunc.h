@@ -82,3 +82,6 @@ CString GetFixLenStr(const char* szInStr, int iLen);
 CString GetFixLenStr(int iInNum, int iLen);
 // strcmp of date1 + "%02d" session1 with date2 + "%02d" session2.
 int CmpNetWrkNo(CString strWorkDate1, int iNetNo1, CString strWorkDate2, int iNetNo2);
+// One piece of a signature text: the input trimmed, followed by "|" when not
+// empty.
+CString MakeSignStr(CString strInput);

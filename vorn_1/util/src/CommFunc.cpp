@@ -393,3 +393,11 @@ int CmpNetWrkNo(CString strWorkDate1, int iNetNo1, CString strWorkDate2, int iNe
     s2.Format("%s%02d", (const char*)strWorkDate2, iNetNo2);
     return strcmp(s1, s2);
 }
+
+CString MakeSignStr(CString strInput)
+{
+    strInput.Trim();
+    if (!strInput.IsEmpty())
+        strInput += "|";
+    return strInput;
+}

@@ -1,0 +1,328 @@
+// The fixed-time batch netting in-process on a seeded centre: one date with
+// every detail state the run moves, bank and participant batches (all
+// succeeded, partly failed, without details), a stand-in netting procedure
+// that records its calls; then the failures: a full receipt queue, a bank
+// without file queue, a participant without default custodian bank.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <memory>
+#include <string>
+
+#include "vorn2/BatFTNet.h"
+#include "vorn2/MQAgent.h"
+#include "vorn2/SysRefDataSvr.h"
+#include "vorn2/StrUtil.h"
+#include "vorn2/apppub.h"
+#include "vorn_test/CentreFixture.h"
+#include "zub.h"
+
+using namespace vorn::test;
+
+namespace {
+
+class BatFTNetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::testing::internal::CaptureStderr();
+        centre = std::make_unique<CentreWork>();
+        centre->applyEnv();
+        centre->defineQueue("QORTC01FQ");
+        {
+            vorn2::SysRefDataSvr srd(true, 0);
+            ASSERT_NE(srd.m_pSysRefData, nullptr);
+            big = centre->file("big");
+            memset(srd.m_pSysRefData->m_szBigMsgPath, ' ', sizeof srd.m_pSysRefData->m_szBigMsgPath);
+            memcpy(srd.m_pSysRefData->m_szBigMsgPath, big.data(), big.size());
+        }
+        Sql(kSeed);
+        ASSERT_NE(nullptr, zub::GlobalData::dbConn(centre->db().name(), "qors", "qors"))
+            << zub::GlobalData::lastConnectError();
+        agent = std::make_unique<vorn2::MQAgent>();
+        ASSERT_EQ(0, agent->Init(CentreWork::kQmgr));
+    }
+    void TearDown() override
+    {
+        // Kept beside the work folder for a failed case.
+        writeFile(centre->file("stderr.log"), ::testing::internal::GetCapturedStderr());
+        agent.reset();
+        zub::GlobalData::closeDbConn();
+    }
+    std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
+    // One run as Opsdesk makes it; the code it threw, or "" for a normal end.
+    std::string Run()
+    {
+        vorn2::CBatFTNet net(agent.get());
+        net.SetWorkDateNetNo("20240102", 5);
+        ::testing::internal::CaptureStdout();
+        std::string code;
+        try {
+            net.DoSelfWork();
+        } catch (const CQORSException& e) {
+            code = std::string(e.GetErrCode()) + " " + static_cast<const char*>(e.GetErrInfo());
+        }
+        ::testing::internal::GetCapturedStdout();
+        return code;
+    }
+    std::string State() { return Sql("SELECT BATNETSTATUS FROM DSF_BATNETSTATUS WHERE WORKDATE='20240102'"); }
+
+    // A stand-in netting procedure that records its calls. Date 20240102.
+    // Bank batch B1 of the bank under test: details 807
+    // open (default success), 808 waiting (default failure), 809 already
+    // succeeded; B2 of the second bank without details. Participant batch
+    // P1 of the special participant: one 871 open (default success), one
+    // failed; P3 of the third bank, its one detail succeeded.
+    static constexpr const char* kSeed =
+        "CREATE TABLE NETCALLS (D VARCHAR(8), N INTEGER);"
+        "GRANT ALL ON NETCALLS TO qors;"
+        "INSERT INTO BNKTRANS (BNKNO, TRANSCODE, AVAILTAG) VALUES ('10210000000001', '863', '0') ON CONFLICT DO NOTHING;"
+        "INSERT INTO DSF_BTRANS (PID, WORKDATE, SENDSAPBANK, QORCODE, DETAILCNT, TOTALMONEY, STATUS, NETSTAT) VALUES "
+        "('B1', '20240102', '10210000000001', '807', 3, 60, '20', '01'),"
+        "('B2', '20240102', '10310000000002', '807', 0, 0, '20', '01');"
+        "INSERT INTO DSF_BPAYDETAIL (SEQNO, WORKDATE, SENDSAPBANK, QORCODE, PID, DETAILNO, MONEY, STATUS, NETSTAT, "
+        "RETCODE, ERRDESC) VALUES "
+        "('S1', '20240102', '10210000000001', '807', 'B1', 1, 10, '01', '01', NULL, NULL),"
+        "('S2', '20240102', '10210000000001', '808', 'B1', 2, 20, '13', '01', NULL, NULL),"
+        "('S3', '20240102', '10210000000001', '809', 'B1', 3, 30, '00', '01', '0000', '成功');"
+        "UPDATE DSF_BPAYDETAIL SET RECVSAPBANK='10310000000002';"
+        "INSERT INTO DSF_PARTBTRANS_CL (WRKDATE, SUBDATE, BATCHNO, SNODENO, QORCODE, PAYERSETTBANK, TOTALNUM, "
+        "CURSIGN, TOTALAMT, PROSTATE, NETSTATE) VALUES "
+        "('20240102', '20240102', 'P1', '20010000000001', '871', '10210000000001', 2, 'CNY', 30, '20', '01'),"
+        "('20240102', '20240102', 'P3', '10410000000003', '871', '10410000000003', 1, 'CNY', 5, '20', '01');"
+        "INSERT INTO DSF_PARTBTRANS_LST (WRKDATE, SUBDATE, SNDEQ, SNODENO, QORCODE, BATCHNO, DETAILNO, MONEY, "
+        "PROSTATE, NETSTATE, ERRCODE, ERRDESC) VALUES "
+        "('20240102', '20240102', 'L1', '20010000000001', '871', 'P1', 1, 10, '01', '01', NULL, NULL),"
+        "('20240102', '20240102', 'L2', '20010000000001', '871', 'P1', 2, 20, '11', '01', '1101', '账户不符'),"
+        "('20240102', '20240102', 'L3', '10410000000003', '871', 'P3', 1, 5, '00', '01', '0000', NULL);"
+        "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10210000000001' WHERE BATCHNO='P1';"
+        "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10410000000003' WHERE BATCHNO='P3';";
+    // The netting procedure replaced by one that records its calls.
+    void RecordNetCalls()
+    {
+        Sql("DROP PROCEDURE IF EXISTS dsf_bat_net;"
+            "CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code varchar, "
+            "INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN INSERT INTO NETCALLS VALUES (p_date, p_no); "
+            "p_code := '0000'; p_desc := 'ok'; END $$");
+    }
+
+    std::unique_ptr<CentreWork> centre;
+    std::unique_ptr<vorn2::MQAgent> agent;
+    std::string big;
+};
+
+std::string Line(int no, const char* code, const std::string& remark)
+{
+    char buf[80];
+    snprintf(buf, sizeof buf, "%08d%-4.4s%-60s", no, code, remark.c_str());
+    return buf;
+}
+
+TEST_F(BatFTNetTest, NetsReportsAndSettlesADate)
+{
+    RecordNetCalls();
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(State(), "10");
+    // Detail states: the default outcomes, the netted stamped with 5.
+    EXPECT_EQ(Sql("SELECT SEQNO||'|'||STATUS||'|'||NETSTAT||'|'||COALESCE(RETCODE,'')||'|'||COALESCE(ERRDESC,'')||'|'"
+                  "||COALESCE(BNETNO::text,'') FROM DSF_BPAYDETAIL ORDER BY SEQNO"),
+              "S1|00|00|0000|轧差默认成功|5\nS2|11|01|1810|轧差默认失败|\nS3|00|00|0000|成功|5");
+    EXPECT_EQ(Sql("SELECT SNDEQ||'|'||PROSTATE||'|'||NETSTATE||'|'||COALESCE(ERRCODE,'')||'|'||"
+                  "COALESCE(REVNETNO::text,'') FROM DSF_PARTBTRANS_LST ORDER BY SNDEQ"),
+              "L1|00|00|1810|5\nL2|11|01|1101|\nL3|00|00|0000|5");
+    // Batch figures.
+    EXPECT_EQ(Sql("SELECT PID||'|'||SUCCDETCNT||'|'||SUCCMONEY||'|'||STATUS||'|'||NETSTAT||'|'||BNETNO||'|'||ERRCODE"
+                  "||'|'||(BACKMSG IS NOT NULL)||'|'||COALESCE(LENGTH(RECVSEQ),0) FROM DSF_BTRANS ORDER BY PID"),
+              "B1|2|40.00|00|00|5|0000|true|32\nB2|0|0.00|00|00|5|0000|false|0");
+    EXPECT_EQ(Sql("SELECT BATCHNO||'|'||SUCCNUM||'|'||SUCCAMT||'|'||PROSTATE||'|'||NETSTATE||'|'||REVNETNO||'|'||"
+                  "(BACKMSG IS NOT NULL) FROM DSF_PARTBTRANS_CL ORDER BY BATCHNO"),
+              "P1|1|10.00|00|00|5|true\nP3|1|5.00|00|00|5|true");
+
+    // The 819 to the bank's file queue, its body the batch's lines.
+    const MqMessage m819 = centre->get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m819.got);
+    EXPECT_EQ(m819.text.substr(11, 3), "819");
+    const std::string seq819 = Sql("SELECT RECVSEQ FROM DSF_BTRANS WHERE PID='B1'");
+    const std::string head = "{2::CLZ:" + seq819 + ":051:20240102:RBN:10210000000001:PID:B1:CDZ:3:CMM:6000:CDN:2:"
+                             "CEM:4000:DF2:";
+    EXPECT_EQ(m819.file.substr(0, head.size()), head);
+    EXPECT_EQ(m819.file.size(), head.size() + 3 * 72 + 1);
+    for (const std::string& l : {Line(1, "0000", "轧差默认成功"), Line(2, "1810", "轧差默认失败"), Line(3, "0000", "成功")})
+        EXPECT_NE(m819.file.find(l), std::string::npos) << l;
+    EXPECT_EQ(Sql("SELECT BACKMSG FROM DSF_BTRANS WHERE PID='B1'"), m819.text);
+    EXPECT_EQ(centre->depth("QORBNK02FQ"), 0);  // B2: no details, no receipt
+
+    // P1: the failed 20.00 settled on the run's number, 863 to the
+    // participant's custodian bank; 867s to the senders' file queues.
+    EXPECT_EQ(Sql("SELECT SNODENO||'|'||RNODENO||'|'||QORCODE||'|'||BANKFLOW||'|'||ORGNLSNODENO||'|'||ORGNLSNDEQ||'|'||"
+                  "ORGNLQORCODE||'|'||PAYERSAPBANK||'|'||PAYERACCTNO||'|'||MONEY||'|'||PROSTATE||'|'||NETSTATE||'|'||"
+                  "NETNO||'|'||REVNETNO||'|'||SAPSTATE FROM DSF_PARTSTRANS"),
+              "99900000000000|10210000000001|863|0X|20010000000001|P1|871|10210000000001|6222000000000001|20.00|00|"
+              "00|5|5|01");
+    const MqMessage m863 = centre->get("QORBNK01Q", 5);
+    ASSERT_TRUE(m863.got);
+    EXPECT_EQ(m863.text.substr(11, 3), "863");
+    EXPECT_NE(m863.text.find(":32A:2000:"), std::string::npos);
+    EXPECT_NE(m863.text.find(":OLZ:P1:"), std::string::npos);
+    const MqMessage m867 = centre->get("QORTC01FQ", 5);
+    ASSERT_TRUE(m867.got);
+    EXPECT_NE(m867.file.find(":PID:P1:CDZ:2:CMM:3000:CDN:1:CEM:1000:DF2:"), std::string::npos);
+    EXPECT_NE(m867.file.find(Line(2, "1101", "账户不符")), std::string::npos);
+    const MqMessage m867b = centre->get("QORBNK03FQ", 5);
+    ASSERT_TRUE(m867b.got);
+    EXPECT_NE(m867b.file.find(":PID:P3:CDZ:1:CMM:500:CDN:1:CEM:500:DF2:"), std::string::npos);
+    EXPECT_EQ(centre->depth("QORBNK03Q"), 0);  // a bank's batch gets no settlement
+
+    EXPECT_EQ(Sql("SELECT D||'|'||N FROM NETCALLS"), "20240102|5");
+
+    // Again: "30" and back to "10", nothing reported twice, the procedure
+    // called again.
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(State(), "10");
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "2");
+}
+
+TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
+{
+    RecordNetCalls();
+    centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
+    centre->mqadmin({"define", CentreWork::kQmgr, "QORBNK01FQ", "--maxdepth", "0"});
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(State(), "20");
+    // B1 rolled back and still waiting; the others netted and reported.
+    EXPECT_EQ(Sql("SELECT PID||'|'||NETSTAT||'|'||(BACKMSG IS NULL) FROM DSF_BTRANS ORDER BY PID"),
+              "B1|01|true\nB2|00|true");
+    EXPECT_TRUE(centre->get("QORTC01FQ", 5).got);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "0");
+
+    centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
+    centre->defineQueue("QORBNK01FQ");
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(State(), "10");
+    EXPECT_TRUE(centre->get("QORBNK01FQ", 5).got);
+    EXPECT_FALSE(centre->get("QORTC01FQ", 0).got);  // P1 not reported twice
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+}
+
+// A run in a process of its own (its own connection and MQ agent), as
+// Opsdesk's 102 and Pactguard's timed run are: the exit status 0 for a
+// normal end.
+pid_t RunInChild(const std::string& dbName)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    int rc = 1;
+    try {
+        if (zub::GlobalData::dbConn(dbName, "qors", "qors") != nullptr) {
+            vorn2::MQAgent a;
+            if (a.Init(CentreWork::kQmgr) == 0) {
+                vorn2::CBatFTNet net(&a);
+                net.SetWorkDateNetNo("20240102", 5);
+                net.DoSelfWork();
+                rc = 0;
+            }
+        }
+    } catch (...) {
+        rc = 2;
+    }
+    _exit(rc);
+}
+
+TEST_F(BatFTNetTest, OverlappingRunsReportEachBatchOnce)
+{
+    agent.reset();
+    zub::GlobalData::closeDbConn();
+    // A session holds both waiting batches, so the two runs meet at them.
+    BackgroundProcess holder;
+    holder.start("psql", {"-X", "-q", "-c",
+                          "BEGIN; SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
+                          "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE; SELECT pg_sleep(120);"},
+                 centre->db().env(), "", false);
+    ASSERT_TRUE(waitFor([&] {
+        return Sql("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' AND state='active' "
+                   "AND pid<>pg_backend_pid()") == "1";
+    }, 30));
+    const pid_t a = RunInChild(centre->db().name());
+    const pid_t b = RunInChild(centre->db().name());
+    ASSERT_TRUE(waitFor([&] { return centre->db().lockWaiters() >= 2; }, 30));
+    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' "
+        "AND pid<>pg_backend_pid()");
+    int sa = -1, sb = -1;
+    waitpid(a, &sa, 0);
+    waitpid(b, &sb, 0);
+    EXPECT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0);
+    EXPECT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0);
+    EXPECT_EQ(State(), "10");
+    // One 819, one 867 and one 863 (a message with its body file counts its
+    // segments in the depth, so they are taken one by one).
+    for (const char* queue : {"QORBNK01FQ", "QORTC01FQ", "QORBNK01Q"}) {
+        EXPECT_TRUE(centre->get(queue, 5).got) << queue;
+        EXPECT_FALSE(centre->get(queue, 0).got) << queue;
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+}
+
+TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
+{
+    const char* sums = "SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM %s "
+                       "WHERE NETWRKDATE='20240102' AND NETNO=5 ORDER BY BNKCODE, TRANSCODE";
+    char q1[512], q2[512];
+    snprintf(q1, sizeof q1, sums, "BNETRESDET");
+    snprintf(q2, sizeof q2, sums, "DSF_PARTBNETRESDET");
+    // A row of another netting and a first-tree row of the same netting stay.
+    Sql("INSERT INTO BNETRESDET VALUES ('20240102', 4, '10210000000001', '807', 9, 9, 9, 9),"
+        "('20240102', 5, '10210000000001', '001', 1, 1, 1, 1)");
+    const std::string bank =
+        "10210000000001|001|1|1.00|1|1.00\n"
+        "10210000000001|807|0|0.00|1|10.00\n"
+        "10210000000001|809|0|0.00|1|30.00\n"
+        "10210000000001|863|1|20.00|0|0.00\n"
+        "10210000000001|871|0|0.00|1|10.00\n"
+        "10310000000002|807|1|10.00|0|0.00\n"
+        "10310000000002|809|1|30.00|0|0.00\n"
+        "10410000000003|871|0|0.00|1|5.00";
+    const std::string part = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Run(), "");
+        EXPECT_EQ(State(), "10");
+        EXPECT_EQ(Sql(q1), bank) << run;
+        EXPECT_EQ(Sql(q2), part) << run;
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM BNETRESDET WHERE NETNO=4"), "1");
+}
+
+TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
+{
+    struct FailCase {
+        const char* name;
+        const char* sql;
+        const char* thrown;  // "" a normal end
+        const char* code;    // prefix of what is thrown
+    };
+    const FailCase cases[] = {
+        {"bank without file queue", "DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'", "2999",
+         "2999 清算行[10210000000001]二期文件MQ队列未配置"},
+        {"participant without default custodian bank", "DELETE FROM DSF_PARTSETTACCT", "", ""},
+        {"unknown sender", "UPDATE DSF_PARTBTRANS_CL SET SNODENO='X1' WHERE BATCHNO='P1';"
+                           "UPDATE DSF_PARTBTRANS_LST SET SNODENO='X1' WHERE BATCHNO='P1'", "", ""},
+        {"failing procedure", "DROP PROCEDURE IF EXISTS dsf_bat_net; CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code "
+                              "varchar, INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'x'; END $$",
+         "2999", "2999 日期[20240102]的批量业务轧差失败[-1]"},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql(c.sql);
+        const std::string thrown = Run();
+        EXPECT_EQ(thrown.substr(0, strlen(c.code)), c.code);
+        EXPECT_EQ(State(), "20");
+        Sql("DELETE FROM DSF_BATNETSTATUS");
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// The fixture of Opsdesk's operations in-process: a seeded centre with the
+// participants' file queues, the big-message folder in key 13, fee items,
+// corporations and their fee items, the process-wide connection and an MQ
+// agent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Exception.h"
+#include "vorn2/MQAgent.h"
+#include "vorn2/SysRefDataSvr.h"
+#include "vorn_test/CentreFixture.h"
+#include "zub.h"
+
+namespace opsdesk_test {
+
+using namespace vorn::test;
+
+class OpsdeskOps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::testing::internal::CaptureStderr();
+        centre = std::make_unique<CentreWork>();
+        centre->applyEnv();
+        for (const char* q : {"QORTC01FQ", "QORTC02FQ"})
+            centre->defineQueue(q);
+        {
+            vorn2::SysRefDataSvr srd(true, 0);
+            ASSERT_NE(srd.m_pSysRefData, nullptr);
+            const std::string big = centre->file("big");
+            memset(srd.m_pSysRefData->m_szBigMsgPath, ' ', sizeof srd.m_pSysRefData->m_szBigMsgPath);
+            memcpy(srd.m_pSysRefData->m_szBigMsgPath, big.data(), big.size());
+        }
+        Sql("INSERT INTO DSF_ALLFEEITEMS (FEECODE, FEENAME, FEETYPE, REMARK) VALUES "
+            "('F0001', '水费', '1', '按月'), ('F0002', '电费', '2', NULL);"
+            "INSERT INTO DSF_CORPBINFO (CORPCODE, CORPNAME) VALUES ('C00000001', '自来水公司');"
+            "INSERT INTO DSF_CORPFEE (PACTNO, CORPCODE, FEECODE, FEETYPE, CUIDTIPS, PACTRECVBANK, STATUS) VALUES "
+            "(1, 'C00000001', 'F0001', '1', '户号', '10210000000001', '00'),"
+            "(2, 'C00000009', 'F0003', '1', '用户编号', '10310000000002', '00'),"
+            "(3, 'C00000001', 'F0002', '2', 'x', NULL, '00'),"
+            "(4, 'C00000001', '98001', '1', 'x', NULL, '00'),"
+            "(5, 'C00000001', '99001', '1', 'x', NULL, '00'),"
+            "(6, 'C00000001', 'F0004', '1', 'x', NULL, '01')");
+        ASSERT_NE(nullptr, zub::GlobalData::dbConn(centre->db().name(), "qors", "qors"))
+            << zub::GlobalData::lastConnectError();
+        agent = std::make_unique<vorn2::MQAgent>();
+        ASSERT_EQ(0, agent->Init(CentreWork::kQmgr));
+    }
+    void TearDown() override
+    {
+        writeFile(centre->file("stderr.log"), ::testing::internal::GetCapturedStderr());
+        agent.reset();
+        zub::GlobalData::closeDbConn();
+    }
+    std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
+    std::string Refusal(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const CQORSException& e) {
+            return std::string(e.GetErrCode()) + " " + static_cast<const char*>(e.GetErrInfo());
+        }
+        return "";
+    }
+
+    std::unique_ptr<CentreWork> centre;
+    std::unique_ptr<vorn2::MQAgent> agent;
+};
+
+// The value of a tag in a tag text (":TAG:value:"), "" when absent.
+inline std::string Field(const std::string& text, const char* tag)
+{
+    const std::string marker = std::string(":") + tag + ":";
+    const size_t p = text.find(marker);
+    if (p == std::string::npos)
+        return "";
+    const size_t b = p + marker.size();
+    return text.substr(b, text.find(':', b) - b);
+}
+
+} // namespace opsdesk_test

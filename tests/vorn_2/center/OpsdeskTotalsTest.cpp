@@ -1,0 +1,129 @@
+// Opsdesk's batch totals 836 in-process: nothing before the date is netted;
+// then one message per bank in the business with one line per batch (a
+// bank without batches gets the bare summary); a bank without file queue
+// is skipped, the others still served.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "OpsdeskFixture.h"
+#include "Totals.h"
+
+using namespace vorn::test;
+
+namespace {
+
+using OpsdeskTotals = opsdesk_test::OpsdeskOps;
+using opsdesk_test::Field;
+
+// A batch line without its number.
+std::string Line(const char* code, const char* pid, int all, double allMoney, int succ, double succMoney)
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, "%-3.3s%-32.32s%09d%015.0f%09d%015.0f", code, pid, all, allMoney * 100, succ,
+             succMoney * 100);
+    return buf;
+}
+
+TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
+{
+    Sql("INSERT INTO DSF_BTRANS (PID, WORKDATE, SENDSAPBANK, QORCODE, DETAILCNT, TOTALMONEY, SUCCDETCNT, SUCCMONEY, "
+        "STATUS, NETSTAT) VALUES ('B1', '20240102', '10210000000001', '807', 3, 60, 2, 40.5, '00', '00'),"
+        "('" + std::string(32, 'P') + "', '20240102', '10210000000001', '808', 1, 1, 0, 0, '00', '00'),"
+        "('B9', '20240101', '10310000000002', '807', 1, 1, 1, 1, '00', '00')");
+    char date[] = "20240102", all[] = "00000000000000";
+    // Not netted ("00" and "20"): nothing is sent.
+    SendBatTotalInfo(agent.get(), date, all);
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '20')");
+    SendBatTotalInfo(agent.get(), date, all);
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
+
+    Sql("UPDATE DSF_BATNETSTATUS SET BATNETSTATUS='10'");
+    SendBatTotalInfo(agent.get(), date, all);
+    const MqMessage one = centre->get("QORBNK01FQ", 5);
+    ASSERT_TRUE(one.got);
+    EXPECT_EQ(one.text.substr(11, 3), "836");
+    const std::string seq = Field(one.file, "CLZ");
+    const std::string head = "{2::WD0:20240102:CLZ:" + seq + ":RBN:10210000000001:DTN:2:DET:";
+    EXPECT_EQ(one.file.substr(0, head.size()), head);
+    EXPECT_EQ(one.file.size(), head.size() + 2 * 91 + 1);
+    EXPECT_NE(one.file.find(Line("807", "B1", 3, 60, 2, 40.5)), std::string::npos);
+    EXPECT_NE(one.file.find(Line("808", std::string(32, 'P').c_str(), 1, 1, 0, 0)), std::string::npos);
+    const MqMessage two = centre->get("QORBNK02FQ", 5);
+    ASSERT_TRUE(two.got);
+    EXPECT_EQ(two.file.substr(two.file.find(":RBN:")), ":RBN:10310000000002:DTN:0}");
+    EXPECT_FALSE(centre->get("QORBNK03FQ", 0).got);
+
+    // No file queue for bank 01: traced, bank 02 still served.
+    Sql("DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'");
+    SendBatTotalInfo(agent.get(), date, all);
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
+    EXPECT_TRUE(centre->get("QORBNK02FQ", 5).got);
+    // One bank outside the business: nothing, no failure.
+    char three[] = "10410000000003";
+    EXPECT_EQ(Refusal([&] { SendBatTotalInfo(agent.get(), date, three); }), "");
+}
+
+TEST_F(OpsdeskTotals, NonBatchAndCustodianTotalsFromTheNettingSums)
+{
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10');"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 5, '10210000000001', '807', 1, 10, 0, 0),"
+        "('20240102', 5, '10210000000001', '809', 0, 0, 1, 30), ('20240102', 6, '10210000000001', '809', 0, 0, 1, 2),"
+        "('20240102', 5, '10210000000001', '863', 1, 20, 0, 0), ('20240102', 5, '10210000000001', '861', 5, 5, 5, 5)");
+    char date[] = "20240102", all[] = "00000000000000", one[] = "10210000000001";
+    SendNoBatTotal(agent.get(), date, all);
+    const MqMessage m833 = centre->get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m833.got);
+    EXPECT_EQ(m833.text.substr(11, 3), "833");
+    // 807 and 809 over both sessions; 863 and 861 are no 833 codes.
+    const std::pair<const char*, const char*> tags[] = {{"051", "20240102"}, {"ECD", "10210000000001"},
+        {"CUN", "CNY"}, {"DJN", "1"}, {"DJA", "1000"}, {"JJN", "2"}, {"JJA", "3200"}, {"AFL", "D"},
+        {"92A", "000000000002200"}, {"DZN", "2"}};
+    for (const auto& [tag, value] : tags)
+        EXPECT_EQ(Field(m833.text, tag), value) << tag;
+    // A bank without sums: zero totals, "C", no records.
+    const MqMessage zero = centre->get("QORBNK02FQ", 5);
+    ASSERT_TRUE(zero.got);
+    EXPECT_EQ(Field(zero.text, "AFL"), "C");
+    EXPECT_EQ(Field(zero.text, "92A"), "000000000000000");
+    EXPECT_NE(zero.text.find(":DZN:0}"), std::string::npos);  // the last tag, no records
+
+    SendBankNoBatTotal(agent.get(), date, one);
+    const MqMessage m916 = centre->get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m916.got);
+    EXPECT_EQ(m916.text.substr(11, 3), "916");
+    EXPECT_EQ(Field(m916.text, "DJA"), "2000");
+    EXPECT_EQ(Field(m916.text, "JJN"), "0");
+    EXPECT_EQ(Field(m916.text, "DZN"), "1");
+    // A 916 for a bank outside the business fails the command.
+    char three[] = "10410000000003";
+    EXPECT_EQ(Refusal([&] { SendBankNoBatTotal(agent.get(), date, three); }), "1601 bnkinfo.find--异常,返回码[1]");
+}
+
+TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
+{
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10');"
+        "INSERT INTO DSF_PARTBNETRESDET VALUES ('20240102', 5, '20010000000001', '871', 2, 30, 0, 0),"
+        "('20240102', 5, '20010000000001', '863', 9, 9, 9, 9);"
+        "INSERT INTO DSF_PARTBTRANS_CL (WRKDATE, SUBDATE, BATCHNO, SNODENO, QORCODE, TOTALNUM, TOTALAMT, SUCCNUM, "
+        "SUCCAMT) VALUES ('20240102', '20240102', 'P1', '20010000000001', '871', 2, 30, 1, 10)");
+    char date[] = "20240102", part[] = "20010000000001";
+    SendTCBatTotalInfo(agent.get(), date, part);
+    const MqMessage m919 = centre->get("QORTC01FQ", 5);
+    ASSERT_TRUE(m919.got);
+    EXPECT_EQ(m919.text.substr(11, 3), "919");
+    EXPECT_EQ(m919.file.substr(m919.file.find(":RBN:")),
+              ":RBN:20010000000001:DTN:1:DET:00000001" + Line("871", "P1", 2, 30, 1, 10) + "}");
+    SendTCNoBatTotal(agent.get(), date, part);
+    const MqMessage m913 = centre->get("QORTC01FQ", 5);
+    ASSERT_TRUE(m913.got);
+    EXPECT_EQ(m913.text.substr(11, 3), "913");
+    EXPECT_EQ(Field(m913.text, "DJN"), "2");  // 871 only: 863 is no 913 code
+    EXPECT_EQ(Field(m913.text, "DJA"), "3000");
+    EXPECT_EQ(Field(m913.text, "DZN"), "1");
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);  // no bank for one participant
+    char nobody[] = "X1";
+    EXPECT_EQ(Refusal([&] { SendTCNoBatTotal(agent.get(), date, nobody); }), "1099 不存在此[X1]机构或银行");
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// CBatFTNet: the fixed-time batch netting of one work date's collection-and-
+// payment batches. Opsdesk runs it on command 102 (one object for the life
+// of the process, date and number set before each run); Pactguard at the
+// time of system parameter "220" (one object per run).
+//
+// One run (DoSelfWork): marks the date "30" in DSF_BATNETSTATUS and commits;
+// gives the open details of the date their default outcome and stamps the
+// netted ones with the run's number (one unit of work for the bank details,
+// one for the participants'); then, each in a unit of work of its own, every
+// waiting bank batch (DSF_BTRANS) and participant batch (DSF_PARTBTRANS_CL)
+// gets its success figures and its receipt (819, 867; a participant's
+// partly failed batch also a settlement row and an 863 to its custodian
+// bank); then the netting procedure dsf_bat_net; then "10" and a commit.
+//
+// Each batch row is locked (FOR UPDATE) and taken only while it still waits
+// ("01"), so a run of Opsdesk and one of Pactguard that overlap report each
+// batch once. A receipt that meets a full queue (1751) fails only its batch:
+// the batch's unit of work is rolled back (it stays waiting), the run goes
+// on and ends "20" naming it, so the next run delivers it.
+//
+// Failures: a CQORSException rolls back, records "20" and commits; codes
+// "1601" and "2999" are then thrown again as "2999", any other code ends the
+// run normally with the date at "20". Any other exception records "20" and
+// throws "9000" "unknown error". The MQ connection stays the caller's; every
+// put is committed by the send itself.
+#pragma once
+
+#include <cstdint>
+
+#include "cstring.h"
+
+class CDSF_BTRANS;
+class CDSF_PARTBTRANS_CL;
+class CDSF_PARTSTRANS;
+
+namespace vorn2 {
+
+class MQAgent;
+class CQOR819;
+class CQOR867;
+
+class CBatFTNet {
+public:
+    explicit CBatFTNet(MQAgent* pMqAgent);
+    CBatFTNet(const CString& strWorkDate, MQAgent* pMqAgent, int nNetNo);
+    virtual ~CBatFTNet();
+    CBatFTNet(const CBatFTNet&) = delete;
+    CBatFTNet& operator=(const CBatFTNet&) = delete;
+
+    // false (nothing set) for an empty date.
+    bool SetWorkDateNetNo(const CString& strWorkDate, int nNetNo);
+    void DoSelfWork();
+
+private:
+    void CheckBatNetStat();
+    void InsertBatNetStat(CString strWorkDate, const char* szStat);
+    void UpdBatNetStat(CString strWorkDate, const char* szStat);
+    void DoBatNetWork();
+    void UpdBatDtlStat();
+    void UpdTCBatDtlStat();
+    // One batch: true when it was netted and reported, false when it no
+    // longer waits (another run took it).
+    bool DoBankBatch(CDSF_BTRANS& btrans);
+    bool DoPartBatch(CDSF_PARTBTRANS_CL& tc_btrans, int nIndex);
+    void UpdBatSuccInfo(CString pid, CString bank, int succCnt, double succMoney);
+    void SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney);
+    void write819MsgBody(CQOR819& qor819, CDSF_BTRANS& btrans);
+    void UpdTCBatSuccInfo(CDSF_PARTBTRANS_CL& tc_btrans, int succCnt, double succMoney);
+    void InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc_btrans);
+    void SendMsg863(CDSF_PARTSTRANS& tb_partstrans);
+    void SendQor867(CDSF_PARTBTRANS_CL& btrans, int64_t succCnt, double succMoney);
+    void write867MsgBody(CQOR867& qor867, CDSF_PARTBTRANS_CL& btrans);
+    void RunNetProcedure();
+
+    MQAgent* m_pMqAgent;
+    CString m_strWorkDate;
+    CString m_strMIVNO;
+    CString m_strTemp;
+    CString m_strBuffer;
+    int m_nNetNo;
+};
+
+} // namespace vorn2

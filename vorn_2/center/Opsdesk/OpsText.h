@@ -1,0 +1,56 @@
+// Fixed-width record fields and the shared header of Opsdesk's messages.
+#pragma once
+
+#include <string>
+
+#include "cstring.h"
+#include "FileSystem.h"
+#include "vorn2/BaseQOR.h"
+
+namespace vorn2 {
+class MQAgent;
+}
+
+namespace opsdesk {
+
+// Copies v left-aligned into the `width` bytes at dst (already blank),
+// cut to the width, never through a double-byte character.
+void PutField(char* dst, int width, const std::string& v);
+
+// "Msg" + local time "YYMMDDHHMMSS" + the five-digit unique index: made once
+// per command, so every recipient gets the same identifier.
+CString NewMsgID();
+
+// The header of a message the centre sends: type, sub-system 'S', sender
+// the centre, the given identifier, work date, priority '9', send time now.
+void FillHeader(vorn2::CBaseQOR& m, const char* type, const CString& strCentre, const CString& strMsgID,
+                const CString& strWorkDate);
+
+// Null or "00000000000000" (first 14 characters): every bank.
+bool AllRecipients(const char* pSapBank);
+
+// Who gets one message of a command and how its last trace reads.
+struct Recipients {
+    bool bParts;          // all: also every special participant in effect
+    bool bCheckBankType;  // one bank of type 1 is addressed to the centre
+    const char* okTrace;
+};
+
+// Sends the same message to one bank (its type checked when asked) or to
+// every bank in the collection-and-payment business (and the participants
+// when asked), each on its file queue. One recipient's refusal (type,
+// queue, put) is traced and the others go on; a failed bank or participant
+// query refuses "1601".
+void SendToRecipients(vorn2::MQAgent* pMqAgent, vorn2::CBaseQOR& m, const char* pSapBank, const CString& strCentre,
+                      const Recipients& r);
+
+// Marks a message as carrying its body file (when written) and raises the
+// file flag.
+template <class M> void AttachBody(M& m)
+{
+    if (IsFileExist(m.m_strMsgBodyFilePath))
+        m.SetBodyFilePath(m.m_strMsgBodyFilePath);
+    m.SetFileFlag(1);
+}
+
+} // namespace opsdesk

@@ -1,0 +1,440 @@
+#include "Totals.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BNETRESDET.h"
+#include "BNKINFO.h"
+#include "DSF_BTRANS.h"
+#include "DSF_PARTBNETRESDET.h"
+#include "DSF_PARTBTRANS_CL.h"
+#include "DSF_PARTINFO.h"
+#include "OpsText.h"
+#include "SqlQuote.h"
+#include "vorn2/MQAgent.h"
+#include "SystemParameters.h"
+#include "vorn2/QOR833.h"
+#include "vorn2/QOR836.h"
+#include "vorn2/Trace.h"
+#include "vorn2/apppub.h"
+
+using namespace vorn2;
+
+namespace {
+
+const char* const kSrc = "Opsdesk";
+
+// The banks a totals command reaches: the one named (if active and in the
+// business) or every such bank but the centre.
+std::string BankCondition(const char* pSapBank, const CString& strCentre)
+{
+    if (strcmp(pSapBank, "00000000000000") == 0)
+        return " bnkstatus='00' and joindsfsys='1' and bnkno!=" + entity::sqlQuote(static_cast<const char*>(strCentre));
+    return " bnkno=" + entity::sqlQuote(pSapBank) + " and bnkstatus='00' and joindsfsys='1'";
+}
+
+// The date's batch netting is done, else the refusal is traced.
+bool Netted(const char* pWorkDate, const char* refusal)
+{
+    CString strStat;
+    GetBatNetStat(pWorkDate, strStat);
+    if (strStat == "10")
+        return true;
+    Trace2(3, kSrc, __LINE__, refusal, pWorkDate);
+    return false;
+}
+
+std::string Fixed(const char* fmt, long long v)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+std::string Cents15(double d)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%015.0f", d * 100);
+    return buf;
+}
+
+// One 91-character batch line.
+SDetail836Map BatchLine(size_t nNo, const std::string& code, const std::string& pid, long long nAll,
+                        double dAll, long long nSucc, double dSucc)
+{
+    SDetail836Map rec;
+    memset(&rec, ' ', sizeof rec);
+    opsdesk::PutField(rec.szDetNo, 8, Fixed("%08lld", static_cast<long long>(nNo)));
+    opsdesk::PutField(rec.szPreQorCode, 3, code);
+    opsdesk::PutField(rec.szPID, 32, pid);
+    opsdesk::PutField(rec.szDetAllSum, 9, Fixed("%09lld", nAll));
+    opsdesk::PutField(rec.szMoneyAllSum, 15, Cents15(dAll));
+    opsdesk::PutField(rec.szDetSuccSum, 9, Fixed("%09lld", nSucc));
+    opsdesk::PutField(rec.szMoneySuccSum, 15, Cents15(dSucc));
+    return rec;
+}
+
+// A bank's batches of the date (DSF_BTRANS), counted and read.
+std::vector<SDetail836Map> BankBatchLines(const std::string& bank, const char* pWorkDate)
+{
+    CDSF_BTRANS btrans;
+    const std::string strCount = "where WORKDATE =" + entity::sqlQuote(pWorkDate) + " and SENDSAPBANK =" +
+                                 entity::sqlQuote(bank);
+    Trace2(3, kSrc, __LINE__, "countBySendSapBankWorkdate===SQL [%s]", strCount.c_str());
+    const int nCnt = btrans.countBySendSapBankWorkdate(strCount);
+    if (nCnt != 0)
+        ThrowQORSException("1601", "batchTrans.countBySendSapBankWorkdate--异常,返回码[%d]", nCnt);
+    const int nRet = btrans.startQuery("  SendSapBank=" + entity::sqlQuote(bank) + " and WorkDate=" +
+                                       entity::sqlQuote(pWorkDate));
+    if (nRet != 0 && nRet != 1)
+        ThrowQORSException("1601", "batchTrans.find--失败，返回码[%d]", nRet);
+    std::vector<SDetail836Map> lines;
+    for (bool more = nRet == 0; more; more = btrans.fetchNext())
+        lines.push_back(BatchLine(lines.size() + 1, btrans.m_QORCODE.val(), btrans.m_PID.val(),
+                                  btrans.m_DETAILCNT.val(), btrans.m_TOTALMONEY.val(), btrans.m_SUCCDETCNT.val(),
+                                  btrans.m_SUCCMONEY.val()));
+    btrans.endQuery();
+    return lines;
+}
+
+// The batch lists of the date sent by a node (DSF_PARTBTRANS_CL).
+std::vector<SDetail836Map> NodeBatchLines(const std::string& node, const char* pWorkDate)
+{
+    CDSF_PARTBTRANS_CL cl;
+    const int nCnt = cl.countBySendSapBankWorkdate("where WRKDATE =" + entity::sqlQuote(pWorkDate) +
+                                                   " and SNODENO =" + entity::sqlQuote(node));
+    if (nCnt != 0)
+        ThrowQORSException("1601", "batchTrans.countBySendSapBankWorkdate--异常,返回码[%d]", nCnt);
+    const int nRet = cl.startQuery("  snodeno=" + entity::sqlQuote(node) + " and wrkdate=" +
+                                   entity::sqlQuote(pWorkDate));
+    if (nRet != 0 && nRet != 1)
+        ThrowQORSException("1601", "batchTrans.find--失败，返回码[%d]", nRet);
+    std::vector<SDetail836Map> lines;
+    for (bool more = nRet == 0; more; more = cl.fetchNext())
+        lines.push_back(BatchLine(lines.size() + 1, cl.m_QORCODE.val(), cl.m_BATCHNO.val(), cl.m_TOTALNUM.val(),
+                                  cl.m_TOTALAMT.val(), cl.m_SUCCNUM.val(), cl.m_SUCCAMT.val()));
+    cl.endQuery();
+    return lines;
+}
+
+// One recipient's batch totals (836 or 919): the lines read first, so the
+// summary counts them; the queue resolved by the caller (empty: refused by
+// the send, traced).
+template <class M>
+void SendBatchLines(vorn2::MQAgent* pMqAgent, const char* type, const char* pWorkDate, const CString& strCentre,
+                    const std::string& dst, const CString& strQue, std::vector<SDetail836Map>& lines,
+                    const char* closing)
+{
+    M m;
+    opsdesk::FillHeader(m, type, strCentre, opsdesk::NewMsgID(), pWorkDate);
+    m.m_strDstAddr = dst.c_str();
+    m.m_strWorkDate = pWorkDate;
+    m.m_strRecvSapBank = dst.c_str();
+    GenMsgSeqNo(strCentre, pWorkDate, m.m_strSeqNo);
+    m.OpenMsgBodyFile();
+    m.WriteMsgBodySummary(static_cast<int>(lines.size()));
+    for (SDetail836Map& rec : lines)
+        m.WriteMsgBodyDtl(rec);
+    try {
+        m.WriteMsgBodyTail();
+        opsdesk::AttachBody(m);
+        SendMsg(pMqAgent, strQue, &m);
+        Trace2(3, kSrc, __LINE__, closing, dst.c_str());
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+    }
+}
+
+void SendBank836(vorn2::MQAgent* pMqAgent, const char* pWorkDate, const CString& strCentre, const std::string& bank)
+{
+    std::vector<SDetail836Map> lines = BankBatchLines(bank, pWorkDate);
+    CString strQue;
+    try {
+        GetFileQueName(bank.c_str(), strQue);
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+        return;
+    }
+    SendBatchLines<CQOR836>(pMqAgent, "836", pWorkDate, strCentre, bank, strQue, lines, "SendBatTotalInfo--[%s]--ok");
+}
+
+} // namespace
+
+namespace {
+
+// The banks a totals command reaches, read before any is served; a 916 for
+// no bank is a failure, the others only trace.
+std::vector<std::string> Banks(const char* pSapBank, const CString& strCentre, bool bNoneFails)
+{
+    CBNKINFO bank;
+    const int nRet = bank.startQuery(BankCondition(pSapBank, strCentre));
+    if (nRet == 1 && !bNoneFails) {
+        Trace2(1, kSrc, __LINE__, "--所有行已处理完");
+        return {};
+    }
+    if (nRet != 0)
+        ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nRet);
+    std::vector<std::string> banks;
+    for (bool more = true; more; more = bank.fetchNext())
+        banks.push_back(bank.m_BNKNO.val());
+    bank.endQuery();
+    return banks;
+}
+
+// What differs between the 833 and the 916.
+struct NoBatKind {
+    const char* type;
+    const char* closing;
+    // The currency of a code's record, or nullptr when the code gives none.
+    const char* (*currency)(const std::string& code, const CString& strParm070);
+    bool bTCQueue;  // GetZtoJTCFileQueName, else GetFileQueName
+};
+
+const char* Currency833(const std::string& code, const CString& strParm070)
+{
+    if (code.compare(0, 2, "80") == 0 || code == "815")
+        return strParm070;
+    if (code == "841" || code == "842" || code == "843" || code == "844" || code == "854")
+        return "CNY";
+    return nullptr;
+}
+
+const char* Currency916(const std::string& code, const CString&)
+{
+    return code == "863" ? "CNY" : nullptr;
+}
+
+const char* Currency913(const std::string& code, const CString&)
+{
+    for (const char* c : {"861", "862", "865", "871", "874", "875"})
+        if (code == c)
+            return "CNY";
+    return nullptr;
+}
+
+const NoBatKind k913 = {.type = "913", .closing = "SendTCNoBatTotal--[%s]--ok", .currency = Currency913,
+                        .bTCQueue = false};
+const NoBatKind k833 = {.type = "833", .closing = "SendNoBatTotal--[%s]--ok", .currency = Currency833,
+                        .bTCQueue = false};
+const NoBatKind k916 = {.type = "916", .closing = "SendBankNoBatTotal--[%s]--ok", .currency = Currency916,
+                        .bTCQueue = true};
+
+// One recipient's non-batch totals (833, 913, 916) from the netting sums of
+// the date in `Sums` (BNETRESDET, or DSF_PARTBNETRESDET for a participant);
+// the queue resolved by the caller.
+template <class M, class Sums>
+void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const CString& strCentre,
+                 const CString& strWorkDate, const std::string& dst, const CString& strQue, const char* closing,
+                 const char* sumsFailText)
+{
+    Sums sums;
+    const std::string strWhere = " NETWRKDATE=" + entity::sqlQuote(pWorkDate) + " and BNKCODE=" +
+                                 entity::sqlQuote(dst) + " GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
+    Trace2(1, kSrc, __LINE__, ">>>>>>>>>>>SQL [%s]", strWhere.c_str());
+    const int nRet = sums.fetchDsfDCValue(strWhere);
+    if (nRet != 0 && nRet != 1)
+        ThrowQORSException("1601", sumsFailText, nRet);
+    M m;
+    m.m_strWorkDate = strWorkDate;
+    m.m_strVerifyDate = pWorkDate;
+    m.m_strCurType = strcmp(k.type, "833") == 0 ? CString(::getSysParm("070").c_str()) : CString("CNY");
+    unsigned uCNum = 0, uDNum = 0;
+    double dCMoney = 0, dDMoney = 0;
+    int nRecords = 0;
+    if (nRet == 0) {
+        do {
+            // The 833 reads its currency anew for each record.
+            const char* cur = k.currency(sums.strTasCode, strcmp(k.type, "833") == 0
+                                                              ? CString(::getSysParm("070").c_str())
+                                                              : CString());
+            if (cur == nullptr)
+                continue;
+            auto* rec = new vorn2::SDS833Detail;
+            rec->strDetNo.Format("%02d", ++nRecords);
+            rec->strQorCode.Format("%-3.3s", sums.strTasCode.c_str());
+            rec->strCurType = cur;
+            rec->strCreSubNum.Format("%08d", sums.iCCount);
+            rec->strCreSubMoney.Format("%015.0f", sums.dCAmount * 100);
+            rec->strDebSubNum.Format("%08d", sums.iDCount);
+            rec->strDebSubMoney.Format("%015.0f", sums.dDAmount * 100);
+            m.AppendDetail(rec);
+            uCNum += static_cast<unsigned>(sums.iCCount);
+            uDNum += static_cast<unsigned>(sums.iDCount);
+            dCMoney += sums.dCAmount;
+            dDMoney += sums.dDAmount;
+        } while (sums.fetchDsfNext());
+    } else {
+        Trace2(1, kSrc, __LINE__, "--所有轧差结果明细已处理完");
+    }
+    sums.endQuery();
+    try {
+        opsdesk::FillHeader(m, k.type, strCentre, opsdesk::NewMsgID(), strWorkDate);
+        m.m_strDstAddr = dst.c_str();
+        m.m_strRecvSapBank = dst.c_str();
+        m.m_strCreditNum.Format("%u", uCNum);
+        m.m_strCreditMoney.Format("%.0f", dCMoney * 100);
+        m.m_strDebitNum.Format("%u", uDNum);
+        m.m_strDebitMoney.Format("%.0f", dDMoney * 100);
+        m.m_strCDFlag = dDMoney > dCMoney ? "D" : "C";
+        const double dNet = dDMoney > dCMoney ? dDMoney - dCMoney : dCMoney - dDMoney;
+        m.m_strMoney.Format("%015.0f", dNet * 100);
+        m.m_strDealTypeNum.Format("%d", nRecords);
+        GenMsgSeqNo(strCentre, strWorkDate, m.m_strPubSeqNo);
+        SendMsg(pMqAgent, strQue, &m);
+        Trace2(3, kSrc, __LINE__, closing, dst.c_str());
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+    }
+}
+
+// One bank's 833 or 916.
+void SendBankNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const CString& strCentre,
+                   const CString& strWorkDate, const std::string& bank)
+{
+    CString strQue;
+    try {
+        if (k.bTCQueue)
+            GetZtoJTCFileQueName(bank.c_str(), strQue);
+        else
+            GetFileQueName(bank.c_str(), strQue);
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+        return;
+    }
+    if (strcmp(k.type, "833") == 0)
+        SendNoBatTo<vorn2::CQOR833, CBNETRESDET>(pMqAgent, k, pWorkDate, strCentre, strWorkDate, bank, strQue,
+                                                 k.closing, "netret.findDsfDCValue--异常,返回码[%d]");
+    else
+        SendNoBatTo<vorn2::CQOR916, CBNETRESDET>(pMqAgent, k, pWorkDate, strCentre, strWorkDate, bank, strQue,
+                                                 k.closing, "netret.findDsfDCValue--异常,返回码[%d]");
+}
+
+void SendNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const char* pSapBank,
+               const char* refusal, const char* start)
+{
+    if (!Netted(pWorkDate, refusal))
+        return;
+    CString strCentre;
+    GetDSFCenterNo(strCentre);
+    Trace2(1, kSrc, __LINE__, "%s", start);
+    const CString strWorkDate = ::getWorkDate().c_str();
+    for (const std::string& b : Banks(pSapBank, strCentre, strcmp(k.type, "916") == 0))
+        SendBankNoBat(pMqAgent, k, pWorkDate, strCentre, strWorkDate, b);
+}
+
+} // namespace
+
+void SendNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    SendNoBat(pMqAgent, k833, pWorkDate, pSapBank, "工作日期[%s]批量轧差未成功，不能下发非批量汇总对账",
+              "SendNoBatTotalInfo--begin");
+}
+
+void SendBankNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    SendNoBat(pMqAgent, k916, pWorkDate, pSapBank, "工作日期[%s]批量轧差未成功，不能下发资金托管行业务汇总对账",
+              "开始发送资金结算行汇总对账给银行");
+}
+
+void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发批量汇总对账"))
+        return;
+    CString strCentre;
+    GetDSFCenterNo(strCentre);
+    Trace2(3, kSrc, __LINE__, "SendBatTotalInfo--begin");
+    for (const std::string& b : Banks(pSapBank, strCentre, false))
+        SendBank836(pMqAgent, pWorkDate, strCentre, b);
+}
+
+namespace {
+
+// The special-participant totals' recipients: banks, then participants in
+// effect (their number and file queue); one number is a bank or a
+// participant ("1099" for neither).
+struct TCRecipients {
+    std::vector<std::string> banks;
+    std::vector<std::pair<std::string, std::string>> parts;
+};
+
+TCRecipients TCReach(const char* pSapBank, const CString& strCentre, bool bNoneFails)
+{
+    TCRecipients r;
+    const bool bAll = strcmp(pSapBank, "00000000000000") == 0;
+    const bool bBank = bAll || GetAgencyType(pSapBank);
+    if (bBank)
+        r.banks = Banks(pSapBank, strCentre, bNoneFails);
+    if (bAll || !bBank) {
+        CDSF_PARTINFO part;
+        const int nRet = part.startQuery(bAll ? std::string(" status='00'")
+                                              : " partno=" + entity::sqlQuote(pSapBank) + " and status='00'");
+        if (nRet == 1 && !bNoneFails) {
+            Trace2(1, kSrc, __LINE__, "--所有行已处理完");
+            return r;
+        }
+        if (nRet != 0)
+            ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nRet);
+        for (bool more = true; more; more = part.fetchNext())
+            r.parts.emplace_back(part.m_PARTNO.val(), part.m_FILEQUENAME.val());
+        part.endQuery();
+    }
+    return r;
+}
+
+} // namespace
+
+void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发非批量汇总对账"))
+        return;
+    CString strCentre;
+    GetDSFCenterNo(strCentre);
+    Trace2(1, kSrc, __LINE__, "开始发送特参非批量汇总对账给银行");
+    const TCRecipients r = TCReach(pSapBank, strCentre, false);
+    const CString strWorkDate = ::getWorkDate().c_str();
+    for (const std::string& bank : r.banks) {
+        CString strQue;
+        try {
+            GetFileQueName(bank.c_str(), strQue);
+        } catch (const CQORSException& e) {
+            Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+            continue;
+        }
+        SendNoBatTo<vorn2::CQOR913, CBNETRESDET>(pMqAgent, k913, pWorkDate, strCentre, strWorkDate, bank, strQue,
+                                                 "SendTCNoBatTotal--[%s]--ok", "netret.findDsfDCValue--异常,返回码[%d]");
+    }
+    Trace2(1, kSrc, __LINE__, "开始发送特参非批量汇总对账给特参");
+    for (const auto& [no, que] : r.parts)
+        SendNoBatTo<vorn2::CQOR913, CDSF_PARTBNETRESDET>(pMqAgent, k913, pWorkDate, strCentre, strWorkDate, no,
+                                                         que.c_str(), "SendTCBANKNoBatTotal--[%s]--ok",
+                                                         "Partnetret.findDsfDCValue--异常,返回码[%d]");
+}
+
+void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+{
+    if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发特参批量汇总对账"))
+        return;
+    CString strCentre;
+    GetDSFCenterNo(strCentre);
+    Trace2(3, kSrc, __LINE__, "开始发送特参批量汇总对账给银行");
+    const TCRecipients r = TCReach(pSapBank, strCentre, true);
+    for (const std::string& bank : r.banks) {
+        std::vector<SDetail836Map> lines = NodeBatchLines(bank, pWorkDate);
+        CString strQue;
+        try {
+            GetZtoJTCFileQueName(bank.c_str(), strQue);
+        } catch (const CQORSException& e) {
+            Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+            continue;
+        }
+        SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, bank, strQue, lines,
+                                "SendTCBatTotalInfo--[%s]--ok");
+    }
+    Trace2(3, kSrc, __LINE__, "开始发送特参批量汇总对账给特参");
+    for (const auto& [no, que] : r.parts) {
+        std::vector<SDetail836Map> lines = NodeBatchLines(no, pWorkDate);
+        SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, no, que.c_str(), lines,
+                                "SendTCBatTotalInfo--[%s]--ok");
+    }
+}
