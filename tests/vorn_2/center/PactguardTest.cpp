@@ -230,6 +230,38 @@ TEST_F(Pactguard, DatabaseFailureInTheChecksLeavesTheRowsWaiting)
     }
 }
 
+TEST_F(Pactguard, AnAgreementIsNotRewrittenWithoutItsCopy)
+{
+    // The copy into DSF_DROPCLIENTPACT silently skips its row.
+    Sql("CREATE FUNCTION skip_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$;"
+        "CREATE TRIGGER skip_drop BEFORE INSERT ON DSF_DROPCLIENTPACT FOR EACH ROW EXECUTE FUNCTION skip_row()");
+    Detail("D08", "808", "10310000000002", "P08", "U08", "NEW08", "10");
+    Pact("P08", "1", "U08", "OLD08", "0");
+    App("U08", "10310000000002", "NEW08", "500");
+    BackgroundProcess p;
+    Start(p, "2");
+    const ProcResult r = p.wait(60);
+    EXPECT_EQ(1, r.exitCode) << r.err;
+    EXPECT_EQ("20||", Row("D08"));
+    EXPECT_EQ("1|A|U08|OLD08|旧户名|0.00|旧协议", PactRow("P08"));
+    EXPECT_EQ("1", Apps("U08"));
+}
+
+TEST_F(Pactguard, CommandLineAndMissingNettingTime)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"1", "2"}}) {
+        const ProcResult r = runProgramSameIpc("Pactguard", args, env);
+        EXPECT_EQ(255, r.exitCode);
+        EXPECT_NE(std::string::npos, r.out.find("命令格式：")) << r.out;
+    }
+    // "abc" is process 0, a checker of 808; without "220" it ends at once.
+    Sql("DELETE FROM SYSPARM WHERE CODE='220'");
+    const ProcResult r = runProgramSameIpc("Pactguard", {"abc"}, env, 60, centre->path());
+    EXPECT_EQ(1, r.exitCode) << r.err;
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Pactguard' AND LOGCODE='S001'"));
+    EXPECT_NE("", centre->logText("Pactguard[00]"));
+}
+
 // The fake clock's HH:MM:SS of each trace line holding `marker`, in seconds.
 std::vector<int> Stamps(const std::string& log, const std::string& marker)
 {
@@ -290,6 +322,23 @@ TEST_F(PactguardNetting, AFailedRunIsRetriedAMinuteLater)
     ASSERT_EQ(2u, starts.size()) << p.err();
     EXPECT_GE(starts[1] - starts[0], 60);
     EXPECT_TRUE(centre->get("QORBNK01FQ", 5).got);
+}
+
+TEST_F(PactguardNetting, TheWindowIsFiveMinutesFromTheNettingMinute)
+{
+    struct Case {
+        const char* start;
+        const char* stat;
+    };
+    for (const Case& c : {Case{"@2024-01-02 15:04:30 x10", "10"}, Case{"@2024-01-02 15:06:00 x10", ""}}) {
+        Sql("DELETE FROM DSF_BATNETSTATUS");
+        env["FAKETIME"] = c.start;
+        BackgroundProcess p;
+        Start(p, "1");
+        ASSERT_TRUE(waitFor([&] { return Count(p.err(), "----strSysTime=") >= 2; }, 60, 100)) << p.err();
+        p.stop(9);
+        EXPECT_EQ(c.stat, Stat()) << c.start;
+    }
 }
 
 } // namespace
