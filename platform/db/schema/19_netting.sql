@@ -103,12 +103,13 @@ CREATE TABLE IF NOT EXISTS NETSETRESCUE (
 -- that receives the money counts the row on its credit side, the paying bank
 -- on its debit side: RNODENO receives for credits, remittances and returns,
 -- SNODENO for the debits 002, 012 and 022. Running it twice gives the same
--- rows. Code "0" and an empty text on success.
+-- rows; the batch netting's rows of the session (transaction codes 8xx,
+-- dsf_bat_net) stay. Code "0" and an empty text on success.
 CREATE OR REPLACE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer,
                                                INOUT p_code varchar, INOUT p_text varchar)
 LANGUAGE plpgsql AS $$
 BEGIN
-    DELETE FROM BNETRESDET WHERE NETWRKDATE = p_date AND NETNO = p_netno;
+    DELETE FROM BNETRESDET WHERE NETWRKDATE = p_date AND NETNO = p_netno AND TRANSCODE NOT LIKE '8%';
 
     INSERT INTO BNETRESDET (NETWRKDATE, NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY)
     WITH settled (code, sender, receiver, money) AS (
@@ -153,12 +154,61 @@ BEGIN
 END;
 $$;
 
--- Batch netting of the collection-and-payment business: succeeds and
--- writes nothing yet.
+-- Batch netting of the collection-and-payment business of (date, netno):
+-- replaces its own rows of that netting (transaction codes 8xx in
+-- BNETRESDET, all of DSF_PARTBNETRESDET), so a re-run gives the same rows,
+-- with the sums of the successful items stamped with netno, per bank (or
+-- participant) and transaction code:
+--   bank details (DSF_BPAYDETAIL, STATUS and NETSTAT '00', BNETNO netno):
+--     808 a debit of RECVSAPBANK and a credit of SENDSAPBANK, 807 and 809
+--     the reverse;
+--   participant details (DSF_PARTBTRANS_LST, PROSTATE and NETSTATE '00',
+--     REVNETNO netno): credits of SNODENO in DSF_PARTBNETRESDET, debits of
+--     PAYERSETTBANK in BNETRESDET;
+--   settlements 863 (DSF_PARTSTRANS, REVNETNO netno): credits of
+--     PAYERSAPBANK in BNETRESDET.
+-- Two runs of one netting (Opsdesk's and Pactguard's) take turns: the
+-- second waits for the first one's commit, then replaces its rows.
+-- Answers code '0'; the caller's unit of work commits.
 CREATE OR REPLACE PROCEDURE dsf_bat_net(p_date varchar, p_netno integer,
                                         INOUT p_code varchar, INOUT p_text varchar)
 LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM pg_advisory_xact_lock(hashtext('dsf_bat_net:' || p_date), p_netno);
+    DELETE FROM BNETRESDET WHERE NETWRKDATE = p_date AND NETNO = p_netno AND TRANSCODE LIKE '8%';
+    DELETE FROM DSF_PARTBNETRESDET WHERE NETWRKDATE = p_date AND NETNO = p_netno;
+
+    INSERT INTO BNETRESDET (NETWRKDATE, NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY)
+    SELECT p_date, p_netno, bank, code, SUM(cn), SUM(cm), SUM(dn), SUM(dm)
+      FROM (SELECT CASE WHEN QORCODE = '808' THEN SENDSAPBANK ELSE RECVSAPBANK END AS bank,
+                   QORCODE AS code, 1 AS cn, MONEY AS cm, 0 AS dn, 0 AS dm
+              FROM DSF_BPAYDETAIL
+             WHERE WORKDATE = p_date AND STATUS = '00' AND NETSTAT = '00' AND BNETNO = p_netno
+               AND QORCODE IN ('807', '808', '809')
+            UNION ALL
+            SELECT CASE WHEN QORCODE = '808' THEN RECVSAPBANK ELSE SENDSAPBANK END,
+                   QORCODE, 0, 0, 1, MONEY
+              FROM DSF_BPAYDETAIL
+             WHERE WORKDATE = p_date AND STATUS = '00' AND NETSTAT = '00' AND BNETNO = p_netno
+               AND QORCODE IN ('807', '808', '809')
+            UNION ALL
+            SELECT PAYERSETTBANK, QORCODE, 0, 0, 1, MONEY
+              FROM DSF_PARTBTRANS_LST
+             WHERE WRKDATE = p_date AND PROSTATE = '00' AND NETSTATE = '00' AND REVNETNO = p_netno
+            UNION ALL
+            SELECT PAYERSAPBANK, '863', 1, MONEY, 0, 0
+              FROM DSF_PARTSTRANS
+             WHERE WRKDATE = p_date AND QORCODE = '863' AND REVNETNO = p_netno) AS legs
+     WHERE bank IS NOT NULL AND code IS NOT NULL
+     GROUP BY bank, code;
+
+    INSERT INTO DSF_PARTBNETRESDET (NETWRKDATE, NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY)
+    SELECT p_date, p_netno, SNODENO, QORCODE, COUNT(*), SUM(MONEY), 0, 0
+      FROM DSF_PARTBTRANS_LST
+     WHERE WRKDATE = p_date AND PROSTATE = '00' AND NETSTATE = '00' AND REVNETNO = p_netno
+       AND QORCODE IS NOT NULL
+     GROUP BY SNODENO, QORCODE;
+
     p_code := '0';
     p_text := '';
 END;

@@ -77,10 +77,6 @@ protected:
     // failed; P3 of the third bank, its one detail succeeded.
     static constexpr const char* kSeed =
         "CREATE TABLE NETCALLS (D VARCHAR(8), N INTEGER);"
-        "DROP PROCEDURE IF EXISTS dsf_bat_net;"
-        "CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code varchar, "
-        "INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN INSERT INTO NETCALLS VALUES (p_date, p_no); "
-        "p_code := '0000'; p_desc := 'ok'; END $$;"
         "GRANT ALL ON NETCALLS TO qors;"
         "INSERT INTO BNKTRANS (BNKNO, TRANSCODE, AVAILTAG) VALUES ('10210000000001', '863', '0') ON CONFLICT DO NOTHING;"
         "INSERT INTO DSF_BTRANS (PID, WORKDATE, SENDSAPBANK, QORCODE, DETAILCNT, TOTALMONEY, STATUS, NETSTAT) VALUES "
@@ -91,6 +87,7 @@ protected:
         "('S1', '20240102', '10210000000001', '807', 'B1', 1, 10, '01', '01', NULL, NULL),"
         "('S2', '20240102', '10210000000001', '808', 'B1', 2, 20, '13', '01', NULL, NULL),"
         "('S3', '20240102', '10210000000001', '809', 'B1', 3, 30, '00', '01', '0000', '成功');"
+        "UPDATE DSF_BPAYDETAIL SET RECVSAPBANK='10310000000002';"
         "INSERT INTO DSF_PARTBTRANS_CL (WRKDATE, SUBDATE, BATCHNO, SNODENO, QORCODE, PAYERSETTBANK, TOTALNUM, "
         "CURSIGN, TOTALAMT, PROSTATE, NETSTATE) VALUES "
         "('20240102', '20240102', 'P1', '20010000000001', '871', '10210000000001', 2, 'CNY', 30, '20', '01'),"
@@ -99,7 +96,17 @@ protected:
         "PROSTATE, NETSTATE, ERRCODE, ERRDESC) VALUES "
         "('20240102', '20240102', 'L1', '20010000000001', '871', 'P1', 1, 10, '01', '01', NULL, NULL),"
         "('20240102', '20240102', 'L2', '20010000000001', '871', 'P1', 2, 20, '11', '01', '1101', '账户不符'),"
-        "('20240102', '20240102', 'L3', '10410000000003', '871', 'P3', 1, 5, '00', '01', '0000', NULL);";
+        "('20240102', '20240102', 'L3', '10410000000003', '871', 'P3', 1, 5, '00', '01', '0000', NULL);"
+        "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10210000000001' WHERE BATCHNO='P1';"
+        "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10410000000003' WHERE BATCHNO='P3';";
+    // The netting procedure replaced by one that records its calls.
+    void RecordNetCalls()
+    {
+        Sql("DROP PROCEDURE IF EXISTS dsf_bat_net;"
+            "CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code varchar, "
+            "INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN INSERT INTO NETCALLS VALUES (p_date, p_no); "
+            "p_code := '0000'; p_desc := 'ok'; END $$");
+    }
 
     std::unique_ptr<CentreWork> centre;
     std::unique_ptr<vorn2::MQAgent> agent;
@@ -115,6 +122,7 @@ std::string Line(int no, const char* code, const std::string& remark)
 
 TEST_F(BatFTNetTest, NetsReportsAndSettlesADate)
 {
+    RecordNetCalls();
     EXPECT_EQ(Run(), "");
     EXPECT_EQ(State(), "10");
     // Detail states: the default outcomes, the netted stamped with 5.
@@ -179,6 +187,7 @@ TEST_F(BatFTNetTest, NetsReportsAndSettlesADate)
 
 TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
 {
+    RecordNetCalls();
     centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
     centre->mqadmin({"define", CentreWork::kQmgr, "QORBNK01FQ", "--maxdepth", "0"});
     EXPECT_EQ(Run(), "");
@@ -257,6 +266,35 @@ TEST_F(BatFTNetTest, OverlappingRunsReportEachBatchOnce)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
 }
 
+TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
+{
+    const char* sums = "SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM %s "
+                       "WHERE NETWRKDATE='20240102' AND NETNO=5 ORDER BY BNKCODE, TRANSCODE";
+    char q1[512], q2[512];
+    snprintf(q1, sizeof q1, sums, "BNETRESDET");
+    snprintf(q2, sizeof q2, sums, "DSF_PARTBNETRESDET");
+    // A row of another netting and a first-tree row of the same netting stay.
+    Sql("INSERT INTO BNETRESDET VALUES ('20240102', 4, '10210000000001', '807', 9, 9, 9, 9),"
+        "('20240102', 5, '10210000000001', '001', 1, 1, 1, 1)");
+    const std::string bank =
+        "10210000000001|001|1|1.00|1|1.00\n"
+        "10210000000001|807|0|0.00|1|10.00\n"
+        "10210000000001|809|0|0.00|1|30.00\n"
+        "10210000000001|863|1|20.00|0|0.00\n"
+        "10210000000001|871|0|0.00|1|10.00\n"
+        "10310000000002|807|1|10.00|0|0.00\n"
+        "10310000000002|809|1|30.00|0|0.00\n"
+        "10410000000003|871|0|0.00|1|5.00";
+    const std::string part = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Run(), "");
+        EXPECT_EQ(State(), "10");
+        EXPECT_EQ(Sql(q1), bank) << run;
+        EXPECT_EQ(Sql(q2), part) << run;
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM BNETRESDET WHERE NETNO=4"), "1");
+}
+
 TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
 {
     struct FailCase {
@@ -271,7 +309,7 @@ TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
         {"participant without default custodian bank", "DELETE FROM DSF_PARTSETTACCT", "", ""},
         {"unknown sender", "UPDATE DSF_PARTBTRANS_CL SET SNODENO='X1' WHERE BATCHNO='P1';"
                            "UPDATE DSF_PARTBTRANS_LST SET SNODENO='X1' WHERE BATCHNO='P1'", "", ""},
-        {"failing procedure", "CREATE OR REPLACE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code "
+        {"failing procedure", "DROP PROCEDURE IF EXISTS dsf_bat_net; CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code "
                               "varchar, INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'x'; END $$",
          "2999", "2999 日期[20240102]的批量业务轧差失败[-1]"},
     };

@@ -1,0 +1,301 @@
+// Opsdesk: the manual-operations program. It polls the operator command
+// table DSF_HANDWORK and executes each pending row in SEQNO order: an
+// executed command's row is deleted, a refused or failed one is set "20"
+// with a system-log row; no command ends the program. It ends after the
+// eleventh consecutive failed poll (status -1).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "CorpChg.h"
+#include "DSF_HANDWORK.h"
+#include "FeeItems.h"
+#include "ProcUtil.h"
+#include "SyslogWriter.h"
+#include "SystemParameters.h"
+#include "Totals.h"
+#include "vorn2/BatFTNet.h"
+#include "vorn2/MQAgent.h"
+#include "vorn2/StrUtil.h"
+#include "vorn2/SysRefDataSvr.h"
+#include "vorn2/Trace.h"
+#include "vorn2/apppub.h"
+#include "zub.h"
+
+using vorn2::Trace2;
+
+namespace {
+
+const char* const kSrc = "Opsdesk";
+vorn2::CBatFTNet* g_BatNet = nullptr;
+CString g_strLogDate;
+
+zub::db::Connection* Db()
+{
+    return zub::GlobalData::dbConn("", "", "");
+}
+
+void WriteSyslog(const CString& strCode, const CString& strNote)
+{
+    Syslog::write(g_strLogDate, "Opsdesk", strCode, strNote, "9", "0");
+}
+
+// The fields of one command's parameter, cut at fixed places and trimmed.
+CString FieldOf(const CString& strParam, int nFrom, int nLen)
+{
+    CString s = strParam.GetLength() > nFrom ? strParam.Mid(nFrom, nLen) : CString();
+    s.Trim();
+    return s;
+}
+
+bool IsDate(const CString& strDate)
+{
+    return strDate.GetLength() == 8 && vorn2::IsDateString(strDate, 0);
+}
+
+// An operation not provided in this build: the command fails (row "20"
+// with its system-log row) instead of counting as executed.
+[[noreturn]] void NotProvided(const CString& strCmd)
+{
+    vorn2::ThrowQORSException("2999", "命令[%s]的处理尚未提供", (const char*)strCmd);
+}
+
+} // namespace
+
+// 0: the command's checks passed and its operation ran; -1: refused.
+int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
+{
+    Trace2(3, kSrc, __LINE__, "-----手工处理指令: cmd=[%s], param=[%s]", (const char*)strCmdCode,
+           (const char*)strParam);
+    const CString strWorkDate = ::getWorkDate().c_str();
+    auto refuse = [](const char* text) {
+        Trace2(1, kSrc, __LINE__, "%s", text);
+        return -1;
+    };
+    const int nLen = strParam.GetLength();
+    const CString strDate = FieldOf(strParam, 0, 8);
+    const CString strBank22 = FieldOf(strParam, 8, 14);
+    const CString strBank14 = FieldOf(strParam, 0, 14);
+    char* pWork = const_cast<char*>(static_cast<const char*>(strWorkDate));
+
+    if (strCmdCode == "101" || strCmdCode == "106") {
+        Trace2(1, kSrc, __LINE__, "-------汇总对账日终(手工)触发");
+        if (nLen != 23 || !IsDate(strDate) || strBank22.GetLength() < 12)
+            return refuse("汇总对账日终(手工)触发参数有误");
+        const CString strKind = FieldOf(strParam, 22, 1);
+        char* d = const_cast<char*>(static_cast<const char*>(strDate));
+        char* b = const_cast<char*>(static_cast<const char*>(strBank22));
+        if (strKind != "C")
+            SendBatTotalInfo(myMqAgent, d, b);
+        if (strKind != "B")
+            NotProvided(strCmdCode + "/833");
+    } else if (strCmdCode == "102") {
+        Trace2(1, kSrc, __LINE__, "-------批量业务轧差手工发起(日终再触发)");
+        CString strNetDate = strParam;
+        strNetDate.Trim();
+        if (!IsDate(strNetDate))
+            return refuse("批量业务轧差手工发起(日终再触发)参数有误");
+        const int nNetNo = static_cast<int>(strtol(vorn2::GetLastNetNo(), nullptr, 10));
+        g_BatNet->SetWorkDateNetNo(strNetDate, nNetNo);
+        g_BatNet->DoSelfWork();
+        // A run that ended "20" failed as a whole.
+        CString strStat;
+        vorn2::GetBatNetStat(strNetDate, strStat);
+        if (strStat != "10")
+            vorn2::ThrowQORSException("2999", "日期[%s]的批量业务轧差未成功,状态[%s]", (const char*)strNetDate,
+                                      (const char*)strStat);
+    } else if (strCmdCode == "103") {
+        Trace2(1, kSrc, __LINE__, "-------企业费项变更通知下发");
+        if (nLen != 22 || !IsDate(strDate) || strBank22.GetLength() < 12)
+            return refuse("企业费项变更通知下发参数有误");
+        SendCorpChgInfo(myMqAgent, const_cast<char*>(static_cast<const char*>(strDate)),
+                        const_cast<char*>(static_cast<const char*>(strBank22)));
+    } else if (strCmdCode == "104") {
+        Trace2(1, kSrc, __LINE__, "-------所有费项信息手工下发");
+        if (nLen != 14 || strBank14.GetLength() < 12)
+            return refuse("所有费项信息手工下发参数有误");
+        SendAllFeeItems(myMqAgent, pWork, const_cast<char*>(static_cast<const char*>(strBank14)));
+    } else if (strCmdCode == "105") {
+        Trace2(1, kSrc, __LINE__, "-------委托付款申请回执日终触发");
+        if (nLen != 8)
+            return refuse("委托付款申请回执日终触发参数有误");
+        if (!IsDate(strDate))
+            return refuse("829回执日终触发参数有误");
+    } else if (strCmdCode == "107") {
+        Trace2(1, kSrc, __LINE__, "-------代收企业费项全量下发");
+        if (nLen != 14)
+            return refuse("代收企业费项全量下发参数有误");
+        if (strBank14.GetLength() < 12)
+            return refuse("所有代收企业费项手工下发参数有误");
+        SendAllCorpFeeItems(myMqAgent, pWork, const_cast<char*>(static_cast<const char*>(strBank14)));
+    } else if (strCmdCode == "108") {
+        Trace2(1, kSrc, __LINE__, "-------中心公钥证书手工下发");
+        if (nLen != 14 || strBank14.GetLength() < 12)
+            return refuse("中心公钥证书手工下发参数有误");
+    } else if (strCmdCode == "109") {
+        Trace2(1, kSrc, __LINE__, "-------转汇接收权限行号手工下发");
+        if (nLen != 14 || strBank14.GetLength() < 12)
+            return refuse("转汇接收权限行号手工下发参数有误");
+    } else if (strCmdCode == "110" || strCmdCode == "116") {
+        Trace2(1, kSrc, __LINE__, "-------特参汇总对账日终(手工)触发");
+        if (nLen != 23 || !IsDate(strDate) || strBank22.GetLength() < 12)
+            return refuse("特参汇总对账日终(手工)触发参数有误");
+        NotProvided(strCmdCode);
+    } else if (strCmdCode == "120" || strCmdCode == "126") {
+        Trace2(1, kSrc, __LINE__, "-------资金托管行业务汇总对账日终(手工)触发");
+        if (nLen < 22 || !IsDate(strDate) || strBank22.GetLength() < 12)
+            return refuse("资金托管行业务汇总对账日终(手工)触发参数有误");
+        NotProvided(strCmdCode);
+    } else {
+        return refuse("-----手工处理未知命令类型");
+    }
+    Trace2(1, kSrc, __LINE__, "-----手工处理命令完成");
+    return 0;
+}
+
+namespace {
+
+// A command that failed as a whole: its work rolled back, its row "20",
+// the system-log row with the code and text, committed.
+void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const CString& strCode, const CString& strText)
+{
+    Db()->rollback();
+    mq.RollBack();
+    const CString strNote = vorn2::FormatStr("Opsdesk,Exception[%s][%s]", (const char*)strCode, (const char*)strText);
+    Trace2(1, kSrc, __LINE__, "%s", (const char*)strNote);
+    row.m_STATUS = "20";
+    const int nRet = row.updateByPK();
+    if (nRet != 0)
+        Trace2(1, kSrc, __LINE__, "pHandWork->update状态[20-已失败]出错，返回码[%d]", nRet);
+    WriteSyslog(strCode, strNote);
+    Db()->commit();
+}
+
+// One row: executed (deleted), refused ("20") or failed ("20" with its
+// system-log row).
+void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
+{
+    try {
+        const int nRet = DoHandWork(&mq, row.m_CMDCODE.val().c_str(), row.m_CMDPARAM.val().c_str());
+        if (nRet == 0) {
+            Db()->commit();
+            mq.Commit();
+            const int nDel = row.deleteByPK();
+            if (nDel != 0)
+                vorn2::ThrowQORSException("1601", "pHandWork->deleteByPK出错，返回码[%d]", nDel);
+            Db()->commit();
+        } else {
+            Trace2(1, kSrc, __LINE__, "进行手工处理出错seqno=[%lld]", static_cast<long long>(row.m_SEQNO.val()));
+            Db()->rollback();
+            mq.RollBack();
+            row.m_STATUS = "20";
+            const int nUpd = row.updateByPK();
+            if (nUpd != 0)
+                vorn2::ThrowQORSException("1601", "pHandWork->update状态[20-已失败]出错，返回码[%d]", nUpd);
+            Db()->commit();
+        }
+    } catch (const CQORSException& e) {
+        FailRow(mq, row, e.GetErrCode(), e.GetErrInfo());
+    } catch (const std::exception& e) {
+        FailRow(mq, row, "9000", vorn2::FormatStr("捕捉到未知异常[%s]", e.what()));
+    } catch (...) {
+        FailRow(mq, row, "9000", "捕捉到未知异常");
+    }
+    vorn2::TraceCommit();
+    Db()->commit();
+    mq.Commit();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (CheckProcNum(argv[0]) != 1) {
+        printf("已经启动了进程[%s]", argv[0]);
+        return 0;
+    }
+    vorn2::SysRefDataSvr srd(false, 0);
+    vorn2::g_CTrace = new vorn2::CTrace("Opsdesk", srd.GetLogLevel());
+    signal(SIGINT, SIG_IGN);
+    signal(SIGQUIT, SIG_IGN);
+
+    CString strMgr;
+    srd.GetMQManager(strMgr);
+    vorn2::MQAgent myMqAgent;
+    if (myMqAgent.Init(strMgr) != 0) {
+        Trace2(1, kSrc, __LINE__, "连接MQ管理器[%s]出错[%s]", (const char*)strMgr,
+               (const char*)myMqAgent.GetErrorText());
+        return -1;
+    }
+    g_BatNet = new vorn2::CBatFTNet(&myMqAgent);
+
+    CString strUrl, strUser, strPass, strName;
+    srd.GetDBUrl(strUrl);
+    srd.GetUserId(strUser);
+    srd.GetPassWD(strPass);
+    srd.GetDBname(strName);
+    zub::db::Connection* conn = nullptr;
+    try {
+        conn = zub::GlobalData::dbConn(static_cast<const char*>(strUrl), static_cast<const char*>(strUser),
+                                       static_cast<const char*>(strPass));
+    } catch (...) {
+        conn = nullptr;
+    }
+    if (conn == nullptr) {
+        Trace2(1, kSrc, __LINE__, "数据库连接失败");
+        return 0;
+    }
+    Trace2(1, kSrc, __LINE__, "数据库连接成功");
+    Trace2(3, kSrc, __LINE__, "开始处理手工处理指令记录...");
+
+    CDSF_HANDWORK handWork;
+    try {
+        g_strLogDate = ::getWorkDate().c_str();
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk,Exception[%s][%s]", (const char*)e.GetErrCode(),
+               (const char*)e.GetErrInfo());
+        return 0;
+    }
+
+    // Failed polls in a row; a good poll starts the count again.
+    int nErrCnt = 0;
+    for (;;) {
+        const int nRet = handWork.startQuery(" STATUS='00' order by seqno asc");
+        if (nRet != 0 && nRet != 1) {
+            Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错，错误代码[%d]", nRet);
+            Db()->rollback();
+            ++nErrCnt;
+            if (nErrCnt == 1) {
+                WriteSyslog("1601", "读取手工处理指令表出错");
+                Db()->commit();
+                sleep(2);
+            }
+            if (nErrCnt > 10) {
+                Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!");
+                WriteSyslog("1601", "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!");
+                Db()->commit();
+                return -1;
+            }
+        } else if (nRet == 1) {
+            nErrCnt = 0;
+            printf("Opsdesk:查询记录为空..");
+            fflush(stdout);
+            handWork.endQuery();
+            sleep(5);
+        } else {
+            nErrCnt = 0;
+            do {
+                HandleRow(myMqAgent, handWork);
+            } while (handWork.fetchNext());
+        }
+        handWork.endQuery();
+        vorn2::TraceCommit();
+        Db()->commit();
+        myMqAgent.Commit();
+        sleep(5);
+    }
+}
