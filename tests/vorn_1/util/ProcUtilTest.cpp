@@ -24,7 +24,7 @@ std::string sleeper(const WorkDir& work, const std::string& name)
     return path;
 }
 
-TEST(ProcUtil, CountsTheProcessesWhoseListingHoldsTheName)
+TEST(ProcUtil, CountsTheProcessesRunningUnderTheName)
 {
     WorkDir work;
     ASSERT_EQ(0, chdir(work.path().c_str()));
@@ -32,10 +32,23 @@ TEST(ProcUtil, CountsTheProcessesWhoseListingHoldsTheName)
     std::string name = prog;
     EXPECT_EQ(0, CheckProcNum(name.data()));
     BackgroundProcess a, b;
+    // A started process counts once it runs the program (after its exec).
+    const auto CountBecomes = [&](int n) {
+        return vorn::test::waitFor([&] { return CheckProcNum(name.data()) == n; }, 10);
+    };
     a.start(prog, {"30"});
-    EXPECT_EQ(1, CheckProcNum(name.data()));
+    EXPECT_TRUE(CountBecomes(1));
     b.start(prog, {"30"});
+    EXPECT_TRUE(CountBecomes(2));
+    // A program that only names it, or whose name only begins with it, is
+    // not it.
+    const std::string longer = sleeper(work, "OutflowX");
+    BackgroundProcess viewer, other;
+    viewer.start("/usr/bin/tail", {"-f", prog});
+    other.start(longer, {"30"});
+    ASSERT_TRUE(vorn::test::waitFor([&] { return CheckProcNum(const_cast<char*>(longer.c_str())) == 1; }, 10));
     EXPECT_EQ(2, CheckProcNum(name.data()));
+    EXPECT_EQ(2, CheckProcNum(static_cast<const char*>(name.c_str())));
     // A name is one word: a quote in it changes nothing but the match.
     std::string quoted = prog + "'; touch hacked; '";
     EXPECT_EQ(0, CheckProcNum(quoted.data()));

@@ -2,17 +2,15 @@
 // once at start, and the start of an outside program without waiting for it.
 #pragma once
 
-// The number of processes of the calling process's user whose full-format
-// listing line ("ps -f -u USER") contains pName, not counting grep's own
-// lines; the caller goes on only when it is exactly 1 (itself). The name
-// reaches the shell as one quoted word, so no character of it changes the
-// command; the listing goes to a scratch file of this call's own in the
-// current directory ("temp.log.XXXXXX"), removed afterwards. The user is
-// USER, or the process's own user name when USER is unset. -1 when the
-// listing cannot be written or read (every start is then refused), or for
-// a name of more than 900 bytes.
+// The number of processes of the calling process's user whose program name
+// (argv[0], read from /proc) is exactly pName; the caller goes on only when
+// it is exactly 1 (itself), so callers pass their own argv[0]. An editor, a
+// `tail` or a `grep` naming the program, or a program whose name only begins
+// with pName, is not counted; no shell, USER or scratch file is involved.
+// -1 when /proc cannot be read (every start is then refused), or for a name
+// of more than 900 bytes.
 int CheckProcNum(char* pName);
-// The same over every user's processes ("ps -ef").
+// The same over every user's processes.
 int CheckProcNum(const char* pName);
 
 // Starts szProgName, searched through PATH, with the argument vector szAg0

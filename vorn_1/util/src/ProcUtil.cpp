@@ -1,68 +1,50 @@
 #include "ProcUtil.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Trace.h"
 
 namespace {
 
-// A shell word holding exactly `text`.
-std::string shellQuote(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-std::string userName()
-{
-    const char* user = std::getenv("USER");
-    if (user != nullptr && *user != '\0')
-        return user;
-    const struct passwd* pw = getpwuid(getuid());
-    return pw != nullptr ? pw->pw_name : std::to_string(getuid());
-}
-
-int countListing(const char* pName, const std::string& listing)
+// The number of running processes whose program name (argv[0], read from
+// /proc) is exactly pName; with bOwnUser only the processes of this
+// process's user. The exact name, not a text search over a process listing:
+// an editor, a `tail` or a `grep` naming the program, or a longer name with
+// the same prefix, is not the program, and no shell, USER or scratch file
+// is needed. -1 when /proc cannot be read, or for a name of more than 900
+// bytes.
+int countRunning(const char* pName, bool bOwnUser)
 {
     if (pName == nullptr || std::strlen(pName) > 900)
         return -1;
-    char scratch[] = "temp.log.XXXXXX";
-    const int fd = mkstemp(scratch);
-    if (fd < 0)
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
         return -1;
-    close(fd);
-    const std::string cmd =
-        listing + " | grep -- " + shellQuote(pName) + " >" + shellQuote(scratch);
-    if (std::system(cmd.c_str()) == -1) {
-        unlink(scratch);
-        return -1;
-    }
-    FILE* fp = std::fopen(scratch, "r");
-    if (fp == nullptr) {
-        unlink(scratch);
-        return -1;
-    }
+    const uid_t me = getuid();
     int count = 0;
-    char line[1024];
-    while (std::fgets(line, 1023, fp) != nullptr) {
-        if (std::strstr(line, pName) != nullptr && std::strstr(line, "grep") == nullptr)
+    while (const struct dirent* e = readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
+            continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        struct stat st;
+        if (bOwnUser && (stat(dir.c_str(), &st) != 0 || st.st_uid != me))
+            continue;
+        std::ifstream cmdline(dir + "/cmdline", std::ios::binary);
+        std::string argv0;
+        if (std::getline(cmdline, argv0, '\0') && argv0 == pName)
             ++count;
     }
-    std::fclose(fp);
-    unlink(scratch);
+    closedir(proc);
     return count;
 }
 
@@ -106,12 +88,12 @@ int startProgram(const char* szProgName, const char* szAg0, const char* szAgr1, 
 
 int CheckProcNum(char* pName)
 {
-    return countListing(pName, "ps -f -u " + shellQuote(userName()));
+    return countRunning(pName, true);
 }
 
 int CheckProcNum(const char* pName)
 {
-    return countListing(pName, "ps -ef");
+    return countRunning(pName, false);
 }
 
 int qorsexec(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
