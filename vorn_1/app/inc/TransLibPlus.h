@@ -106,8 +106,11 @@ public:
     void FTChkAccptBnkNoReturnMacIdx(CString& strBankCode, int& nMacType, int& Mainindex,
                                      int& Backupindex, CString& strPubKey, int CheckLoginState);
     void FTChkAccptBnkNo(CString& strBankCode, int CheckLoginState);
+#ifndef QOR_SIMU
+    // Special participants (DSF_PARTINFO); the simulator has none.
     void TCChkInitBnkNo(const CString& strBankCode, int CheckLoginState);
     void TCChkAccptBnkNo(const CString& strBankCode, int CheckLoginState);
+#endif
     void ChkSrcBnkNo(const CString& strBankCode, const CString& strSrcBnkNo);
     void ChkDstBnkNo(const CString& strBankCode, const CString& strDstBnkNo);
     void ChkInitPriv(CString& strBnkCode, CString& strQORCode) const;
@@ -123,10 +126,14 @@ public:
     void ParseMsg(CBaseQOR*& pMsgIn, int msgtype, const char* qormsg);
     void SendMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
     void SendFTMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+#ifndef QOR_SIMU
     void SendTCMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+#endif
     void SendHugeMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
     void SendFTHugeMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+#ifndef QOR_SIMU
     void SendTCHugeMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
+#endif
     void SingleSendMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
     void SingleFTSendMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
     void ForwdMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
@@ -170,7 +177,11 @@ public:
     const CString& GetSrcSeqNo() const { return strSrcSeqNo; }
 
 private:
+#ifdef QOR_SIMU
+    enum SendWay { WAY_BANK, WAY_FT, WAY_HUGE, WAY_FTHUGE, WAY_SINGLE };
+#else
     enum SendWay { WAY_BANK, WAY_FT, WAY_TC, WAY_HUGE, WAY_FTHUGE, WAY_TCHUGE, WAY_SINGLE };
+#endif
     enum CheckSide { SIDE_INIT, SIDE_ACCPT };
 
     void InitWorkDate();
@@ -188,7 +199,9 @@ private:
     void ChkBankReturnMacIdx(CheckSide side, bool bFreeTrade, CString& strBankCode, int& nMacType,
                              int& Mainindex, int& Backupindex, CString& strPubKey,
                              int CheckLoginState);
+#ifndef QOR_SIMU
     void ChkPartInfo(const CString& strBankCode, int CheckLoginState);
+#endif
     void ChkPriv(CheckSide side, CString& strBnkCode, CString& strQORCode) const;
     // Receipt 009 or 099.
     void SendBusiReceipt(const char* szType, const CString& strErrCode, const CString& strErrDesc,

@@ -191,6 +191,7 @@ void CTransLibPlus::FTChkAccptBnkNo(CString& strBankCode, int CheckLoginState)
     FTChkAccptBnkNoReturnMacIdx(strBankCode, nMacType, nMain, nBackup, strKey, CheckLoginState);
 }
 
+#ifndef QOR_SIMU
 void CTransLibPlus::ChkPartInfo(const CString& strBankCode, int CheckLoginState)
 {
     CDSF_PARTINFO part;
@@ -215,6 +216,7 @@ void CTransLibPlus::TCChkAccptBnkNo(const CString& strBankCode, int CheckLoginSt
 {
     ChkPartInfo(strBankCode, CheckLoginState);
 }
+#endif
 
 void CTransLibPlus::ChkSrcBnkNo(const CString& strBankCode, const CString& strSrcBnkNo)
 {

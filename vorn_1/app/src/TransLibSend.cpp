@@ -36,10 +36,12 @@ CString BankFileQueue(const CBNKINFO& row)
     return CString(row.m_FILEQUENQME.asString().c_str());
 }
 
+#ifndef QOR_SIMU
 CString PartFileQueue(const CDSF_PARTINFO& row)
 {
     return CString(row.m_RTRANSFILEQUENAME.asString().c_str());
 }
+#endif
 
 #ifdef QOR_SIMU
 // The simulator tree's free-trade-zone file queue: FTBNKMQINFO.FILEQUENAME.
@@ -126,12 +128,14 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
+#ifndef QOR_SIMU
         case WAY_TC: {
             CCommuNode node;
             node.InitTC(strDst);
             node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
+#endif
 #ifdef QOR_SIMU
         case WAY_FTHUGE: {
             // The simulator tree takes the file queue from FTBNKMQINFO.
@@ -157,6 +161,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
+#ifndef QOR_SIMU
         case WAY_TCHUGE: {
             CDSF_PARTINFO part;
             part.m_PARTNO = static_cast<const char*>(strDst);
@@ -166,6 +171,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             node.SendMsgOver(pMsg, pMQAgent);
             break;
         }
+#endif
         case WAY_SINGLE: {
             CBNKINFO bank;
             bank.m_BNKNO = static_cast<const char*>(strDst);
@@ -194,7 +200,11 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
         }
         }
     } catch (const CQORSException& e) {
+#ifdef QOR_SIMU
+        if (way == WAY_FT)
+#else
         if (way == WAY_FT || way == WAY_TC)
+#endif
             Trace2(0, __FILE__, __LINE__, "errmsg = [%s],logflag = [%d]",
                    static_cast<const char*>(e.GetErrInfo()), flag);
         if (flag == 0)
@@ -217,10 +227,12 @@ void CTransLibPlus::SendFTMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
     SendOne(pMsg, flag, pMQAgent, WAY_FT);
 }
 
+#ifndef QOR_SIMU
 void CTransLibPlus::SendTCMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
 {
     SendOne(pMsg, flag, pMQAgent, WAY_TC);
 }
+#endif
 
 void CTransLibPlus::SendHugeMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
 {
@@ -232,10 +244,12 @@ void CTransLibPlus::SendFTHugeMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
     SendOne(pMsg, flag, pMQAgent, WAY_FTHUGE);
 }
 
+#ifndef QOR_SIMU
 void CTransLibPlus::SendTCHugeMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
 {
     SendOne(pMsg, flag, pMQAgent, WAY_TCHUGE);
 }
+#endif
 
 void CTransLibPlus::SingleSendMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
 {
