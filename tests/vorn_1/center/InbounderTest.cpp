@@ -477,7 +477,9 @@ std::vector<std::string> ReadmeSteps(const std::string& first, const std::string
 // (on this build's programs), which starts Inbounder; the README's own "Try
 // it" lines then put a credit transfer with mqadmin, and it is received,
 // recorded and answered; killed, the receiver is started again by Warden;
-// every log the README's program table names is there; and the stop leaves
+// the clearing day run by hand sends its notices, netting result and
+// totals, and an operator command its list; every log the README's program
+// table names is there; and the stop leaves
 // no program of the centre running.
 TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 {
@@ -561,6 +563,31 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     EXPECT_TRUE(Has(after.out, PidNow() + "\n./Inbounder QORRECVQ 1\n")) << after.out;
     EXPECT_TRUE(Has(after.out, "Process[Inbounder QORRECVQ 1] ended, start again in [1]s")) << after.out;
     EXPECT_TRUE(Has(after.out, "Process[Inbounder QORRECVQ 1] is invalid, start it...")) << after.out;
+
+    // The clearing day by hand: the session switch, session 1's netting
+    // result, an operator command to Opsdesk and the day switch; each get
+    // waits for its message. Beside the communication checks, the bank gets
+    // exactly these messages in this order.
+    const std::vector<std::string> day =
+        ReadmeSteps("    # the switch to session 2 by hand (task 908): session 1 is netted and", "", work);
+    ASSERT_GE(day.size(), 10u);
+    const std::string dayScript = "set -e\n" + steps.front() + "\n" + Join(day.begin(), day.end()).substr(7);
+    const ProcResult byHand = runProgramSameIpc("bash", {"-c", dayScript}, env, 400);
+    ASSERT_EQ(0, byHand.exitCode) << dayScript << byHand.err;
+    std::vector<std::string> types;
+    for (size_t at = byHand.out.find("{1:"); at != std::string::npos; at = byHand.out.find("{1:", at + 1))
+        if (byHand.out.compare(at + 11, 3, "751") != 0)
+            types.push_back(byHand.out.substr(at + 11, 3));
+    EXPECT_EQ((std::vector<std::string>{"704", "706", "824", "418", "702", "418", "704", "713", "513"}), types)
+        << byHand.out;
+    // The 704 opens session 2; the 702 switches 20240102 to 20240103, which
+    // the parameters show.
+    EXPECT_TRUE(Has(byHand.out, ":PWD:20240101:WD0:20240102:CCH:2:PCH:1}")) << byHand.out;
+    EXPECT_TRUE(Has(byHand.out, ":PWD:20240102:WD0:20240103:")) << byHand.out;
+    EXPECT_TRUE(Has(byHand.out, " 010  | 20240103")) << byHand.out;
+    // Every task done is deleted.
+    const std::string waiting = ". " + work + "/env.sh; psql -X -At -c 'SELECT COUNT(*) FROM WAITSINFO'";
+    EXPECT_TRUE(waitFor([&] { return runProgramSameIpc("bash", {"-c", waiting}, env).out == "0\n"; }, 30));
 
     // Every log path of the README's program table matches a file.
     std::string logs;
