@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../app/BatNetSeed.h"
+#include "TagField.h"
 #include "vorn_test/CentreFixture.h"
 
 using namespace vorn::test;
@@ -79,16 +80,7 @@ protected:
     std::string program_ = "Opsdesk";
 };
 
-// The value of a tag in a tag text (":TAG:value:"), "" when absent.
-std::string Field(const std::string& text, const char* tag)
-{
-    const std::string marker = std::string(":") + tag + ":";
-    const size_t p = text.find(marker);
-    if (p == std::string::npos)
-        return "";
-    const size_t b = p + marker.size();
-    return text.substr(b, text.find(':', b) - b);
-}
+using opsdesk_test::Field;
 
 TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
 {
