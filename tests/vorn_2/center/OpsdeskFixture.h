@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Exception.h"
+#include "TagField.h"
 #include "vorn2/MQAgent.h"
 #include "vorn2/SysRefDataSvr.h"
 #include "vorn_test/CentreFixture.h"
@@ -73,15 +74,5 @@ protected:
     std::unique_ptr<vorn2::MQAgent> agent;
 };
 
-// The value of a tag in a tag text (":TAG:value:"), "" when absent.
-inline std::string Field(const std::string& text, const char* tag)
-{
-    const std::string marker = std::string(":") + tag + ":";
-    const size_t p = text.find(marker);
-    if (p == std::string::npos)
-        return "";
-    const size_t b = p + marker.size();
-    return text.substr(b, text.find(':', b) - b);
-}
 
 } // namespace opsdesk_test

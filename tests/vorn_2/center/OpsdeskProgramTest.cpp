@@ -1,12 +1,22 @@
 // Opsdesk as a process on a seeded centre with key 13 loaded by Primer: a
 // table of commands (executed rows deleted, refused ones "20", what each
 // sent), a poison command followed by a good one (both settled, Opsdesk
-// still running), a second Opsdesk refused.
+// still running), a second Opsdesk refused; a 102 on a date of bank and
+// participant batches (states, figures, receipts, settlement, the netting
+// sums) and the 106, 116 and 126 carrying those sums; the 102's failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "../app/BatNetSeed.h"
+#include "TagField.h"
 #include "vorn_test/CentreFixture.h"
 
 using namespace vorn::test;
@@ -42,10 +52,35 @@ protected:
     {
         return Sql("SELECT COUNT(*) FROM DSF_HANDWORK WHERE STATUS='00'") == "0";
     }
+    // Commands run by a fresh Opsdesk until settled; the process stopped,
+    // its trace returned.
+    std::string RunCommands(const std::vector<std::pair<const char*, std::string>>& cmds)
+    {
+        for (const auto& [code, param] : cmds)
+            AddCommand(++seq_, code, param);
+        BackgroundProcess opsdesk;
+        opsdesk.start(program_, {}, env_, centre.path(), false);
+        const bool settled = waitFor([&] { return Settled(); }, 60);
+        const std::string trace = opsdesk.out() + opsdesk.err();
+        opsdesk.stop(9);
+        EXPECT_TRUE(settled) << trace;
+        return trace;
+    }
+    std::string Status(int seq) { return Sql("SELECT STATUS FROM DSF_HANDWORK WHERE SEQNO=" + std::to_string(seq)); }
+    std::string NetState() { return Sql("SELECT BATNETSTATUS FROM DSF_BATNETSTATUS WHERE WORKDATE='20240102'"); }
+    // The last SYSLOG row Opsdesk wrote: "code|text".
+    std::string LastSyslog()
+    {
+        return Sql("SELECT LOGCODE||'|'||LOGNOTE FROM SYSLOG WHERE PRONAME='Opsdesk' ORDER BY RECDTIME DESC LIMIT 1");
+    }
 
     CentreWork centre;
     Env env_;
+    int seq_ = 100;
+    std::string program_ = "Opsdesk";
 };
+
+using opsdesk_test::Field;
 
 TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
 {
@@ -101,6 +136,210 @@ TEST_F(OpsdeskProgram, CommandsPoisonAndSecondInstance)
     EXPECT_EQ(Sql("SELECT LOGCODE FROM SYSLOG WHERE PRONAME='Opsdesk' ORDER BY LOGCODE"), "1601");
     EXPECT_TRUE(opsdesk.running());
     opsdesk.stop(9);
+}
+
+// A receipt's body with its 72-byte detail lines (after ":DF2:") in
+// detail-number order: the lines come in no fixed order.
+std::string SortedBody(const std::string& body)
+{
+    const size_t from = body.find(":DF2:");
+    if (from == std::string::npos || body.empty() || body.back() != '}')
+        return body;
+    const size_t b = from + 5;
+    const std::string lines = body.substr(b, body.size() - 1 - b);
+    if (lines.size() % 72 != 0)
+        return body;
+    std::vector<std::string> sorted;
+    for (size_t i = 0; i < lines.size(); i += 72)
+        sorted.push_back(lines.substr(i, 72));
+    std::sort(sorted.begin(), sorted.end());
+    std::string out = body.substr(0, b);
+    for (const std::string& l : sorted)
+        out += l;
+    return out + "}";
+}
+
+class OpsdeskBatNet : public OpsdeskProgram {
+protected:
+    void SetUp() override
+    {
+        OpsdeskProgram::SetUp();
+        // Opsdesk refuses to start while a process of its name runs: a name
+        // of this case's own lets the cases run side by side.
+        program_ = centre.file("Opsdesk");
+        std::filesystem::create_symlink(binPath("Opsdesk"), program_);
+        centre.defineQueue("QORTC01FQ");
+        Sql(vorn2_test::kBatNetSeed);
+        netNo_ = Sql("SELECT TRIM(PARMVALUE)::int FROM SYSPARM WHERE CODE='006'");
+    }
+    std::string netNo_;
+};
+
+TEST_F(OpsdeskBatNet, NetsADateThenItsTotalsCarryTheSums)
+{
+    RunCommands({{"102", "20240102"}});
+    EXPECT_EQ(Status(seq_), "");  // executed, deleted
+    EXPECT_EQ(NetState(), "10");
+    const std::string& n = netNo_;
+    ASSERT_FALSE(n.empty());
+    // Detail states, the netted stamped with the run's number.
+    EXPECT_EQ(Sql("SELECT SEQNO||'|'||STATUS||'|'||NETSTAT||'|'||COALESCE(RETCODE,'')||'|'||COALESCE(BNETNO::text,'') "
+                  "FROM DSF_BPAYDETAIL ORDER BY SEQNO"),
+              "S1|00|00|0000|" + n + "\nS2|11|01|1810|\nS3|00|00|0000|" + n);
+    EXPECT_EQ(Sql("SELECT SNDEQ||'|'||PROSTATE||'|'||NETSTATE||'|'||COALESCE(ERRCODE,'')||'|'||"
+                  "COALESCE(REVNETNO::text,'') FROM DSF_PARTBTRANS_LST ORDER BY SNDEQ"),
+              "L1|00|00|1810|" + n + "\nL2|11|01|1101|\nL3|00|00|0000|" + n);
+    // Batch figures: all succeeded, partly failed, without details.
+    EXPECT_EQ(Sql("SELECT PID||'|'||SUCCDETCNT||'|'||SUCCMONEY||'|'||STATUS||'|'||NETSTAT||'|'||BNETNO FROM DSF_BTRANS "
+                  "ORDER BY PID"),
+              "B1|2|40.00|00|00|" + n + "\nB2|0|0.00|00|00|" + n);
+    EXPECT_EQ(Sql("SELECT BATCHNO||'|'||SUCCNUM||'|'||SUCCAMT||'|'||PROSTATE||'|'||NETSTATE||'|'||REVNETNO "
+                  "FROM DSF_PARTBTRANS_CL ORDER BY BATCHNO"),
+              "P1|1|10.00|00|00|" + n + "\nP3|1|5.00|00|00|" + n);
+
+    // One of each receipt, its body file byte for byte.
+    const MqMessage m819 = centre.get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m819.got);
+    EXPECT_EQ(m819.text.substr(11, 3), "819");
+    EXPECT_EQ(SortedBody(m819.file), "{2::CLZ:" + Sql("SELECT RECVSEQ FROM DSF_BTRANS WHERE PID='B1'") +
+                                         ":051:20240102:RBN:10210000000001:PID:B1:CDZ:3:CMM:6000:CDN:2:CEM:4000:DF2:" +
+                                         vorn2_test::Line(1, "0000", "轧差默认成功") +
+                                         vorn2_test::Line(2, "1810", "轧差默认失败") +
+                                         vorn2_test::Line(3, "0000", "成功") + "}");
+    EXPECT_EQ(Sql("SELECT BACKMSG FROM DSF_BTRANS WHERE PID='B1'"), m819.text);
+    const MqMessage m867 = centre.get("QORTC01FQ", 5);
+    ASSERT_TRUE(m867.got);
+    EXPECT_EQ(m867.text.substr(11, 3), "867");
+    EXPECT_EQ(SortedBody(m867.file.substr(m867.file.find(":PID:"))),
+              ":PID:P1:CDZ:2:CMM:3000:CDN:1:CEM:1000:DF2:" + vorn2_test::Line(1, "1810", "轧差默认成功") +
+                  vorn2_test::Line(2, "1101", "账户不符") + "}");
+    EXPECT_TRUE(centre.get("QORBNK03FQ", 5).got);  // P3's 867
+    EXPECT_FALSE(centre.get("QORBNK02FQ", 0).got);  // B2: no details, no receipt
+
+    // P1's failed 20.00 settled on the run's number; its 863 on the custodian
+    // bank's ordinary queue.
+    EXPECT_EQ(Sql("SELECT RNODENO||'|'||QORCODE||'|'||ORGNLSNDEQ||'|'||PAYERSAPBANK||'|'||MONEY||'|'||NETNO||'|'||"
+                  "REVNETNO FROM DSF_PARTSTRANS"),
+              "10210000000001|863|P1|10210000000001|20.00|" + n + "|" + n);
+    const MqMessage m863 = centre.get("QORBNK01Q", 5);
+    ASSERT_TRUE(m863.got);
+    EXPECT_EQ(m863.text.substr(11, 3), "863");
+    EXPECT_EQ(Field(m863.text, "32A"), "2000");
+    EXPECT_FALSE(centre.get("QORBNK03Q", 0).got);
+
+    // The netting sums.
+    EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM BNETRESDET "
+                  "WHERE NETWRKDATE='20240102' AND NETNO=" + n + " ORDER BY BNKCODE, TRANSCODE"),
+              "10210000000001|807|0|0.00|1|10.00\n"
+              "10210000000001|809|0|0.00|1|30.00\n"
+              "10210000000001|863|1|20.00|0|0.00\n"
+              "10210000000001|871|0|0.00|1|10.00\n"
+              "10310000000002|807|1|10.00|0|0.00\n"
+              "10310000000002|809|1|30.00|0|0.00\n"
+              "10410000000003|871|0|0.00|1|5.00");
+    EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM "
+                  "DSF_PARTBNETRESDET WHERE NETWRKDATE='20240102' AND NETNO=" + n + " ORDER BY BNKCODE, TRANSCODE"),
+              "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00");
+
+    // The totals of those sums: 833 to each bank, 913 to the participant,
+    // 916 to its custodian bank.
+    RunCommands({{"106", "20240102" + std::string(kBankUnderTest) + "C"},
+                 {"106", "20240102" + std::string(kSecondBank) + "C"},
+                 {"116", "2024010220010000000001C"},
+                 {"126", "20240102" + std::string(kBankUnderTest) + "X"}});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_HANDWORK"), "0");
+    using Tags = std::vector<std::pair<const char*, const char*>>;
+    struct Total {
+        const char* queue;
+        const char* type;
+        Tags tags;
+    };
+    const Total totals[] = {
+        {"QORBNK01FQ", "833", {{"DJN", "0"}, {"DJA", "0"}, {"JJN", "2"}, {"JJA", "4000"}, {"AFL", "D"},
+                               {"92A", "000000000004000"}, {"DZN", "2"}}},
+        {"QORBNK02FQ", "833", {{"DJN", "2"}, {"DJA", "4000"}, {"JJN", "0"}, {"JJA", "0"}, {"AFL", "C"},
+                               {"92A", "000000000004000"}, {"DZN", "2"}}},
+        {"QORTC01FQ", "913", {{"DJN", "1"}, {"DJA", "1000"}, {"JJN", "0"}, {"DZN", "1"}}},
+        // The settlement's 863 only: 871 is no 916 code.
+        {"QORBNK01FQ", "916", {{"DJN", "1"}, {"DJA", "2000"}, {"JJN", "0"}, {"JJA", "0"}, {"AFL", "C"},
+                               {"92A", "000000000002000"}, {"DZN", "1"}}},
+    };
+    for (const Total& t : totals) {
+        SCOPED_TRACE(std::string(t.queue) + " " + t.type);
+        const MqMessage m = centre.get(t.queue, 5);
+        ASSERT_TRUE(m.got);
+        EXPECT_EQ(m.text.substr(11, 3), t.type) << m.text;
+        for (const auto& [tag, value] : t.tags)
+            EXPECT_EQ(Field(m.text, tag), value) << tag << " " << m.text;
+    }
+}
+
+// A 102 that fails as a whole: the row "20", the SYSLOG row, the date "20";
+// the cause in Opsdesk's log.
+struct FailCase {
+    const char* name;
+    const char* sql;
+    const char* syslog;  // "code|text" prefix
+    const char* cause;   // in Opsdesk's log
+};
+const FailCase kFailCases[] = {
+    {"BankWithoutFileQueue", "DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'",
+     "2999|Opsdesk,Exception[2999][清算行[10210000000001]二期文件MQ队列未配置", "二期文件MQ队列未配置"},
+    {"ParticipantWithoutDefaultCustodianBank", "DELETE FROM DSF_PARTSETTACCT",
+     "2999|Opsdesk,Exception[2999][日期[20240102]的批量业务轧差未成功,状态[20]", "[1101]"},
+    {"UnknownSender",
+     "UPDATE DSF_PARTBTRANS_CL SET SNODENO='X1' WHERE BATCHNO='P1';"
+     "UPDATE DSF_PARTBTRANS_LST SET SNODENO='X1' WHERE BATCHNO='P1'",
+     "2999|Opsdesk,Exception[2999][日期[20240102]的批量业务轧差未成功,状态[20]", "[1099]"},
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
+class OpsdeskBatNetFailure : public OpsdeskBatNet, public ::testing::WithParamInterface<FailCase> {
+protected:
+};
+
+TEST_P(OpsdeskBatNetFailure, LeavesTheRowAndTheDateTwenty)
+{
+    const FailCase& c = GetParam();
+    Sql(c.sql);
+    const std::string trace = RunCommands({{"102", "20240102"}});
+    EXPECT_EQ(Status(seq_), "20");
+    EXPECT_EQ(NetState(), "20");
+    const std::string log = LastSyslog();
+    EXPECT_EQ(log.substr(0, strlen(c.syslog)), c.syslog) << log;
+    EXPECT_NE(trace.find(c.cause), std::string::npos) << c.cause;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpsdeskBatNetFailure, ::testing::ValuesIn(kFailCases),
+                         [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+
+// A full 819 queue fails the bank's batch alone (left waiting, the date
+// "20"); the next 102 delivers it and nothing twice.
+TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
+{
+    centre.mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
+    centre.mqadmin({"define", CentreWork::kQmgr, "QORBNK01FQ", "--maxdepth", "0"});
+    RunCommands({{"102", "20240102"}});
+    EXPECT_EQ(Status(seq_), "20");
+    EXPECT_EQ(NetState(), "20");
+    EXPECT_EQ(LastSyslog(), "2999|Opsdesk,Exception[2999][日期[20240102]的批量业务轧差未成功,状态[20]]");
+    EXPECT_EQ(Sql("SELECT PID||'|'||NETSTAT||'|'||(BACKMSG IS NULL) FROM DSF_BTRANS ORDER BY PID"),
+              "B1|01|true\nB2|00|true");
+    EXPECT_TRUE(centre.get("QORTC01FQ", 5).got);
+
+    centre.mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
+    centre.defineQueue("QORBNK01FQ");
+    RunCommands({{"102", "20240102"}});
+    EXPECT_EQ(Status(seq_), "");
+    EXPECT_EQ(NetState(), "10");
+    const MqMessage m819 = centre.get("QORBNK01FQ", 5);
+    ASSERT_TRUE(m819.got);
+    EXPECT_EQ(m819.text.substr(11, 3), "819");
+    EXPECT_NE(m819.file.find(":PID:B1:"), std::string::npos);
+    EXPECT_FALSE(centre.get("QORBNK01FQ", 0).got);
+    EXPECT_FALSE(centre.get("QORTC01FQ", 0).got);  // P1 not reported twice
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
 }
 
 } // namespace
