@@ -14,23 +14,11 @@ using namespace vorn::test;
 namespace {
 
 using OpsdeskCorpChg = opsdesk_test::OpsdeskOps;
-
-std::string Rec821(int no, const char* chg, const char* corp, const char* corpName, const char* fee,
-                   const char* feeName, const char* feeType, const char* tips, const char* bank)
-{
-    char buf[256];
-    snprintf(buf, sizeof buf, "%08d%-1.1s%-9.9s%-60.60s%-5.5s%-60.60s%-1.1s%-60.60s%-14.14s", no, chg, corp, corpName,
-             fee, feeName, feeType, tips, bank);
-    return buf;
-}
+using opsdesk_test::Rec821;
 
 TEST_F(OpsdeskCorpChg, GainToAllAndPaymentPerBank)
 {
-    Sql("INSERT INTO DSF_GAINCORPCHG (SEQNO, WORKDATE, CORPCODE, CORPNAME, FEECODE, FEENAME, CHGTYPE, CUIDTIPS, "
-        "PACTRECVBANK) VALUES (1, '20240102', 'C00000001', '自来水公司', 'F0001', '水费', '1', '户号', "
-        "'10210000000001'), (2, '20240101', 'C00000002', '旧', 'F0001', '水费', '1', NULL, NULL);"
-        "INSERT INTO DSF_PAYCORPCHG (SEQNO, WORKDATE, CORPCODE, CORPNAME, FEECODE, FEENAME, CORPSAPBANK, CHGTYPE) "
-        "VALUES (1, '20240102', 'C00000003', '电力公司', 'F0002', '电费', '10310000000002', '2')");
+    Sql(opsdesk_test::kCorpChgSeed);
     char date[] = "20240102", all[] = "00000000000000";
     SendCorpChgInfo(agent.get(), date, all);
 

@@ -17,21 +17,8 @@ using namespace vorn::test;
 namespace {
 
 using OpsdeskFeeItems = opsdesk_test::OpsdeskOps;
-
-std::string Rec824(int no, const char* code, const char* name, const char* type, const char* remark)
-{
-    char buf[256];
-    snprintf(buf, sizeof buf, "%08d%-5.5s%-60.60s%-1.1s%-128.128s", no, code, name, type, remark);
-    return buf;
-}
-
-std::string Rec820(int no, const char* corp, const char* name, const char* fee, const char* type, const char* tip,
-                   const char* bank)
-{
-    char buf[256];
-    snprintf(buf, sizeof buf, "%08d%-9.9s%-60.60s%-5.5s%-1.1s%-60.60s%-14.14s", no, corp, name, fee, type, tip, bank);
-    return buf;
-}
+using opsdesk_test::Rec820;
+using opsdesk_test::Rec824;
 
 TEST_F(OpsdeskFeeItems, AllFeeItemsToEveryBankAndParticipant)
 {

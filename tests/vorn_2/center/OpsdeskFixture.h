@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Exception.h"
+#include "OpsdeskRecords.h"
 #include "TagField.h"
 #include "vorn2/MQAgent.h"
 #include "vorn2/SysRefDataSvr.h"
@@ -38,16 +39,7 @@ protected:
             memset(srd.m_pSysRefData->m_szBigMsgPath, ' ', sizeof srd.m_pSysRefData->m_szBigMsgPath);
             memcpy(srd.m_pSysRefData->m_szBigMsgPath, big.data(), big.size());
         }
-        Sql("INSERT INTO DSF_ALLFEEITEMS (FEECODE, FEENAME, FEETYPE, REMARK) VALUES "
-            "('F0001', '水费', '1', '按月'), ('F0002', '电费', '2', NULL);"
-            "INSERT INTO DSF_CORPBINFO (CORPCODE, CORPNAME) VALUES ('C00000001', '自来水公司');"
-            "INSERT INTO DSF_CORPFEE (PACTNO, CORPCODE, FEECODE, FEETYPE, CUIDTIPS, PACTRECVBANK, STATUS) VALUES "
-            "(1, 'C00000001', 'F0001', '1', '户号', '10210000000001', '00'),"
-            "(2, 'C00000009', 'F0003', '1', '用户编号', '10310000000002', '00'),"
-            "(3, 'C00000001', 'F0002', '2', 'x', NULL, '00'),"
-            "(4, 'C00000001', '98001', '1', 'x', NULL, '00'),"
-            "(5, 'C00000001', '99001', '1', 'x', NULL, '00'),"
-            "(6, 'C00000001', 'F0004', '1', 'x', NULL, '01')");
+        Sql(kFeeItemSeed);
         ASSERT_NE(nullptr, zub::GlobalData::dbConn(centre->db().name(), "qors", "qors"))
             << zub::GlobalData::lastConnectError();
         agent = std::make_unique<vorn2::MQAgent>();

@@ -1,9 +1,12 @@
 // Opsdesk as a process on a seeded centre with key 13 loaded by Primer: a
 // table of commands (executed rows deleted, refused ones "20", what each
 // sent), a poison command followed by a good one (both settled, Opsdesk
-// still running), a second Opsdesk refused; a 102 on a date of bank and
-// participant batches (states, figures, receipts, settlement, the netting
-// sums) and the 106, 116 and 126 carrying those sums; the 102's failures.
+// still running), a second Opsdesk refused; every code with good and bad
+// parameters, to one bank and to all, the totals before and after the date
+// is netted, one body file of each type; failed polls of the command table;
+// a 102 on a date of bank and participant batches (states, figures,
+// receipts, settlement, the netting sums) and the 106, 116 and 126 carrying
+// those sums; the 102's failures; a 102 overlapping Pactguard's run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +14,13 @@
 #include <filesystem>
 #include <ostream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../app/BatNetSeed.h"
+#include "OpsdeskRecords.h"
 #include "TagField.h"
 #include "vorn_test/CentreFixture.h"
 
@@ -65,6 +70,21 @@ protected:
         opsdesk.stop(9);
         EXPECT_TRUE(settled) << trace;
         return trace;
+    }
+    // Gives Opsdesk a name of this case's own: it refuses to start while a
+    // process of its name runs, so the cases can run side by side.
+    void OwnName()
+    {
+        program_ = centre.file("Opsdesk");
+        std::filesystem::create_symlink(binPath("Opsdesk"), program_);
+    }
+    // Every message waiting on a queue, in order.
+    std::vector<MqMessage> Drain(const std::string& queue)
+    {
+        std::vector<MqMessage> out;
+        for (MqMessage m = centre.get(queue, 0); m.got; m = centre.get(queue, 0))
+            out.push_back(m);
+        return out;
     }
     std::string Status(int seq) { return Sql("SELECT STATUS FROM DSF_HANDWORK WHERE SEQNO=" + std::to_string(seq)); }
     std::string NetState() { return Sql("SELECT BATNETSTATUS FROM DSF_BATNETSTATUS WHERE WORKDATE='20240102'"); }
@@ -159,15 +179,21 @@ std::string SortedBody(const std::string& body)
     return out + "}";
 }
 
+// The seeded date's receipts once netted: B1's 819 body after its serial
+// number, P1's 867 body from its batch identifier, both sorted.
+const std::string kBody819B1 = ":051:20240102:RBN:10210000000001:PID:B1:CDZ:3:CMM:6000:CDN:2:CEM:4000:DF2:" +
+                               vorn2_test::Line(1, "0000", "轧差默认成功") +
+                               vorn2_test::Line(2, "1810", "轧差默认失败") + vorn2_test::Line(3, "0000", "成功") + "}";
+const std::string kBody867P1 = ":PID:P1:CDZ:2:CMM:3000:CDN:1:CEM:1000:DF2:" +
+                               vorn2_test::Line(1, "1810", "轧差默认成功") + vorn2_test::Line(2, "1101", "账户不符") +
+                               "}";
+
 class OpsdeskBatNet : public OpsdeskProgram {
 protected:
     void SetUp() override
     {
         OpsdeskProgram::SetUp();
-        // Opsdesk refuses to start while a process of its name runs: a name
-        // of this case's own lets the cases run side by side.
-        program_ = centre.file("Opsdesk");
-        std::filesystem::create_symlink(binPath("Opsdesk"), program_);
+        OwnName();
         centre.defineQueue("QORTC01FQ");
         Sql(vorn2_test::kBatNetSeed);
         netNo_ = Sql("SELECT TRIM(PARMVALUE)::int FROM SYSPARM WHERE CODE='006'");
@@ -201,18 +227,12 @@ TEST_F(OpsdeskBatNet, NetsADateThenItsTotalsCarryTheSums)
     const MqMessage m819 = centre.get("QORBNK01FQ", 5);
     ASSERT_TRUE(m819.got);
     EXPECT_EQ(m819.text.substr(11, 3), "819");
-    EXPECT_EQ(SortedBody(m819.file), "{2::CLZ:" + Sql("SELECT RECVSEQ FROM DSF_BTRANS WHERE PID='B1'") +
-                                         ":051:20240102:RBN:10210000000001:PID:B1:CDZ:3:CMM:6000:CDN:2:CEM:4000:DF2:" +
-                                         vorn2_test::Line(1, "0000", "轧差默认成功") +
-                                         vorn2_test::Line(2, "1810", "轧差默认失败") +
-                                         vorn2_test::Line(3, "0000", "成功") + "}");
+    EXPECT_EQ(SortedBody(m819.file), "{2::CLZ:" + Sql("SELECT RECVSEQ FROM DSF_BTRANS WHERE PID='B1'") + kBody819B1);
     EXPECT_EQ(Sql("SELECT BACKMSG FROM DSF_BTRANS WHERE PID='B1'"), m819.text);
     const MqMessage m867 = centre.get("QORTC01FQ", 5);
     ASSERT_TRUE(m867.got);
     EXPECT_EQ(m867.text.substr(11, 3), "867");
-    EXPECT_EQ(SortedBody(m867.file.substr(m867.file.find(":PID:"))),
-              ":PID:P1:CDZ:2:CMM:3000:CDN:1:CEM:1000:DF2:" + vorn2_test::Line(1, "1810", "轧差默认成功") +
-                  vorn2_test::Line(2, "1101", "账户不符") + "}");
+    EXPECT_EQ(SortedBody(m867.file.substr(m867.file.find(":PID:"))), kBody867P1);
     EXPECT_TRUE(centre.get("QORBNK03FQ", 5).got);  // P3's 867
     EXPECT_FALSE(centre.get("QORBNK02FQ", 0).got);  // B2: no details, no receipt
 
@@ -271,6 +291,181 @@ TEST_F(OpsdeskBatNet, NetsADateThenItsTotalsCarryTheSums)
         EXPECT_EQ(m.text.substr(11, 3), t.type) << m.text;
         for (const auto& [tag, value] : t.tags)
             EXPECT_EQ(Field(m.text, tag), value) << tag << " " << m.text;
+    }
+}
+
+// Every command with good and bad parameters, executed by one Opsdesk in
+// SEQNO order: fee-item lists and agreement changes to one bank and to all;
+// the totals before the date is netted (executed, nothing sent), then the
+// 102, then the same totals sent; fee items, corporations, agreement
+// changes and one netted batch of each kind, so the bodies carry records.
+class OpsdeskCommands : public OpsdeskProgram {
+protected:
+    void SetUp() override
+    {
+        OpsdeskProgram::SetUp();
+        OwnName();
+        for (const char* q : {"QORTC01FQ", "QORTC02FQ"})
+            centre.defineQueue(q);
+        Sql(opsdesk_test::kFeeItemSeed);
+        Sql(opsdesk_test::kCorpChgSeed);
+        Sql("INSERT INTO DSF_BTRANS (PID, WORKDATE, SENDSAPBANK, QORCODE, DETAILCNT, TOTALMONEY, SUCCDETCNT, "
+            "SUCCMONEY, STATUS, NETSTAT) VALUES ('B9', '20240102', '10210000000001', '807', 3, 60, 2, 40.5, '00', '00');"
+            "INSERT INTO DSF_PARTBTRANS_CL (WRKDATE, SUBDATE, BATCHNO, SNODENO, QORCODE, TOTALNUM, TOTALAMT, SUCCNUM, "
+            "SUCCAMT, PROSTATE, NETSTATE) VALUES ('20240102', '20240102', 'P9', '20010000000001', '871', 2, 30, 1, 10, "
+            "'00', '00')");
+    }
+};
+
+struct Send {
+    const char* queue;
+    const char* type;
+};
+
+TEST_F(OpsdeskCommands, EveryCodeAndParameter)
+{
+    const std::string d = "20240102", b1 = kBankUnderTest, b2 = kSecondBank, b3 = kThirdBank;
+    const std::string tc = "20010000000001", all = "00000000000000", short12 = "10210000001   ";
+    const char *f1 = "QORBNK01FQ", *f2 = "QORBNK02FQ", *f3 = "QORBNK03FQ", *t1 = "QORTC01FQ", *t2 = "QORTC02FQ";
+    struct Cmd {
+        const char* code;
+        std::string param;
+        const char* status;       // "" executed and deleted, else the row's status
+        std::vector<Send> sends;  // in the order each queue gets them
+        const char* trace;        // the refusal traced, "" none looked for
+    };
+    const Cmd cmds[] = {
+        // Refused: the row "20", nothing sent, no system-log row.
+        {"1", d, "20", {}, "-----手工处理未知命令类型"},
+        {"101", d + b1, "20", {}, "汇总对账日终(手工)触发参数有误"},              // 22, not 23
+        {"106", d + short12 + "A", "20", {}, ""},                                   // 11-character bank
+        {"102", "2024010", "20", {}, "批量业务轧差手工发起(日终再触发)参数有误"},
+        {"102", "20241399", "20", {}, ""},                                          // not a date
+        {"103", d + b1.substr(0, 13), "20", {}, "企业费项变更通知下发参数有误"},  // 21
+        {"103", d + b1 + "X", "20", {}, ""},                                        // 23
+        {"103", d + short12, "20", {}, ""},                                         // 22, bank 11 after trimming
+        {"104", b1.substr(0, 13), "20", {}, "所有费项信息手工下发参数有误"},
+        {"105", d + "  ", "20", {}, "委托付款申请回执日终触发参数有误"},          // 10: not trimmed first
+        {"105", " 2024010", "20", {}, "829回执日终触发参数有误"},                 // 8, date 7 after trimming
+        {"107", b1.substr(0, 13), "20", {}, "代收企业费项全量下发参数有误"},
+        {"107", short12, "20", {}, "所有代收企业费项手工下发参数有误"},
+        {"108", short12, "20", {}, "中心公钥证书手工下发参数有误"},
+        {"109", b1 + " ", "20", {}, "转汇接收权限行号手工下发参数有误"},
+        {"110", d + tc, "20", {}, "特参汇总对账日终(手工)触发参数有误"},
+        {"116", d + short12 + "B", "20", {}, ""},
+        {"120", d + b1.substr(0, 13), "20", {}, "资金托管行业务汇总对账日终(手工)触发参数有误"},
+        {"126", d + short12, "20", {}, ""},
+        // Executed, nothing to send.
+        {"105", d, "", {}, ""},
+        {"109", b1, "", {}, ""},
+        // Totals before the date is netted: executed, nothing sent.
+        {"101", d + b1 + "A", "", {}, ""},
+        {"106", d + b2 + "C", "", {}, ""},
+        {"110", d + tc + "A", "", {}, ""},
+        {"116", d + tc + "B", "", {}, ""},
+        {"120", d + b1, "", {}, ""},
+        {"126", d + b1 + "A", "", {}, ""},
+        // Agreement changes and fee-item lists, to one bank and to all.
+        {"103", d + b1, "", {{f1, "821"}, {f1, "821"}}, ""},  // gain, then payment notice
+        {"103", d + all, "", {{f1, "821"}, {f2, "821"}, {f1, "821"}, {f2, "821"}}, ""},
+        {"104", b3, "", {{f3, "824"}}, ""},
+        {"104", all, "", {{f1, "824"}, {f2, "824"}, {t1, "824"}, {t2, "824"}}, ""},
+        {"107", b1, "", {{f1, "820"}}, ""},
+        {"107", all, "", {{f1, "820"}, {f2, "820"}}, ""},
+        // The date netted, the totals go out: "B" batch, "C" non-batch,
+        // "A" or blank both, the batch totals first.
+        {"102", d, "", {}, ""},
+        {"101", d + b1 + "B", "", {{f1, "836"}}, ""},
+        {"101", d + b1 + "C", "", {{f1, "833"}}, ""},
+        {"106", d + b2 + "A", "", {{f2, "836"}, {f2, "833"}}, ""},
+        {"106", d + b2 + " ", "", {{f2, "836"}, {f2, "833"}}, ""},
+        {"110", d + tc + "B", "", {{t1, "919"}}, ""},
+        {"116", d + tc + "C", "", {{t1, "913"}}, ""},
+        {"116", d + tc + "A", "", {{t1, "919"}, {t1, "913"}}, ""},
+        {"120", d + b1 + "ignored", "", {{f1, "916"}}, ""},  // past 22 ignored
+        {"126", d + b1, "", {{f1, "916"}}, ""},
+        // An operation's failure: the row "20" with its system-log row.
+        {"126", d + b3, "20", {}, ""},
+    };
+    std::vector<std::pair<const char*, std::string>> rows;
+    for (const Cmd& c : cmds)
+        rows.emplace_back(c.code, c.param);
+    const int first = seq_ + 1;
+    const std::string trace = RunCommands(rows);
+
+    std::map<std::string, std::vector<std::string>> expected;
+    for (size_t i = 0; i < std::size(cmds); ++i) {
+        const Cmd& c = cmds[i];
+        SCOPED_TRACE(std::string(c.code) + " [" + c.param + "]");
+        EXPECT_EQ(Status(first + static_cast<int>(i)), c.status);
+        EXPECT_NE(trace.find(c.trace), std::string::npos);
+        for (const Send& s : c.sends)
+            expected[s.queue].push_back(s.type);
+    }
+    EXPECT_EQ(NetState(), "10");
+    EXPECT_EQ(Sql("SELECT LOGCODE||'|'||LOGNOTE FROM SYSLOG WHERE PRONAME='Opsdesk'"),
+              "1601|Opsdesk,Exception[1601][bnkinfo.find--异常,返回码[1]]");
+
+    // What each queue got, in order; the first message of each type kept.
+    std::map<std::string, MqMessage> firstOf;
+    for (const char* q : {f1, f2, f3, t1, t2}) {
+        std::vector<std::string> types;
+        for (const MqMessage& m : Drain(q)) {
+            const std::string type = m.text.substr(11, 3);
+            types.push_back(type);
+            firstOf.emplace(type, m);
+        }
+        EXPECT_EQ(types, expected[q]) << q;
+    }
+
+    // One body file of each type, byte for byte, after its serial number.
+    const auto body = [&](const char* type) {
+        const MqMessage& m = firstOf[type];
+        return std::make_pair(opsdesk_test::Field(m.file, "CLZ"), m.file);
+    };
+    using opsdesk_test::BatchLine;
+    {
+        const auto [clz, file] = body("824");
+        EXPECT_EQ(file, "{2::CLZ:" + clz + ":WD0:20240102:DTN:2:DET:" +
+                            opsdesk_test::Rec824(1, "F0001", "水费", "1", "按月") +
+                            opsdesk_test::Rec824(2, "F0002", "电费", "2", "") + "}");
+    }
+    {
+        // Numbered 1 and 2 in the database's order.
+        const auto [clz, file] = body("820");
+        const std::string head = "{2::CLZ:" + clz + ":WD0:20240102:DTN:2:DET:";
+        const size_t width = 157;
+        ASSERT_EQ(file.size(), head.size() + 2 * width + 1) << file;
+        EXPECT_EQ(file.substr(0, head.size()), head);
+        EXPECT_EQ(file.substr(head.size(), 8) + file.substr(head.size() + width, 8), "0000000100000002");
+        std::set<std::string> recs = {file.substr(head.size() + 8, width - 8),
+                                      file.substr(head.size() + width + 8, width - 8)};
+        const std::set<std::string> want = {
+            opsdesk_test::Rec820(1, "C00000001", "自来水公司", "F0001", "1", "户号", b1.c_str()).substr(8),
+            opsdesk_test::Rec820(2, "C00000009", "", "F0003", "1", "用户编号", b2.c_str()).substr(8)};
+        EXPECT_EQ(recs, want);
+        EXPECT_EQ(file.back(), '}');
+    }
+    {
+        const auto [clz, file] = body("821");  // bank 01's gain notice
+        EXPECT_EQ(file, "{2::WD0:20240102:CLZ:" + clz + ":DTN:1:DET:" +
+                            opsdesk_test::Rec821(1, "1", "C00000001", "自来水公司", "F0001", "水费", "1", "户号",
+                                                 b1.c_str()) + "}");
+    }
+    {
+        const auto [clz, file] = body("836");
+        EXPECT_EQ(file, "{2::WD0:20240102:CLZ:" + clz + ":RBN:10210000000001:DTN:1:DET:00000001" +
+                            BatchLine("807", "B9", 3, 60, 2, 40.5) + "}");
+    }
+    {
+        const auto [clz, file] = body("919");
+        EXPECT_EQ(file, "{2::WD0:20240102:CLZ:" + clz + ":RBN:20010000000001:DTN:1:DET:00000001" +
+                            BatchLine("871", "P9", 2, 30, 1, 10) + "}");
+    }
+    // The totals of an empty netting: tags alone, no body file.
+    for (const char* type : {"833", "913", "916"}) {
+        EXPECT_EQ(firstOf[type].file, "") << type;
+        EXPECT_NE(firstOf[type].text.find(":DZN:0}"), std::string::npos) << type;  // the last tag, no records
     }
 }
 

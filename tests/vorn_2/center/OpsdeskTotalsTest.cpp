@@ -14,16 +14,9 @@ using namespace vorn::test;
 namespace {
 
 using OpsdeskTotals = opsdesk_test::OpsdeskOps;
+using opsdesk_test::BatchLine;
 using opsdesk_test::Field;
 
-// A batch line without its number.
-std::string Line(const char* code, const char* pid, int all, double allMoney, int succ, double succMoney)
-{
-    char buf[128];
-    snprintf(buf, sizeof buf, "%-3.3s%-32.32s%09d%015.0f%09d%015.0f", code, pid, all, allMoney * 100, succ,
-             succMoney * 100);
-    return buf;
-}
 
 TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
 {
@@ -47,8 +40,8 @@ TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
     const std::string head = "{2::WD0:20240102:CLZ:" + seq + ":RBN:10210000000001:DTN:2:DET:";
     EXPECT_EQ(one.file.substr(0, head.size()), head);
     EXPECT_EQ(one.file.size(), head.size() + 2 * 91 + 1);
-    EXPECT_NE(one.file.find(Line("807", "B1", 3, 60, 2, 40.5)), std::string::npos);
-    EXPECT_NE(one.file.find(Line("808", std::string(32, 'P').c_str(), 1, 1, 0, 0)), std::string::npos);
+    EXPECT_NE(one.file.find(BatchLine("807", "B1", 3, 60, 2, 40.5)), std::string::npos);
+    EXPECT_NE(one.file.find(BatchLine("808", std::string(32, 'P').c_str(), 1, 1, 0, 0)), std::string::npos);
     const MqMessage two = centre->get("QORBNK02FQ", 5);
     ASSERT_TRUE(two.got);
     EXPECT_EQ(two.file.substr(two.file.find(":RBN:")), ":RBN:10310000000002:DTN:0}");
@@ -113,7 +106,7 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
     ASSERT_TRUE(m919.got);
     EXPECT_EQ(m919.text.substr(11, 3), "919");
     EXPECT_EQ(m919.file.substr(m919.file.find(":RBN:")),
-              ":RBN:20010000000001:DTN:1:DET:00000001" + Line("871", "P1", 2, 30, 1, 10) + "}");
+              ":RBN:20010000000001:DTN:1:DET:00000001" + BatchLine("871", "P1", 2, 30, 1, 10) + "}");
     SendTCNoBatTotal(agent.get(), date, part);
     const MqMessage m913 = centre->get("QORTC01FQ", 5);
     ASSERT_TRUE(m913.got);
