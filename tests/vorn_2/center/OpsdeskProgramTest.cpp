@@ -28,6 +28,16 @@ using namespace vorn::test;
 
 namespace {
 
+const char* const kLibFaketime = VORN_LIBFAKETIME;
+
+size_t Count(const std::string& hay, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1))
+        ++n;
+    return n;
+}
+
 class OpsdeskProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -469,6 +479,36 @@ TEST_F(OpsdeskCommands, EveryCodeAndParameter)
     }
 }
 
+// Failed polls of the command table under a clock ten times as fast: the
+// first of a row writes its system-log row, a good poll starts the count
+// again, the eleventh in a row writes its own and ends Opsdesk with -1.
+TEST_F(OpsdeskProgram, ElevenFailedPollsInARowEndIt)
+{
+    OwnName();
+    Env env = env_;
+    env["LD_PRELOAD"] = kLibFaketime;
+    env["FAKETIME"] = "+0 x10";
+    env["FAKETIME_DONT_RESET"] = "1";
+    const auto logged = [&](const char* note) {
+        return Sql(std::string("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk' AND LOGCODE='1601' AND LOGNOTE='") +
+                   note + "'");
+    };
+    const char* const firstNote = "读取手工处理指令表出错";
+    const char* const lastNote = "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!";
+    Sql("ALTER TABLE DSF_HANDWORK RENAME TO DSF_HANDWORK_GONE");
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env, centre.path(), false);
+    ASSERT_TRUE(waitFor([&] { return logged(firstNote) == "1"; }, 30)) << opsdesk.err();
+    Sql("ALTER TABLE DSF_HANDWORK_GONE RENAME TO DSF_HANDWORK");
+    ASSERT_TRUE(waitFor([&] { return Count(opsdesk.out(), "Opsdesk:查询记录为空..") >= 1; }, 30)) << opsdesk.err();
+    Sql("ALTER TABLE DSF_HANDWORK RENAME TO DSF_HANDWORK_GONE");
+    const ProcResult r = opsdesk.wait(60);
+    EXPECT_EQ(r.exitCode, 255) << r.err;
+    EXPECT_EQ(logged(firstNote), "2");
+    EXPECT_EQ(logged(lastNote), "1");
+    EXPECT_GE(Count(r.err, "Opsdesk:读取手工处理指令表出错，错误代码[-1]"), 12u) << r.err;
+}
+
 // A 102 that fails as a whole: the row "20", the SYSLOG row, the date "20";
 // the cause in Opsdesk's log.
 struct FailCase {
@@ -535,6 +575,86 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
     EXPECT_FALSE(centre.get("QORBNK01FQ", 0).got);
     EXPECT_FALSE(centre.get("QORTC01FQ", 0).got);  // P1 not reported twice
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+}
+
+// Opsdesk's 102 and Pactguard's run at its netting minute on the same date
+// and batches. Sessions hold the date's new status row and the waiting
+// batches, and let go of each once both runs wait for it: the runs meet at
+// the status row (one inserts it, the other finds it taken) and at the
+// batches. Each batch is netted, reported and settled once; the date ends
+// "10".
+TEST_F(OpsdeskBatNet, OverlapsPactguardsRunAndReportsEachBatchOnce)
+{
+    const std::string others = " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+    BackgroundProcess statusHolder, batchHolder;
+    statusHolder.start("psql", {"-X", "-q", "-c",
+                                "BEGIN; INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', "
+                                "'30'); SELECT pg_sleep(121);"},
+                       centre.db().env(), "", false);
+    batchHolder.start("psql", {"-X", "-q", "-c",
+                               "BEGIN; SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
+                               "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE; SELECT pg_sleep(120);"},
+                      centre.db().env(), "", false);
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND query LIKE '%pg_sleep(12%' AND "
+                                         "state='active'") == "2"; }, 30));
+    AddCommand(++seq_, "102", "20240102");
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    Env guardEnv = env_;
+    guardEnv["LOGDIR"] = centre.logDir();
+    guardEnv["DSFBIGMSGPATH"] = centre.file("big");
+    guardEnv["LD_PRELOAD"] = kLibFaketime;
+    guardEnv["FAKETIME"] = "@2024-01-02 15:00:00";
+    guardEnv["FAKETIME_DONT_RESET"] = "1";
+    BackgroundProcess guard;
+    guard.start(binPath("Pactguard"), {"1"}, guardEnv, centre.path(), false);
+    // Both wait for the status row, then for the batches.
+    for (const auto& [waitedIn, holder] : {std::pair{"%batnetstatus%", "%pg_sleep(121)%"},
+                                           std::pair{"%FOR UPDATE%", "%pg_sleep(120)%"}}) {
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND wait_event_type='Lock' AND query "
+                                             "ILIKE '" + waitedIn + "'") == "2"; }, 60))
+            << waitedIn << opsdesk.err() << guard.err();
+        Sql("SELECT pg_terminate_backend(pid)" + others + " AND query LIKE '" + holder + "'");
+    }
+    ASSERT_TRUE(waitFor([&] { return Settled() && Count(guard.err(), "----批量轧差完成") == 1; }, 60))
+        << opsdesk.err() << guard.err();
+    const std::string traces = opsdesk.out() + opsdesk.err() + guard.err();
+    opsdesk.stop(9);
+    guard.stop(9);
+    EXPECT_EQ(Status(seq_), "");  // Opsdesk's run succeeded too
+    EXPECT_EQ(Count(traces, "----批量轧差时异常"), 0u);
+    EXPECT_EQ(Count(traces, "下一工作日轧差记录已存在，更新其状态"), 1u);  // they met at the status row
+    EXPECT_EQ(Count(traces, "批量[B1]已轧差,跳过"), 1u);                    // and at B1
+    EXPECT_EQ(NetState(), "10");
+
+    // One 819 for B1 (B2 has no details), one 867 for each participant
+    // batch, P1's settlement and its 863; each with its details.
+    struct Queue {
+        const char* name;
+        size_t count;
+    };
+    std::map<std::string, std::vector<MqMessage>> got;
+    for (const Queue& q : {Queue{"QORBNK01FQ", 1}, Queue{"QORBNK02FQ", 0}, Queue{"QORTC01FQ", 1},
+                           Queue{"QORBNK03FQ", 1}, Queue{"QORBNK01Q", 1}, Queue{"QORBNK03Q", 0}}) {
+        got[q.name] = Drain(q.name);
+        EXPECT_EQ(got[q.name].size(), q.count) << q.name;
+    }
+    ASSERT_EQ(got["QORBNK01FQ"].size(), 1u);
+    EXPECT_EQ(SortedBody(got["QORBNK01FQ"][0].file),
+              "{2::CLZ:" + Sql("SELECT RECVSEQ FROM DSF_BTRANS WHERE PID='B1'") + kBody819B1);
+    ASSERT_EQ(got["QORTC01FQ"].size(), 1u);
+    const std::string& p1 = got["QORTC01FQ"][0].file;
+    EXPECT_EQ(SortedBody(p1.substr(p1.find(":PID:"))), kBody867P1);
+    ASSERT_EQ(got["QORBNK03FQ"].size(), 1u);
+    EXPECT_NE(got["QORBNK03FQ"][0].file.find(":PID:P3:CDZ:1:CMM:500:CDN:1:CEM:500:DF2:" +
+                                             vorn2_test::Line(1, "0000", "")),
+              std::string::npos);
+    ASSERT_EQ(got["QORBNK01Q"].size(), 1u);
+    EXPECT_EQ(got["QORBNK01Q"][0].text.substr(11, 3), "863");
+    // The settlement carries the number of the run that netted its batch.
+    EXPECT_EQ(Sql("SELECT S.ORGNLSNDEQ||'|'||S.MONEY||'|'||(S.NETNO=C.REVNETNO AND S.REVNETNO=C.REVNETNO) FROM "
+                  "DSF_PARTSTRANS S JOIN DSF_PARTBTRANS_CL C ON C.BATCHNO=S.ORGNLSNDEQ"),
+              "P1|20.00|true");
 }
 
 } // namespace
