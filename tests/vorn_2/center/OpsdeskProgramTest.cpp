@@ -28,15 +28,9 @@ using namespace vorn::test;
 
 namespace {
 
-const char* const kLibFaketime = VORN_LIBFAKETIME;
+using opsdesk_test::Count;
 
-size_t Count(const std::string& hay, const std::string& needle)
-{
-    size_t n = 0;
-    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1))
-        ++n;
-    return n;
-}
+const char* const kLibFaketime = VORN_LIBFAKETIME;
 
 class OpsdeskProgram : public ::testing::Test {
 protected:

@@ -10,21 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "TagField.h"
 #include "vorn_test/CentreFixture.h"
 
 using namespace vorn::test;
 
 namespace {
 
-const char* const kLibFaketime = VORN_LIBFAKETIME;
+using opsdesk_test::Count;
 
-size_t Count(const std::string& hay, const std::string& needle)
-{
-    size_t n = 0;
-    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1))
-        ++n;
-    return n;
-}
+const char* const kLibFaketime = VORN_LIBFAKETIME;
 
 class Pactguard : public ::testing::Test {
 protected:
