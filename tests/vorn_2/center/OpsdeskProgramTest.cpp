@@ -6,7 +6,8 @@
 // is netted, one body file of each type; failed polls of the command table;
 // a 102 on a date of bank and participant batches (states, figures,
 // receipts, settlement, the netting sums) and the 106, 116 and 126 carrying
-// those sums; the 102's failures; a 102 overlapping Pactguard's run.
+// those sums; every detail state the 102 moves or leaves; the 102's
+// failures; a 102 overlapping Pactguard's run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -407,8 +408,9 @@ TEST_F(OpsdeskCommands, EveryCodeAndParameter)
             expected[s.queue].push_back(s.type);
     }
     EXPECT_EQ(NetState(), "10");
-    EXPECT_EQ(Sql("SELECT LOGCODE||'|'||LOGNOTE FROM SYSLOG WHERE PRONAME='Opsdesk'"),
-              "1601|Opsdesk,Exception[1601][bnkinfo.find--异常,返回码[1]]");
+    EXPECT_EQ(Sql("SELECT WRKDATE||'|'||LOGTYPE||'|'||READFLAG||'|'||LOGCODE||'|'||LOGNOTE FROM SYSLOG "
+                  "WHERE PRONAME='Opsdesk'"),
+              "20240102|9|0|1601|Opsdesk,Exception[1601][bnkinfo.find--异常,返回码[1]]");
 
     // What each queue got, in order; the first message of each type kept.
     std::map<std::string, MqMessage> firstOf;
@@ -501,6 +503,77 @@ TEST_F(OpsdeskProgram, ElevenFailedPollsInARowEndIt)
     EXPECT_EQ(logged(firstNote), "2");
     EXPECT_EQ(logged(lastNote), "1");
     EXPECT_GE(Count(r.err, "Opsdesk:读取手工处理指令表出错，错误代码[-1]"), 12u) << r.err;
+}
+
+// A 102 over every detail state the run moves and some it must leave, on
+// details outside the seeded batches: each row after the run as
+// "key|state|net state|code|netting number" ('#' the run's number, 7).
+TEST_F(OpsdeskBatNet, MovesEachDetailStateOfTheTable)
+{
+    struct Table {
+        const char* insert;  // the rows go after VALUES
+        const char* query;   // the row after the run
+        std::vector<std::pair<const char*, const char*>> rows;
+    };
+    const Table tables[] = {
+        {"INSERT INTO DSF_BPAYDETAIL (SEQNO, WORKDATE, QORCODE, STATUS, NETSTAT, SENDSAPBANK, RECVSAPBANK, PID, "
+         "DETAILNO, MONEY) VALUES ",
+         "SELECT SEQNO||'|'||STATUS||'|'||NETSTAT||'|'||COALESCE(RETCODE,'')||'|'||COALESCE(BNETNO::text,'') "
+         "FROM DSF_BPAYDETAIL WHERE SEQNO LIKE 'X%' ORDER BY SEQNO",
+         {{"('X1', '20240102', '807', '01', '01'", "X1|00|00|0000|#"},
+          {"('X2', '20240102', '809', '01', '01'", "X2|00|00|0000|#"},
+          {"('X3', '20240102', '808', '01', '01'", "X3|11|01|1810|"},
+          {"('X4', '20240102', '808', '13', '01'", "X4|11|01|1810|"},
+          {"('X5', '20240102', '807', '13', '01'", "X5|13|01||"},
+          {"('X6', '20240102', '808', '00', '01'", "X6|00|00||#"},
+          {"('X7', '20240101', '807', '01', '01'", "X7|01|01||"},   // another date
+          {"('X8', '20240102', '807', '01', '00'", "X8|01|00||"},   // already netted
+          {"('X9', '20240102', '809', '10', '01'", "X9|10|01||"}}},  // refused by its checks
+        {"INSERT INTO DSF_PARTBTRANS_LST (SNDEQ, WRKDATE, QORCODE, PROSTATE, NETSTATE, SUBDATE, SNODENO, BATCHNO, "
+         "DETAILNO, MONEY, PAYERSETTBANK) VALUES ",
+         "SELECT SNDEQ||'|'||PROSTATE||'|'||NETSTATE||'|'||COALESCE(ERRCODE,'')||'|'||COALESCE(REVNETNO::text,'') "
+         "FROM DSF_PARTBTRANS_LST WHERE SNDEQ LIKE 'Y%' ORDER BY SNDEQ",
+         {{"('Y1', '20240102', '871', '01', '01'", "Y1|00|00|1810|#"},
+          {"('Y2', '20240102', '875', '09', '01'", "Y2|00|00|1810|#"},
+          {"('Y3', '20240102', '876', '01', '01'", "Y3|01|01||"},
+          {"('Y4', '20240102', '871', '11', '01'", "Y4|11|01||"},
+          {"('Y5', '20240102', '876', '00', '01'", "Y5|00|00||#"},
+          {"('Y6', '20240102', '875', '01', '00'", "Y6|01|00||"}}},
+        {"INSERT INTO DSF_PARTSTRANS (SNDEQ, WRKDATE, QORCODE, ORGNLQORCODE, PROSTATE, NETSTATE, SUBDATE, SNODENO, "
+         "PAYERSAPBANK, MONEY) VALUES ",
+         "SELECT SNDEQ||'|'||PROSTATE||'|'||NETSTATE||'|'||COALESCE(ERRCODE,'')||'|'||COALESCE(REVNETNO::text,'') "
+         "FROM DSF_PARTSTRANS WHERE SNDEQ LIKE 'Z%' ORDER BY SNDEQ",
+         {{"('Z1', '20240102', '863', '871', '06', '01'", "Z1|00|00|0000|#"},
+          {"('Z2', '20240102', '863', '875', '06', '01'", "Z2|00|00|0000|#"},
+          {"('Z3', '20240102', '863', '876', '06', '01'", "Z3|06|01||"},
+          {"('Z4', '20240102', '863', '866', '00', '01'", "Z4|00|00||#"},
+          {"('Z5', '20240102', '863', '877', '00', '01'", "Z5|00|01||"},
+          {"('Z6', '20240102', '864', '871', '06', '01'", "Z6|06|01||"},
+          {"('Z7', '20240102', '864', '876', '00', '01'", "Z7|00|00||#"}}},
+    };
+    const char* const tails[] = {", '10210000000001', '10310000000002', 'BX', 1, 1)",
+                                 ", '20240102', '20010000000001', 'PX', 1, 1, '10210000000001')",
+                                 ", '20240102', '99900000000000', '10210000000001', 1)"};
+    Sql("UPDATE SYSPARM SET PARMVALUE='7' WHERE CODE='006'");
+    for (size_t t = 0; t < std::size(tables); ++t) {
+        std::string sql = tables[t].insert;
+        for (const auto& [values, after] : tables[t].rows)
+            sql += std::string(sql.back() == ' ' ? "" : ",") + values + tails[t];
+        Sql(sql);
+    }
+    RunCommands({{"102", "20240102"}});
+    EXPECT_EQ(Status(seq_), "");
+    EXPECT_EQ(NetState(), "10");
+    for (const Table& t : tables) {
+        std::string want;
+        for (const auto& [values, after] : t.rows) {
+            std::string row = after;
+            if (row.back() == '#')
+                row.back() = '7';
+            want += (want.empty() ? "" : "\n") + row;
+        }
+        EXPECT_EQ(Sql(t.query), want);
+    }
 }
 
 // A 102 that fails as a whole: the row "20", the SYSLOG row, the date "20";
