@@ -3,7 +3,8 @@
 // sent), a poison command followed by a good one (both settled, Opsdesk
 // still running), a second Opsdesk refused; every code with good and bad
 // parameters, to one bank and to all, the totals before and after the date
-// is netted, one body file of each type; failed polls of the command table;
+// is netted, one body file of each type; a bank number that would change an
+// SQL text unquoted; failed polls of the command table;
 // a 102 on a date of bank and participant batches (states, figures,
 // receipts, settlement, the netting sums) and the 106, 116 and 126 carrying
 // those sums; every detail state the 102 moves or leaves; the 102's
@@ -53,10 +54,14 @@ protected:
         env_ = centre.env();
     }
     std::string Sql(const std::string& sql) { return centre.db().psql(sql); }
+    // A pending row; an empty parameter is stored NULL.
     void AddCommand(int seq, const std::string& code, const std::string& param)
     {
+        std::string quoted = "'";
+        for (char c : param)
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
         Sql("INSERT INTO DSF_HANDWORK (SEQNO, CMDCODE, CMDPARAM, USRCODE, STATUS) VALUES (" + std::to_string(seq) +
-            ", '" + code + "', '" + param + "', 'op', '00')");
+            ", '" + code + "', " + (param.empty() ? "NULL" : quoted + "'") + ", 'op', '00')");
     }
     bool Settled()
     {
@@ -346,6 +351,7 @@ TEST_F(OpsdeskCommands, EveryCodeAndParameter)
         {"106", d + short12 + "A", "20", {}, ""},                                   // 11-character bank
         {"102", "2024010", "20", {}, "批量业务轧差手工发起(日终再触发)参数有误"},
         {"102", "20241399", "20", {}, ""},                                          // not a date
+        {"102", "", "20", {}, ""},                                                  // no parameter (NULL)
         {"103", d + b1.substr(0, 13), "20", {}, "企业费项变更通知下发参数有误"},  // 21
         {"103", d + b1 + "X", "20", {}, ""},                                        // 23
         {"103", d + short12, "20", {}, ""},                                         // 22, bank 11 after trimming
@@ -574,6 +580,35 @@ TEST_F(OpsdeskBatNet, MovesEachDetailStateOfTheTable)
         }
         EXPECT_EQ(Sql(t.query), want);
     }
+}
+
+// A bank number that would widen a condition to every bank, were it put
+// into an SQL text unquoted: it names no bank, so nothing is sent to anyone;
+// the operations that need the bank fail with "not found", not with an SQL
+// error.
+TEST_F(OpsdeskCommands, ABankNumberNeverChangesTheSql)
+{
+    const std::string d = "20240102", bank = "1' or 'a'<'b  ";
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10')");
+    struct Cmd {
+        const char* code;
+        std::string param;
+        const char* status;
+    };
+    const Cmd cmds[] = {{"101", d + bank + "A", ""}, {"103", d + bank, ""}, {"104", bank, ""},
+                        {"107", bank, ""},           {"110", d + bank + "A", "20"}, {"120", d + bank, "20"}};
+    std::vector<std::pair<const char*, std::string>> rows;
+    for (const Cmd& c : cmds)
+        rows.emplace_back(c.code, c.param);
+    const int first = seq_ + 1;
+    RunCommands(rows);
+    for (size_t i = 0; i < std::size(cmds); ++i)
+        EXPECT_EQ(Status(first + static_cast<int>(i)), cmds[i].status) << cmds[i].code;
+    for (const char* q : {"QORBNK01FQ", "QORBNK02FQ", "QORBNK03FQ", "QORTC01FQ", "QORTC02FQ"})
+        EXPECT_EQ(Drain(q).size(), 0u) << q;
+    EXPECT_EQ(Sql("SELECT LOGCODE||'|'||LOGNOTE FROM SYSLOG WHERE PRONAME='Opsdesk' ORDER BY LOGCODE"),
+              "1099|Opsdesk,Exception[1099][不存在此[1' or 'a'<'b]机构或银行]\n"
+              "1601|Opsdesk,Exception[1601][bnkinfo.find--异常,返回码[1]]");
 }
 
 // A 102 that fails as a whole: the row "20", the SYSLOG row, the date "20";
