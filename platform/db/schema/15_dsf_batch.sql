@@ -115,10 +115,13 @@ CREATE TABLE IF NOT EXISTS DSF_ENTRUSTPAY (
     CONSTRAINT PK_DSF_ENTRUSTPAY PRIMARY KEY (SEQNO, WORKDATE, SENDSAPBANK)
 );
 
--- The queue of manual commands for Opsdesk, run in ascending SEQNO.
+-- The queue of manual commands for Opsdesk, run in ascending SEQNO. The
+-- code's column is wider than the three-digit codes: a mistyped code with a
+-- trailing blank ("102 ") is stored as typed and refused by Opsdesk, where
+-- varchar(3) would silently cut it to a valid one.
 CREATE TABLE IF NOT EXISTS DSF_HANDWORK (
     SEQNO     INTEGER NOT NULL,
-    CMDCODE   VARCHAR(3),
+    CMDCODE   VARCHAR(8),
     CMDPARAM  VARCHAR(256),
     USRCODE   VARCHAR(20),
     SENDTIME  TIMESTAMP(0),

@@ -347,6 +347,7 @@ TEST_F(OpsdeskCommands, EveryCodeAndParameter)
     const Cmd cmds[] = {
         // Refused: the row "20", nothing sent, no system-log row.
         {"1", d, "20", {}, "-----手工处理未知命令类型"},
+        {"102 ", d, "20", {}, ""},  // a trailing blank: no known code
         {"101", d + b1, "20", {}, "汇总对账日终(手工)触发参数有误"},              // 22, not 23
         {"106", d + short12 + "A", "20", {}, ""},                                   // 11-character bank
         {"102", "2024010", "20", {}, "批量业务轧差手工发起(日终再触发)参数有误"},
