@@ -4,11 +4,11 @@
 // still running), a second Opsdesk refused; every code with good and bad
 // parameters, to one bank and to all, the totals before and after the date
 // is netted, one body file of each type; a bank number that would change an
-// SQL text unquoted; failed polls of the command table;
-// a 102 on a date of bank and participant batches (states, figures,
-// receipts, settlement, the netting sums) and the 106, 116 and 126 carrying
-// those sums; every detail state the 102 moves or leaves; the 102's
-// failures; a 102 overlapping Pactguard's run.
+// SQL text unquoted; failed polls of the command table; a 102 on a date of
+// bank and participant batches (states, figures, receipts, settlement, the
+// netting sums) and the 106, 116 and 126 carrying those sums; every detail
+// state the 102 moves or leaves; the 102's failures; a 102 overlapping
+// Pactguard's run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
