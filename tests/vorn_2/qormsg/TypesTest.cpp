@@ -198,6 +198,18 @@ TEST_F(Types2Test, AgreementChangeNotice821)
     EXPECT_EQ(readFile(Path("C0")), "{2::WD0:20240301:CLZ:C0:DTN:0}");
     EXPECT_TRUE(SendAndRead(none));
 
+    // A count whose records' length passes the int range: a length that
+    // never matches, not one wrapped around.
+    vorn2::CQOR821 huge;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(huge.BodyFromString(("{2::WD0:20240301:CLZ:C:DTN:9851000:DET:" + std::string(218, 'x') + "}").c_str(), 0),
+              1);
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(Str(huge.m_strErrMsg).find("[218]与计算长度不符[2147483647]"), std::string::npos)
+        << Str(huge.m_strErrMsg);
+
     // Without a configured path: $DSFBIGMSGPATH.
     SetBigMsgPath("");
     std::string env = wd_.mkdir("env");

@@ -23,6 +23,7 @@
 #include "vorn2/TagInfo.h"
 #include "vorn2/Trace.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -113,7 +114,9 @@ public:
         }
         const int w = m_scheme.nWidth;
         const int nLen = strDetail.GetLength();
-        const int nWant = nDetTotal * w;
+        // A count whose records could not fit any text saturates (a length
+        // that never matches) instead of overflowing into one that might.
+        const int nWant = nDetTotal > INT_MAX / w ? INT_MAX : nDetTotal * w;
         if (m_scheme.nCountLine == 1)
             printf("批量回执明细记录数[%d]，明细长度[%d]", nDetTotal, nWant);
         else if (m_scheme.nCountLine == 2)
