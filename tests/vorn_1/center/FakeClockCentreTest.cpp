@@ -97,6 +97,7 @@ TEST(RunCommand, EveryProgramUnderAFakeClockTheSessionSwitchesByItselfAndTheStop
     // that the script started does not.
     std::istringstream list(readFile(work + "/server/vorn_1/config/Warden.ini"));
     int listed = 0;
+    std::string sharedSem;
     for (std::string entry; std::getline(list, entry); ++listed) {
         std::string name = entry;
         for (char& c : name)
@@ -116,6 +117,7 @@ TEST(RunCommand, EveryProgramUnderAFakeClockTheSessionSwitchesByItselfAndTheStop
             names >> sem >> shm;
             EXPECT_TRUE(fs::exists("/dev/shm/sem." + sem.substr(1)) && fs::exists("/dev/shm" + shm))
                 << entry << " " << sem;
+            sharedSem = "/dev/shm/sem." + sem.substr(1);
         }
     }
     EXPECT_EQ(7, listed);
@@ -186,6 +188,8 @@ TEST(RunCommand, EveryProgramUnderAFakeClockTheSessionSwitchesByItselfAndTheStop
     EXPECT_EQ("", left);
     // The Pinger was ended by the stop, not by losing its database.
     EXPECT_FALSE(Has(readFile(work + "/log/20240102/Heartbeat.log"), "catch Exception"));
+    // The stop removes the clock objects that the killed Warden leaves.
+    EXPECT_TRUE(sharedSem.empty() || !fs::exists(sharedSem)) << sharedSem;
     // No program failed on the fake clock.
     EXPECT_FALSE(Has(CentreShell(work, "cat " + work + "/server/vorn_1/log/*.out").out, "libfaketime"));
 
