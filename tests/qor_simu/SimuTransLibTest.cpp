@@ -1,12 +1,15 @@
 // The simulator tree's transaction library: entries logged by a handler's
 // object are kept and become SYSLOG rows (without a record time) when the
-// object ends; the free-trade-zone file queue comes from FTBNKMQINFO.
+// object ends; the free-trade-zone file queue comes from FTBNKMQINFO; every
+// trace line names the class's source "TransLibPlus", whichever file of the
+// class writes it.
 #include "../vorn_1/entity/EntityTest.h"
 
 #include "QOR999.h"
 #include "TransLibPlus.h"
 
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -15,6 +18,12 @@ using SimuTransLibTest = entity_test::DbTest;
 std::string Str(const CString& s)
 {
     return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
+}
+
+// Whether err holds a trace line of the class's source with this text.
+bool TracedByTheClass(const std::string& err, const std::string& text)
+{
+    return std::regex_search(err, std::regex(R"(\|    TransLibPlus\|[0-9]{5}\] )" + text));
 }
 
 TEST_F(SimuTransLibTest, LoggedEntriesBecomeRowsWhenTheObjectEnds)
@@ -32,7 +41,7 @@ TEST_F(SimuTransLibTest, LoggedEntriesBecomeRowsWhenTheObjectEnds)
         EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "0"); // nothing yet
     }
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("finallog:[1099]send failed"), std::string::npos) << err;
+    EXPECT_TRUE(TracedByTheClass(err, R"(finallog:\[1099\]send failed)")) << err;
     EXPECT_EQ(err.find("send209"), std::string::npos) << err;
 
     const std::string rows = committed(
@@ -83,6 +92,14 @@ TEST_F(SimuTransLibTest, LookupsTakeOneHundredAsTheMissingRow)
         EXPECT_EQ(Str(e.GetErrInfo()), "发起行不存在--99999999999999");
         EXPECT_EQ(e.gettype(), ERR_B_I__VFY);
     }
+    // A single send goes on past the missing bank row and fails only at the
+    // put, which has no queue.
+    CQOR999 msg;
+    msg.m_strDstAddr = strBank;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(lib.SingleSendMsg(&msg, 0, nullptr), CTranExcpPlus);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(TracedByTheClass(err, R"(bnkInfo\.findByPK\(\) = 100\n)")) << err;
 }
 
 TEST_F(SimuTransLibTest, ReceiptsDrawNoSequenceValue)

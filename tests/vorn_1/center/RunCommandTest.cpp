@@ -8,36 +8,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "vorn_test/CentreFixture.h"
+#include "RunCentre.h"
 
 using namespace vorn::test;
 
 namespace {
-
-bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
-
-// The README's indented lines from the one equal to `first` to the last of
-// its block (or to the line holding `stop`), with "work/" made the test's
-// work folder.
-std::vector<std::string> ReadmeSteps(const std::string& first, const std::string& stop, const std::string& work)
-{
-    std::vector<std::string> steps;
-    std::istringstream readme(readFile(sourcePath("README.md")));
-    bool in = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line == first)
-            in = true;
-        if (!in)
-            continue;
-        if (line.rfind("    ", 0) != 0 || (!stop.empty() && Has(line, stop)))
-            break;
-        std::string step = line.substr(4);
-        for (size_t at = step.find("work/"); at != std::string::npos; at = step.find("work/", at + work.size()))
-            step.replace(at, 5, work + "/");
-        steps.push_back(step);
-    }
-    return steps;
-}
 
 // The README's run command prepares a work folder and starts Warden on it
 // (on this build's programs), which starts Inbounder; the README's own "Try
@@ -60,28 +35,13 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     ASSERT_GE(steps.size(), 8u);
     const auto put = std::find_if(steps.begin(), steps.end(), [](const std::string& l) { return Has(l, "mqadmin put"); });
     ASSERT_NE(steps.end(), put);
-    const auto Join = [](std::vector<std::string>::const_iterator b, std::vector<std::string>::const_iterator e) {
-        std::string script = "set -e\n";
-        for (; b != e; ++b)
-            script += *b + "\n";
-        return script;
-    };
+    const auto Join = StepScript;
     std::string putScript = Join(steps.begin(), put + 1);
     std::string checkScript = "set -e\n" + steps.front() + "\n" + Join(put + 1, steps.end()).substr(7);
 
     Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
-    struct Stopper {
-        std::string run;
-        Env env;
-        std::string pgDir;
-        // Stopped, and the database instance it made under /tmp removed.
-        ~Stopper()
-        {
-            runProgramSameIpc("bash", {run, "stop"}, env, 60);
-            if (pgDir.rfind("/tmp/vorn-run-", 0) == 0)
-                std::filesystem::remove_all(pgDir);
-        }
-    } stopper{run, env, ""};
+    RunStopper stopper{run, env, ""};
+    ASSERT_TRUE(NoOtherCentre(240)) << "another centre keeps running on this machine";
     const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
     std::error_code ec;
     stopper.pgDir = std::filesystem::read_symlink(work + "/pg", ec).string();

@@ -58,7 +58,7 @@ void CTransLibPlus::WriteLog(const CString& strErrCode, LOGTYPE ErrType, const C
     if (logflag != 0) {
         Log_s* pEntry = new (std::nothrow) Log_s{ErrType, strErrDesc, strErrCode};
         if (pEntry == nullptr) {
-            Trace2(9, __FILE__, __LINE__, "%s", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
             return;
         }
         // Behind the entries already there (linkin inserts behind the cursor).
@@ -72,7 +72,7 @@ void CTransLibPlus::WriteLog(const CString& strErrCode, LOGTYPE ErrType, const C
 #endif
     if (logflag == 1) {
         // The trace level is the kind's value: general lines pass every level.
-        Trace2(static_cast<int>(ErrType), __FILE__, __LINE__, "%s %s\n",
+        Trace2(static_cast<int>(ErrType), TRANSLIB_TRACE_SRC, __LINE__, "%s %s\n",
                static_cast<const char*>(strErrCode), static_cast<const char*>(strErrDesc));
     } else if (WaitsInfoErr != nullptr) {
         FormatIntoBuffer(WaitsInfoErr, strSrcQORCode, strErrCode, strErrDesc);
@@ -104,7 +104,7 @@ void CTransLibPlus::FinalWriteLog()
         if (LogList.start()) {
             do {
                 Log_s* pEntry = LogList.get();
-                Trace2(9, __FILE__, __LINE__, "finallog:[%s]%s\n",
+                Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "finallog:[%s]%s\n",
                        static_cast<const char*>(pEntry->strErrCode),
                        static_cast<const char*>(pEntry->strErrMsg));
                 if (pEntry->strErrCode == "1501" && !strScrAddr.IsEmpty()) {
@@ -128,18 +128,18 @@ void CTransLibPlus::FinalWriteLog()
                 if (nResult != zub::eSQLRtnOK) {
                     if (bConn)
                         entity::dbConn().rollback();
-                    Trace2(9, __FILE__, __LINE__, "insert into syslog failed[%d]\n", nResult);
+                    Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "insert into syslog failed[%d]\n", nResult);
                 }
                 if (bConn)
                     entity::dbConn().commit();
             } while (LogList.fwd());
         }
     } catch (const CDBExcpPlus& e) {
-        Trace2(9, __FILE__, __LINE__, "%s\n", ErrTbl::getmsg(e.getidx()));
-        Trace2(9, __FILE__, __LINE__, "%s\n", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s\n", ErrTbl::getmsg(e.getidx()));
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s\n", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
     } catch (...) {
         // The flush runs in the destructor: nothing may leave it.
-        Trace2(9, __FILE__, __LINE__, "%s\n", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s\n", ErrTbl::getmsg(ERR_DB_SYSLOG_INS));
     }
 }
 
@@ -147,8 +147,8 @@ void CTransLibPlus::WriteRecvedMsg(const char* szMsgID, const char* szMsg, int M
 {
     CString strErr;
     if (WriteMsg(strProcName, szMsgID, szMsg, MsgLen, strErr, "./MsgRecved/") != 0) {
-        Trace2(9, __FILE__, __LINE__, "%s", ErrTbl::getmsg(ERR_LOG_RECV_MSG));
-        Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(strErr));
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s", ErrTbl::getmsg(ERR_LOG_RECV_MSG));
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s", static_cast<const char*>(strErr));
     }
 }
 
@@ -156,8 +156,8 @@ void CTransLibPlus::WriteAbandonedMsg(const char* szMsgID, const char* szMsg, in
 {
     CString strErr;
     if (WriteMsg(strProcName, szMsgID, szMsg, MsgLen, strErr, "./MsgAbandoned/") != 0) {
-        Trace2(9, __FILE__, __LINE__, "%s", ErrTbl::getmsg(ERR_LOG_ABAN_MSG));
-        Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(strErr));
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s", ErrTbl::getmsg(ERR_LOG_ABAN_MSG));
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "%s", static_cast<const char*>(strErr));
     }
 }
 
@@ -221,7 +221,7 @@ void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePa
         std::exit(1);
     const CString strMgrName = GetQMGRName();
     if (agent == nullptr) {
-        Trace2(0, __FILE__, __LINE__, "NULL == agent----what's wrong?--quit!\n");
+        Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "NULL == agent----what's wrong?--quit!\n");
         std::exit(1);
     }
     // The text goes whole, whatever its length, and a received text whose
@@ -230,10 +230,10 @@ void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePa
     if (pFilePath == nullptr && !received.empty())
         pFilePath = received.c_str();
     if (agent->PutWholeMsg("QOREXPTQUE", pMsg, pMsgID, static_cast<int>(std::strlen(pMsg)), pFilePath) != 0) {
-        Trace2(0, __FILE__, __LINE__, "发送报文到[%s][QOREXPTQUE]出错[%s]，进程退出\n",
+        Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "发送报文到[%s][QOREXPTQUE]出错[%s]，进程退出\n",
                static_cast<const char*>(strMgrName), static_cast<const char*>(agent->GetErrorText()));
         std::exit(1);
     }
-    Trace2(0, __FILE__, __LINE__, "出错报文已放入异常队列[QOREXPTQUE]，进程退出\n");
+    Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "出错报文已放入异常队列[QOREXPTQUE]，进程退出\n");
     std::exit(1);
 }

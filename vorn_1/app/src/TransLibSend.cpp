@@ -155,7 +155,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             bank.m_BNKNO = static_cast<const char*>(strDst);
             const CString strQueue = FileQueueOf<CBNKINFO>(bank, strDst, &BankFileQueue);
             if (way == WAY_HUGE)
-                Trace2(9, __FILE__, __LINE__, "bnkInfo.filequenqme=[%s]", static_cast<const char*>(strQueue));
+                Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkInfo.filequenqme=[%s]", static_cast<const char*>(strQueue));
             CCommuNode node;
             node.Init(strDst, strQueue);
             node.SendMsgOver(pMsg, pMQAgent);
@@ -180,19 +180,19 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             if (nResult == entity::kRowNotFound) {
                 // An empty queue name: the put fails in the transport.
 #ifdef QOR_SIMU
-                Trace2(9, __FILE__, __LINE__, "bnkInfo.findByPK() = %d\n", nResult);
+                Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkInfo.findByPK() = %d\n", nResult);
 #else
-                Trace2(9, __FILE__, __LINE__, "bnkInfo.findByPK() = eSQLRtnNotFound");
+                Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkInfo.findByPK() = eSQLRtnNotFound");
 #endif
             } else if (nResult != zub::eSQLRtnOK) {
-                Trace2(9, __FILE__, __LINE__, " retval_bnkInfo = [%d]", nResult);
+                Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, " retval_bnkInfo = [%d]", nResult);
                 throw CDBExcpPlus(nResult, ERR_DB_BNKINFO_INIT, ERR_FATAL);
             } else {
                 strQueue = bank.m_FILEQUENQME.asString().c_str();
             }
-            Trace2(9, __FILE__, __LINE__, "bnkInfo.bankno=[%s]", bank.m_BNKNO.asString().c_str());
-            Trace2(9, __FILE__, __LINE__, "bnkInfo.filequename=[%s]", bank.m_FILEQUENQME.asString().c_str());
-            Trace2(9, __FILE__, __LINE__, "bnkno_filequename=[%s]", static_cast<const char*>(strQueue));
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkInfo.bankno=[%s]", bank.m_BNKNO.asString().c_str());
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkInfo.filequename=[%s]", bank.m_FILEQUENQME.asString().c_str());
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkno_filequename=[%s]", static_cast<const char*>(strQueue));
             CCommuNode node;
             node.Init(strDst, strQueue);
             node.SendMsgOver(pMsg, pMQAgent);
@@ -205,7 +205,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
 #else
         if (way == WAY_FT || way == WAY_TC)
 #endif
-            Trace2(0, __FILE__, __LINE__, "errmsg = [%s],logflag = [%d]",
+            Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "errmsg = [%s],logflag = [%d]",
                    static_cast<const char*>(e.GetErrInfo()), flag);
         if (flag == 0)
             throw CTranExcpPlus(ERR_SEND_MSG_FORWD, e.GetErrCode(), e.GetErrInfo(), ERR_B_U__SND);
@@ -267,22 +267,22 @@ void CTransLibPlus::SingleFTSendMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
         // as a quoted literal.
         const std::string strWhere =
             "BANKNO=" + entity::sqlQuote(static_cast<const char*>(strDst)) + " AND ZIPCODE='2'";
-        Trace2(9, __FILE__, __LINE__, "strWhere=[%s]", strWhere.c_str());
+        Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "strWhere=[%s]", strWhere.c_str());
         const int nResult = ftBank.startQuery(strWhere);
         if (nResult == zub::eSQLRtnNotFound) {
-            Trace2(9, __FILE__, __LINE__, "FTBnkmqinfo no record");
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "FTBnkmqinfo no record");
             return;
         }
         if (nResult != zub::eSQLRtnOK) {
             ftBank.endQuery();
-            Trace2(9, __FILE__, __LINE__, "error retval_oFtBnkInfo=[%d]", -1);
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "error retval_oFtBnkInfo=[%d]", -1);
             throw CDBExcpPlus(-1, ERR_DB_BNKINFO_INIT, ERR_FATAL);
         }
         do {
             const CString strQueue = ftBank.m_FILEQUENAME.asString().c_str();
-            Trace2(9, __FILE__, __LINE__, "oFtBnkInfo.bankno=[%s]", ftBank.m_BANKNO.asString().c_str());
-            Trace2(9, __FILE__, __LINE__, "oFtBnkInfo.filequeqme=[%s]", static_cast<const char*>(strQueue));
-            Trace2(9, __FILE__, __LINE__, "bnkno_filequename=[%s]", static_cast<const char*>(strQueue));
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "oFtBnkInfo.bankno=[%s]", ftBank.m_BANKNO.asString().c_str());
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "oFtBnkInfo.filequeqme=[%s]", static_cast<const char*>(strQueue));
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkno_filequename=[%s]", static_cast<const char*>(strQueue));
             CCommuNode node;
             node.Init(strDst, strQueue);
             node.SendMsgOver(pMsg, pMQAgent);
@@ -313,7 +313,7 @@ void CTransLibPlus::ForwdMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
                 ChkAccptBnkNo(pMsg->m_strDstAddr, 1);
         }
         if (AccptBnkCommType != 0) {
-            Trace2(9, __FILE__, __LINE__, "AccptBnkCommType = %d", AccptBnkCommType);
+            Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "AccptBnkCommType = %d", AccptBnkCommType);
             return;
         }
         if (IsFreeTradeForward(strSrcQORCode))
@@ -351,7 +351,7 @@ void CTransLibPlus::BackMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
             SendMsg(pMsg, flag, pMQAgent);
         return;
     }
-    Trace2(9, __FILE__, __LINE__, "InitBnkCommType = %d", InitBnkCommType);
+    Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "InitBnkCommType = %d", InitBnkCommType);
 }
 
 void CTransLibPlus::GetBnkListForSendInfo(NameList* bnkinfolist)

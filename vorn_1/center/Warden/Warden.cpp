@@ -64,6 +64,10 @@ bool RunPrimer()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The parents left behind end with _exit: the daemon carries on with
+// everything they hold (stdio buffers, preloaded libraries' shared objects
+// named in the environment every started program inherits), so their exit
+// handlers must not flush or release it.
 void InitDaemon()
 {
     signal(SIGTTOU, SIG_IGN);
@@ -76,7 +80,7 @@ void InitDaemon()
         exit(1);
     }
     if (pid > 0)
-        exit(0);
+        _exit(0);
     setsid();
     signal(SIGHUP, SIG_IGN);
     pid = fork();
@@ -85,7 +89,7 @@ void InitDaemon()
         exit(1);
     }
     if (pid > 0)
-        exit(0);
+        _exit(0);
     umask(0);
 }
 

@@ -1,0 +1,88 @@
+// The README's run command on a work folder of a test's own: the README's
+// indented steps as scripts, a shell on the work folder's env.sh, and the
+// stop that ends the centre however the test ends.
+#pragma once
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CentreTexts.h"
+
+namespace vorn::test {
+
+// The README's indented lines from the one equal to `first` to the last of
+// its block (or to the line holding `stop`), with "work/" made the test's
+// work folder.
+inline std::vector<std::string> ReadmeSteps(const std::string& first, const std::string& stop, const std::string& work)
+{
+    std::vector<std::string> steps;
+    std::istringstream readme(readFile(sourcePath("README.md")));
+    bool in = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == first)
+            in = true;
+        if (!in)
+            continue;
+        if (line.rfind("    ", 0) != 0 || (!stop.empty() && Has(line, stop)))
+            break;
+        std::string step = line.substr(4);
+        for (size_t at = step.find("work/"); at != std::string::npos; at = step.find("work/", at + work.size()))
+            step.replace(at, 5, work + "/");
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// Steps [b, e) as one script that stops at the first failing step.
+inline std::string StepScript(std::vector<std::string>::const_iterator b, std::vector<std::string>::const_iterator e)
+{
+    std::string script = "set -e\n";
+    for (; b != e; ++b)
+        script += *b + "\n";
+    return script;
+}
+
+// A shell command on the centre of a work folder (its env.sh sourced).
+inline ProcResult CentreShell(const std::string& work, const std::string& command, double timeoutSec = 30)
+{
+    return runProgramSameIpc("bash", {"-c", ". " + work + "/env.sh; " + command}, {}, timeoutSec);
+}
+
+// Whether no centre runs on this machine (another test run's, say): the
+// programs refuse to start while another process runs under their command
+// line ("./Outflow"), whoever started it. Waits up to timeoutSec for the
+// other one to end.
+inline bool NoOtherCentre(double timeoutSec)
+{
+    const std::vector<std::string> names = {"./Warden", "./Outflow", "./Clockwork", "./Heartbeat", "./Opsdesk"};
+    return waitFor(
+        [&] {
+            std::error_code ec;
+            for (const auto& d : std::filesystem::directory_iterator("/proc", ec)) {
+                const std::string cmd = readFile(d.path().string() + "/cmdline");
+                for (const std::string& name : names)
+                    if (cmd == name + '\0')
+                        return false;
+            }
+            return true;
+        },
+        timeoutSec, 1000);
+}
+
+// `tools/run stop` when the test ends, however it ends; then the database
+// instance tools/run made under /tmp is removed.
+struct RunStopper {
+    std::string run;
+    Env env;
+    std::string pgDir;
+    ~RunStopper()
+    {
+        runProgramSameIpc("bash", {run, "stop"}, env, 60);
+        if (pgDir.rfind("/tmp/vorn-run-", 0) == 0)
+            std::filesystem::remove_all(pgDir);
+    }
+};
+
+} // namespace vorn::test
