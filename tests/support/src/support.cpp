@@ -80,6 +80,16 @@ void fillStatus(ProcResult& r, int status) {
     }
 }
 
+// A program under libfaketime that is killed leaves the clock's shared
+// objects behind, named after its pid; once that pid comes round again, the
+// new program under libfaketime cannot make its own and exits. So whoever
+// kills a process group removes them (its members share the leader's).
+void forgetFakeClock(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    ::unlink(("/dev/shm/faketime_shm_" + id).c_str());
+    ::unlink(("/dev/shm/sem.faketime_sem_" + id).c_str());
+}
+
 // Waits for pid up to timeoutSec; true with status when it ended.
 bool waitPid(pid_t pid, double timeoutSec, int& status) {
     double end = now() + timeoutSec;
@@ -202,6 +212,7 @@ ProcResult run(const std::string& prog, const std::vector<std::string>& args,
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
+        forgetFakeClock(pid);
     }
     fillStatus(r, status);
     return r;
@@ -299,6 +310,7 @@ ProcResult BackgroundProcess::stop(int sig, double timeoutSec) {
     }
     // Whatever it started in its group goes too.
     ::kill(-pid_, SIGKILL);
+    forgetFakeClock(pid_);
     reaped_ = true;
     status_ = status;
     return collect(status, timedOut);

@@ -41,9 +41,11 @@ TEST_F(TransLibLog, WriteLogIntoOutflowsBuffer)
         lib.WriteLog("9301", LOGTYP_ERR, CString('a', 1008) + "中文");
         EXPECT_EQ(CTransLibPlus::kErrBufLen - 2, static_cast<int>(strlen(buf)));
     }
-    // With logging on the line goes to the trace log at the kind's level.
+    // With logging on the line goes to the trace log at the kind's level,
+    // under the class's source name.
     CTransLibPlus lib("209", true, agent.get());
     lib.WriteLog(ERR_DB_SYSLOG_INS, LOGTYP_ERR, -1);
+    EXPECT_NE(std::string::npos, TraceText().find("|    TransLibPlus|"));
     EXPECT_NE(std::string::npos, TraceText().find("1601 写系统日志表失败[sqlcode=-1]"));
 }
 

@@ -251,11 +251,6 @@ void qor1_GetMIVDN(CString& strMIVDN);
 // The timing line of library objects (the destructor passes -1).
 void print_time(int seqno);
 
-// The source name of the class's trace lines: each file of the centre's
-// build names itself; the simulator tree's build names the class's one
-// source, "TransLibPlus", whichever file writes the line.
-#ifdef QOR_SIMU
+// The source name of the class's trace lines, whichever of its files writes
+// the line.
 #define TRANSLIB_TRACE_SRC "TransLibPlus"
-#else
-#define TRANSLIB_TRACE_SRC __FILE__
-#endif
