@@ -50,19 +50,26 @@ protected:
     {
         // Kept beside the work folder for a failed case.
         writeFile(centre->file("stderr.log"), ::testing::internal::GetCapturedStderr());
+        net.reset();
         agent.reset();
         zub::GlobalData::closeDbConn();
     }
     std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
-    // One run as Opsdesk makes it; the code it threw, or "" for a normal end.
+    // One run as Opsdesk makes it, on the test's one object: the code it
+    // threw, "left " and the failure it left for the caller, or "" for a
+    // good end.
     std::string Run()
     {
-        vorn2::CBatFTNet net(agent.get());
-        net.SetWorkDateNetNo("20240102", 5);
+        if (!net)
+            net = std::make_unique<vorn2::CBatFTNet>(agent.get());
+        net->SetWorkDateNetNo("20240102", 5);
         ::testing::internal::CaptureStdout();
         std::string code;
         try {
-            net.DoSelfWork();
+            net->DoSelfWork();
+            CString strCode, strText;
+            if (net->LastFailure(strCode, strText))
+                code = "left " + std::string(strCode) + " " + static_cast<const char*>(strText);
         } catch (const CQORSException& e) {
             code = std::string(e.GetErrCode()) + " " + static_cast<const char*>(e.GetErrInfo());
         }
@@ -82,6 +89,7 @@ protected:
 
     std::unique_ptr<CentreWork> centre;
     std::unique_ptr<vorn2::MQAgent> agent;
+    std::unique_ptr<vorn2::CBatFTNet> net;
     std::string big;
 };
 
@@ -157,7 +165,7 @@ TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
     RecordNetCalls();
     centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
     centre->mqadmin({"define", CentreWork::kQmgr, "QORBNK01FQ", "--maxdepth", "0"});
-    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(Run(), "left 1751 接收方队列已满,批量[B1]未轧差");
     EXPECT_EQ(State(), "20");
     // B1 rolled back and still waiting; the others netted and reported.
     EXPECT_EQ(Sql("SELECT PID||'|'||NETSTAT||'|'||(BACKMSG IS NULL) FROM DSF_BTRANS ORDER BY PID"),
@@ -268,14 +276,16 @@ TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
         const char* name;
         const char* sql;
         const char* thrown;  // "" a normal end
-        const char* code;    // prefix of what is thrown
+        const char* code;    // prefix of what is thrown, or "left " and what is left
     };
     const FailCase cases[] = {
         {"bank without file queue", "DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'", "2999",
          "2999 清算行[10210000000001]二期文件MQ队列未配置"},
-        {"participant without default custodian bank", "DELETE FROM DSF_PARTSETTACCT", "", ""},
+        {"participant without default custodian bank", "DELETE FROM DSF_PARTSETTACCT", "",
+         "left 1101 该机构[20010000000001]没有默认资金托管行"},
         {"unknown sender", "UPDATE DSF_PARTBTRANS_CL SET SNODENO='X1' WHERE BATCHNO='P1';"
-                           "UPDATE DSF_PARTBTRANS_LST SET SNODENO='X1' WHERE BATCHNO='P1'", "", ""},
+                           "UPDATE DSF_PARTBTRANS_LST SET SNODENO='X1' WHERE BATCHNO='P1'", "",
+         "left 1099 不存在此[X1]机构或银行"},
         {"failing procedure", "DROP PROCEDURE IF EXISTS dsf_bat_net; CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code "
                               "varchar, INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'x'; END $$",
          "2999", "2999 日期[20240102]的批量业务轧差失败[-1]"},

@@ -612,8 +612,8 @@ TEST_F(OpsdeskCommands, ABankNumberNeverChangesTheSql)
               "1601|Opsdesk,Exception[1601][bnkinfo.find--异常,返回码[1]]");
 }
 
-// A 102 that fails as a whole: the row "20", the SYSLOG row, the date "20";
-// the cause in Opsdesk's log.
+// A 102 that fails as a whole: the row "20", the SYSLOG row with the
+// failure that ended the run, the date "20"; the cause in Opsdesk's log.
 struct FailCase {
     const char* name;
     const char* sql;
@@ -624,11 +624,11 @@ const FailCase kFailCases[] = {
     {"BankWithoutFileQueue", "DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'",
      "2999|Opsdesk,Exception[2999][清算行[10210000000001]二期文件MQ队列未配置", "二期文件MQ队列未配置"},
     {"ParticipantWithoutDefaultCustodianBank", "DELETE FROM DSF_PARTSETTACCT",
-     "2999|Opsdesk,Exception[2999][日期[20240102]的批量业务轧差未成功,状态[20]", "[1101]"},
+     "1101|Opsdesk,Exception[1101][该机构[20010000000001]没有默认资金托管行]", "[1101]"},
     {"UnknownSender",
      "UPDATE DSF_PARTBTRANS_CL SET SNODENO='X1' WHERE BATCHNO='P1';"
      "UPDATE DSF_PARTBTRANS_LST SET SNODENO='X1' WHERE BATCHNO='P1'",
-     "2999|Opsdesk,Exception[2999][日期[20240102]的批量业务轧差未成功,状态[20]", "[1099]"},
+     "1099|Opsdesk,Exception[1099][不存在此[X1]机构或银行]", "[1099]"},
 };
 
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
@@ -661,7 +661,7 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
     RunCommands({{"102", "20240102"}});
     EXPECT_EQ(Status(seq_), "20");
     EXPECT_EQ(NetState(), "20");
-    EXPECT_EQ(LastSyslog(), "2999|Opsdesk,Exception[2999][日期[20240102]的批量业务轧差未成功,状态[20]]");
+    EXPECT_EQ(LastSyslog(), "1751|Opsdesk,Exception[1751][接收方队列已满,批量[B1]未轧差]");
     EXPECT_EQ(Sql("SELECT PID||'|'||NETSTAT||'|'||(BACKMSG IS NULL) FROM DSF_BTRANS ORDER BY PID"),
               "B1|01|true\nB2|00|true");
     EXPECT_TRUE(centre.get("QORTC01FQ", 5).got);

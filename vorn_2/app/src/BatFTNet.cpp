@@ -213,6 +213,8 @@ void CBatFTNet::DoSelfWork()
     // A run without a date would mark and net nothing sensible.
     if (m_strWorkDate.IsEmpty())
         throw CQORSException("2999", "轧差日期为空");
+    m_strFailCode.Empty();
+    m_strFailText.Empty();
     try {
         CheckBatNetStat();
         Db()->commit();
@@ -227,6 +229,8 @@ void CBatFTNet::DoSelfWork()
         Db()->commit();
         if (e.GetErrCode() == "1601" || e.GetErrCode() == "2999")
             throw CQORSException("2999", e.GetErrInfo());
+        m_strFailCode = e.GetErrCode();
+        m_strFailText = e.GetErrInfo();
     } catch (...) {
         Trace2(1, kSrc, __LINE__, "catch unknown exception");
         Db()->rollback();
@@ -234,6 +238,15 @@ void CBatFTNet::DoSelfWork()
         Db()->commit();
         throw CQORSException("9000", "unknown error");
     }
+}
+
+bool CBatFTNet::LastFailure(CString& strCode, CString& strText) const
+{
+    if (m_strFailCode.IsEmpty())
+        return false;
+    strCode = m_strFailCode;
+    strText = m_strFailText;
+    return true;
 }
 
 void CBatFTNet::CheckBatNetStat()

@@ -95,7 +95,11 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
         const int nNetNo = static_cast<int>(strtol(vorn2::GetLastNetNo(), nullptr, 10));
         g_BatNet->SetWorkDateNetNo(strNetDate, nNetNo);
         g_BatNet->DoSelfWork();
-        // A run that ended "20" failed as a whole.
+        // A run that ended "20" failed as a whole, with the failure that
+        // ended it when the run knows it.
+        CString strFailCode, strFailText;
+        if (g_BatNet->LastFailure(strFailCode, strFailText))
+            throw CQORSException(strFailCode, strFailText);
         CString strStat;
         vorn2::GetBatNetStat(strNetDate, strStat);
         if (strStat != "10")

@@ -50,6 +50,9 @@ public:
     // false (nothing set) for an empty date.
     bool SetWorkDateNetNo(const CString& strWorkDate, int nNetNo);
     void DoSelfWork();
+    // After a run that returned normally but left the date "20": true with
+    // the code and text of the failure that ended it.
+    bool LastFailure(CString& strCode, CString& strText) const;
 
 private:
     void CheckBatNetStat();
@@ -78,6 +81,8 @@ private:
     CString m_strTemp;
     CString m_strBuffer;
     int m_nNetNo;
+    CString m_strFailCode;
+    CString m_strFailText;
 };
 
 } // namespace vorn2
