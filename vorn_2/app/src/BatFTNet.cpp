@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -485,51 +486,66 @@ void CBatFTNet::UpdTCBatSuccInfo(CDSF_PARTBTRANS_CL& tc, int succCnt, double suc
         ThrowQORSException("1601", "[%s]失败，返回码[%d]", Show(sql, binds).c_str(), nRet);
 }
 
-void CBatFTNet::SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney)
+namespace {
+
+// What tells one batch receipt from the other: the batch and the bank it
+// goes to, the batch's totals, the statement that keeps the receipt's text
+// and sequence number with the batch (:1 text, :2 sequence, :3 batch, :4
+// date, :5 bank) and the lookup of the bank's file queue.
+struct BatchReceipt {
+    const char* type;
+    std::string batch;
+    std::string bank;
+    int64_t total;
+    double totalMoney;
+    const char* keepSql;
+    void (*queueOf)(const char*, CString&);
+};
+
+// Builds the receipt with its body file (`writeBody`), keeps its text with
+// the batch and sends it to the bank's file queue. A full queue stays "1751",
+// every other failure becomes "2999".
+void SendBatchReceipt(CQORBatchReceipt& m, const BatchReceipt& r, int64_t succCnt, double succMoney,
+                      const CString& strCentre, const CString& strWorkDate, MQAgent* pMqAgent,
+                      const std::function<void()>& writeBody)
 {
-    if (btrans.m_DETAILCNT.val() < 1) {
-        Trace2(1, kSrc, __LINE__, "批量交易[%s]无明细", S(btrans.m_PID).c_str());
-        return;
-    }
     try {
-        CQOR819 m;
         m.InitBody();
-        GenMsgSeqNo(m_strMIVNO, m_strWorkDate, m.m_strSeqNo);
-        m.m_strWorkDate = m_strWorkDate;
-        m.m_strRecvSapBank = S(btrans.m_SENDSAPBANK).c_str();
-        m.m_strPrePID = S(btrans.m_PID).c_str();
-        m.m_strDetAllSum.Format("%lld", static_cast<long long>(btrans.m_DETAILCNT.val()));
-        m.m_strMoneyAllSum = Cents(btrans.m_TOTALMONEY.val());
+        GenMsgSeqNo(strCentre, strWorkDate, m.m_strSeqNo);
+        m.m_strWorkDate = strWorkDate;
+        m.m_strRecvSapBank = r.bank.c_str();
+        m.m_strPrePID = r.batch.c_str();
+        m.m_strDetAllSum.Format("%lld", static_cast<long long>(r.total));
+        m.m_strMoneyAllSum = Cents(r.totalMoney);
         m.m_strDetSuccSum.Format("%lld", static_cast<long long>(succCnt));
         m.m_strMoneySuccSum = Cents(succMoney);
-        FillHeader(m, "819", m_strMIVNO, m.m_strRecvSapBank, m_strWorkDate);
-        write819MsgBody(m, btrans);
+        FillHeader(m, r.type, strCentre, m.m_strRecvSapBank, strWorkDate);
+        writeBody();
         const CString strText = ReceiptText(m);
-        const std::string sql = "update dsf_btrans set backmsg=:1,recvseq=:2 where pid=:3 and workdate=:4 and "
-                                "sendsapbank=:5";
         const std::vector<std::string> binds = {static_cast<const char*>(strText),
-                                                static_cast<const char*>(m.m_strSeqNo), S(btrans.m_PID),
-                                                static_cast<const char*>(m_strWorkDate), S(btrans.m_SENDSAPBANK)};
-        const int nRet = ExecBound(sql, binds);
+                                                static_cast<const char*>(m.m_strSeqNo), r.batch,
+                                                static_cast<const char*>(strWorkDate), r.bank};
+        const int nRet = ExecBound(r.keepSql, binds);
         if (nRet != 0)
-            ThrowQORSException("1601", "[%s]出错，返回码[%d]", Show(sql, binds).c_str(), nRet);
+            ThrowQORSException("1601", "[%s]出错，返回码[%d]", Show(r.keepSql, binds).c_str(), nRet);
         CString strQue;
-        GetFileQueName(S(btrans.m_SENDSAPBANK).c_str(), strQue);
-        SendMsg(m_pMqAgent, strQue, &m);
+        r.queueOf(r.bank.c_str(), strQue);
+        SendMsg(pMqAgent, strQue, &m);
     } catch (const CQORSException& e) {
         RethrowReceiptFailure(e);
     }
 }
 
-void CBatFTNet::write819MsgBody(CQOR819& m, CDSF_BTRANS& btrans)
+// The body file: head, one result line per detail that `where` selects
+// (its code from `code`), tail. A failed walk goes to `failed` with its
+// result, which throws.
+template <class Row, class Code, class Failed>
+void WriteReceiptBody(CQORBatchReceipt& m, const std::string& where, Code code, Failed failed)
 {
     m.OpenMsgBodyFile();
     m.WriteMsgBodySummary();
-    CDSF_BPAYDETAIL detail;
-    const std::string strWhere = " pid=" + entity::sqlQuote(S(btrans.m_PID)) + " and workdate=" +
-                                 entity::sqlQuote(static_cast<const char*>(m_strWorkDate)) + " and sendsapbank=" +
-                                 entity::sqlQuote(S(btrans.m_SENDSAPBANK));
-    const int nRet = detail.startQuery(strWhere);
+    Row detail;
+    const int nRet = detail.startQuery(where);
     if (nRet == 1) {
         Trace2(1, kSrc, __LINE__, "明细已处理完");
         detail.endQuery();
@@ -537,15 +553,49 @@ void CBatFTNet::write819MsgBody(CQOR819& m, CDSF_BTRANS& btrans)
         return;
     }
     if (nRet != 0) {
-        m.WriteMsgBodyTail();
         detail.endQuery();
-        ThrowQORSException("1601", "bpaydetail.fetch--异常,返回码[%d]", nRet);
+        failed(nRet);
     }
     do {
-        WriteLine(m, detail.m_DETAILNO.val(), S(detail.m_RETCODE), S(detail.m_ERRDESC));
+        WriteLine(m, detail.m_DETAILNO.val(), code(detail), S(detail.m_ERRDESC));
     } while (detail.fetchNext());
     detail.endQuery();
     m.WriteMsgBodyTail();
+}
+
+} // namespace
+
+void CBatFTNet::SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney)
+{
+    if (btrans.m_DETAILCNT.val() < 1) {
+        Trace2(1, kSrc, __LINE__, "批量交易[%s]无明细", S(btrans.m_PID).c_str());
+        return;
+    }
+    const BatchReceipt r = {
+        .type = "819",
+        .batch = S(btrans.m_PID),
+        .bank = S(btrans.m_SENDSAPBANK),
+        .total = btrans.m_DETAILCNT.val(),
+        .totalMoney = btrans.m_TOTALMONEY.val(),
+        .keepSql = "update dsf_btrans set backmsg=:1,recvseq=:2 where pid=:3 and workdate=:4 and sendsapbank=:5",
+        .queueOf = GetFileQueName,
+    };
+    CQOR819 m;
+    SendBatchReceipt(m, r, succCnt, succMoney, m_strMIVNO, m_strWorkDate, m_pMqAgent,
+                     [&] { write819MsgBody(m, btrans); });
+}
+
+void CBatFTNet::write819MsgBody(CQOR819& m, CDSF_BTRANS& btrans)
+{
+    const std::string strWhere = " pid=" + entity::sqlQuote(S(btrans.m_PID)) + " and workdate=" +
+                                 entity::sqlQuote(static_cast<const char*>(m_strWorkDate)) + " and sendsapbank=" +
+                                 entity::sqlQuote(S(btrans.m_SENDSAPBANK));
+    WriteReceiptBody<CDSF_BPAYDETAIL>(
+        m, strWhere, [](CDSF_BPAYDETAIL& d) { return S(d.m_RETCODE); },
+        [&](int nRet) {
+            m.WriteMsgBodyTail();
+            ThrowQORSException("1601", "bpaydetail.fetch--异常,返回码[%d]", nRet);
+        });
 }
 
 void CBatFTNet::SendQor867(CDSF_PARTBTRANS_CL& tc, int64_t succCnt, double succMoney)
@@ -555,60 +605,30 @@ void CBatFTNet::SendQor867(CDSF_PARTBTRANS_CL& tc, int64_t succCnt, double succM
         Trace2(1, kSrc, __LINE__, "批量交易[%s]无明细", S(tc.m_BATCHNO).c_str());
         return;
     }
-    try {
-        CQOR867 m;
-        m.InitBody();
-        GenMsgSeqNo(m_strMIVNO, m_strWorkDate, m.m_strSeqNo);
-        m.m_strWorkDate = m_strWorkDate;
-        m.m_strRecvSapBank = S(tc.m_SNODENO).c_str();
-        m.m_strPrePID = S(tc.m_BATCHNO).c_str();
-        m.m_strDetAllSum.Format("%lld", static_cast<long long>(tc.m_TOTALNUM.val()));
-        m.m_strMoneyAllSum = Cents(tc.m_TOTALAMT.val());
-        m.m_strDetSuccSum.Format("%lld", static_cast<long long>(succCnt));
-        m.m_strMoneySuccSum = Cents(succMoney);
-        FillHeader(m, "867", m_strMIVNO, m.m_strRecvSapBank, m_strWorkDate);
-        write867MsgBody(m, tc);
-        const CString strText = ReceiptText(m);
-        const std::string sql = "update dsf_partbtrans_cl set backmsg=:1,reveq=:2 where batchno=:3 and wrkdate=:4 "
-                                "and snodeno=:5";
-        const std::vector<std::string> binds = {static_cast<const char*>(strText),
-                                                static_cast<const char*>(m.m_strSeqNo), S(tc.m_BATCHNO),
-                                                static_cast<const char*>(m_strWorkDate), S(tc.m_SNODENO)};
-        const int nRet = ExecBound(sql, binds);
-        if (nRet != 0)
-            ThrowQORSException("1601", "[%s]出错，返回码[%d]", Show(sql, binds).c_str(), nRet);
-        CString strQue;
-        GetTCFileQueName(S(tc.m_SNODENO).c_str(), strQue);
-        SendMsg(m_pMqAgent, strQue, &m);
-    } catch (const CQORSException& e) {
-        RethrowReceiptFailure(e);
-    }
+    const BatchReceipt r = {
+        .type = "867",
+        .batch = S(tc.m_BATCHNO),
+        .bank = S(tc.m_SNODENO),
+        .total = tc.m_TOTALNUM.val(),
+        .totalMoney = tc.m_TOTALAMT.val(),
+        .keepSql = "update dsf_partbtrans_cl set backmsg=:1,reveq=:2 where batchno=:3 and wrkdate=:4 and snodeno=:5",
+        .queueOf = GetTCFileQueName,
+    };
+    CQOR867 m;
+    SendBatchReceipt(m, r, succCnt, succMoney, m_strMIVNO, m_strWorkDate, m_pMqAgent,
+                     [&] { write867MsgBody(m, tc); });
 }
 
 void CBatFTNet::write867MsgBody(CQOR867& m, CDSF_PARTBTRANS_CL& tc)
 {
-    m.OpenMsgBodyFile();
-    m.WriteMsgBodySummary();
-    CDSF_PARTBTRANS_LST detail;
     const std::string strWhere = " batchno=" + entity::sqlQuote(S(tc.m_BATCHNO)) + " and wrkdate=" +
                                  entity::sqlQuote(static_cast<const char*>(m_strWorkDate)) + " and snodeno=" +
                                  entity::sqlQuote(S(tc.m_SNODENO));
-    const int nRet = detail.startQuery(strWhere);
-    if (nRet == 1) {
-        Trace2(1, kSrc, __LINE__, "明细已处理完");
-        detail.endQuery();
-        m.WriteMsgBodyTail();
-        return;
-    }
-    if (nRet != 0) {
-        detail.endQuery();
-        ThrowQORSException("1601", "bpaydetail.startQuery--异常,返回码[%d][%s]", nRet, strWhere.c_str());
-    }
-    do {
-        WriteLine(m, detail.m_DETAILNO.val(), S(detail.m_ERRCODE), S(detail.m_ERRDESC));
-    } while (detail.fetchNext());
-    detail.endQuery();
-    m.WriteMsgBodyTail();
+    WriteReceiptBody<CDSF_PARTBTRANS_LST>(m, strWhere, [](CDSF_PARTBTRANS_LST& d) { return S(d.m_ERRCODE); },
+                                          [&](int nRet) {
+                                              ThrowQORSException("1601", "bpaydetail.startQuery--异常,返回码[%d][%s]",
+                                                                 nRet, strWhere.c_str());
+                                          });
 }
 
 void CBatFTNet::InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc)
