@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"PSTATUS", "'00'"}}),
         rowTable<CDAYSWITCH>("DAYSWITCH",
                              "NDATE, LDATE, DSWITCH, BDATESTATUS, NETSTATUS, DAYFEE, CHKINFO, DSTSTATUS, "
-                             "MSTSTATUS, DBKSTATUS, MBKSTATUS",
+                             "MSTSTATUS, DBKSTATUS, MBKSTATUS, LNETNO",
                              {"NDATE"}, {"NDATE"}, [](CDAYSWITCH& r, const Keys& v) { r.setPrimaryKey(v[0]); }),
         rowTable<CNETRESULT>("NETRESULT",
                              "NETWRKDATE, NETNO, USRCODE, BDTIME, SDTIME, EDTIME, LASTSEQTAG, NETSTATUS, SETSTATUS",
