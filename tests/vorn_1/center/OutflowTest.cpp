@@ -173,6 +173,23 @@ TEST_F(Outflow, MissingProgramFailsAndARaisingTaskIsSetAsideAtOnce)
                                    "WHERE CODE IN ('004','010','012')"));
 }
 
+TEST_F(Outflow, AFailureWithoutTextLogsItsOwnRows)
+{
+    // SS0614 cannot start: its task fails without an error text, after a
+    // note of another task in the same pass.
+    const std::string bin = centre->file("onlybin");
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_symlink(binPath("SS0514"), bin + "/SS0514");
+    env["PATH"] = bin + ":/usr/bin:/bin";
+    Add({1, "505", {{"SBNKNO", "'NOSUCHBANK'"}}});
+    Add({2, "614", {{"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'614'"}, {"SBNKNO", "'10210000000001'"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01", Pstatus(2));
+    EXPECT_EQ("1001 Outflow: \n1099 Outflow: \n1601 Outflow: Send505:[8000]目的银行[NOSUCHBANK]没有配置信息",
+              Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY LOGCODE"));
+}
+
 TEST_F(Outflow, SecondInstanceOfTheSameProgramEnds)
 {
     Start();
