@@ -118,6 +118,20 @@ TEST_F(DbTest, NettingProcedureVerdictReachesTheCaller) {
     ASSERT_EQ(0, CountBank("2024010299", 1, &code, text));
     EXPECT_EQ(7, code);
     EXPECT_STREQ("no money", text);
+    // Only "0" is success: a code that is no number never reads as 0.
+    const struct {
+        const char* code;  // SQL value of the procedure's :3
+        int expected;
+    } verdicts[] = {{"'0'", 0}, {"'12'", 12}, {"'E01'", -1}, {"'0E'", -1}, {"' 0'", -1}, {"'00'", -1}, {"NULL", -1}};
+    for (const auto& v : verdicts) {
+        db.psql(std::string("CREATE OR REPLACE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer, "
+                            "INOUT p_code varchar, INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN p_code := ") +
+                v.code + "; p_text := 'x'; END $$");
+        conn->rollback();  // a new unit of work sees the new procedure
+        code = 99;
+        ASSERT_EQ(0, CountBank("20240102", 1, &code, text)) << v.code;
+        EXPECT_EQ(v.expected, code) << v.code;
+    }
     CString info = "kept";
     EXPECT_EQ(1, DsfBatNetCount("20240102", 1, info));
     EXPECT_STREQ("kept", info);
