@@ -267,17 +267,22 @@ namespace {
 // does not fit; a netting-results query that fails reports its result.
 TEST_F(OutflowSenders, TotalsTooWideOrUnreadableAreNotes)
 {
+    // Bank 1: two lines of 6,000,000,000,000.00 each (a line's 15 digits
+    // hold one, the total's not both); bank 2: one line too wide itself.
     Sql("INSERT INTO BNETRESDET VALUES "
         "('20240102', 1, '10210000000001', '001', 1, 6000000000000.00, 0, 0),"
         "('20240102', 2, '10210000000001', '001', 1, 6000000000000.00, 0, 0),"
         "('20240102', 1, '10210000000001', '011', 1, 6000000000000.00, 0, 0),"
-        "('20240102', 1, '10210000000001', '013', 1, 6000000000000.00, 0, 0)");
+        "('20240102', 1, '10210000000001', '013', 1, 6000000000000.00, 0, 0),"
+        "('20240102', 1, '10310000000002', '001', 1, 10000000000000.00, 0, 0)");
     Run({
         {1, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
         {2, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+        {5, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10310000000002'"}}},
     });
     EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
     EXPECT_EQ("1601 Outflow: Send513:[1999]513报文明细行数、笔数或金额超出字段长度\n"
+              "1601 Outflow: Send713:[1999]713报文明细行数、笔数或金额超出字段长度\n"
               "1601 Outflow: Send713:[1999]713报文明细行数、笔数或金额超出字段长度",
               Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY LOGNOTE"));
 
