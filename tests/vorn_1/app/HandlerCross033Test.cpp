@@ -187,5 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
                     .exitCode = 1}),
     HandlerCaseName());
 
+// The earlier returns of the credit are looked up with the return's values
+// bound, never written into the statement.
+class Cross033TraceTest : public CreditCentreTest {};
+
+TEST_F(Cross033TraceTest, EarlierReturnsLookedUpWithBoundValues)
+{
+    Rows(CrossCredit("031", B3, B2) + EarlierReturn("10") + kNoReply);
+    TraceStatements();
+    Feed({CrossText("033", B2, B3)});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Drain(kQueue02), std::vector<std::string>{kReceived});
+    const std::string trace = StatementTrace();
+    EXPECT_NE(trace.find(" FROM FTCREDITBACKINFO WHERE OLDWRKDATE=:1 AND OLDSNODENO=:2 AND OLDSNDEQ=:3 "
+                         "[0='20240101', 1='" + B3 + "', 2='456'] -> 1 row(s)"),
+              std::string::npos)
+        << trace;
+}
+
 } // namespace
 } // namespace credit_test

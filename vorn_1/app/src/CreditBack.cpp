@@ -8,8 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <vector>
 
+#include "BoundQuery.h"
 #include "CREDITBACKINFO.h"
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
@@ -21,7 +24,6 @@
 #include "QOR003.h"
 #include "QOR013.h"
 #include "QOR033.h"
-#include "SqlQuote.h"
 #include "Trace.h"
 #include "apppub.h"
 
@@ -60,13 +62,14 @@ void FillExtra(CFTCREDITBACKINFO& row, Msg& msg)
 // refused ("10") or failed ("11").
 template <class Row, class Msg> void TestEarlierReturns(Msg& msg, bool bTraceCondition)
 {
-    const std::string strCond = "OLDWRKDATE=" + entity::sqlQuote(static_cast<const char*>(msg.m_strOldWorkDate)) +
-                                " AND OLDSNODENO=" + entity::sqlQuote(static_cast<const char*>(msg.m_strRecvBnkCode)) +
-                                " AND OLDSNDEQ=" + entity::sqlQuote(static_cast<const char*>(msg.m_strOldSeqNo));
+    const std::string strCond = "OLDWRKDATE=:1 AND OLDSNODENO=:2 AND OLDSNDEQ=:3";
+    const std::vector<std::string> binds = {static_cast<const char*>(msg.m_strOldWorkDate),
+                                            static_cast<const char*>(msg.m_strRecvBnkCode),
+                                            static_cast<const char*>(msg.m_strOldSeqNo)};
     if (bTraceCondition)
-        Trace2(9, __FILE__, __LINE__, "InsertIntoCredictBackInfo sql=[%s]\n", strCond.c_str());
+        Trace2(9, __FILE__, __LINE__, "InsertIntoCredictBackInfo sql=[%s]\n", ShowBoundQuery(strCond, binds).c_str());
     Row earlier;
-    const int nResult = earlier.startQuery(strCond);
+    const int nResult = earlier.startQuery(strCond, binds);
     if (nResult == zub::eSQLRtnNotFound) {
         Trace2(9, __FILE__, __LINE__, "eSQLRtnNotFound...[%d]\n", nResult);
         return;
