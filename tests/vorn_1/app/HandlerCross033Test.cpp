@@ -8,6 +8,8 @@
 #include "HandlerCreditFixture.h"
 #include "HandlerCrossTexts.h"
 
+#include <sstream>
+
 namespace credit_test {
 namespace {
 
@@ -187,9 +189,31 @@ INSTANTIATE_TEST_SUITE_P(
                     .exitCode = 1}),
     HandlerCaseName());
 
+class Cross033TraceTest : public CreditCentreTest {};
+
+// With the signature switch on, the signature step shows both banks' MAC
+// types on standard output; nothing is verified or signed.
+TEST_F(Cross033TraceTest, SignatureStepShowsTheMacTypes)
+{
+    vorn::test::writeFile(centre->configFile(), vorn::test::readFile(centre->configFile()) + "SjlEnable=1\n");
+    centre->loadConfig();
+    Rows(CrossCredit("031", B3, B2) + kNoReply + "UPDATE BNKINFO SET MACTYPE = '1' WHERE BNKNO = '" + B2 +
+         "'; UPDATE BNKINFO SET MACTYPE = '2' WHERE BNKNO = '" + B3 + "';");
+    Feed({CrossText("033", B2, B3)});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Drain(kQueue02), std::vector<std::string>{kReceived});
+    std::vector<std::string> shown;
+    std::istringstream out(inbounder.out());
+    for (std::string line; std::getline(out, line);)
+        if (line.find("macType") != std::string::npos)
+            shown.push_back(line);
+    EXPECT_EQ(shown, (std::vector<std::string>{"--1---------------src_macType=[1]",
+                                               "-----------------dest_macType=[2]"}));
+    EXPECT_NE(TraceLog().find("核押通过！"), std::string::npos);
+}
+
 // The earlier returns of the credit are looked up with the return's values
 // bound, never written into the statement.
-class Cross033TraceTest : public CreditCentreTest {};
 
 TEST_F(Cross033TraceTest, EarlierReturnsLookedUpWithBoundValues)
 {

@@ -304,6 +304,18 @@ void CCreditBackDeal::CheckAmountAndDate(const CString& strAmount, const CString
         throw CTranExcpPlus(ERR_CREDITBACK_WORKDATE_INVL, ERR_B_I__VFY);
 }
 
+void CCreditBackDeal::ShowSignatureState(int nSrcMacType, int nDstMacType)
+{
+    if (nSrcMacType == 1)
+        printf("--1---------------src_macType=[%d]\n", nSrcMacType);
+    TraceVerify(nSrcMacType);
+    printf("-----------------dest_macType=[%d]\n", nDstMacType);
+    if (nDstMacType == 1)
+        printf("--2---------------dest_macType=[%d]\n", nDstMacType);
+    TraceSign(nDstMacType);
+    fflush(stdout);
+}
+
 void CCreditBackDeal::AcceptReturn(const CString& strRecvBank, const char* szAnswerTrace)
 {
     RecordAs(ERR_I__SUC, ERR_FORWD_SUCC);
@@ -423,7 +435,10 @@ template <class Msg> void CFtCreditBackDeal<Msg>::TraceSignature()
                             MakeSignStr(m.m_strOldPayerAcc) +
                             MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
     TraceMac(m_nSrcMainIdx, strSign, m.m_strSIG, m_nDstMainIdx);
-    TraceSignatureState(m_nSrcMacType, m_nDstMacType);
+    if (m_returnSteps.bShowMacTypes)
+        ShowSignatureState(m_nSrcMacType, m_nDstMacType);
+    else
+        TraceSignatureState(m_nSrcMacType, m_nDstMacType);
 }
 
 template <class Msg> void CFtCreditBackDeal<Msg>::RecordAs(ERR_TYPE type, QORSMSGIDX erridx)
