@@ -4,7 +4,9 @@
 // the receiving bank's name at least 2 seconds after the business was
 // recorded, the forward to the bank under test, every refusal of the field
 // checks, the header addresses whatever the check switch and the sender,
-// and a fatal failure that neither drops the message nor keeps its rows.
+// a refused business sent again, particulars already on record, a malformed
+// text, and a fatal failure that neither drops the message nor keeps its
+// rows.
 
 #include <vector>
 
