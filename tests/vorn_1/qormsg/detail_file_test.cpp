@@ -209,6 +209,7 @@ TEST(DetailLayouts, EveryRecordTableMatchesItsDocumentedLayout)
     CheckLayout("305", CQOR305::kRecordMap, 107);
     CheckLayout("315", CQOR315::kRecordMap, 110);
     CheckLayout("542", CQOR542::kRecordMap, 15);
+    CheckLayout("542", CQOR542::kTextMap, 15);
     EXPECT_EQ(CQOR205::kKind.nWidth, 246);
     EXPECT_EQ(CQOR514::kKind.nWidth, 1076);
 }
@@ -700,6 +701,24 @@ TEST_F(DetailFileTest, CodeListBodyFile)
             EXPECT_STREQ(last->strQorcode, "11");
         }
     }
+}
+
+// The text form packs each field left-aligned, blank-filled and cut to its
+// width, unlike the body file's right-aligned codes.
+TEST_F(DetailFileTest, CodeListTextFormIsLeftAligned)
+{
+    const SDS542Detail rows[] = {{"1", "01", "001"}, {"12", "2", "7"}, {"123456789", "12345", "1234"}};
+    CQOR542 msg;
+    for (const SDS542Detail& r : rows)
+        msg.m_lstDetail.linkin(new SDS542Detail(r));
+    CString packed;
+    ASSERT_EQ(msg.Detail2String(packed), 0);
+    EXPECT_EQ(std::string(packed, packed.GetLength()),
+              "1       01  001"
+              "12      2   7  "
+              "123456781234123");
+    CQOR542 empty;
+    EXPECT_EQ(empty.Detail2String(packed), 1);
 }
 
 TEST_F(DetailFileTest, CodeListRefusals)
