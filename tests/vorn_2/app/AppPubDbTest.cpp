@@ -279,6 +279,7 @@ TEST_F(AppPubDb, AccountChecksOverReportedAccountsAndInquiries)
     const InqCase inqs[] = {
         {"1100", "none", "20240102", kSecondBank, "FTE2", false, ""},  // payee side 00: no lookup
         {"1100", "Q1", "20240102", kSecondBank, "FTE2", true, ""},
+        {"1100", "none", "20240102", kSecondBank, "FTE2", true, "1099 无法找到匹配的查询流水"},
         {"0041", "Q1", "20240102", kSecondBank, "FTE2", false, ""},
         {"0011", "none", "20240102", kSecondBank, "FTE2", false, "1099 无法找到匹配的查询流水"},
         {"0011", "Q1", "20240103", kSecondBank, "FTE2", false, "1099 无法找到匹配的查询流水"},
