@@ -1,8 +1,9 @@
 // The fixed-time batch netting in-process on a seeded centre: one date with
 // every detail state the run moves, bank and participant batches (all
 // succeeded, partly failed, without details), a stand-in netting procedure
-// that records its calls; then the failures: a full receipt queue, a bank
-// without file queue, a participant without default custodian bank.
+// that records its calls; then the failures: a full receipt queue, details
+// behind a receipt that cannot be read, a bank without file queue, a
+// participant without default custodian bank.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -306,6 +307,31 @@ TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
         EXPECT_EQ(Sql(q2), part) << run;
     }
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM BNETRESDET WHERE NETNO=4"), "1");
+}
+
+// The details behind a receipt's body cannot be read (a time the framework
+// cannot convert; the success figures do not read it): the receipt's own
+// failure, as "2999", and its batch stays waiting without a receipt.
+TEST_F(BatFTNetTest, UnreadableDetailsFailTheReceiptAndLeaveTheBatchWaiting)
+{
+    RecordNetCalls();
+    Sql("UPDATE DSF_BPAYDETAIL SET ASKTIME='infinity' WHERE PID='B1'");
+    EXPECT_EQ(Run(), "2999 bpaydetail.fetch--异常,返回码[-1]");
+    EXPECT_EQ(State(), "20");
+    EXPECT_EQ(Sql("SELECT NETSTAT||'|'||(BACKMSG IS NULL) FROM DSF_BTRANS WHERE PID='B1'"), "01|true");
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
+
+    Sql("UPDATE DSF_BPAYDETAIL SET ASKTIME=NULL; DELETE FROM DSF_BATNETSTATUS;"
+        "UPDATE DSF_PARTBTRANS_LST SET PRINTTIME='infinity' WHERE BATCHNO='P1'");
+    EXPECT_EQ(Run(), "2999 bpaydetail.startQuery--异常,返回码[-1][ batchno='P1' and wrkdate='20240102' and "
+                     "snodeno='20010000000001']");
+    EXPECT_EQ(State(), "20");
+    EXPECT_EQ(Sql("SELECT NETSTATE||'|'||PROSTATE||'|'||(BACKMSG IS NULL) FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1'"),
+              "01|20|true");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "0");
+    EXPECT_FALSE(centre->get("QORTC01FQ", 0).got);
+    EXPECT_TRUE(centre->get("QORBNK01FQ", 5).got);  // B1 netted and reported this time
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "0");
 }
 
 TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
