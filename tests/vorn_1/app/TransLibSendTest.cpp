@@ -163,6 +163,7 @@ TEST_F(TransLibSend, SingleFreeTradeSendToTheZoneTwoFileQueue)
             Sql(c.sql);
         CQOR209 msg;
         FillNotice(msg, c.dst);
+        testing::internal::CaptureStderr();
         try {
             lib.SingleFTSendMsg(&msg, c.logflag, agent.get());
             EXPECT_EQ(nullptr, c.code) << c.name;
@@ -173,6 +174,9 @@ TEST_F(TransLibSend, SingleFreeTradeSendToTheZoneTwoFileQueue)
             EXPECT_EQ(ERR_SEND_MSG_FORWD, e.getidx()) << c.name;
             EXPECT_EQ(ERR_B_U__SND, e.gettype()) << c.name;
         }
+        // Like every send, it first shows the text it sends.
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, err.find("strMsg = {1:")) << c.name << ": " << err;
         for (const char* queue : {"QORBNK01FQ", "QORBNK02FQ", "QORBNK03FQ"}) {
             if (c.queue && std::string(queue) == c.queue) {
                 const std::string sent = Take(queue);
