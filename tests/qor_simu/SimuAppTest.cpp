@@ -2,16 +2,19 @@
 // and the destination node and MQ transport as QOR_SIMU builds them (Init
 // by bank makes nothing; a send records no message).
 #include "../vorn_1/entity/EntityTest.h"
+#include "../vorn_1/qormsg/SampleTexts.h"
 
 #include "CommuNode.h"
 #include "ExcpPlus.h"
 #include "QOR999.h"
 #include "SysRefDataSvr.h"
 #include "TranException.h"
+#include "TransLibPlus.h"
 #include "qorslib.h"
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 using namespace vorn::test;
 
@@ -164,6 +167,36 @@ TEST_F(SimuSendTest, Send999PutsTheReceiptAndRecordsNothing)
                 "NOSUCHQ", "0000", "成功");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("catch Exception e.code =[9301]"), std::string::npos) << err;
+}
+
+// The free-trade-zone file sends take the queue from FTBNKMQINFO, never
+// the bank's own file queue in BNKINFO: the huge send by the row's key, the
+// single send by the zone-2 rows of the destination.
+TEST_F(SimuSendTest, FreeTradeFileSendsUseTheFtbnkmqinfoQueue)
+{
+    ASSERT_EQ(Admin({"define", "QM", "QORFT02FQ"}).exitCode, 0);
+    ASSERT_EQ(Admin({"define", "QM", "QORBNK02FQ"}).exitCode, 0);
+    db.psql("UPDATE ftbnkmqinfo SET filequename = 'QORFT02FQ', zipcode = '2' WHERE bankno = '10310000000002'");
+    CTransLibPlus lib("001", true, nullptr);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<CBaseQOR> msg(CBaseQOR::FromString(SampleMessage("999").c_str(), 0));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(msg, nullptr);
+    msg->m_strDstAddr = "10310000000002";
+    testing::internal::CaptureStderr();
+    lib.SendFTHugeMsg(msg.get(), 0, nullptr);
+    lib.SingleFTSendMsg(msg.get(), 0, nullptr);
+    // Outside zone 2 the single send finds no row and sends nothing.
+    db.psql("UPDATE ftbnkmqinfo SET zipcode = '1' WHERE bankno = '10310000000002'");
+    lib.SingleFTSendMsg(msg.get(), 0, nullptr);
+    testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 2; ++i) {
+        ProcResult got = Admin({"get", "QM", "QORFT02FQ"});
+        ASSERT_EQ(got.exitCode, 0) << i << got.err;
+        EXPECT_EQ(got.out.substr(11, 3), "999") << i;
+    }
+    EXPECT_NE(Admin({"get", "QM", "QORFT02FQ"}).exitCode, 0);
+    EXPECT_NE(Admin({"get", "QM", "QORBNK02FQ"}).exitCode, 0);
 }
 
 TEST_F(SimuSendTest, NodeInitByBankMakesNoTransport)

@@ -157,3 +157,33 @@ TEST_F(SimuCreditTest, FailedStateUpdateKeepsTheRecordedBusiness)
 }
 
 } // namespace
+
+namespace {
+
+// A lookup that fails (not a missing row) is a database failure: the row is
+// recorded failed with the lookup's text, the failure is logged with the
+// lookup's result as its code, and the message leaves for the exception
+// queue, which ends the process.
+TEST_F(SimuCreditTest, AFailedLookupIsADatabaseFailureThatEndsTheProcess)
+{
+    db.psql("ALTER TABLE bnktrans RENAME TO bnktrans_gone");
+    // The handler runs in a child with a connection of its own.
+    zub::GlobalData::closeDbConn();
+    const std::string name = db.name();
+    const std::string text = Credit("21", "RMB", "02");
+    EXPECT_EXIT(
+        {
+            zub::GlobalData::dbConn(name, "", "");
+            DealSS0001(text.c_str(), nullptr);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "NULL == agent");
+    EXPECT_EQ(committed("SELECT procstate || '|' || errcode || '|' || errdesc FROM creditinfo "
+                        "WHERE snodeno = '10000001' AND sndeq = '21'"),
+              "11|1099|数据库失败-查询商行业务权限表失败");
+    EXPECT_EQ(committed("SELECT logcode || '|' || logtype || '|' || lognote FROM syslog "
+                        "WHERE lognote LIKE '[10000001][21]%' ORDER BY ctid DESC LIMIT 1"),
+              "-001|9|[10000001][21]查询商行业务权限表失败");
+}
+
+} // namespace

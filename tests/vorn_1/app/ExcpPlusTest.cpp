@@ -115,6 +115,18 @@ TEST(ExcpPlus, MsgExcpPlusForms)
     EXPECT_STREQ("y", b.GetErrInfo());
     const CMsgExcpPlus c("1501", "z");
     EXPECT_TRUE(ErrTbl::isValid(c.getidx()));
+    // An index with its own code and text keeps all three.
+    const CMsgExcpPlus d(ERR_MSG_TRANSFORM, CString("1502"), CString("w"));
+    EXPECT_STREQ("1502", d.GetErrCode());
+    EXPECT_STREQ("w", d.GetErrInfo());
+    EXPECT_EQ(ERR_MSG_TRANSFORM, d.getidx());
+    // A number is the code in four digits; the index stays a valid one.
+    const CMsgExcpPlus e(1501, CString("v"));
+    EXPECT_STREQ("1501", e.GetErrCode());
+    EXPECT_STREQ("v", e.GetErrInfo());
+    EXPECT_TRUE(ErrTbl::isValid(e.getidx()));
+    const CMsgExcpPlus f(7, CString("u"));
+    EXPECT_STREQ("0007", f.GetErrCode());
     try {
         throw CMsgExcpPlus(ERR_MSG_PARSE_REASON);
     } catch (const CMsgException& e) {

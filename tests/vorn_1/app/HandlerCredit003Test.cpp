@@ -31,6 +31,15 @@ std::string Credit(const std::string& from, const std::string& to)
            "', '6222000011112222  ', '张三', 123.45, 'CNY', '00');";
 }
 
+// The credit remittance of 20240101, sequence number 456, from `from` to
+// `to`, answered ("00"), with the payer account `payerAcc`.
+std::string Remittance(const std::string& from, const std::string& to, const std::string& payerAcc)
+{
+    return "INSERT INTO CREDITREMITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, PAYERACC, PAYERNAME, MONEY, "
+           "CURTYPE, PROCSTATE) VALUES ('20240101', '20240101', '" + from + "', '456', '" + to + "', '" + payerAcc +
+           "', '张三', 123.45, 'CNY', '00');";
+}
+
 std::string Refused(const std::string& text)
 {
     return "|10|1008|被拒绝--" + text + "||" + kContent;
@@ -55,6 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = B1 + "|" + B2 + "|" + B2 + "|01|00|0000|" + kAutoOk + "|1|" + kContent,
                     .queues = {{kQueue01, {kReceived, ReceiptLine("009", B2, "0000", kAutoOk)}}},
                     .msgRecord = {"003|1|" + B1, "009|0|" + C, "009|0|" + B2}},
+        // A returned remittance is matched in CREDITREMITINFO, its payer
+        // account as stored: trailing blanks count there.
+        HandlerCase{.name = "ReturnedRemittanceMatchedAndAnswered",
+                    .setupSql = Remittance(B2, B1, "6222000011112222"),
+                    .texts = {CreditText("003", B1, B2, {{"02B", "007"}})},
+                    .rowSql = kRowSql,
+                    .rows = B1 + "|" + B2 + "|" + B2 + "|02|00|0000|" + kAutoOk + "|1|" + kContent,
+                    .queues = {{kQueue01, {kReceived, ReceiptLine("009", B2, "0000", kAutoOk)}}},
+                    .msgRecord = {"003|1|" + B1, "009|0|" + C, "009|0|" + B2}},
+        HandlerCase{.name = "ReturnedRemittanceWithAPaddedAccountRefused",
+                    .setupSql = Remittance(B2, B1, "6222000011112222  "),
+                    .texts = {CreditText("003", B1, B2, {{"02B", "007"}})},
+                    .rowSql = kRowSql,
+                    .rows = B1 + "|" + B2 + "|" + B2 + "|02" + Refused("原付款人账户不一致, 匹配审核失败"),
+                    .queues = {{kQueue01, {ReceiptLine("009", C, "1008", "被拒绝--原付款人账户不一致, 匹配审核失败")}}},
+                    .msgRecord = {"003|1|" + B1, "009|0|" + C}},
         HandlerCase{.name = "AmountMismatchRefused",
                     .setupSql = Credit(B2, B1),
                     .texts = {CreditText("003", B1, B2, {{"32A", "12346"}})},

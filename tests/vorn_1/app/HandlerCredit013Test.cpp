@@ -83,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = B2 + "|" + B1 + "|013|011|01|||0",
                     .queues = {{kQueue01, {ForwardLine("013", B2, B1)}}, {kQueue02, {kReceived}}},
                     .msgRecord = {"013|0|" + B2}},
+        // A forward that cannot be put leaves the return failed ("11") and
+        // tells the sender; when even that mark cannot be written the row
+        // stays as accepted and the sender is told all the same.
+        HandlerCase{.name = "FailedForwardMarksTheReturn",
+                    .setupSql = FtCredit("011", B1, B2) + "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WHERE BNKNO = '" + B1 + "'",
+                    .texts = {CreditText("013", B2, B1)},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B1 + "|013|011|11|||0",
+                    .queues = {{kQueue02, {kReceived, ReceiptLine("099", C, "1099", "发送失败")}}}},
+        HandlerCase{.name = "FailedForwardWhoseMarkFails",
+                    .setupSql = FtCredit("011", B1, B2) + "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WHERE BNKNO = '" + B1 +
+                                "';" + UpdatesFail("FTCREDITBACKINFO"),
+                    .texts = {CreditText("013", B2, B1)},
+                    .rowSql = kRowSql,
+                    .rows = B2 + "|" + B1 + "|013|011|01|||0",
+                    .queues = {{kQueue02, {kReceived, ReceiptLine("099", C, "1099", "发送失败")}}}},
         // A failed read of the returned credit is a database failure, not a
         // refusal: the row "11", the receipt "1099", the exception queue.
         HandlerCase{.name = "FailedReadOfTheCredit",

@@ -541,15 +541,32 @@ TEST_F(DownloadTest, FreeTradeRecordsWithTheirAddenda)
     EXPECT_EQ(body.size(), body.find(":DET:") + 5 + 6 * 1076 + 1);
 }
 
+// A cross-border row whose addendum is missing or cannot be read stops the
+// download with an empty error reply; a failed read answers "1601", never
+// a negative code.
 TEST_F(DownloadTest, CrossBorderRowWithoutItsAddendumStops)
 {
     Rows(kFreeTradeRows);
-    FeedOne(DownloadText("413", kPrev, "00110031"));
-    std::vector<MqMessage> got = Take(kFileQueue01);
-    ASSERT_EQ(got.size(), 1u) << TraceLog();
-    const std::string& body = got[0].file;
-    EXPECT_EQ(body, ReplyHead(body, kPrev, '0', "1099", "无法找到对应的跨境贷记业务附加信息明细", "0") + "}");
-    EXPECT_EQ(Rows("SELECT TRANSCODE, ITRANSCODE FROM DETDLAPLY"), "413|00110031");
+    struct Case {
+        const char* sql;
+        const char* c42;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", "1099", "无法找到对应的跨境贷记业务附加信息明细"},
+        {"DELETE FROM DETDLAPLY; ALTER TABLE KJTRANSTYPELST RENAME TO KJTRANSTYPELST_GONE", "1601",
+         "查询Kjtranstypelst表失败"},
+    };
+    for (const Case& c : cases) {
+        if (*c.sql)
+            Rows(c.sql);
+        FeedOne(DownloadText("413", kPrev, "00110031"));
+        std::vector<MqMessage> got = Take(kFileQueue01);
+        ASSERT_EQ(got.size(), 1u) << TraceLog();
+        const std::string& body = got[0].file;
+        EXPECT_EQ(body, ReplyHead(body, kPrev, '0', c.c42, c.text, "0") + "}");
+        EXPECT_EQ(Rows("SELECT TRANSCODE, ITRANSCODE FROM DETDLAPLY"), "413|00110031");
+    }
 }
 
 // ---- 541 -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "LibFixture.h"
 #include "TransLibPlus.h"
+#include "zub.h"
 
 namespace {
 
@@ -265,6 +266,108 @@ TEST_F(TransLibCheck, ParameterReadersAndSystemState)
             EXPECT_EQ(s.kind, o.kind);
         }
     }
+}
+
+// The readers and checks the library offers beside those the handlers use:
+// each against its seeded row, an unwanted value, a missing row and, where
+// it reads a table of its own, an unreadable table. A refusal leaves the
+// out value as it was, except the business state, handed back before it is
+// checked.
+TEST_F(TransLibCheck, OfferedReadersAndChecks)
+{
+    CTransLibPlus lib("702", true, agent.get());
+    struct Case {
+        const char* name;
+        const char* sql;   // before the call
+        const char* undo;  // after it
+        std::function<void(CString&)> call;
+        const char* value;  // the out value afterwards
+        const char* code;   // null: passes
+        std::string text;
+        ERR_TYPE kind;
+    };
+    const auto busiState = [&](CString& out) { lib.GetBusiSysStat(out); };
+    const auto cutOff = [&](CString&) { lib.ChkCutOff(); };
+    const auto paused = [](CString&) { qor1_CheckSysPauseStat(); };
+    const auto interval = [&](CString& out) {
+        int n = -7;
+        lib.GetCommInterval(n);
+        out.Format("%d", n);
+    };
+    const auto goodWithin = [&](CString& out) {
+        int n = -7;
+        lib.GetCommIntervalSoso(n);
+        out.Format("%d", n);
+    };
+    const auto certName = [](CString& out) { qor1_GetMIVDN(out); };
+    const auto inquiry = [&](CString&) {
+        CString seq = "501", bank = kDirect, date = "20240102";
+        lib.ChkMatchQueSeq(seq, bank, date);
+    };
+    const char* const kNoUpdates =
+        "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no update'; "
+        "END $$; CREATE TRIGGER no_update BEFORE UPDATE ON SYSPARM FOR EACH ROW EXECUTE FUNCTION no_update()";
+    const char* const kUpdatesAgain = "DROP TRIGGER no_update ON SYSPARM; DROP FUNCTION no_update()";
+    const Case cases[] = {
+        {.name = "business state open", .sql = "", .undo = "", .call = busiState, .value = "00", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "business state closed, handed back", .sql = "UPDATE SYSPARM SET PARMVALUE='01' WHERE CODE='012'", .undo = "UPDATE SYSPARM SET PARMVALUE='00' WHERE CODE='012'", .call = busiState, .value = "01", .code = "1099", .text = "业务截止", .kind = ERR_B_I__VFY},
+        {.name = "business state missing", .sql = "DELETE FROM SYSPARM WHERE CODE='012'", .undo = "INSERT INTO SYSPARM (CODE, PARMVALUE) VALUES ('012','00')", .call = busiState, .value = "x", .code = "1601", .text = "获取业务系统状态失败[sqlcode = 1]", .kind = ERR_FATAL},
+        {.name = "before the cut-off", .sql = "", .undo = "", .call = cutOff, .value = "x", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "after the cut-off", .sql = "UPDATE SYSPARM SET PARMVALUE='00 ' WHERE CODE='012'", .undo = "UPDATE SYSPARM SET PARMVALUE='00' WHERE CODE='012'", .call = cutOff, .value = "x", .code = "1099", .text = "业务截止", .kind = ERR_B_I__VFY},
+        {.name = "cut-off missing", .sql = "DELETE FROM SYSPARM WHERE CODE='012'", .undo = "INSERT INTO SYSPARM (CODE, PARMVALUE) VALUES ('012','00')", .call = cutOff, .value = "x", .code = "1601", .text = "获取系统截止状态失败[sqlcode = 1]", .kind = ERR_B_I__DB},
+        {.name = "not paused", .sql = "", .undo = "", .call = paused, .value = "x", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "paused", .sql = "UPDATE SYSPARM SET PARMVALUE='01' WHERE CODE='210'", .undo = "UPDATE SYSPARM SET PARMVALUE='00' WHERE CODE='210'", .call = paused, .value = "x", .code = "1051", .text = "系统暂停", .kind = ERR_B_I__VFY},
+        {.name = "pause state missing", .sql = "DELETE FROM SYSPARM WHERE CODE='210'", .undo = "INSERT INTO SYSPARM (CODE, PARMVALUE) VALUES ('210','00')", .call = paused, .value = "x", .code = "1601", .text = "获取业务系统状态失败[sqlcode = 1]", .kind = ERR_FATAL},
+        {.name = "check interval", .sql = "", .undo = "", .call = interval, .value = "300", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "check interval, leading number", .sql = "UPDATE SYSPARM SET PARMVALUE=' 45s' WHERE CODE='055'", .undo = "", .call = interval, .value = "45", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "check interval without digits", .sql = "UPDATE SYSPARM SET PARMVALUE='abc' WHERE CODE='055'", .undo = "", .call = interval, .value = "0", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "check interval missing", .sql = "DELETE FROM SYSPARM WHERE CODE='055'", .undo = "", .call = interval, .value = "x", .code = "1601", .text = "获取通讯检查间隔时间失败[sqlcode = 1]", .kind = ERR_FATAL},
+        {.name = "good within", .sql = "", .undo = "", .call = goodWithin, .value = "3", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "good within missing", .sql = "DELETE FROM SYSPARM WHERE CODE='061'", .undo = "", .call = goodWithin, .value = "x", .code = "1601", .text = "获取通信状态良好的判定时间失败[sqlcode = 1]", .kind = ERR_FATAL},
+        {.name = "centre's certificate name", .sql = "UPDATE BNKINFO SET PUBKEYCERT='CN=CENTRE' WHERE BNKNO='99900000000000'", .undo = "", .call = certName, .value = "CN=CENTRE", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "centre without a certificate name", .sql = "UPDATE BNKINFO SET PUBKEYCERT=NULL WHERE BNKNO='99900000000000'", .undo = "", .call = certName, .value = "", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "centre without its bank row", .sql = "UPDATE SYSPARM SET PARMVALUE='90000000000009' WHERE CODE='000'", .undo = "", .call = certName, .value = "x", .code = "1099", .text = "发起行不存在--90000000000009", .kind = ERR_B_I__VFY},
+        {.name = "bank table unreadable", .sql = "UPDATE SYSPARM SET PARMVALUE='99900000000000' WHERE CODE='000'; ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE", .undo = "ALTER TABLE BNKINFO_GONE RENAME TO BNKINFO", .call = certName, .value = "x", .code = "1601", .text = "获取中心编码失败[sqlcode = -1]", .kind = ERR_B_I__DB},
+        {.name = "centre number missing", .sql = "DELETE FROM SYSPARM WHERE CODE='000'", .undo = "", .call = certName, .value = "x", .code = "1601", .text = "获取中心编码失败[sqlcode = 1]", .kind = ERR_B_I__DB},
+        {.name = "matching inquiry", .sql = "INSERT INTO ACTINQINFO (WRKDATE, SNODENO, SNDEQ) VALUES ('20240102','90000000000001','501')", .undo = "", .call = inquiry, .value = "x", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "no matching inquiry", .sql = "DELETE FROM ACTINQINFO", .undo = "", .call = inquiry, .value = "x", .code = "1099", .text = "找不到匹配的查询记录--[seq=501][bnk=90000000000001][subdate=20240102]", .kind = ERR_B_I__VFY},
+        {.name = "inquiries unreadable", .sql = "ALTER TABLE ACTINQINFO RENAME TO ACTINQINFO_GONE", .undo = "ALTER TABLE ACTINQINFO_GONE RENAME TO ACTINQINFO", .call = inquiry, .value = "x", .code = "1601", .text = "查询帐户查询信息表失败[sqlcode = -1]", .kind = ERR_B_I__DB},
+        {.name = "check sequence row rewritten", .sql = "", .undo = "", .call = [&](CString&) { lib.UpdateCommChkSeqNo(); }, .value = "x", .code = nullptr, .text = "", .kind = ERR_FATAL},
+        {.name = "check sequence row cannot be written", .sql = kNoUpdates, .undo = kUpdatesAgain, .call = [&](CString&) { lib.UpdateCommChkSeqNo(); }, .value = "x", .code = "1601", .text = "更新通讯检查指令流水失败[sqlcode = -1]", .kind = ERR_FATAL},
+        {.name = "check sequence row missing", .sql = "DELETE FROM SYSPARM WHERE CODE='115'", .undo = "", .call = [&](CString&) { lib.UpdateCommChkSeqNo(); }, .value = "x", .code = "1601", .text = "获取通讯检查指令流水失败[sqlcode = 1]", .kind = ERR_FATAL},
+    };
+    for (const Case& c : cases) {
+        if (*c.sql)
+            Sql(c.sql);
+        CString value = "x";
+        const Outcome o = Check(lib, [&] { c.call(value); });
+        EXPECT_STREQ(c.value, value) << c.name;
+        EXPECT_EQ(c.code != nullptr, o.raised) << c.name << ": " << o.code << " " << o.text;
+        if (c.code) {
+            EXPECT_EQ(c.code, o.code) << c.name;
+            EXPECT_EQ(c.text, o.text) << c.name;
+            EXPECT_EQ(c.kind, o.kind) << c.name;
+        }
+        // A failed statement leaves the connection to the caller, who rolls
+        // it back before the next.
+        zub::GlobalData::dbConn("", "", "")->rollback();
+        if (*c.undo)
+            Sql(c.undo);
+    }
+}
+
+// The communication-check sequence row goes back as it was read, and the
+// write commits whatever the caller had left open on the connection.
+TEST_F(TransLibCheck, CheckSequenceRewriteCommitsTheConnection)
+{
+    const std::string row = "SELECT * FROM SYSPARM WHERE CODE='115'";
+    const std::string before = Sql(row);
+    zub::GlobalData::dbConn("", "", "")->execute("UPDATE SYSPARM SET PARMVALUE='77' WHERE CODE='055'");
+    EXPECT_EQ("300", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='055'"));
+    CTransLibPlus lib("702", true, agent.get());
+    lib.UpdateCommChkSeqNo();
+    EXPECT_EQ(before, Sql(row));
+    EXPECT_EQ("77", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='055'"));
 }
 
 TEST_F(TransLibCheck, WorkDateCheck)

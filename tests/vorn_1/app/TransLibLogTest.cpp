@@ -1,6 +1,9 @@
 // The reporting side of the transaction library: WriteLog into the trace
 // log or the caller's buffer, message files, and the exception queue, which
 // ends the process.
+#include <cstring>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,56 @@ TEST_F(TransLibLog, MessageFileNamesAndLimits)
     const std::string longId(4089 - 6 - dir.size(), 'x');
     EXPECT_EQ(-1, WriteMsg("SS0209", longId.c_str(), "abc", 3, err, dir.c_str()));
     EXPECT_NE(std::string::npos, std::string(err).find("长度过长"));
+}
+
+// The received and abandoned message files of an object go into folders of
+// the working folder, named by the object's process name; a file that cannot
+// be written costs two trace lines and nothing else.
+TEST_F(TransLibLog, ReceivedAndAbandonedMessageFiles)
+{
+    struct InFolder {
+        const std::filesystem::path before = std::filesystem::current_path();
+        explicit InFolder(const std::string& dir) { std::filesystem::current_path(dir); }
+        ~InFolder() { std::filesystem::current_path(before); }
+    } inWork(centre->path());
+    CTransLibPlus lib("209", true, agent.get());
+    lib.WriteRecvedMsg("ID1", "abc", 3);
+    lib.WriteAbandonedMsg("ID2", "defg", 3);
+    struct Case {
+        const char* dir;
+        const char* id;
+        const char* content;
+    };
+    const Case cases[] = {{"MsgRecved", "ID1", "abc"}, {"MsgAbandoned", "ID2", "def"}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> names = SplitLines(vorn::test::runProgram("ls", {c.dir}).out);
+        ASSERT_EQ(1u, names.size()) << c.dir;
+        EXPECT_TRUE(std::regex_match(names[0], std::regex(std::string("SS0209-[0-9]{14}-") + c.id))) << names[0];
+        EXPECT_EQ(c.content, vorn::test::readFile(std::string(c.dir) + "/" + names[0]));
+    }
+
+    // Where a folder should be, a file.
+    std::filesystem::remove_all("MsgRecved");
+    std::filesystem::remove_all("MsgAbandoned");
+    vorn::test::writeFile("MsgRecved", "");
+    vorn::test::writeFile("MsgAbandoned", "");
+    lib.WriteRecvedMsg("ID3", "abc", 3);
+    lib.WriteAbandonedMsg("ID4", "abc", 3);
+    const std::string trace = TraceText();
+    struct Failure {
+        const char* first;  // the entry's text, then the reason
+        const char* reason;
+        const char* id;
+    };
+    const Failure failures[] = {{"记录接受到的报文失败", "Open [./MsgRecved/SS0209-", "-ID3]失败"},
+                                {"记录丢弃报文失败", "Open [./MsgAbandoned/SS0209-", "-ID4]失败"}};
+    for (const Failure& f : failures) {
+        const size_t first = trace.find(f.first);
+        const size_t reason = trace.find(f.reason, first);
+        ASSERT_NE(std::string::npos, first) << trace;
+        ASSERT_NE(std::string::npos, reason) << trace;
+        EXPECT_EQ(reason + std::strlen(f.reason) + 14, trace.find(f.id, reason)) << trace;
+    }
 }
 
 // The death tests fork: the child makes its own agent, and the parent gives

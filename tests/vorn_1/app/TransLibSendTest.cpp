@@ -133,6 +133,62 @@ TEST_F(TransLibSend, SendFailuresByLogflag)
     EXPECT_NE(std::string::npos, SendLog(kThirdBank).find("NOSUCHQ"));
 }
 
+// The free-trade-zone single send reaches the file queue of the
+// destination's zone-2 row of FTBNKMQINFO; without such a row nothing is
+// sent and nothing raised; an unreadable table is a failure of the send.
+TEST_F(TransLibSend, SingleFreeTradeSendToTheZoneTwoFileQueue)
+{
+    CTransLibPlus lib("209", true, agent.get());
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* dst;
+        int logflag;
+        const char* queue;  // null: nothing sent
+        const char* code;   // null: nothing raised
+    };
+    const Case cases[] = {
+        {.name = "zone-2 row", .sql = "", .dst = kSecondBank, .logflag = 0, .queue = "QORBNK02FQ", .code = nullptr},
+        {.name = "no row", .sql = "", .dst = kThirdBank, .logflag = 0, .queue = nullptr, .code = nullptr},
+        // A quote in the destination stays inside the value.
+        {.name = "quoted destination", .sql = "", .dst = "' OR '1'='1", .logflag = 0, .queue = nullptr, .code = nullptr},
+        {.name = "row of another zone", .sql = "UPDATE FTBNKMQINFO SET ZIPCODE='1' WHERE BANKNO='10310000000002'", .dst = kSecondBank, .logflag = 0, .queue = nullptr, .code = nullptr},
+        {.name = "table unreadable", .sql = "ALTER TABLE FTBNKMQINFO RENAME TO FTBNKMQINFO_GONE", .dst = kSecondBank, .logflag = 0, .queue = nullptr, .code = "1601"},
+        {.name = "table unreadable, logged", .sql = "", .dst = kSecondBank, .logflag = 1, .queue = nullptr, .code = nullptr},
+    };
+    for (const Case& c : cases) {
+        // No read of the table may stay open while it is renamed.
+        zub::GlobalData::dbConn("", "", "")->rollback();
+        if (*c.sql)
+            Sql(c.sql);
+        CQOR209 msg;
+        FillNotice(msg, c.dst);
+        testing::internal::CaptureStderr();
+        try {
+            lib.SingleFTSendMsg(&msg, c.logflag, agent.get());
+            EXPECT_EQ(nullptr, c.code) << c.name;
+        } catch (const CTranExcpPlus& e) {
+            ASSERT_NE(nullptr, c.code) << c.name << ": " << e.GetErrCode() << " " << e.GetErrInfo();
+            EXPECT_STREQ(c.code, e.GetErrCode()) << c.name;
+            EXPECT_STREQ("从行号表获取付款行信息失败[sqlcode = -1]", e.GetErrInfo()) << c.name;
+            EXPECT_EQ(ERR_SEND_MSG_FORWD, e.getidx()) << c.name;
+            EXPECT_EQ(ERR_B_U__SND, e.gettype()) << c.name;
+        }
+        // Like every send, it first shows the text it sends.
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, err.find("strMsg = {1:")) << c.name << ": " << err;
+        for (const char* queue : {"QORBNK01FQ", "QORBNK02FQ", "QORBNK03FQ"}) {
+            if (c.queue && std::string(queue) == c.queue) {
+                const std::string sent = Take(queue);
+                EXPECT_EQ("209", Type(sent)) << c.name;
+                EXPECT_EQ(Pad14(c.dst), Receiver(sent)) << c.name;
+            }
+            EXPECT_EQ(0, centre->depth(queue)) << c.name << " " << queue;
+        }
+    }
+    EXPECT_NE(std::string::npos, TraceText().find("1601 从行号表获取付款行信息失败[sqlcode = -1]"));
+}
+
 TEST_F(TransLibSend, ForwardChecksTheAcceptingBankOnce)
 {
     Sql("UPDATE BNKINFO SET QUENAME='NOSUCHQ' WHERE BNKNO='10410000000003'");

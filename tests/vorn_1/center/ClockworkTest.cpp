@@ -69,10 +69,19 @@ TEST_F(Clockwork, SessionSwitchAtTheNettingMinuteOnlyBelowTheHighest)
     struct Case {
         const char* maxNetNo;
         const char* netNoAfter;
-    } cases[] = {{"5", "2"}, {"1", "1"}};
+        const char* sql;  // before the start
+    } cases[] = {
+        {"5", "2", ""},
+        {"1", "1", ""},
+        // A notice that cannot be put is traced and skipped: the switch and
+        // its netting go on.
+        {"5", "2", "UPDATE BNKINFO SET QUENAME='NOSUCHQ' WHERE BNKNO='10210000000001'"},
+    };
     for (const Case& c : cases) {
         SetUp();
         Sql(std::string("UPDATE SYSPARM SET PARMVALUE='") + c.maxNetNo + "' WHERE CODE='005'");
+        if (*c.sql)
+            Sql(c.sql);
         Start("2024-01-02 09:29:50");
         // Passes at 09:29:5x, 09:30:2x (the netting minute) and later.
         Passes(3);
@@ -81,6 +90,12 @@ TEST_F(Clockwork, SessionSwitchAtTheNettingMinuteOnlyBelowTheHighest)
         EXPECT_EQ(std::string(c.netNoAfter) == "2" ? "1" : "0",
                   Sql("SELECT COUNT(*) FROM NETRESULT WHERE NETWRKDATE='20240102' AND NETNO=1"));
         EXPECT_EQ("", Syslog());
+        const bool skipped = *c.sql != '\0';
+        EXPECT_EQ(skipped ? 1 : 0, Count(Log("Clockwork.log"), "，忽略继续..")) << Log("Clockwork.log");
+        if (std::string(c.netNoAfter) == "2") {
+            EXPECT_EQ(skipped ? 0 : 1, centre->depth("QORBNK01Q")) << c.sql;
+            EXPECT_EQ(1, centre->depth("QORBNK02Q")) << c.sql;
+        }
         proc.stop();
     }
 }

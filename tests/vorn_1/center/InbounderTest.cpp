@@ -33,6 +33,14 @@ bool Has(const std::string& hay, const std::string& needle) { return hay.find(ne
 
 class Inbounder : public ::testing::Test {
 protected:
+    // Ended by SIGTERM rather than left to the destructor's SIGKILL: a
+    // program killed outright loses what it had not yet written (an
+    // instrumented build's coverage counters among it).
+    void TearDown() override
+    {
+        if (proc.running())
+            proc.stop();
+    }
     // The work folder with its configuration loaded, and the probe log.
     void Prepare(const std::map<std::string, std::string>& overrides = {})
     {

@@ -9,6 +9,9 @@
 
 #include "LocalTime.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 using vorn::test::readFile;
@@ -171,4 +174,24 @@ TEST_F(BaseQORTest, WholeMessageFileBecomesAFileBlockText)
         EXPECT_EQ(MakeQORMsgFromFile(msg, path.c_str(), err, 0), 1);
         EXPECT_STREQ(err, expected);
     }
+
+    // A body that cannot be written whole (a file-size limit stands in for a
+    // full disk) fails the conversion and leaves no body file behind; the
+    // source stays.
+    const std::string bodiesBefore = vorn::test::runProgram("ls", {"-A", bodyDir_}).out;
+    const std::string big = work_.file("big.msg");
+    writeFile(big, text.substr(0, 142) + std::string(20000, 'b') + text.substr(text.size() - 36));
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit small = was;
+    small.rlim_cur = 10000;
+    void (*oldXfsz)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int nResult = MakeQORMsgFromFile(msg, big.c_str(), err, 1);
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, oldXfsz);
+    EXPECT_EQ(nResult, 1);
+    EXPECT_EQ(std::string(err), "文件[" + big + "]写入转换出的报文件失败");
+    EXPECT_EQ(vorn::test::runProgram("ls", {"-A", bodyDir_}).out, bodiesBefore);
+    EXPECT_EQ(access(big.c_str(), F_OK), 0);
 }

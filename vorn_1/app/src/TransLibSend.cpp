@@ -51,6 +51,17 @@ CString FtBankFileQueue(const CFTBNKMQINFO& row)
 }
 #endif
 
+// The first step of every send: the text is written here only to show it
+// on standard error; the node writes it again when it puts it.
+void ShowText(CBaseQOR* pMsg)
+{
+    CString strText;
+    if (pMsg->ToString(strText, 0) == 0)
+        fprintf(stderr, "strMsg = %s\n", MaskSecretTags(std::string(strText, strText.GetLength())).c_str());
+    else
+        fprintf(stderr, "报文保存到字符串出错\n");
+}
+
 // The types whose forward goes the free-trade-zone way.
 bool IsFreeTradeForward(const CString& strType)
 {
@@ -93,14 +104,8 @@ void CTransLibPlus::KeepRefusal(const CMsgExcpPlus& e)
 void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay way)
 {
     try {
-        // The text is written here only to show it; the node writes it again.
-        if (pMsg != nullptr) {
-            CString strText;
-            if (pMsg->ToString(strText, 0) == 0)
-                fprintf(stderr, "strMsg = %s\n", MaskSecretTags(std::string(strText, strText.GetLength())).c_str());
-            else
-                fprintf(stderr, "报文保存到字符串出错\n");
-        }
+        if (pMsg != nullptr)
+            ShowText(pMsg);
         if (pMsg == nullptr) {
             // The node refuses a missing message with its own exception.
             CCommuNode node;
@@ -261,6 +266,7 @@ void CTransLibPlus::SingleFTSendMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
     try {
         if (pMsg == nullptr)
             throw CQORSException("9301", "输入参数 CBaseMsg* pMsg== NULL");
+        ShowText(pMsg);
         const CString strDst = pMsg->m_strDstAddr;
         CFTBNKMQINFO ftBank;
         // The destination comes from a message: it enters the condition only
