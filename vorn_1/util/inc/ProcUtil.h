@@ -2,6 +2,9 @@
 // once at start, and the start of an outside program without waiting for it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // The number of processes of the calling process's user whose program name
 // (argv[0], read from /proc) is exactly pName; the caller goes on only when
 // it is exactly 1 (itself), so callers pass their own argv[0]. An editor, a
@@ -12,6 +15,10 @@
 int CheckProcNum(char* pName);
 // The same over every user's processes.
 int CheckProcNum(const char* pName);
+// The number of processes of the calling process's user whose whole command
+// line (every argument, read from /proc) is exactly argv, their pids in
+// *pPids when it is given; -1 when /proc cannot be read.
+int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids = nullptr);
 
 // Starts szProgName, searched through PATH, with the argument vector szAg0
 // (in the place of the program's name), szAgr1, szAgr2 (szAgr3 is not

@@ -8,9 +8,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Trace.h"
 
@@ -94,6 +96,40 @@ int CheckProcNum(char* pName)
 int CheckProcNum(const char* pName)
 {
     return countRunning(pName, false);
+}
+
+int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids)
+{
+    if (pPids != nullptr)
+        pPids->clear();
+    std::string want;
+    for (const std::string& a : argv) {
+        want += a;
+        want += '\0';
+    }
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return -1;
+    const uid_t me = getuid();
+    int count = 0;
+    while (const struct dirent* e = readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
+            continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0 || st.st_uid != me)
+            continue;
+        // A zombie's command line reads empty: an ended process never counts.
+        std::ifstream cmdline(dir + "/cmdline", std::ios::binary);
+        const std::string have((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (have.empty() || have != want)
+            continue;
+        ++count;
+        if (pPids != nullptr)
+            pPids->push_back(std::atoi(e->d_name));
+    }
+    closedir(proc);
+    return count;
 }
 
 int qorsexec(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
