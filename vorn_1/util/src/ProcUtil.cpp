@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,10 +118,18 @@ int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids)
         struct stat st;
         if (stat(dir.c_str(), &st) != 0 || st.st_uid != me)
             continue;
-        // A zombie's command line reads empty: an ended process never counts.
-        std::ifstream cmdline(dir + "/cmdline", std::ios::binary);
-        const std::string have((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        if (have.empty() || have != want)
+        // A zombie's command line reads empty, and one that ends while it is
+        // read fails the read: an ended process never counts.
+        std::string have;
+        const int fd = open((dir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0 && have.size() <= want.size())
+            have.append(buf, static_cast<size_t>(n));
+        close(fd);
+        if (n < 0 || have.empty() || have != want)
             continue;
         ++count;
         if (pPids != nullptr)
