@@ -543,10 +543,12 @@ TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
         std::vector<std::string> sql;
         int status;
         const char* traced;
+        size_t times;
     };
     const Case cases[] = {
-        {"at the poll", {shut, cut}, 255, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!"},
-        {"at a command's commit", {shut, atCommit}, 0, "Opsdesk:捕捉到未知异常"},
+        {"at the poll", {shut, cut}, 255, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!", 1},
+        // Once for the command, once for the walk that ends the loop.
+        {"at a command's commit", {shut, atCommit}, 0, "Opsdesk:捕捉到未知异常", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -562,7 +564,7 @@ TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
         EXPECT_EQ(Count(r.out + r.err, "terminate called"), 0u) << r.err;
         EXPECT_GE(Count(r.err, "Opsdesk:数据库回滚出错["), 1u) << r.err;
         EXPECT_GE(Count(r.err, "Opsdesk:写系统日志出错["), 1u) << r.err;
-        EXPECT_EQ(Count(r.err, c.traced), 1u) << r.err;
+        EXPECT_EQ(Count(r.err, c.traced), c.times) << r.err;
     }
     // The command's delete died with the connection: it runs again next time.
     EXPECT_EQ(Status(1), "00");

@@ -235,8 +235,10 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
     } catch (const CQORSException& e) {
         FailRow(mq, row, e.GetErrCode(), e.GetErrInfo());
     } catch (const std::exception& e) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
         FailRow(mq, row, "9000", vorn2::FormatStr("捕捉到未知异常[%s]", e.what()));
     } catch (...) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
         FailRow(mq, row, "9000", "捕捉到未知异常");
     }
     vorn2::TraceCommit();
