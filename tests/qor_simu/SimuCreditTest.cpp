@@ -125,4 +125,35 @@ TEST_F(SimuCreditTest, EveryRoadLeavesItsRowAndLog)
     EXPECT_EQ(db.psql("SELECT count(*) FROM syslog WHERE recdtime IS NOT NULL"), "0");
 }
 
+// A failed state update undoes only itself: the business recorded earlier
+// in the same call stays recorded, beside the log row of the failure.
+TEST_F(SimuCreditTest, FailedStateUpdateKeepsTheRecordedBusiness)
+{
+    db.psql("CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no update'; "
+            "END $$; CREATE TRIGGER no_update BEFORE UPDATE ON creditinfo FOR EACH ROW EXECUTE FUNCTION no_update()");
+    db.psql("DELETE FROM autoreply_set WHERE transcode = '001'");
+    db.psql("INSERT INTO autoreply_set (transcode, replyflag, returncode, returninfo) VALUES ('001', 'Y', '0000', 'OK')");
+    const struct {
+        const char* what;
+        const char* bank090;
+        std::string seq;
+    } cases[] = {
+        {"the answer in the 090 bank's place", "20000002", "21"},
+        {"the mark of a failed forward", "99999999", "22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.psql(std::string("UPDATE sysparm SET parmvalue = '") + c.bank090 + "' WHERE code = '090'");
+        testing::internal::CaptureStderr();
+        DealSS0001(Credit(c.seq, "RMB", "02").c_str(), nullptr);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(committed("SELECT procstate || '|' || coalesce(errcode, '') FROM creditinfo "
+                            "WHERE snodeno = '10000001' AND sndeq = '" + c.seq + "'"),
+                  "01|");
+        EXPECT_EQ(committed("SELECT count(*) FROM syslog WHERE logcode = '-1' AND logtype = '9' "
+                            "AND lognote = '[10000001][" + c.seq + "]更新贷记表失败'"),
+                  "1");
+    }
+}
+
 } // namespace

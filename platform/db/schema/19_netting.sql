@@ -23,7 +23,9 @@ CREATE TABLE IF NOT EXISTS WAITSINFO (
     CONSTRAINT PK_WAITSINFO PRIMARY KEY (CDATE, CSEQ)
 );
 
--- One row per day switch; the step flags: "5" to come, "0" done, "1" failed.
+-- One row per day switch; the step flags: "5" to come, "0" done, "1" failed;
+-- LNETNO the closed date's last session, which a completion of the switch
+-- nets.
 CREATE TABLE IF NOT EXISTS DAYSWITCH (
     NDATE       VARCHAR(8)   NOT NULL,
     LDATE       VARCHAR(8),
@@ -36,8 +38,10 @@ CREATE TABLE IF NOT EXISTS DAYSWITCH (
     MSTSTATUS   VARCHAR(1),
     DBKSTATUS   VARCHAR(1),
     MBKSTATUS   VARCHAR(1),
+    LNETNO      INTEGER,
     CONSTRAINT PK_DAYSWITCH PRIMARY KEY (NDATE)
 );
+ALTER TABLE DAYSWITCH ADD COLUMN IF NOT EXISTS LNETNO INTEGER;
 CREATE INDEX IF NOT EXISTS IX_DAYSWITCH_LDATE ON DAYSWITCH (LDATE);
 
 -- One row per netted session: "2" running, "0" netted, "1" failed.

@@ -72,10 +72,4 @@ bool Date::operator==(const Date& o) const {
     return year_ == o.year_ && month_ == o.month_ && day_ == o.day_;
 }
 
-bool Date::operator<(const Date& o) const {
-    if (year_ != o.year_) return year_ < o.year_;
-    if (month_ != o.month_) return month_ < o.month_;
-    return day_ < o.day_;
-}
-
 } // namespace zub

@@ -82,11 +82,4 @@ bool Datetime::operator==(const Datetime& o) const {
     return date_ == o.date_ && hour_ == o.hour_ && minute_ == o.minute_ && second_ == o.second_;
 }
 
-bool Datetime::operator<(const Datetime& o) const {
-    if (date_ != o.date_) return date_ < o.date_;
-    if (hour_ != o.hour_) return hour_ < o.hour_;
-    if (minute_ != o.minute_) return minute_ < o.minute_;
-    return second_ < o.second_;
-}
-
 } // namespace zub

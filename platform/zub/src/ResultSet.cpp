@@ -23,11 +23,6 @@ bool ResultSet::next() {
 
 int ResultSet::getColumnCount() const { return res_ ? PQnfields(res_) : 0; }
 
-std::string ResultSet::getColumnName(int col) const {
-    if (col < 0 || col >= getColumnCount()) return "";
-    return PQfname(res_, col);
-}
-
 int ResultSet::rowCount() const { return rows_; }
 
 const char* ResultSet::cell(int col, int* len) const {

@@ -165,17 +165,5 @@ std::string Statement::getString(int pos) const {
     return binds_[pos].outValue;
 }
 
-int Statement::getInt(int pos) const {
-    std::string v = getString(pos);
-    if (binds_[pos].outNull) return kNullInt;
-    return static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
-}
-
-double Statement::getDouble(int pos) const {
-    std::string v = getString(pos);
-    if (binds_[pos].outNull) return kNullDouble;
-    return std::strtod(v.c_str(), nullptr);
-}
-
 } // namespace db
 } // namespace zub

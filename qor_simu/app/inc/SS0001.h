@@ -16,7 +16,9 @@
 //
 // Row results follow libentity: a missing row is 100, a duplicate key -803.
 // The CREDITINFO and SYSLOG rows carry no time columns. The two state
-// updates set PROCSTATE ("12" answered, "11" send failed) with bound values.
+// updates set PROCSTATE ("12" answered, "11" send failed) with bound values;
+// a failed one undoes only itself (the recorded business stays) and leaves
+// a log row "更新贷记表失败".
 #pragma once
 
 #include "ExcpPlus.h"

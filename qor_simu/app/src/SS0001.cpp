@@ -185,6 +185,7 @@ bool CheckFields(CQOR001& m)
 
 // The state update of the recorded row: PROCSTATE with a code and a text,
 // every value bound. The serial number is matched without its leading '0's.
+// A failure (-1) undoes this statement only; the unit of work goes on.
 int UpdateState(CQOR001& m, const char* szState, const CString& strCode, const CString& strText)
 {
     CCREDITINFO row;
@@ -400,7 +401,8 @@ void DealSS0001(const char* szMsg, MQAgent* pMQAgent)
             getAutoReplyFlg(pMsg->m_strQORCode, strFlag, strReplyCode, strReplyDesc);
             if (strFlag == "Y") {
                 if (UpdateState(*pMsg, "12", strReplyCode, strReplyDesc) == -1) {
-                    Rollback();
+                    // The failed statement alone is undone: the business
+                    // recorded above is kept, as it is when no answer comes.
                     InsertSyslogInt(strWorkDate, -1, "更新贷记表失败", strType, &pMsg->m_strScrAddr,
                                     &pMsg->m_strSeqNO, LOGTYP_ERR);
                 }
@@ -456,7 +458,7 @@ void DealSS0001(const char* szMsg, MQAgent* pMQAgent)
         case ERR_B_U__SND:
             receipt();
             if (pMsg != nullptr && UpdateState(*pMsg, "11", "1099", "发送失败") == -1) {
-                Rollback();
+                // As for the answer: the recorded business is kept.
                 InsertSyslogInt(strWorkDate, -1, "更新贷记表失败", strType, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO,
                                 LOGTYP_ERR);
             }

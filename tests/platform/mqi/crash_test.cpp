@@ -1,6 +1,12 @@
 // A process killed in the middle of a unit of work loses nothing: the next
 // caller that notices the owner is gone undoes its work.
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <map>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "MqTestKit.h"
@@ -106,6 +112,71 @@ TEST_F(KilledOwner, WaitingGetterReceivesTheRestoredMessage)
     EXPECT_EQ("victim", line);
     EXPECT_LT((monotonicNs() - killed) / 1000000, 2500) << "restored within the waiter's recheck period";
     EXPECT_EQ(0, reap(waiter));
+}
+
+// The owner forks a child while its unit of work is open. The child holds
+// none of the queue manager's locks (the gate and the owner's mark), cannot
+// use the owner's connection, and does not keep a dead owner alive: the
+// owner's work is undone while the child lives on.
+TEST_F(KilledOwner, ForkedChildDoesNotKeepADeadOwnerAlive)
+{
+    ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1)); // the orphaned child is reaped here
+    fill("Q.IN", {"victim", "keep1"});
+    Pipe ready, go;
+    pid_t pid = spawn([&] {
+        Client c;
+        MQHOBJ in = c.open("Q.IN", MQOO_INPUT_AS_Q_DEF);
+        if (c.get(in, MQGMO_SYNCPOINT).data != "victim")
+            return 1;
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::string held;
+            if (DIR* d = ::opendir("/proc/self/fd")) {
+                while (dirent* e = ::readdir(d)) {
+                    char target[4096];
+                    ssize_t n = ::readlink(("/proc/self/fd/" + std::string(e->d_name)).c_str(), target,
+                                           sizeof target - 1);
+                    std::string t(target, n > 0 ? static_cast<size_t>(n) : 0);
+                    if (t.find("/conn/") != std::string::npos || t.find("/write.lock") != std::string::npos)
+                        held += " " + t;
+                }
+                ::closedir(d);
+            }
+            MQLONG cc, rc;
+            MQCMIT(c.hconn(), &cc, &rc);
+            ready.send("child " + std::to_string(rc) + held);
+            std::string line;
+            go.receive(line, 60000);
+            std::exit(0); // a normal end: exit handlers run in the child
+        }
+        ready.send("owner " + std::to_string(child));
+        ::pause();
+        return 0;
+    });
+    std::map<std::string, std::string> said;
+    for (int i = 0; i < 2; ++i) {
+        std::string line;
+        ASSERT_TRUE(ready.receive(line, 10000));
+        said[line.substr(0, line.find(' '))] = line.substr(line.find(' ') + 1);
+    }
+    EXPECT_EQ(std::to_string(MQRC_HCONN_ERROR), said["child"]) << "no lock held, the connection unusable";
+    ASSERT_FALSE(said["owner"].empty());
+    const pid_t child = std::stoi(said["owner"]);
+
+    Client c;
+    MQHOBJ in = c.open("Q.IN", MQOO_INPUT_AS_Q_DEF | MQOO_BROWSE);
+    EXPECT_EQ("keep1", c.get(in, MQGMO_BROWSE_FIRST).data);
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(-SIGKILL, reap(pid));
+    ASSERT_EQ(0, ::kill(child, 0)) << "the child lives on";
+    EXPECT_TRUE(vorn::test::waitFor([&] { return c.get(in, MQGMO_BROWSE_FIRST).data == "victim"; }, 10));
+
+    go.send("go");
+    EXPECT_EQ(0, reap(child));
+    auto g = c.get(in, MQGMO_NO_SYNCPOINT);
+    EXPECT_EQ("victim", g.data);
+    EXPECT_EQ(1, g.md.BackoutCount);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Which message a get returns: priority then arrival, matching by message
-// id, browsing, message ids, expiry, and the report fields the agent reads.
+// id, browsing, message ids, expiry, the report fields the agent reads, and
+// the context of a put.
 #include <cstring>
 #include <memory>
 #include <set>
@@ -158,6 +159,47 @@ TEST_F(Delivery, DescriptorFieldsTravelAsPut)
         EXPECT_EQ(0, std::memcmp(g.md.Format, "MQSTR   ", 8));
         EXPECT_EQ(MQMF_NONE, g.md.MsgFlags);
     }
+}
+
+// A put without context leaves the context fields blank (the accounting
+// token zero, the application type "no context"), in the message and in the
+// caller's descriptor, whatever the caller had in them; the default context
+// names the user, the program and the time of the put.
+TEST_F(Delivery, NoContextClearsWhatTheCallerSet)
+{
+    MQMD md = md2();
+    std::memcpy(md.UserIdentifier, "someone", 7);
+    md.AccountingToken[0] = 7;
+    std::memcpy(md.ApplIdentityData, "ident", 5);
+    md.PutApplType = MQAT_UNIX;
+    std::memcpy(md.PutApplName, "caller", 6);
+    std::memcpy(md.PutDate, "20240305", 8);
+    std::memcpy(md.PutTime, "10111200", 8);
+    std::memcpy(md.ApplOriginData, "orig", 4);
+    ASSERT_EQ(MQRC_NONE, c().put(out_, "anonymous", MQPMO_NO_SYNCPOINT | MQPMO_NO_CONTEXT, &md));
+    auto g = c().get(in_, 0);
+    ASSERT_EQ(MQRC_NONE, g.rc);
+    EXPECT_EQ("anonymous", g.data);
+    auto blank = [](const MQCHAR* f, size_t n) { return std::string(f, n) == std::string(n, ' '); };
+    for (const MQMD* m : {&md, &g.md}) {
+        EXPECT_TRUE(blank(m->UserIdentifier, MQ_USER_ID_LENGTH));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(m->AccountingToken), MQ_ACCOUNTING_TOKEN_LENGTH),
+                  std::string(MQ_ACCOUNTING_TOKEN_LENGTH, '\0'));
+        EXPECT_TRUE(blank(m->ApplIdentityData, MQ_APPL_IDENTITY_DATA_LENGTH));
+        EXPECT_EQ(MQAT_NO_CONTEXT, m->PutApplType);
+        EXPECT_TRUE(blank(m->PutApplName, MQ_PUT_APPL_NAME_LENGTH));
+        EXPECT_TRUE(blank(m->PutDate, MQ_PUT_DATE_LENGTH));
+        EXPECT_TRUE(blank(m->PutTime, MQ_PUT_TIME_LENGTH));
+        EXPECT_TRUE(blank(m->ApplOriginData, MQ_APPL_ORIGIN_DATA_LENGTH));
+    }
+
+    ASSERT_EQ(MQRC_NONE, c().put(out_, "named", MQPMO_NO_SYNCPOINT));
+    g = c().get(in_, 0);
+    ASSERT_EQ(MQRC_NONE, g.rc);
+    EXPECT_EQ(MQAT_UNIX, g.md.PutApplType);
+    EXPECT_FALSE(blank(g.md.UserIdentifier, MQ_USER_ID_LENGTH));
+    EXPECT_FALSE(blank(g.md.PutApplName, MQ_PUT_APPL_NAME_LENGTH));
+    EXPECT_FALSE(blank(g.md.PutDate, MQ_PUT_DATE_LENGTH));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Units of work on one connection: Oracle's statement-level atomicity,
-// sequences, cursors that outlive commits, and a lost connection.
+// sequences, cursors that outlive commits, a lost connection, a statement
+// that ends the unit itself, and a table changed under a prepared statement.
 #include <gtest/gtest.h>
 
 #include "ZubTestDb.h"
@@ -135,6 +136,42 @@ TEST_F(ZubTransaction, LostConnectionNeverPassesForACommit) {
     db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ")");
     EXPECT_THROW(rows("SELECT k FROM tw"), zub::db::SQLException);
     EXPECT_EQ(rows("SELECT k FROM tw"), "4");
+}
+
+// A table changed under a statement prepared on the server ("cached plan
+// must not change result type"): the statement is prepared afresh and runs,
+// outside a unit of work as inside one, whose earlier work stays.
+TEST_F(ZubTransaction, TableChangedUnderAPreparedStatementIsPreparedAfresh) {
+    setup({"INSERT INTO tw VALUES (1, 'a')", "CREATE TABLE other (k integer)"});
+    const std::string sql = "SELECT * FROM tw WHERE k = :1";
+    EXPECT_EQ(rows(sql, {"1"}), "1|a");
+    EXPECT_EQ(rows(sql, {"1"}), "1|a");  // now prepared on the server
+    db().psql("SET lock_timeout = '5s'; ALTER TABLE tw ADD COLUMN extra integer DEFAULT 7");
+    EXPECT_EQ(rows(sql, {"1"}), "1|a|7");
+    EXPECT_FALSE(conn().inTransaction());
+
+    EXPECT_EQ(rows(sql, {"1"}), "1|a|7");  // prepared again
+    conn().execute("INSERT INTO other VALUES (1)");
+    db().psql("SET lock_timeout = '5s'; ALTER TABLE tw DROP COLUMN extra");
+    EXPECT_EQ(rows(sql, {"1"}), "1|a");
+    EXPECT_TRUE(conn().inTransaction());
+    conn().commit();
+    EXPECT_EQ(db().psql("SELECT k FROM other"), "1");
+}
+
+// A statement that ends the unit of work itself cannot be undone alone: the
+// unit of work is lost, nothing runs and no commit claims success until the
+// program rolls back.
+TEST_F(ZubTransaction, StatementThatEndsTheUnitOfWorkLosesIt) {
+    conn().execute("INSERT INTO tw VALUES (1, 'a')");
+    EXPECT_TRUE(fails("ABORT"));
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (2, 'b')"), zub::db::SQLException);
+    EXPECT_THROW(conn().commit(), zub::db::SQLException);
+    conn().rollback();
+    conn().execute("INSERT INTO tw VALUES (3, 'c')");
+    conn().commit();
+    EXPECT_EQ(db().psql("SELECT k FROM tw"), "3");
 }
 
 } // namespace

@@ -67,6 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = B1 + "|1|" + P + "|5|0",
                     .queues = {{kQueue01, {Answer("0", P, "3", "参与者账户")}}},
                     .msgRecord = kRecord},
+        // Without a bank the account is looked up as it was sent, a quote
+        // and all.
+        HandlerCase{.name = "AccountWithAQuoteLookedUpAsSent",
+                    .setupSql = "INSERT INTO NEW_CORPACCT (BANKNO, ACCT, ACCTNAME, ACCTSTATUS) VALUES ('" + B2 +
+                                "', 'O''NEIL-1', '引号企业', '00'), ('" + B3 + "', 'ONEIL-1', '无引号企业', '00');",
+                    .texts = {ServiceText("101", B1, C, {{"50C", "O'NEIL-1"}})},
+                    .rowSql = kRowSql,
+                    .rows = B1 + "|1|" + B2 + "|8|0",
+                    .queues = {{kQueue01, {Answer("0", B2, "1", "引号企业")}}},
+                    .msgRecord = kRecord},
         HandlerCase{.name = "ClosedAccountRefused",
                     .texts = {ServiceText("101", B1, C, {{"50C", "110001000000009"}})},
                     .rowSql = kRowSql,
@@ -129,6 +139,21 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = B1 + "|1|" + B1 + "|15|0002",
                     .msgRecord = {"101|1|" + B1}}),
     HandlerCaseName());
+
+// The account of an inquiry without a bank is a bound value of the
+// lookup, never part of its text.
+class AccountInquiryTraceTest : public CreditCentreTest {};
+
+TEST_F(AccountInquiryTraceTest, AccountWithoutABankIsBound)
+{
+    TraceStatements();
+    Feed({ServiceText("101", B1, C, {{"50C", "110001000000001"}})});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Drain(kQueue01), std::vector<std::string>{Answer("0", B1, "1", "测试企业一")});
+    const std::string trace = StatementTrace();
+    EXPECT_NE(trace.find(" FROM NEW_CORPACCT WHERE ACCT = :1 [0='110001000000001'] -> 1 row(s)"), std::string::npos)
+        << trace;
+}
 
 } // namespace
 } // namespace credit_test

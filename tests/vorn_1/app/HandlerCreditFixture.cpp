@@ -85,6 +85,14 @@ void CreditCentreTest::SetUp()
     inbounder.start("Inbounder", {CentreWork::kRecvQueue}, centre->env(), centre->path(), false);
 }
 
+void CreditCentreTest::TraceStatements()
+{
+    inbounder.stop();
+    vorn::test::Env env = centre->env();
+    env["ZUB_SQL_TRACE"] = centre->file("statements.trace");
+    inbounder.start("Inbounder", {CentreWork::kRecvQueue}, env, centre->path(), false);
+}
+
 void CreditCentreTest::TearDown()
 {
     if (inbounder.running())

@@ -91,6 +91,10 @@ protected:
     int InbounderExit();
     // Inbounder's trace log.
     std::string TraceLog() { return centre->logText("Inbounder"); }
+    // Restarts Inbounder with the data-access layer's statement trace on;
+    // StatementTrace() is what it traced since.
+    void TraceStatements();
+    std::string StatementTrace() { return vorn::test::readFile(centre->file("statements.trace")); }
 
     // Feeds a case and checks everything it names.
     void RunCase(const HandlerCase& c);

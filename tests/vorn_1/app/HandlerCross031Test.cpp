@@ -4,7 +4,9 @@
 // the receiving bank's name at least 2 seconds after the business was
 // recorded, the forward to the bank under test, every refusal of the field
 // checks, the header addresses whatever the check switch and the sender,
-// and a fatal failure that neither drops the message nor keeps its rows.
+// a refused business sent again, particulars already on record, a malformed
+// text, and a fatal failure that neither drops the message nor keeps its
+// rows.
 
 #include <vector>
 
@@ -144,6 +146,38 @@ std::vector<HandlerCase> CommonCases(const std::string& t)
                     .rows = "FT|" + B2 + "||011|01|||||",
                     .queues = {{kQueue02, {ReceiptLine("099", C, "1001", "重票")}}},
                     .syslog = {t + "|1001|0|[" + B2 + "][123]重票"}},
+        // A refused business sent again meets its own rows: both inserts are
+        // duplicates, each on record as "1001", and the rows stay as the
+        // first refusal left them.
+        HandlerCase{.name = "RefusedBusinessResent",
+                    .texts = {CrossText(t, B2, B3, {{"WD0", "20240101"}}), CrossText(t, B2, B3, {{"WD0", "20240101"}})},
+                    .rowSql = kRowSql,
+                    .rows = "FT|" + B2 + "|" + B3 + "|" + t + "|10|1008|被拒绝-工作日期不一致--[msg=20240101][sysparm="
+                            "20240102]|0|123.45|\nKJ|" + t + "|" + B2 + "|123",
+                    .queues = {{kQueue02,
+                                {ReceiptLine("099", C, "1002", "工作日期不一致--[msg=20240101][sysparm=20240102]"),
+                                 ReceiptLine("099", C, "1002", "工作日期不一致--[msg=20240101][sysparm=20240102]")}}},
+                    .syslog = {t + "|1002|0|[" + B2 + "][123]工作日期不一致--[msg=20240101][sysparm=20240102]",
+                               t + "|1001|0|[" + B2 + "][123]重票", t + "|1001|0|[" + B2 + "][123]重票",
+                               t + "|1002|0|[" + B2 + "][123]工作日期不一致--[msg=20240101][sysparm=20240102]"}},
+        // Particulars already on record under the business's key: the
+        // business row written before them is rolled back with them, and
+        // the business is answered as a duplicate.
+        HandlerCase{.name = "ParticularsDuplicateTakesTheBusinessRowAlong",
+                    .setupSql = NoReply(t) + "INSERT INTO KJTRANSTYPELST (WRKDATE, SUBDATE, TRANSCODE, SNODENO, SNDEQ, "
+                                "PAYERNAME) VALUES ('20240102', '20240102', '" + t + "', '" + B2 + "', '123', '王五');",
+                    .texts = {CrossText(t, B2, B3)},
+                    .rowSql = kRowSql,
+                    .rows = Kj(t, B2),
+                    .queues = {{kQueue02, {ReceiptLine("099", C, "1001", "重票")}}},
+                    .syslog = {t + "|1001|0|[" + B2 + "][123]重票"}},
+        // A text that misses a mandatory tag: the format-error notice to its
+        // sender and the parse failure on record; nothing else.
+        HandlerCase{.name = "MalformedTextNoticed",
+                    .texts = {CrossText(t, B2, B3, {{"51C", "-"}})},
+                    .rowSql = kRowSql,
+                    .queues = {{kQueue02, {"209|" + C}}},
+                    .syslog = {t + "|1501|9|[" + B2 + "][]报文标识号为[MSG00000000000000001][缺少TAG(51C)]"}},
         // A failed read of the netting session before the message is parsed:
         // nothing is kept, the message goes to the exception queue.
         HandlerCase{.name = "FatalFailureQueuesTheMessage",

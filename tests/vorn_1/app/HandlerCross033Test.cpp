@@ -8,6 +8,8 @@
 #include "HandlerCreditFixture.h"
 #include "HandlerCrossTexts.h"
 
+#include <sstream>
+
 namespace credit_test {
 namespace {
 
@@ -96,6 +98,32 @@ INSTANTIATE_TEST_SUITE_P(
                     .rowSql = kRowSql,
                     .rows = "123|" + B2 + "|" + B1 + "|033|031|11|||0",
                     .queues = {{kQueue02, {kReceived, ReceiptLine("099", C, "1099", "发送失败")}}}},
+        Refused("SenderNotLoggedIn",
+                CrossCredit("031", B3, B2) + "UPDATE BNKINFO SET LOGINSTATUS = '01' WHERE BNKNO = '" + B2 + "';", {},
+                "商业银行未登录，不能发起业务"),
+        Refused("ReceiverWithoutPrivilege",
+                CrossCredit("031", B3, B2) + "DELETE FROM BNKTRANS WHERE BNKNO = '" + B3 + "' AND TRANSCODE = '033';",
+                {}, "接收清算行不允许接收该业务"),
+        // The same return sent again after its first was refused meets the
+        // key of its refused row: answered "1001" "重票", the row as it was.
+        HandlerCase{.name = "RefusedReturnResent",
+                    .setupSql = CrossCredit("031", B3, B2) + kNoReply,
+                    .texts = {CrossText("033", B2, B3, {{"32A", "12346"}}), CrossText("033", B2, B3)},
+                    .rowSql = kRowSql,
+                    .rows = "123|" + B2 + "|" + B3 + "|033|031|10|1008|被拒绝--金额不一致, 匹配审核失败|0",
+                    .queues = {{kQueue02,
+                                {ReceiptLine("099", C, "1008", "被拒绝--金额不一致, 匹配审核失败"),
+                                 ReceiptLine("099", C, "1001", "重票")}}}},
+        // A text that misses a mandatory tag is refused as badly formed:
+        // the format-error notice to its sender and the parse failure on
+        // record; no row, no receipt.
+        HandlerCase{.name = "MalformedTextNoticed",
+                    .setupSql = CrossCredit("031", B3, B2),
+                    .texts = {CrossText("033", B2, B3, {{"OLZ", "-"}})},
+                    .rowSql = kRowSql,
+                    .queues = {{kQueue02, {"209|" + C}}},
+                    .syslog = {"SS0033|1501|9|[" + B2 +
+                               "][]解析错误-报文标识号为[MSG00000000000000001][缺少TAG(OLZ)]"}},
         Refused("ReturnedTypeNotCrossBorder", CrossCredit("031", B3, B2), {{"02B", "011"}},
                 "原交易QOR编码不正确, 匹配审核失败"),
         Refused("CreditNotFound", CrossCredit("031", B3, B2), {{"OLZ", "999"}}, "找不到匹配的贷记记录"),
@@ -186,6 +214,46 @@ INSTANTIATE_TEST_SUITE_P(
                                {kExptQueue, {ForwardLine("033", B2, B3)}}},
                     .exitCode = 1}),
     HandlerCaseName());
+
+class Cross033TraceTest : public CreditCentreTest {};
+
+// With the signature switch on, the signature step shows both banks' MAC
+// types on standard output; nothing is verified or signed.
+TEST_F(Cross033TraceTest, SignatureStepShowsTheMacTypes)
+{
+    vorn::test::writeFile(centre->configFile(), vorn::test::readFile(centre->configFile()) + "SjlEnable=1\n");
+    centre->loadConfig();
+    Rows(CrossCredit("031", B3, B2) + kNoReply + "UPDATE BNKINFO SET MACTYPE = '1' WHERE BNKNO = '" + B2 +
+         "'; UPDATE BNKINFO SET MACTYPE = '2' WHERE BNKNO = '" + B3 + "';");
+    Feed({CrossText("033", B2, B3)});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Drain(kQueue02), std::vector<std::string>{kReceived});
+    std::vector<std::string> shown;
+    std::istringstream out(inbounder.out());
+    for (std::string line; std::getline(out, line);)
+        if (line.find("macType") != std::string::npos)
+            shown.push_back(line);
+    EXPECT_EQ(shown, (std::vector<std::string>{"--1---------------src_macType=[1]",
+                                               "-----------------dest_macType=[2]"}));
+    EXPECT_NE(TraceLog().find("核押通过！"), std::string::npos);
+}
+
+// The earlier returns of the credit are looked up with the return's values
+// bound, never written into the statement.
+
+TEST_F(Cross033TraceTest, EarlierReturnsLookedUpWithBoundValues)
+{
+    Rows(CrossCredit("031", B3, B2) + EarlierReturn("10") + kNoReply);
+    TraceStatements();
+    Feed({CrossText("033", B2, B3)});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Drain(kQueue02), std::vector<std::string>{kReceived});
+    const std::string trace = StatementTrace();
+    EXPECT_NE(trace.find(" FROM FTCREDITBACKINFO WHERE OLDWRKDATE=:1 AND OLDSNODENO=:2 AND OLDSNDEQ=:3 "
+                         "[0='20240101', 1='" + B3 + "', 2='456'] -> 1 row(s)"),
+              std::string::npos)
+        << trace;
+}
 
 } // namespace
 } // namespace credit_test

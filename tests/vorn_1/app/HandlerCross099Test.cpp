@@ -217,6 +217,15 @@ std::vector<HandlerCase> OtherCases()
                                {kExptQueue, {ReceiptLine("099", B2, "0000", "处理成功")}}},
                     .syslog = {"099|-001|9|[" + B2 + "][789]更新自贸区贷记转汇表失败"},
                     .exitCode = 1},
+        // A text that misses a mandatory tag: the format-error notice to its
+        // sender and the parse failure on record; nothing else.
+        HandlerCase{.name = "MalformedTextNoticed",
+                    .setupSql = credit,
+                    .texts = {CrossText("099", B2, B1, {{"OLZ", "-"}})},
+                    .rowSql = kRowSql,
+                    .rows = untouched,
+                    .queues = {{kQueue02, {"209|" + C}}},
+                    .syslog = {"099|1501|9|[" + B2 + "][]报文标识号为[MSG00000000000000001][缺少TAG(OLZ)]"}},
         // A fatal failure keeps nothing and queues the message.
         HandlerCase{.name = "FatalFailureQueuesTheMessage",
                     .setupSql = credit + "DELETE FROM SYSPARM WHERE CODE = '004';",

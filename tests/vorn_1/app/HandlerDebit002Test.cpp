@@ -142,6 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("ReceiverNotInForce", Bank(B2, "BNKSTATUS = '01'"), {}, "1099", "接收行未生效"),
         Refused("ReceiverLoggedOut", Bank(B2, "LOGINSTATUS = '01'"), {}, "1044", "接收行未登录"),
         Refused("ReceiverIndirect", Bank(B2, "ZIPCODE = '1'"), {}, "1218", "间联行不接收借记来账"),
+        // An indirect receiver is refused as such before its state, login
+        // and address are looked at.
+        Refused("ReceiverIndirectBeforeItsStateLoginAndAddress",
+                Bank(B3, "ZIPCODE = '1', BNKSTATUS = '01', LOGINSTATUS = '01'"), {{"RBN", B3}}, "1218",
+                "间联行不接收借记来账"),
         Refused("ReceiverNotDestination", "", {{"RBN", B3}}, "1099", "接收行与目的地址不一致"),
         Refused("SenderWithoutPrivilege", "DELETE FROM BNKTRANS WHERE BNKNO = '" + B1 + "' AND TRANSCODE = '002'",
                 {}, "1217", "发起清算行不允许发起该业务"),

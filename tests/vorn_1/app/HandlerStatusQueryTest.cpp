@@ -6,6 +6,8 @@
 #include "HandlerCreditFixture.h"
 #include "ServiceTexts.h"
 
+#include <sstream>
+
 namespace credit_test {
 namespace {
 
@@ -94,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case("BusinessTableUnreadableRefused", "ALTER TABLE CREDITINFO RENAME TO CREDITINFO_AWAY;", Query("001"),
              kQueue01, kRefused)),
     HandlerCaseName());
+
+// The answer cannot be sent (the asker's queue does not exist): it is sent
+// once more with QST "3", still carrying the state, code and remark found.
+// Each attempt shows its text on Inbounder's standard error.
+class StatusQueryResendTest : public CreditCentreTest {};
+
+TEST_F(StatusQueryResendTest, ResendKeepsWhatTheLookupFound)
+{
+    Rows(Business("CREDITINFO", "00") + "UPDATE BNKINFO SET QUENAME = 'NOSUCHQ' WHERE BNKNO = '" + B1 + "';");
+    Feed({Query("001")});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(InbounderRuns());
+    const std::string kShown = "strMsg = ";
+    std::vector<std::string> attempts;
+    std::istringstream err(inbounder.err());
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind(kShown, 0) == 0 && line.compare(kShown.size() + 11, 3, "208") == 0)
+            attempts.push_back(Summary(line.substr(kShown.size())));
+    EXPECT_EQ(attempts, (std::vector<std::string>{Found("00", "8001"), "208|3|00|8001|原因说明"}));
+    EXPECT_EQ(DrainAll(), QueueContents{});
+}
 
 } // namespace
 } // namespace credit_test

@@ -78,4 +78,35 @@ TEST_F(CenterPub, NettingByHandTakesTheLastSessionFlagFromTheHighestSession)
     EXPECT_EQ("0", Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETNO=2"));
 }
 
+// A day-end total too wide for its field (each line fits) is refused like a
+// line that does not fit: the totals step fails before anything is sent.
+TEST_F(CenterPub, DayEndTotalsTooWideForTheirFieldAreRefused)
+{
+    setenv("PGCLIENTENCODING", "GBK", 1);
+    struct Case {
+        const char* codes[2];
+        const char* expected;
+        void (*run)();
+    } cases[] = {
+        {{"001", "002"}, "713报文明细行数、笔数或金额超出字段长度[2]",
+         [] { SendTotalCheckAcct("20240102", "10210000000001", 1); }},
+        {{"011", "013"}, "513报文明细行数、笔数或金额超出字段长度[2]",
+         [] { SendTotalCheckAcct_ZMQ("20240102", 1); }},
+    };
+    for (const Case& c : cases) {
+        // 6,000,000,000,000.00 twice: each line's 15 digits hold it, the
+        // total's do not.
+        Sql("DELETE FROM BNETRESDET; INSERT INTO BNETRESDET VALUES "
+            "('20240102', 1, '10210000000001', '" + std::string(c.codes[0]) + "', 1, 6000000000000.00, 0, 0),"
+            "('20240102', 1, '10210000000001', '" + std::string(c.codes[1]) + "', 1, 6000000000000.00, 0, 0)");
+        try {
+            c.run();
+            ADD_FAILURE() << "no refusal: " << c.expected;
+        } catch (const CQORSException& e) {
+            EXPECT_STREQ("9301", e.GetErrCode());
+            EXPECT_STREQ(c.expected, e.GetErrInfo());
+        }
+    }
+}
+
 } // namespace

@@ -262,6 +262,45 @@ TEST_F(OutflowSenders, AMissedBankIsANoteAndTheTaskIsRemoved)
 
 namespace {
 
+// The totals' refusals are notes: the task is removed and nothing is sent.
+// A total too wide for its field (each line fits) is refused as a line that
+// does not fit; a netting-results query that fails reports its result.
+TEST_F(OutflowSenders, TotalsTooWideOrUnreadableAreNotes)
+{
+    // Bank 1: two lines of 6,000,000,000,000.00 each (a line's 15 digits
+    // hold one, the total's not both); bank 2: one line too wide itself.
+    Sql("INSERT INTO BNETRESDET VALUES "
+        "('20240102', 1, '10210000000001', '001', 1, 6000000000000.00, 0, 0),"
+        "('20240102', 2, '10210000000001', '001', 1, 6000000000000.00, 0, 0),"
+        "('20240102', 1, '10210000000001', '011', 1, 6000000000000.00, 0, 0),"
+        "('20240102', 1, '10210000000001', '013', 1, 6000000000000.00, 0, 0),"
+        "('20240102', 1, '10310000000002', '001', 1, 10000000000000.00, 0, 0)");
+    Run({
+        {1, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+        {2, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+        {5, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10310000000002'"}}},
+    });
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    EXPECT_EQ("1601 Outflow: Send513:[1999]513报文明细行数、笔数或金额超出字段长度\n"
+              "1601 Outflow: Send713:[1999]713报文明细行数、笔数或金额超出字段长度\n"
+              "1601 Outflow: Send713:[1999]713报文明细行数、笔数或金额超出字段长度",
+              Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY LOGNOTE"));
+
+    Sql("DELETE FROM SYSLOG; ALTER TABLE BNETRESDET RENAME TO BNETRESDET_GONE");
+    Run({
+        {3, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+        {4, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+    });
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    EXPECT_EQ("1601 Outflow: 对账交易信息:数据库出错，错误代码-1\n1601 Outflow: 对账交易信息:数据库出错，错误代码-1",
+              Syslog());
+    for (const char* q : kQueues)
+        EXPECT_EQ(0, centre->depth(q)) << q;
+    for (const char* q : kFileQueues)
+        EXPECT_EQ(0, centre->depth(q)) << q;
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM MESSAGE_RECORD"));
+}
+
 TEST_F(OutflowSenders, FundFlowCodeList)
 {
     Sql("DELETE FROM MFLOW_TRANSCODE_REL;"

@@ -173,6 +173,23 @@ TEST_F(Outflow, MissingProgramFailsAndARaisingTaskIsSetAsideAtOnce)
                                    "WHERE CODE IN ('004','010','012')"));
 }
 
+TEST_F(Outflow, AFailureWithoutTextLogsItsOwnRows)
+{
+    // SS0614 cannot start: its task fails without an error text, after a
+    // note of another task in the same pass.
+    const std::string bin = centre->file("onlybin");
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_symlink(binPath("SS0514"), bin + "/SS0514");
+    env["PATH"] = bin + ":/usr/bin:/bin";
+    Add({1, "505", {{"SBNKNO", "'NOSUCHBANK'"}}});
+    Add({2, "614", {{"DLWRKDATE", "'20240102'"}, {"DLTRANSCODE", "'614'"}, {"SBNKNO", "'10210000000001'"}}});
+    Start();
+    Drain();
+    EXPECT_EQ("01", Pstatus(2));
+    EXPECT_EQ("1001 Outflow: \n1099 Outflow: \n1601 Outflow: Send505:[8000]目的银行[NOSUCHBANK]没有配置信息",
+              Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY LOGCODE"));
+}
+
 TEST_F(Outflow, SecondInstanceOfTheSameProgramEnds)
 {
     Start();
@@ -286,7 +303,7 @@ TEST_F(Outflow, ADayWithASessionSwitchAndADaySwitch)
     EXPECT_EQ("004=1,006=2,010=20240103,011=20240102,012=00,019=1",
               Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
                   "WHERE CODE IN ('004','006','010','011','012','019')"));
-    EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5", Sql("SELECT * FROM DAYSWITCH"));
+    EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5|2", Sql("SELECT * FROM DAYSWITCH"));
     EXPECT_EQ("1|Auto|1|0|0\n2|Auto|0|0|0",
               Sql("SELECT NETNO, USRCODE, LASTSEQTAG, NETSTATUS, SETSTATUS FROM NETRESULT "
                   "WHERE NETWRKDATE='20240102' ORDER BY NETNO"));
@@ -307,6 +324,40 @@ TEST_F(Outflow, ADayWithASessionSwitchAndADaySwitch)
     Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE) VALUES ('20240103', 3, '900', '20240103')");
     ASSERT_TRUE(waitFor([&] { return Sql("SELECT PSTATUS FROM WAITSINFO WHERE CSEQ=3") == "01"; }, 60, 100));
     EXPECT_EQ(0, centre->depth("QORBNK01Q"));
+}
+
+TEST_F(Outflow, ACompletedDaySwitchNetsTheSessionItWasClosing)
+{
+    const char* const proc = "net_bank_transcode(varchar, integer, varchar, varchar)";
+    // 20240102 moves on to session 2 (session 1 netted); the day switch to
+    // 20240103 then fails in the netting of the closed date's session 2.
+    Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    Start();
+    Drain();
+    Sql(std::string("ALTER PROCEDURE ") + proc + " RENAME TO real_net_bank_transcode;"
+        "CREATE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer, INOUT p_code varchar, "
+        "INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN p_code := '7'; p_text := 'refused'; END $$");
+    Add({2, "900", {{"SNDDATE", "'20240103'"}}});
+    Drain(120);
+    EXPECT_EQ("01", Pstatus(2));
+    EXPECT_EQ("20240102|1", Sql("SELECT LDATE || '|' || NETSTATUS FROM DAYSWITCH WHERE NDATE='20240103'"));
+
+    // A session switch of the new date overwrites the previous session
+    // ("006") before the day switch is completed.
+    Sql(std::string("DROP PROCEDURE ") + proc + "; ALTER PROCEDURE real_net_bank_transcode(varchar, integer, "
+        "varchar, varchar) RENAME TO net_bank_transcode;"
+        "INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE, NEXTNETNO) VALUES ('20240103', 3, '908', "
+        "'20240103', 2)");
+    Drain();
+    EXPECT_EQ("1", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='006'"));
+
+    // The second 900 nets the session the failed switch was closing.
+    Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE) VALUES ('20240103', 4, '900', '20240103')");
+    Drain(120);
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO WHERE CSEQ=4")) << Syslog();
+    EXPECT_EQ("20240102|1|0\n20240102|2|0\n20240103|1|0",
+              Sql("SELECT NETWRKDATE, NETNO, NETSTATUS FROM NETRESULT ORDER BY NETWRKDATE, NETNO"));
+    EXPECT_EQ("0|0", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
 }
 
 TEST_F(Outflow, UndeliveredTotalsAndACompletedDaySwitch)

@@ -4,6 +4,7 @@
 // default, the netted-state marking and the day-end commands.
 
 #include <cstdio>
+#include <map>
 
 #include "Exception.h"
 
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"PSTATUS", "'00'"}}),
         rowTable<CDAYSWITCH>("DAYSWITCH",
                              "NDATE, LDATE, DSWITCH, BDATESTATUS, NETSTATUS, DAYFEE, CHKINFO, DSTSTATUS, "
-                             "MSTSTATUS, DBKSTATUS, MBKSTATUS",
+                             "MSTSTATUS, DBKSTATUS, MBKSTATUS, LNETNO",
                              {"NDATE"}, {"NDATE"}, [](CDAYSWITCH& r, const Keys& v) { r.setPrimaryKey(v[0]); }),
         rowTable<CNETRESULT>("NETRESULT",
                              "NETWRKDATE, NETNO, USRCODE, BDTIME, SDTIME, EDTIME, LASTSEQTAG, NETSTATUS, SETSTATUS",
@@ -118,6 +119,20 @@ TEST_F(DbTest, NettingProcedureVerdictReachesTheCaller) {
     ASSERT_EQ(0, CountBank("2024010299", 1, &code, text));
     EXPECT_EQ(7, code);
     EXPECT_STREQ("no money", text);
+    // Only "0" is success: a code that is no number never reads as 0.
+    const struct {
+        const char* code;  // SQL value of the procedure's :3
+        int expected;
+    } verdicts[] = {{"'0'", 0}, {"'12'", 12}, {"'E01'", -1}, {"'0E'", -1}, {"' 0'", -1}, {"'00'", -1}, {"NULL", -1}};
+    for (const auto& v : verdicts) {
+        db.psql(std::string("CREATE OR REPLACE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer, "
+                            "INOUT p_code varchar, INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN p_code := ") +
+                v.code + "; p_text := 'x'; END $$");
+        conn->rollback();  // a new unit of work sees the new procedure
+        code = 99;
+        ASSERT_EQ(0, CountBank("20240102", 1, &code, text)) << v.code;
+        EXPECT_EQ(v.expected, code) << v.code;
+    }
     CString info = "kept";
     EXPECT_EQ(1, DsfBatNetCount("20240102", 1, info));
     EXPECT_STREQ("kept", info);
@@ -197,6 +212,167 @@ TEST_F(DbTest, MarkingNetsSettledRowsOfTheSessionOnly) {
                                "FROM DSF_RTRANS_PR"));
 }
 
+// The collection-and-payment tables that the day-end default and the
+// marking change by their own states, types and session columns.
+struct DsfTable {
+    const char* name;
+    const char* dateCol;
+    const char* seqCol;      // the key column that tells the seeded rows apart
+    const char* fixedCols;   // the other key columns, with fixed values
+    const char* fixedVals;
+    const char* stateCol;
+    const char* defaultCol;  // session column the day-end default writes
+    const char* markCol;     // session column the marking selects by
+    const char* otherCol;    // the table's other session column
+    const char* netCol;
+    bool netStateTested;     // the marking skips a NULL netting state
+};
+
+const DsfTable kDsfTables[] = {
+    {"DSF_REJRET", "WORKDATE", "SEQNO", "SENDSAPBANK", "'A'", "STATUS", "BNETNO", "NETNO", "BNETNO", "NETSTAT", false},
+    {"DSF_RTRANS", "WORKDATE", "SEQNO", "SENDSAPBANK", "'A'", "STATUS", "BNETNO", "NETNO", "BNETNO", "NETSTAT", false},
+    {"DSF_PARTRTRANS", "WRKDATE", "SNDEQ", "SUBDATE, SNODENO", "'20240102', 'A'", "PROSTATE", "REVNETNO", "REVNETNO",
+     "NETNO", "NETSTATE", true},
+    {"DSF_PARTREJECT", "WRKDATE", "SNDEQ", "SUBDATE, SNODENO", "'20240102', 'A'", "PROSTATE", "REVNETNO", "REVNETNO",
+     "NETNO", "NETSTATE", true},
+    {"DSF_RTRANS_PR", "WRKDATE", "SNDEQ", "SUBDATE, SNODENO", "'20240102', 'A'", "PROSTATE", "REVNETNO", "REVNETNO",
+     "NETNO", "NETSTATE", true},
+};
+enum { kRejRet, kRTrans, kPartRTrans, kPartReject, kRTransPr };
+
+// Rows of a table as "seq=text" lines, text the SQL expression `what`.
+std::map<std::string, std::string> rowsOf(const vorn::test::TestDatabase& db, const DsfTable& t,
+                                          const std::string& what) {
+    std::map<std::string, std::string> out;
+    const std::string text =
+        db.psql(std::string("SELECT ") + t.seqCol + " || '=' || " + what + " FROM " + t.name);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        const size_t eq = line.find('=');
+        out[line.substr(0, eq)] = line.substr(eq + 1);
+        at = end + 1;
+    }
+    return out;
+}
+
+// Each day-end default statement of these tables settles its own types in
+// its own states, of the date only: rows in the neighbouring states, of the
+// other statements' types and of another date keep state, texts, session
+// and processing time.
+TEST_F(DbTest, DayEndDefaultOfTheCollectionTablesTakesItsStatesAndTypes) {
+    setenv("PGCLIENTENCODING", "GBK", 1);
+    const std::string ok = "00|1810|日终默认成功|4|new", failed = "11|1810|日终默认失败|4|new";
+    const auto kept = [](const char* state) { return std::string(state) + "|0000|open|-|old"; };
+    const char* const D = "20240102";
+    const char* const P = "20240101";
+    struct Case {
+        int table;
+        const char* date;
+        const char* type;
+        const char* state;
+        std::string expected;
+    } cases[] = {
+        {kRejRet, D, "803", "01", ok},          {kRejRet, D, "803", "09", kept("09")},
+        {kRejRet, D, "803", "05", kept("05")},  {kRejRet, D, "804", "01", failed},
+        {kRejRet, D, "804", "09", kept("09")},  {kRejRet, D, "844", "01", ok},
+        {kRejRet, D, "844", "09", kept("09")},  {kRejRet, D, "801", "01", kept("01")},
+        {kRejRet, D, "842", "01", kept("01")},  {kRejRet, P, "803", "01", kept("01")},
+
+        {kRTrans, D, "801", "01", ok},          {kRTrans, D, "801", "09", kept("09")},
+        {kRTrans, D, "802", "01", failed},      {kRTrans, D, "802", "09", kept("09")},
+        {kRTrans, D, "841", "01", ok},          {kRTrans, D, "841", "09", ok},
+        {kRTrans, D, "843", "01", ok},          {kRTrans, D, "843", "09", ok},
+        {kRTrans, D, "842", "01", failed},      {kRTrans, D, "842", "09", failed},
+        {kRTrans, D, "841", "05", kept("05")},  {kRTrans, D, "842", "06", kept("06")},
+        {kRTrans, D, "803", "01", kept("01")},  {kRTrans, D, "844", "01", kept("01")},
+        {kRTrans, P, "801", "01", kept("01")},
+
+        {kPartRTrans, D, "861", "01", ok},         {kPartRTrans, D, "861", "06", ok},
+        {kPartRTrans, D, "862", "09", ok},         {kPartRTrans, D, "861", "05", failed},
+        {kPartRTrans, D, "862", "05", failed},     {kPartRTrans, D, "861", "07", kept("07")},
+        {kPartRTrans, D, "862", "02", kept("02")}, {kPartRTrans, D, "874", "01", kept("01")},
+        {kPartRTrans, D, "865", "05", kept("05")}, {kPartRTrans, P, "861", "01", kept("01")},
+
+        {kPartReject, D, "874", "01", ok},         {kPartReject, D, "874", "06", ok},
+        {kPartReject, D, "874", "05", failed},     {kPartReject, D, "874", "09", kept("09")},
+        {kPartReject, D, "874", "07", kept("07")}, {kPartReject, D, "861", "01", kept("01")},
+        {kPartReject, D, "875", "05", kept("05")}, {kPartReject, P, "874", "06", kept("06")},
+
+        {kRTransPr, D, "854", "01", failed},     {kRTransPr, D, "854", "05", kept("05")},
+        {kRTransPr, D, "854", "06", kept("06")}, {kRTransPr, D, "854", "09", kept("09")},
+        {kRTransPr, D, "865", "01", failed},     {kRTransPr, D, "865", "05", failed},
+        {kRTransPr, D, "865", "09", failed},     {kRTransPr, D, "865", "06", ok},
+        {kRTransPr, D, "865", "07", kept("07")}, {kRTransPr, D, "866", "06", kept("06")},
+        {kRTransPr, P, "865", "06", kept("06")},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        const DsfTable& t = kDsfTables[c.table];
+        db.psql(std::string("INSERT INTO ") + t.name + " (" + t.dateCol + ", " + t.seqCol + ", " + t.fixedCols +
+                ", QORCODE, " + t.stateCol + ", ERRCODE, ERRDESC, PDTIME) VALUES ('" + c.date + "', '" +
+                std::to_string(i) + "', " + t.fixedVals + ", '" + c.type + "', '" + c.state +
+                "', '0000', 'open', '2000-01-01 00:00:00')");
+    }
+    updateMiddleState("20240102", 4);
+    conn->commit();
+    for (int k = kRejRet; k <= kRTransPr; ++k) {
+        const DsfTable& t = kDsfTables[k];
+        const auto rows = rowsOf(db, t, std::string(t.stateCol) + " || '|' || COALESCE(ERRCODE, '-') || '|' || "
+                                 "COALESCE(ERRDESC, '-') || '|' || COALESCE(" + t.defaultCol +
+                                 "::text, '-') || '|' || CASE WHEN PDTIME > '2000-01-02' THEN 'new' ELSE 'old' END");
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+            const Case& c = cases[i];
+            if (c.table != k) continue;
+            const auto row = rows.find(std::to_string(i));
+            ASSERT_NE(rows.end(), row) << t.name << " " << i;
+            EXPECT_EQ(c.expected, row->second) << t.name << " " << c.date << " type " << c.type << " in " << c.state;
+        }
+    }
+}
+
+// The marking nets the settled rows of the date whose own session column
+// is the session: not a failed or open row, not a row whose other session
+// column matches, not another date; the participant tables leave a NULL
+// netting state alone.
+TEST_F(DbTest, MarkingOfTheCollectionTablesTakesItsSessionColumnAndState) {
+    struct Case {
+        const char* date;
+        int session;       // the table's marking session column
+        int other;         // its other session column
+        const char* state;
+        const char* netState;  // null: NULL
+        const char* expected;  // "-" for NULL; "?" NULL case, by table
+    } cases[] = {
+        {"20240102", 4, 0, "00", "01", "00"}, {"20240102", 4, 0, "11", "01", "01"},
+        {"20240102", 4, 0, "01", "01", "01"}, {"20240102", 4, 0, "10", "01", "01"},
+        {"20240102", 3, 4, "00", "01", "01"}, {"20240101", 4, 0, "00", "01", "01"},
+        {"20240102", 4, 0, "00", nullptr, "?"},
+    };
+    const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+    for (const DsfTable& t : kDsfTables)
+        for (int i = 0; i < n; ++i) {
+            const Case& c = cases[i];
+            db.psql(std::string("INSERT INTO ") + t.name + " (" + t.dateCol + ", " + t.seqCol + ", " +
+                    t.fixedCols + ", " + t.stateCol + ", " + t.markCol + ", " + t.otherCol + ", " + t.netCol +
+                    ") VALUES ('" + c.date + "', '" + std::to_string(i) + "', " + t.fixedVals + ", '" + c.state +
+                    "', " + std::to_string(c.session) + ", " + std::to_string(c.other) + ", " +
+                    (c.netState ? std::string("'") + c.netState + "'" : std::string("NULL")) + ")");
+        }
+    updateNetState("20240102", 4);
+    conn->commit();
+    for (const DsfTable& t : kDsfTables) {
+        const auto rows = rowsOf(db, t, std::string("COALESCE(") + t.netCol + ", '-')");
+        for (int i = 0; i < n; ++i) {
+            std::string expected = cases[i].expected;
+            if (expected == "?") expected = t.netStateTested ? "-" : "00";
+            EXPECT_EQ(expected, rows.at(std::to_string(i))) << t.name << " case " << i;
+        }
+    }
+}
+
 TEST_F(DbTest, DayEndCommandsQueueInSerialOrderWithTheirParameters) {
     db.psql("ALTER SEQUENCE message_seq RESTART WITH 1999999");
     db.psql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240101','10')");
@@ -215,6 +391,34 @@ TEST_F(DbTest, DayEndCommandsQueueInSerialOrderWithTheirParameters) {
               "2000003|103|20240102" + std::string(kA) + "|auto|00\n"
               "2000004|102|20240102|auto|00",
               db.psql("SELECT SEQNO, CMDCODE, CMDPARAM, USRCODE, STATUS FROM DSF_HANDWORK ORDER BY SEQNO"));
+}
+
+// The bank under test in the commands' parameters: blank-padded to 14
+// characters, a longer number taken whole.
+TEST_F(DbTest, DayEndCommandsPadTheBankToFourteenCharacters) {
+    const struct {
+        const char* bank;
+        const char* withA;     // 106, 116 (blanks shown as '_')
+        const char* withoutA;  // 126, 103
+    } cases[] = {
+        {"102100000001", "20240102102100000001__A", "20240102102100000001__"},
+        {"1021000000019", "202401021021000000019_A", "202401021021000000019_"},
+        {"102100000000012", "20240102102100000000012A", "20240102102100000000012"},
+    };
+    for (const auto& c : cases) {
+        db.psql(std::string("DELETE FROM DSF_HANDWORK; UPDATE SYSPARM SET PARMVALUE='") + c.bank +
+                "' WHERE CODE='903'");
+        ASSERT_EQ(0, DsfSendTotalInfo("20240102"));
+        ASSERT_EQ(0, TCSendTotalInfo("20240102"));
+        ASSERT_EQ(0, TCBankSendTotalInfo("20240102"));
+        ASSERT_EQ(0, DsfEntrustPayBack("20240102"));
+        ASSERT_EQ(0, DsfCorpFeeChange("20240102"));
+        conn->commit();
+        const std::string a = c.withA, b = c.withoutA;
+        EXPECT_EQ("106|" + a + "\n116|" + a + "\n126|" + b + "\n105|20240102\n103|" + b,
+                  db.psql("SELECT CMDCODE || '|' || replace(CMDPARAM, ' ', '_') FROM DSF_HANDWORK ORDER BY SEQNO"))
+            << c.bank;
+    }
 }
 
 TEST_F(DbTest, TaskOfThePreviousDateIsFoundFirstByNumber) {

@@ -59,6 +59,9 @@ TEST_F(DbTest, SysparmOperationsRunThePatternTexts) {
         {"startQuery appends the condition unchanged",
          [](CSYSPARM& r) { return r.startQuery("CODE IN ('T01') ORDER BY CODE"); },
          select + " WHERE CODE IN ('T01') ORDER BY CODE", ""},
+        {"startQuery binds the values of its placeholders",
+         [](CSYSPARM& r) { return r.startQuery("CODE = :1 AND NAME = :2", {"T01", "n"}); },
+         select + " WHERE CODE = :1 AND NAME = :2", "0='T01', 1='n'"},
         {"deleteByPK", [](CSYSPARM& r) { return r.deleteByPK(); }, "DELETE FROM SYSPARM WHERE CODE=:1", "0='T01'"},
     };
     for (const Case& c : cases) {
@@ -246,6 +249,32 @@ TEST_F(DbTest, AFetchOverALostUnitOfWorkRaises) {
     EXPECT_TRUE(row.fetchNext());
     EXPECT_EQ(row.m_CODE.val(), "005");
     EXPECT_EQ(db.psql("SELECT count(*) FROM sysparm WHERE code = 'T03'"), "0");
+}
+
+// Values bound to a query's placeholders are looked up exactly as they are:
+// a quote is a character, never the end of a literal.
+TEST_F(DbTest, BoundQueryWalkTakesValuesAsTheyAre) {
+    db.psql("INSERT INTO sysparm (code, name, parmvalue) VALUES ('T03', 'it''s', 'a'), ('T04', 'its', 'b')");
+    CSYSPARM row;
+    struct Case {
+        std::string value;
+        zub::SQLRtn_t result;
+        std::string code;
+    };
+    const Case cases[] = {
+        {"it's", zub::eSQLRtnOK, "T03"},
+        {"its", zub::eSQLRtnOK, "T04"},
+        {"it", zub::eSQLRtnNotFound, ""},
+        {"x' OR '1'='1", zub::eSQLRtnNotFound, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        row.m_CODE = "";
+        EXPECT_EQ(row.startQuery("NAME = :1 ORDER BY CODE", {c.value}), c.result);
+        EXPECT_EQ(row.m_CODE.val(), c.code);
+        EXPECT_FALSE(row.fetchNext());
+        row.endQuery();
+    }
 }
 
 TEST_F(DbTest, NoOperationCommits) {

@@ -93,7 +93,10 @@ std::vector<BodySample> BodySamples()
 }
 
 namespace {
+// The body file's records (codes right-aligned) and the text form's (every
+// field left-aligned) of the same three rows.
 const std::string k542Records = "00000001  01001" "00000002  02002" "000000031001 11";
+const std::string k542TextRecords = "0000000101  001" "0000000202  002" "00000003100111 ";
 } // namespace
 
 std::string Detail542Records() { return k542Records; }
@@ -111,7 +114,7 @@ std::vector<TagSample> ServiceTagSamples()
         {"305", "{2:" + head + ":C42:0002:C43:0001:DTM:" + dtm305 + "}"},
         {"315", "{2:" + head + ":C42:0001:C43:0002:DTM:" + dtm315 + "}"},
         {"541", "{2::SBN:10000001      :CLZ:00000000000000000000000000000123:WD0:20240305}"},
-        {"542", "{2::WD0:20240305:CLZ:00000000000000000000000000000088:DTN:3:DET:" + k542Records +
+        {"542", "{2::WD0:20240305:CLZ:00000000000000000000000000000088:DTN:3:DET:" + k542TextRecords +
                     "}"},
         {"613", "{2::SBN:10000001      :CLZ:00000000000000000000000000000123:WD0:20240304"
                 ":DLC:100100021003:DLN:003}"},

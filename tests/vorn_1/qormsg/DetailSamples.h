@@ -40,6 +40,7 @@ struct TagSample {
 };
 // Tag-block texts of 305, 315, 541, 542, 613 and 413.
 std::vector<TagSample> ServiceTagSamples();
-// The three 15-byte records of the 542 samples: (1, "01", "001"),
-// (2, "02", "002"), (3, "1001", "11").
+// The three 15-byte records of the 542 body file sample: (1, "01", "001"),
+// (2, "02", "002"), (3, "1001", "11"); the tag sample carries the same rows
+// left-aligned.
 std::string Detail542Records();

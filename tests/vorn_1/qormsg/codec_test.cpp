@@ -199,6 +199,60 @@ TEST(CodecRead, BatchCountsAreReadLikeDecimalIntegers)
     EXPECT_EQ(b->m_nRCCount, 2);   // leading blanks, then digits
     EXPECT_EQ(b->m_nSDCount, -3);  // a sign
     EXPECT_EQ(b->m_nSCCount, 0);   // no digits
+    EXPECT_STREQ(b->ToString(), "{B:00000000010000000002-0000000030000000000}");
+    b->m_nSCCount = 2147483647;
+    EXPECT_STREQ(b->ToString(), "{B:00000000010000000002-0000000032147483647}");
+    EXPECT_STREQ(QORBatHeader().ToString(), ("{B:" + std::string(40, '0') + "}").c_str());
+}
+
+// The header and tail search finds the first "{1:" / "{C:" anywhere in a
+// text and the first "}" after it, whatever lies between.
+TEST(CodecRead, HeaderAndTailSearch)
+{
+    const std::string whole = WholeText(SampleHeader("001"), kBody);  // 142 + 10 + 36
+    struct {
+        const char* what;
+        std::string text;
+        int headerStart, headerEnd;  // -1: not found
+        int tailStart, tailEnd;
+    } cases[] = {
+        {"a whole text", whole, 0, 141, 152, 187},
+        {"text before the header", "xx{2:}" + whole, 6, 147, 158, 193},
+        {"no header, no tail", "{2::CLZ:1}{Z:q}", -1, -1, -1, -1},
+        {"blocks without their end", "{C:abc {1: 000", -1, -1, -1, -1},
+        {"the first \"}\" after the opener", "{1:ab{2::A:1}{C:x}", 0, 12, 13, 17},
+        {"only the first of two", "{C:1}{C:2}{1:a}{1:b}", 10, 14, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int start = -7, end = -7;
+        EXPECT_EQ(QORMsg::FindMsgHeader(c.text.c_str(), start, end), c.headerStart >= 0);
+        if (c.headerStart >= 0) {
+            EXPECT_EQ(start, c.headerStart);
+            EXPECT_EQ(end, c.headerEnd);
+        } else {
+            EXPECT_EQ(start, -7);  // left as they were
+            EXPECT_EQ(end, -7);
+        }
+        start = end = -7;
+        EXPECT_EQ(QORMsg::FindMsgTail(c.text.c_str(), start, end), c.tailStart >= 0);
+        if (c.tailStart >= 0) {
+            EXPECT_EQ(start, c.tailStart);
+            EXPECT_EQ(end, c.tailEnd);
+        }
+        // The pointer forms need only the opener.
+        const std::string::size_type h = c.text.find("{1:"), t = c.text.find("{C:");
+        const char* p = c.text.c_str();
+        EXPECT_EQ(reinterpret_cast<const char*>(QORMsg::FindMsgHeader(p)), h == std::string::npos ? nullptr : p + h);
+        EXPECT_EQ(reinterpret_cast<const char*>(QORMsg::FindMsgTail(p)), t == std::string::npos ? nullptr : p + t);
+    }
+    // Seen through the layouts, the fields stand where the format puts them.
+    const QORHeaderMap* h = QORMsg::FindMsgHeader(whole.c_str());
+    EXPECT_EQ(std::string(h->appTradeCode, 8), "B001    ");
+    EXPECT_EQ(std::string(h->mesgID, 20), "MSG00000000000000001");
+    EXPECT_EQ(std::string(h->mesgLen, 6), "000188");
+    const QORTailMap* t = QORMsg::FindMsgTail(whole.c_str());
+    EXPECT_EQ(std::string(t->checkSum, 32), "0123456789abcdef0123456789abcdef");
 }
 
 // ---- escaping -------------------------------------------------------------
@@ -250,7 +304,10 @@ TEST(CodecWrite, BlocksComeBackInTheirOrder)
     const std::string body = xBlock + "{2::A:1}{Z:q}" + kBat + "{2::B:2:C:}";
     QORMsg msg(WholeText(SampleHeader("001"), body).c_str());
     EXPECT_EQ(msg.GetBusinessHeaderCnt(), 0);  // an {X: block stays unknown
-    EXPECT_EQ(msg.GetUnknowBlockCnt(), 2);
+    ASSERT_EQ(msg.GetUnknowBlockCnt(), 2);
+    EXPECT_STREQ(*msg.GetUnknowBlock(0), xBlock.c_str());
+    EXPECT_STREQ(*msg.GetUnknowBlock(1), "{Z:q}");
+    EXPECT_EQ(msg.GetUnknowBlock(2), nullptr);
     // Batch block first, then the tag blocks, then the unknown blocks.
     EXPECT_EQ(Written(msg), WholeText(SampleHeader("001"),
                                       "{B:00000000010000000002-0000000030000000000}"
@@ -301,6 +358,26 @@ TEST(CodecWrite, BusinessDataByIndex)
     EXPECT_EQ(msg.GetBusinessData(0), first);
     EXPECT_EQ(msg.GetBusinessData(2), nullptr);
     EXPECT_EQ(msg.GetBusinessDataCnt(), 1);
+}
+
+// A business header stands directly before the tag block at its position.
+TEST(CodecWrite, BusinessHeadersStandBeforeTheirTagBlocks)
+{
+    QORMsg msg;
+    msg.GetMsgHeader()->m_strQORCode = "001";
+    msg.GetBusinessData(0)->AddTag("A", "1");
+    msg.GetBusinessData(1)->AddTag("B", "2");
+    EXPECT_EQ(msg.GetBusinessHeader(1), nullptr);
+    QORBusinessHeader* bh = msg.GetBusinessHeader(0);
+    ASSERT_NE(bh, nullptr);
+    EXPECT_EQ(msg.GetBusinessHeaderCnt(), 1);
+    EXPECT_EQ(msg.GetBusinessHeader(0), bh);
+    EXPECT_EQ(bh->m_chPayPRI, ' ');
+    bh->m_strQORCode = "001";
+    bh->m_strSign = "SIG";
+    const std::string header64 = "{X:001 SIG" + std::string(37 + 16, ' ') + "}";
+    std::string text = Written(msg);
+    EXPECT_EQ(text.substr(142, text.size() - 178), header64 + "{2::A:1}{2::B:2}");
 }
 
 // ---- body files -----------------------------------------------------------
@@ -357,6 +434,41 @@ TEST_F(CodecBodyFile, LargeBodyMovesIntoABodyFileAndReadsBack)
     EXPECT_EQ(Written(read), text);
     EXPECT_EQ(std::string(read.GetBody(1)), body);
     EXPECT_EQ(Written(read, 1), WholeText(text.substr(0, 142), body, text.substr(text.size() - 36)));
+}
+
+// The buffer form writes the text as it stands: a large body stays in line,
+// the length field stays blank, and GetLength is what it needs.
+TEST_F(CodecBodyFile, BufferFormKeepsTheBodyWhereItIs)
+{
+    QORMsg msg;
+    FillBody(msg, 20480);
+    const std::string body = static_cast<const char*>(msg.GetBody(0));
+    ASSERT_EQ(msg.GetLength(0), 20480 + 178);
+    std::vector<char> buf(static_cast<size_t>(msg.GetLength(0)) + 1, '#');
+    EXPECT_EQ(msg.ToString(buf.data(), 0), 20480 + 178);
+    EXPECT_EQ(buf.back(), '\0');
+    std::string text(buf.data());
+    EXPECT_EQ(text.substr(0, 14), "{1:" + std::string(8, ' ') + "001");  // no length
+    EXPECT_EQ(text.substr(142, 20480), body);
+    EXPECT_EQ(text.substr(142 + 20480), "{C:" + std::string(32, ' ') + "}");
+    EXPECT_FALSE(msg.IsBodyInFile());
+    EXPECT_EQ(FilesIn(bodyDir_), 0);
+
+    // Once the body is in a file: the file block, or with bNoFileBlock the
+    // file's content.
+    std::string written = Written(msg);
+    CString path;
+    ASSERT_TRUE(msg.GetBodyFileName(path));
+    const int blockLen = path.GetLength() + 4;
+    EXPECT_EQ(msg.GetLength(0), blockLen + 178);
+    buf.assign(static_cast<size_t>(msg.GetLength(0)) + 1, '#');
+    EXPECT_EQ(msg.ToString(buf.data(), 0), blockLen + 178);
+    EXPECT_EQ(std::string(buf.data()).substr(10), written.substr(10));
+    EXPECT_EQ(std::string(buf.data()).substr(4, 6), "      ");
+    EXPECT_EQ(msg.GetLength(1), 20480 + 178);
+    buf.assign(static_cast<size_t>(msg.GetLength(1)) + 1, '#');
+    EXPECT_EQ(msg.ToString(buf.data(), 1), 20480 + 178);
+    EXPECT_EQ(std::string(buf.data()).substr(142, 20480), body);
 }
 
 TEST_F(CodecBodyFile, BodyThatCannotBeMovedStaysInTheText)

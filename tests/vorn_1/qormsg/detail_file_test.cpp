@@ -22,6 +22,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -209,6 +211,7 @@ TEST(DetailLayouts, EveryRecordTableMatchesItsDocumentedLayout)
     CheckLayout("305", CQOR305::kRecordMap, 107);
     CheckLayout("315", CQOR315::kRecordMap, 110);
     CheckLayout("542", CQOR542::kRecordMap, 15);
+    CheckLayout("542", CQOR542::kTextMap, 15);
     EXPECT_EQ(CQOR205::kKind.nWidth, 246);
     EXPECT_EQ(CQOR514::kKind.nWidth, 1076);
 }
@@ -562,6 +565,193 @@ TEST_F(DetailFileTest, FailedBodyFileLeavesNothingAndStaysInBuildMode)
     EXPECT_EQ(FilesIn(bodyDir_), 1);
 }
 
+// The body file cannot be made from a work file that is not there: the new
+// body file is removed again and the object stays in build mode.
+TEST_F(DetailFileTest, MissingWorkFileLeavesNoBodyFile)
+{
+    CQOR205 never(1);  // no ReadForBuildMsg
+    int nRet = 0;
+    Write(never, &nRet);
+    EXPECT_EQ(nRet, 1);
+    EXPECT_EQ(Reason(never), "205报文:明细文件不存在");
+    EXPECT_EQ(FilesIn(bodyDir_), 0);
+
+    CQOR614 lost(1);
+    ASSERT_EQ(lost.ReadForBuildMsg(), 0);
+    ASSERT_EQ(FilesIn(detailDir_), 1);
+    ASSERT_EQ(system(("rm " + detailDir_ + "/*").c_str()), 0);
+    Write(lost, &nRet);
+    EXPECT_EQ(nRet, 1);
+    EXPECT_EQ(Reason(lost), "614报文:打开明细文件失败");
+    EXPECT_EQ(FilesIn(bodyDir_), 0);
+    CString path;
+    EXPECT_EQ(lost.GetBodyFilePath(path), 1);
+    // Still building: a new work file, and the next try succeeds.
+    ASSERT_EQ(lost.ReadForBuildMsg(), 0);
+    Write(lost);
+    EXPECT_EQ(lost.GetBodyFilePath(path), 0);
+    EXPECT_EQ(FilesIn(bodyDir_), 1);
+}
+
+// EndBuildMsg closes the work file; what was appended before goes into the
+// body file, nothing can be appended after.
+TEST_F(DetailFileTest, EndBuildMsgClosesTheWorkFileAndKeepsBuilding)
+{
+    const std::string line = Line205("6222000011112222", "10000001", "张三", "2", "  ", "0");
+    auto in = ParseAs<CQOR205>(FileText("205", UploadBody("1", {line})));
+    ASSERT_NE(in, nullptr);
+    SDetail205USE r;
+    ASSERT_EQ(in->GetNextDetail(r), 0);
+
+    CQOR205 msg(1);
+    msg.m_strSeqNO = "00000000000000000000000000000123";
+    msg.m_strWorkDate = "20240305";
+    msg.m_strSendBankCode = "10000001";
+    msg.m_strDetailCount = "1";
+    ASSERT_EQ(msg.ReadForBuildMsg(), 0);
+    ASSERT_EQ(msg.AppendDetail(r), 0);
+    EXPECT_EQ(msg.EndBuildMsg(), 0);
+    EXPECT_EQ(msg.AppendDetail(r), 1);
+    EXPECT_EQ(Reason(msg), "205报文体文件没有打开");
+    CString path;
+    EXPECT_EQ(msg.GetBodyFilePath(path), 1);  // still building
+    Write(msg);
+    ASSERT_EQ(msg.GetBodyFilePath(path), 0);
+    EXPECT_EQ(ReadFile(std::string(path)), UploadBody("1", {line}));
+}
+
+// A read-mode object takes a body file by path; RemoveAttachFile closes and
+// deletes the file it works on.
+TEST_F(DetailFileTest, BodyFileByPathAndRemoved)
+{
+    const std::string line = Line205("6222000011112222", "10000001", "张三", "2", "  ", "0");
+    const std::string file = work_.file("taken.mbd");
+    WriteFile(file, UploadBody("1", {line}));
+
+    CQOR205 building(1);
+    EXPECT_EQ(building.SetBodyFilePath(file.c_str()), 1);
+    EXPECT_EQ(Reason(building), "205报文：添加明细时不能设置报文体路径");
+
+    CQOR205 msg;
+    const std::string missing = work_.file("missing.mbd");
+    EXPECT_EQ(msg.SetBodyFilePath(missing.c_str()), 1);
+    EXPECT_EQ(Reason(msg), "205报文：报文体文件[" + missing + "]不存在");
+    CString path;
+    ASSERT_EQ(msg.GetBodyFilePath(path), 0);
+    EXPECT_EQ(std::string(path), missing);  // taken all the same
+
+    ASSERT_EQ(msg.SetBodyFilePath(file.c_str()), 0);
+    ASSERT_EQ(msg.DetailStart(), 0) << msg.m_strErrMsg;
+    EXPECT_STREQ(msg.m_strDetailCount, "1");
+    SDetail205USE r;
+    ASSERT_EQ(msg.GetNextDetail(r), 0);
+    EXPECT_STREQ(r.strAccName, "张三");
+
+    msg.RemoveAttachFile();
+    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(msg.GetNextDetail(r), 1);  // no open file
+
+    // A received 614 body file, and a body file the object made.
+    auto reply = ParseAs<CQOR614>(FileText("614", DownloadBody("0", {})));
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(reply->GetBodyFilePath(path), 0);
+    const std::string received(path);
+    ASSERT_TRUE(Exists(received));
+    reply->RemoveAttachFile();
+    EXPECT_FALSE(Exists(received));
+    CQOR614 built(1);
+    ASSERT_EQ(built.ReadForBuildMsg(), 0);
+    Write(built);
+    ASSERT_EQ(built.GetBodyFilePath(path), 0);
+    ASSERT_TRUE(Exists(std::string(path)));
+    built.RemoveAttachFile();
+    EXPECT_FALSE(Exists(std::string(path)));
+    EXPECT_EQ(FilesIn(bodyDir_), 0);
+}
+
+// The detail-file classes have no tag-block body.
+TEST_F(DetailFileTest, TagBlockBodyIsNotOffered)
+{
+    CQOR205 up;
+    CQOR614 down;
+    struct {
+        CQORDetailFile* msg;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {&up, "205报文:没有实现该函数 BodyFromMsgBusData", "205报文:没有实现该函数 BodyToMsgBusData"},
+        {&down, "614报文:没有实现该函数 BodyFromMsgBusData", "614报文:没有实现该函数 BodyToMsgBusData"},
+    };
+    for (const auto& c : cases) {
+        QORBusinessData block("{2::CLZ:1}");
+        c.msg->m_nStatus = 0;
+        EXPECT_EQ(c.msg->BodyFromMsgBusData(&block, 0), 1);
+        EXPECT_EQ(Reason(*c.msg), c.from);
+        EXPECT_EQ(c.msg->m_nStatus, 1);
+        EXPECT_EQ(c.msg->BodyToMsgBusData(&block, 0), 1);
+        EXPECT_EQ(Reason(*c.msg), c.to);
+        EXPECT_EQ(block.GetTagCount(), 1);
+        c.msg->m_strErrMsg.Empty();
+        CString body("untouched");
+        EXPECT_EQ(c.msg->BodyToString(body, 0), 1);
+        EXPECT_EQ(Reason(*c.msg), c.to);
+        EXPECT_STREQ(body, "untouched");
+    }
+}
+
+// A whole-message file that cannot be written completely is removed; the
+// write fails at the header, in the body and at the tail in turn (the
+// process's file size limit stops it).
+TEST_F(DetailFileTest, MsgToFileRemovesAnOutputItCannotWrite)
+{
+    const std::string line = Line205("6222000011112222", "10000001", "张三", "2", "  ", "0");
+    CQOR205 msg(1);
+    msg.m_strQORCode = "205";
+    ASSERT_EQ(msg.ReadForBuildMsg(), 0);
+    SDetail205USE r;
+    for (int i = 0; i < 40; ++i)  // a body of more than one 8,192-byte piece
+        ASSERT_EQ(msg.AppendDetail(r), 0);
+    Write(msg);
+    CString body;
+    ASSERT_EQ(msg.GetBodyFilePath(body), 0);
+    const long bodyLen = static_cast<long>(ReadFile(std::string(body)).size());
+    ASSERT_GT(bodyLen, 8192);
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    sighandler_t oldSig = signal(SIGXFSZ, SIG_IGN);
+    struct {
+        long limit;
+        const char* reason;
+    } cases[] = {
+        {100, "205报文:报文报文头到文件失败"},
+        {142 + 8192 + 10, "205报文:写报文体道报文文件失败"},
+        {142 + bodyLen, "205报文:报文报文头到文件失败"},
+        {142 + bodyLen + 36, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const std::string out = work_.file("out" + std::to_string(c.limit) + ".msg");
+        CString name(out.c_str());
+        msg.m_strErrMsg.Empty();
+        struct rlimit lim = {static_cast<rlim_t>(c.limit), old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+        testing::internal::CaptureStderr();
+        int nRet = msg.MsgToFile(name);
+        testing::internal::GetCapturedStderr();
+        setrlimit(RLIMIT_FSIZE, &old);
+        if (*c.reason != '\0') {
+            EXPECT_EQ(nRet, 1);
+            EXPECT_EQ(Reason(msg), c.reason);
+            EXPECT_FALSE(Exists(out));
+        } else {
+            EXPECT_EQ(nRet, 0) << msg.m_strErrMsg;
+            EXPECT_EQ(static_cast<long>(ReadFile(out).size()), 142 + bodyLen + 36);
+        }
+    }
+    signal(SIGXFSZ, oldSig);
+}
+
 // ---- 305 / 315 -----------------------------------------------------------------
 
 TEST_F(DetailFileTest, TagTypesReadAndWrittenBackByteForByte)
@@ -700,6 +890,24 @@ TEST_F(DetailFileTest, CodeListBodyFile)
             EXPECT_STREQ(last->strQorcode, "11");
         }
     }
+}
+
+// The text form packs each field left-aligned, blank-filled and cut to its
+// width, unlike the body file's right-aligned codes.
+TEST_F(DetailFileTest, CodeListTextFormIsLeftAligned)
+{
+    const SDS542Detail rows[] = {{"1", "01", "001"}, {"12", "2", "7"}, {"123456789", "12345", "1234"}};
+    CQOR542 msg;
+    for (const SDS542Detail& r : rows)
+        msg.m_lstDetail.linkin(new SDS542Detail(r));
+    CString packed;
+    ASSERT_EQ(msg.Detail2String(packed), 0);
+    EXPECT_EQ(std::string(packed, packed.GetLength()),
+              "1       01  001"
+              "12      2   7  "
+              "123456781234123");
+    CQOR542 empty;
+    EXPECT_EQ(empty.Detail2String(packed), 1);
 }
 
 TEST_F(DetailFileTest, CodeListRefusals)

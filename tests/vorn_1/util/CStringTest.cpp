@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -87,12 +88,50 @@ TEST(CString, AssigningFromItsOwnTextIsSafe)
     CString s("0123456789");
     s = static_cast<const char*>(s) + 3; // overlaps the block
     EXPECT_EQ(s, "3456789");
+    CString shared(s);
+    s = static_cast<const char*>(s) + 1; // the shared block is kept by the copy
+    EXPECT_EQ(s, "456789");
+    EXPECT_EQ(shared, "3456789");
+    EXPECT_EQ(Alloc(s), 6);
     CString t("ab");
     t += t; // appends a copy of itself
     EXPECT_EQ(t, "abab");
     CString u("abc");
     u.Format("[%s]", static_cast<const char*>(u));
     EXPECT_EQ(u, "[abc]");
+}
+
+TEST(CString, SingleCharacters)
+{
+    CString s("abcdef");
+    s = 'q'; // fits: same block
+    EXPECT_EQ(s, "q");
+    EXPECT_EQ(s.GetLength(), 1);
+    EXPECT_EQ(Alloc(s), 6);
+    CString copy(s);
+    s = 'r'; // shared: a new exact block, the copy keeps its text
+    EXPECT_EQ(s, "r");
+    EXPECT_EQ(copy, "q");
+    EXPECT_EQ(Alloc(s), 1);
+    CString e;
+    e = 'x';
+    EXPECT_EQ(e, "x");
+    EXPECT_EQ(_afxDataNil->nDataLength, 0);
+
+    const CString ab("ab"), none;
+    struct {
+        CString got;
+        const char* want;
+    } cases[] = {
+        {ab + 'c', "abc"}, {'c' + ab, "cab"}, {none + 'z', "z"}, {'z' + none, "z"},
+        {CString("\xD5") + '\xC5', "\xD5\xC5"}, // a double-byte character put together
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got, c.want);
+        EXPECT_EQ(Alloc(c.got), static_cast<int>(strlen(c.want)));
+        EXPECT_EQ(Refs(c.got), 1);
+    }
+    EXPECT_EQ(ab, "ab");
 }
 
 TEST(CString, LockedBlocksAreNeverShared)

@@ -2,6 +2,7 @@
 // end to end (agent to agent and against mqadmin), the segment layout, the
 // size limits, dropping over-long messages, a segmented message that stops
 // half-way, and each failure text.
+#include "LocalTime.h"
 #include "MQAgent.h"
 #include "SecretMask.h"
 #include "ShmHelpers.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <regex>
@@ -449,6 +451,98 @@ TEST_F(MqAgentTest, QueueLayer)
     ASSERT_EQ(Admin({"define", "QM", name48}).exitCode, 0);
     std::unique_ptr<MQQueue> longName(mgr.OpenQueue((name48 + "XY").c_str(), 1));
     EXPECT_TRUE(longName);
+}
+
+// The fixed-id put: the id "JS", NUL, twenty "0" and NUL, persistent, the
+// correlation id "00" and the local time; only on a queue opened for output.
+TEST_F(MqAgentTest, FiscPutCarriesItsFixedIdsAndTheTime)
+{
+    IMQManager mgr("QM");
+    std::unique_ptr<IMQQueue> in(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 0)));
+    std::unique_ptr<IMQQueue> out(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 1)));
+    std::unique_ptr<IMQQueue> both(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 2)));
+    ASSERT_TRUE(in && out && both);
+    EXPECT_EQ(in->PutFisc("x", 1), 0);
+    const std::string before = Str(GetTime("YYYYMMDDHHMMSS"));
+    ASSERT_NE(out->PutFisc("fisc data and more", 9), 0);
+    ASSERT_NE(both->PutFisc("second", 6), 0);
+    const std::string after = Str(GetTime("YYYYMMDDHHMMSS"));
+    // The put options of a new queue object: outside any unit of work, so
+    // another process sees the messages at once.
+    EXPECT_EQ(Admin({"get", "QM", "Q", "--browse"}).out, "fisc data");
+    EXPECT_EQ(Depth("Q"), 2);
+
+    MQHCONN h;
+    MQLONG cc, rc;
+    MQCONN("QM", &h, &cc, &rc);
+    ASSERT_NE(cc, MQCC_FAILED);
+    MQOD od = {MQOD_DEFAULT};
+    strncpy(od.ObjectName, "Q", MQ_Q_NAME_LENGTH);
+    MQHOBJ q;
+    MQOPEN(h, &od, MQOO_INPUT_AS_Q_DEF, &q, &cc, &rc);
+    ASSERT_EQ(rc, MQRC_NONE);
+    const std::string fiscId = std::string("JS", 3) + std::string(20, '0') + std::string(1, '\0');
+    for (const char* text : {"fisc data", "second"}) {
+        MQMD md = {MQMD_DEFAULT};
+        MQGMO gmo = {MQGMO_DEFAULT};
+        gmo.Options = MQGMO_NO_SYNCPOINT;
+        char buf[64];
+        MQLONG len = 0;
+        MQGET(h, q, &md, &gmo, sizeof buf, buf, &len, &cc, &rc);
+        ASSERT_EQ(rc, MQRC_NONE);
+        EXPECT_EQ(std::string(buf, static_cast<size_t>(len)), text);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(md.MsgId), 24), fiscId);
+        EXPECT_EQ(md.Persistence, MQPER_PERSISTENT);
+        const std::string correl(reinterpret_cast<const char*>(md.CorrelId), 24);
+        EXPECT_EQ(correl.substr(0, 2), "00");
+        const std::string time = correl.substr(2, 14);
+        EXPECT_TRUE(time >= before && time <= after) << time;
+        EXPECT_EQ(correl.substr(16), std::string(8, '\0'));
+    }
+    MQCLOSE(h, &q, MQCO_NONE, &cc, &rc);
+    MQDISC(&h, &cc, &rc);
+}
+
+// Disconnecting ends the connection and backs out its open unit of work;
+// nothing opens until it connects again.
+TEST_F(MqAgentTest, DisconnectEndsTheConnectionAndItsUnitOfWork)
+{
+    ASSERT_EQ(Admin({"put", "QM", "Q", "pending"}).exitCode, 0);
+    CString s, path;
+    int longMsg = 0;
+    ASSERT_EQ(agent_.GetMsg("Q", s, path, longMsg, 1, nullptr), 0);
+    EXPECT_EQ(Admin({"get", "QM", "Q", "--browse"}).exitCode, 2);  // hidden by the open get
+    EXPECT_EQ(agent_.Disconnect(), 0);
+    EXPECT_FALSE(agent_.GetMQManager()->IsConnected());
+    EXPECT_EQ(Admin({"get", "QM", "Q", "--browse"}).out, "pending");
+    EXPECT_EQ(agent_.PutMsg("Q", "x", nullptr, 0, nullptr), -1);
+    EXPECT_EQ(Str(agent_.GetErrorText()).rfind("打开Queue(Q)失败(出错代码:", 0), 0u) << Str(agent_.GetErrorText());
+    EXPECT_EQ(agent_.Disconnect(), 0);  // again: nothing left to end
+    ASSERT_EQ(agent_.Init("QM"), 0);
+    ASSERT_EQ(agent_.PutMsg("Q", "after", nullptr, 0, nullptr), 0);
+    EXPECT_EQ(Depth("Q"), 2);
+    EXPECT_EQ(agent_.Disconnect(), 0);
+
+    // The manager on its own: a put under syncpoint is discarded.
+    IMQManager mgr("QM");
+    ASSERT_TRUE(mgr.IsConnected());
+    {
+        std::unique_ptr<IMQQueue> q(static_cast<IMQQueue*>(mgr.OpenQueue("Q", 1)));
+        char text[] = "dropped";
+        MQMsgInfo msg(0);
+        msg.m_pBuffer = text;
+        msg.m_nDataLen = 7;
+        ASSERT_TRUE(q && q->Put(msg));
+    }
+    mgr.Disconnect();
+    EXPECT_FALSE(mgr.IsConnected());
+    EXPECT_EQ(mgr.GetReason(), MQRC_NONE);
+    EXPECT_EQ(mgr.OpenQueue("Q", 1), nullptr);
+    EXPECT_EQ(Depth("Q"), 2);
+    mgr.Disconnect();
+    EXPECT_NE(mgr.Connect("QM"), 0);
+    std::unique_ptr<MQQueue> again(mgr.OpenQueue("Q", 0));
+    EXPECT_TRUE(again);
 }
 
 TEST_F(MqAgentTest, DistributionListPutsToEveryQueueOnce)

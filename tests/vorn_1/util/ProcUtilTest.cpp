@@ -1,13 +1,26 @@
-// The single-instance check and the program start.
+// The single-instance check and the program start; the debugging output,
+// the TCP connection, the program of a message type and the daemon start.
 #include "ProcUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <regex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <syslog.h>
 #include <unistd.h>
 
+#include "ShmHelpers.h"
+#include "SysRefDataSvr.h"
 #include "vorn_test/support.h"
 
 namespace {
@@ -76,6 +89,179 @@ TEST(ProcUtil, StartingAProgramReportsAMissingProgram)
     EXPECT_EQ(-1, qorsexecforce("NoSuchProgram0514", "20240102", "514", "10210000000001", nullptr));
     const std::string err = testing::internal::GetCapturedStderr();
     (void)err;
+}
+
+// The three debugging outputs: with the flag 0 nothing; the time, the name
+// and the text; the text alone. A text is cut at 1,023 bytes, never in the
+// middle of a double-byte character.
+TEST(ProcUtil, DebugOutputsAndTheirCut)
+{
+    const std::string out = utiltest::StdoutOf([] {
+        _debug(0, "Outflow", "hidden %d", 1);
+        _debug(1, "Outflow", "shown %d", 2);
+        _debug("Pinger", "named %s", "x");
+        EXPECT_GE(_debug("alone %d", 3), 0);
+    });
+    EXPECT_TRUE(std::regex_match(out, std::regex("\\[[0-9]{14}\\] Outflow: shown 2\n"
+                                                 "\\[[0-9]{14}\\] Pinger: named x\nalone 3\n")))
+        << out;
+
+    const std::string a1023(1023, 'a'), a1022(1022, 'a');
+    const struct {
+        std::string text;
+        std::string kept;
+    } cuts[] = {
+        {a1023, a1023},
+        {a1023 + "b", a1023},
+        {a1022 + "中文", a1022},  // the first character would be cut in half
+        {a1022 + "b中", a1022 + "b"},
+    };
+    for (const auto& c : cuts) {
+        // (A text as the first argument would pick the named form.)
+        const int len = static_cast<int>(c.text.size());
+        EXPECT_EQ(c.kept + "\n", utiltest::StdoutOf([&] { _debug("%.*s", len, c.text.c_str()); })) << len;
+        EXPECT_EQ("[x] N: " + c.kept + "\n",
+                  std::regex_replace(utiltest::StdoutOf([&] { _debug("N", "%s", c.text.c_str()); }),
+                                     std::regex("^\\[[0-9]{14}\\]"), "[x]"));
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        EXPECT_EQ(static_cast<int>(c.kept.size()), userlog(fds[1], "%s", c.text.c_str()));
+        close(fds[1]);
+        std::string got(2048, '\0');
+        got.resize(static_cast<size_t>(read(fds[0], got.data(), got.size())));
+        close(fds[0]);
+        EXPECT_EQ(c.kept, got);
+    }
+}
+
+TEST(ProcUtil, ConnectingToAServer)
+{
+    // A listening local socket on a port of its own, and a port that was
+    // free a moment ago and listens no more.
+    const auto boundSocket = [](bool listening, int& port) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        socklen_t len = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        if (listening) {
+            EXPECT_EQ(0, listen(fd, 1));
+        }
+        return fd;
+    };
+    int port = 0, closedPort = 0;
+    const int server = boundSocket(true, port);
+    close(boundSocket(false, closedPort));
+
+    char retstr[256] = "untouched";
+    const int fd = ConnectToSer("127.0.0.1", port, retstr, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_STREQ("untouched", retstr);
+    const int peer = accept(server, nullptr, nullptr);
+    EXPECT_GE(peer, 0);
+    int reuse = 0;
+    socklen_t len = sizeof reuse;
+    getsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, &len);
+    EXPECT_EQ(1, reuse);
+    close(peer);
+    close(fd);
+
+    // A socket of the caller's is used as it is.
+    const int own = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(own, ConnectToSer("127.0.0.1", port, retstr, own));
+    close(own);
+
+    const struct {
+        const char* addr;
+        int port;
+        int connfd;
+        const char* text;
+    } failures[] = {
+        {"127.0.0.1", closedPort, 0, "连接失败!"},
+        {"not an address", port, 0, "连接失败!"},
+        {"127.0.0.1", port, 1000, "setscockopt fail(!=0)"},  // no such descriptor
+    };
+    for (const auto& f : failures) {
+        std::strcpy(retstr, "untouched");
+        EXPECT_EQ(-1, ConnectToSer(f.addr, f.port, retstr, f.connfd)) << f.addr;
+        EXPECT_STREQ(f.text, retstr) << f.addr;
+    }
+    close(server);
+}
+
+TEST(ProcUtil, ProgramOfAMessageTypeFromTheConfiguration)
+{
+    CString name = "kept";
+    EXPECT_EQ(-1, GetProcName("614", name));  // no configuration yet
+    EXPECT_STREQ("kept", name);
+    {
+        SysRefDataSvr srd(true, 0);
+        ASSERT_NE(nullptr, srd.m_pSysRefData);
+        char* table = reinterpret_cast<char*>(srd.m_pSysRefData) + sizeof(SysRefData);
+        std::memcpy(table, "514SS0514    614QOR0614   ", 26);
+        srd.m_pSysRefData->m_nMsgProcOffset = sizeof(SysRefData);
+        srd.m_pSysRefData->m_nMsgProcCount = 2;
+    }
+    EXPECT_EQ(0, GetProcName("614", name));
+    EXPECT_STREQ("QOR0614", name);
+    EXPECT_EQ(0, GetProcName("514", name));
+    EXPECT_STREQ("SS0514", name);
+    EXPECT_EQ(-1, GetProcName("999", name));
+    EXPECT_STREQ("SS0514", name);
+}
+
+// daemon_init in a child: both parents end with 0 and their lines, and the
+// grandchild that goes on is in a new session, in "/", with mask 0 and its
+// descriptors closed.
+TEST(ProcUtil, DaemonStartInAChild)
+{
+    WorkDir work;
+    const std::string report = work.file("daemon.txt");
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        umask(077);
+        daemon_init("vorn-daemon-test", LOG_USER);
+        const bool closed = fcntl(0, F_GETFD) == -1 && fcntl(1, F_GETFD) == -1 && fcntl(63, F_GETFD) == -1;
+        const mode_t mask = umask(0);
+        char cwd[256] = "";
+        const bool inRoot = getcwd(cwd, sizeof cwd) != nullptr && std::strcmp(cwd, "/") == 0;
+        std::ofstream(report + ".tmp") << getsid(0) << " " << getpgrp() << " " << inRoot << " " << mask << " "
+                                       << closed << "\n";
+        std::rename((report + ".tmp").c_str(), report.c_str());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string lines;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        lines.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(std::string::npos, lines.find("ExitCode=0 启动进程正常退出\n")) << lines;
+    EXPECT_NE(std::string::npos, lines.find("ExitCode=0 父进程正常退出\n")) << lines;
+
+    ASSERT_TRUE(vorn::test::waitFor([&] { return std::filesystem::exists(report); }, 10));
+    std::ifstream in(report);
+    long sid = 0, pgrp = 0;
+    int inRoot = 0, mask = -1, closed = 0;
+    in >> sid >> pgrp >> inRoot >> mask >> closed;
+    EXPECT_NE(getsid(0), sid);
+    EXPECT_NE(getpgrp(), pgrp);
+    EXPECT_EQ(1, inRoot);
+    EXPECT_EQ(0, mask);
+    EXPECT_EQ(1, closed);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorn::test;
 using utiltest::StdoutOf;
@@ -141,6 +143,76 @@ TEST(SharedMemory, ProcessPoolCountsUnits)
     EXPECT_NE(out.find("创建Key=[11]的信号量成功\n"), std::string::npos);
     EXPECT_NE(out.find("设置信号量=[11]的值为[2]\n"), std::string::npos);
     EXPECT_NE(out.find("CPoolAccess Key = [-1]没有正常构造\n"), std::string::npos);
+}
+
+TEST(SharedMemory, ResetFreesTheLock)
+{
+    std::string out = StdoutOf([] {
+        MySemaphore lock(10);
+        EXPECT_EQ(lock.Lock(), 0);
+        EXPECT_EQ(lock.Lock(), 1); // busy
+        EXPECT_EQ(lock.Reset(), 0);
+        EXPECT_EQ(semctl(semget(10, 1, 0), 0, GETVAL), 1);
+        EXPECT_EQ(lock.Lock(), 0);
+        EXPECT_EQ(semctl(semget(10, 1, 0), 0, IPC_RMID), 0);
+        EXPECT_EQ(lock.Reset(), -1); // the set is gone
+        MySemaphore unset;
+        EXPECT_EQ(unset.Reset(), -1);
+    });
+    EXPECT_NE(out.find("成功Reset"), std::string::npos);
+    EXPECT_NE(out.find("给信号量=[10]赋初值失败\n"), std::string::npos);
+    EXPECT_NE(out.find("MySemaphore Key = [-1]没有正常构造\n"), std::string::npos);
+}
+
+// The process count through the pool: units given back and taken, and a
+// taker that finds none free retries (every 2 seconds) until one is given
+// back.
+TEST(SharedMemory, ProcessCountThroughThePool)
+{
+    StdoutOf([] {
+        EXPECT_EQ(GetCurResPoolDepth(), 0); // the pool starts empty
+        EXPECT_EQ(SubProcessCnt(), 0);
+        EXPECT_EQ(SubProcessCnt(), 0);
+        EXPECT_EQ(GetCurResPoolDepth(), 2);
+        EXPECT_EQ(AddProcessCnt(), 0);
+        EXPECT_EQ(GetCurResPoolDepth(), 1);
+        EXPECT_EQ(AddProcessCnt(), 0); // the last unit, held by this process
+    });
+    EXPECT_GE(shmget(SRD_SHM_KEY, SRD_SHM_SIZE, 0), 0); // writer accessors made the segment
+
+    int lines[2];
+    ASSERT_EQ(pipe(lines), 0);
+    fflush(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        close(lines[0]);
+        if (dup2(lines[1], 1) < 0)
+            _exit(3);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        _exit(AddProcessCnt() == 0 ? 0 : 1);
+    }
+    close(lines[1]);
+    // Once the child reports the pool busy, a unit is given back.
+    std::string childOut;
+    char buf[256];
+    ssize_t n;
+    while (childOut.find("加锁冲突") == std::string::npos && (n = read(lines[0], buf, sizeof buf)) > 0)
+        childOut.append(buf, static_cast<size_t>(n));
+    ASSERT_NE(childOut.find("加锁冲突"), std::string::npos);
+    StdoutOf([] { EXPECT_EQ(SubProcessCnt(), 0); });
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    while ((n = read(lines[0], buf, sizeof buf)) > 0)
+        childOut.append(buf, static_cast<size_t>(n));
+    close(lines[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_GE(waited, 1.5);
+    EXPECT_LT(waited, 5.0);
+    EXPECT_EQ(childOut.find("加锁冲突", childOut.find("加锁冲突") + 1), std::string::npos) << childOut;
+    // The child's unit came back when it ended; this process still holds one.
+    StdoutOf([] { EXPECT_EQ(GetCurResPoolDepth(), 1); });
 }
 
 } // namespace

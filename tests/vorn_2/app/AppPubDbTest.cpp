@@ -1,9 +1,11 @@
 // The helpers against a seeded centre work folder, in-process: parameter
 // readers and their defaults, serial numbers, the bank and participant
-// checks, custodian banks, the batch netting state, queue lookups, SendMsg
-// (body file, full queue, message record), the day's batch counter, the
-// batch window and calendar, fee and corporation checks, the agreement
-// archive.
+// checks, certificate names and the bank under test's privileges, the
+// account checks against reported accounts and earlier inquiries, the MAC
+// information and the fund-pool signature, custodian banks, the batch
+// netting state, queue lookups, SendMsg (body file, full queue, message
+// record), the day's batch counter, the batch window and calendar, fee and
+// corporation checks, the agreement archive.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,11 +68,24 @@ TEST_F(AppPubDb, ParametersAndTheirDefaults)
     EXPECT_STREQ(vorn2::GetCurNetNo(), "1");
     EXPECT_STREQ(vorn2::GetLastNetNo(), "0");
     EXPECT_EQ(vorn2::GetSysParamAsInt("215"), 10000);
+    // The previous day's readers trim and do not cut; the MIV number is the
+    // centre number as stored.
+    Sql("UPDATE SYSPARM SET PARMVALUE=' 2024010199 ' WHERE CODE='011';"
+        "UPDATE SYSPARM SET PARMVALUE=' 1 ' WHERE CODE='019';"
+        "UPDATE SYSPARM SET PARMVALUE=' 99900000000000' WHERE CODE='000'");
+    CString prev, flag;
+    vorn2::GetPreWorkDate(prev);
+    EXPECT_STREQ(prev, "2024010199");
+    vorn2::GetPreDateRecvFlag(flag);
+    EXPECT_STREQ(flag, "1");
+    EXPECT_STREQ(vorn2::GetMIVBankNo(), " 99900000000000");
+    vorn2::GetDSFCenterNo(no);
+    EXPECT_STREQ(no, kCentreNo);
 
     // The rows with defaults, removed: the defaults; a missing row without
     // one is refused with the lookup's result 1.
     Sql("UPDATE SYSPARM SET PARMVALUE=' 7' WHERE CODE='004';"
-        "DELETE FROM SYSPARM WHERE CODE IN ('211','212','213','214','215','216','217','218','000')");
+        "DELETE FROM SYSPARM WHERE CODE IN ('211','212','213','214','215','216','217','218','000','011','019')");
     CString s;
     vorn2::GetBatStartTime(s);
     EXPECT_STREQ(s, "170000");
@@ -87,6 +102,12 @@ TEST_F(AppPubDb, ParametersAndTheirDefaults)
     EXPECT_STREQ(vorn2::GetCurNetNo(), " 7");
     EXPECT_EQ(Refusal([&] { vorn2::GetDSFCenterNo(no); }), "1601 参数表查找中心行号出错,错误码[1]");
     EXPECT_EQ(Refusal([] { vorn2::GetSysParam("000"); }), "1601 获取系统参数[000]失败,错误码[1]");
+    EXPECT_EQ(Refusal([] { vorn2::GetMIVBankNo(); }), "1601 获取系统参数[000]失败,错误码[1]");
+    prev = "keep";
+    EXPECT_EQ(Refusal([&] { vorn2::GetPreWorkDate(prev); }), "1601 参数表查找前一工作日出错,错误码[1]");
+    EXPECT_STREQ(prev, "keep");
+    EXPECT_EQ(Refusal([&] { vorn2::GetPreDateRecvFlag(flag); }),
+              "1601 参数表查找是否接收前一工作日回执标志出错,错误码[1]");
     EXPECT_EQ(Refusal([] { vorn2::CheckMsgWorkDate("20240103"); }), "1002 工作日期[20240103]与中心[20240102]不一致");
     EXPECT_EQ(Refusal([] { vorn2::CheckMsgWorkDate("20240102"); }), "");
 }
@@ -163,6 +184,238 @@ TEST_F(AppPubDb, BankAndParticipantChecks)
         EXPECT_EQ(Refusal(c.check), c.refusal) << c.name;
 }
 
+TEST_F(AppPubDb, CertificateNamesAndPrivilegesOfTheBankUnderTest)
+{
+    Sql("UPDATE BNKINFO SET PUBKEYCERT='  CN=BANK02  ' WHERE BNKNO='10310000000002';"
+        "UPDATE BNKINFO SET PUBKEYCERT='   ' WHERE BNKNO='10410000000003';"
+        "INSERT INTO BNKTRANS (BNKNO, TRANSCODE, AVAILTAG) VALUES ('10210000000001', '871', '1')");
+    const std::string code(300, 'x');
+    // The privilege texts are cut at 255 bytes.
+    const std::string longText = "1061 " + ("清算行[10210000000001]业务码[" + code + "]无发送权限").substr(0, 255);
+    const CheckCase cases[] = {
+        {"DN", [] { CString dn; vorn2::GetBankDN(kBankUnderTest, dn); EXPECT_STREQ(dn, "CN=BANK01"); }, ""},
+        {"DN trimmed", [] { CString dn; vorn2::GetBankDN(kSecondBank, dn); EXPECT_STREQ(dn, "CN=BANK02"); }, ""},
+        {"DN of blanks", [] { CString dn; vorn2::GetBankDN(kThirdBank, dn); }, "1099 银行[10410000000003]数字证书DN不存在"},
+        {"DN unknown", [] { CString dn = "keep"; vorn2::GetBankDN("X", dn); }, "1201 清算行[X]不存在"},
+        {"may send", [] { vorn2::ChkInitPriv(kBankUnderTest, "001"); vorn2::ChkAcptPriv(kBankUnderTest, "001"); }, ""},
+        {"no row to send", [] { vorn2::ChkInitPriv(kBankUnderTest, "863"); },
+         "1061 清算行[10210000000001]业务码[863]无发送权限"},
+        {"not available to receive", [] { vorn2::ChkAcptPriv(kBankUnderTest, "871"); },
+         "1218 清算行[10210000000001]无该业务接收权限"},
+        {"long code cut", [&] { vorn2::ChkInitPriv(kBankUnderTest, code.c_str()); }, longText.c_str()},
+    };
+    for (const CheckCase& c : cases)
+        EXPECT_EQ(Refusal(c.check), c.refusal) << c.name;
+    CString dn = "keep";
+    Refusal([&] { vorn2::GetBankDN(kThirdBank, dn); });
+    EXPECT_STREQ(dn, "");  // the trimmed, empty name stays
+
+    Sql("ALTER TABLE BNKTRANS RENAME TO BNKTRANS_GONE");
+    EXPECT_EQ(Refusal([] { vorn2::ChkInitPriv(kBankUnderTest, "001"); }),
+              "1601 获取清算行[10210000000001]业务码[001]发送权限失败,错误码[-1]");
+    EXPECT_EQ(Refusal([] { vorn2::ChkAcptPriv(kBankUnderTest, "001"); }),
+              "1601 获取清算行[10210000000001]接收权限出错,业务码[001],错误码[-1]");
+    Sql("ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE");
+    EXPECT_EQ(Refusal([] { CString dn; vorn2::GetBankDN(kBankUnderTest, dn); }),
+              "1601 myBnkInfo.findByPK()失败,bankno=[10210000000001],返回码[-1]");
+}
+
+TEST_F(AppPubDb, AccountChecksOverReportedAccountsAndInquiries)
+{
+    // Seed: corporate FTE110001000002 (in order) and 110001000000009 (closed)
+    // at the bank under test, personal 6222000000000001 (in order) there.
+    Sql("INSERT INTO NEW_PERSONACCT (BANKNO, ACCT, ACCTSTATUS) VALUES ('10210000000001', 'NRA9', '01');"
+        "INSERT INTO ACTINQINFO (WRKDATE, SNODENO, SNDEQ, BANKCODE, ACCOUNT, PROCSTATE) VALUES "
+        "('20240102', '10210000000001', 'Q1', '10310000000002', 'FTE2', '0000'),"
+        "('20240102', '10210000000001', 'Q2', '10310000000002', 'FTE2', '1001'),"
+        "('20240102', '10210000000001', 'Q3', '10310000000002', 'FTE2', NULL);"
+        "INSERT INTO MFLOW_TRANSCODE_REL (MFLOW, TRANSCODE) VALUES ('1100', '011');"
+        "INSERT INTO INTERNATION_BANKINFO (BANKNO, BANKNAME) VALUES ('90000000000001', '境外银行')");
+    const char* const payNotReported = "1008 自贸区业务付款账号为FT账号或NRA账号时必须先报送至中心";
+    const char* const payBadState = "1008 付款账号在中心的账号状态不正确";
+    const char* const recvNotReported = "1008 自贸区业务收款账号为FT账号或NRA账号时必须先报送至中心";
+    const char* const recvBadState = "1008 收款账号在中心的账号状态不正确";
+    using AcctCheck = void (*)(CString, CString, CString);
+    struct AcctCase {
+        AcctCheck check;
+        const char* acct;
+        const char* bank;
+        const char* flow;
+        const char* refusal;
+    };
+    const AcctCase accts[] = {
+        {vorn2::CheckDBPayAcctForSK, "none", kBankUnderTest, "0011", ""},  // side 00 is never looked up
+        {vorn2::CheckDBPayAcctForSK, "none", kBankUnderTest, "4100", ""},
+        {vorn2::CheckDBPayAcctForSK, "none", kBankUnderTest, "9900", ""},
+        {vorn2::CheckDBPayAcctForSK, "none", kBankUnderTest, "1", ""},     // a side of one character
+        {vorn2::CheckDBPayAcctForSK, "none", kBankUnderTest, "1100", payNotReported},
+        {vorn2::CheckDBPayAcctForSK, "FTE110001000002", kBankUnderTest, "1100", ""},
+        {vorn2::CheckDBPayAcctForSK, "FTE110001000002", kSecondBank, "1200", payNotReported},
+        {vorn2::CheckDBPayAcctForSK, "6222000000000001", kBankUnderTest, "3100", ""},  // personal only
+        {vorn2::CheckDBPayAcctForSK, "110001000000009", kBankUnderTest, "1300", payBadState},
+        {vorn2::CheckDBPayAcctForSK, "NRA9", kBankUnderTest, "2100", payBadState},
+        {vorn2::CheckDBAcct, "none", kBankUnderTest, "2200", payNotReported},
+        {vorn2::CheckDBAcct, "FTE110001000002", kBankUnderTest, "2200", ""},
+        {vorn2::CheckDBAcct, "none", kBankUnderTest, "0022", ""},
+        {vorn2::CheckDBRecvAcctForSK, "none", kBankUnderTest, "1100", ""},
+        {vorn2::CheckDBRecvAcctForSK, "none", kBankUnderTest, "0041", ""},
+        {vorn2::CheckDBRecvAcctForSK, "none", kBankUnderTest, "0031", recvNotReported},
+        {vorn2::CheckDBRecvAcctForSK, "6222000000000001", kBankUnderTest, "0011", ""},
+        {vorn2::CheckDBRecvAcctForSK, "110001000000009", kBankUnderTest, "0012", recvBadState},
+        {vorn2::CheckDBRecvAcctForSK, "NRA9", kBankUnderTest, "0022", recvBadState},
+    };
+    for (const AcctCase& c : accts)
+        EXPECT_EQ(Refusal([&] { c.check(c.acct, c.bank, c.flow); }), c.refusal) << c.acct << " " << c.flow;
+
+    struct InqCase {
+        const char* flow;
+        const char* seq;
+        const char* date;
+        const char* bank;
+        const char* acct;
+        bool needAcct;
+        const char* refusal;
+    };
+    const InqCase inqs[] = {
+        {"1100", "none", "20240102", kSecondBank, "FTE2", false, ""},  // payee side 00: no lookup
+        {"1100", "Q1", "20240102", kSecondBank, "FTE2", true, ""},
+        {"1100", "none", "20240102", kSecondBank, "FTE2", true, "1099 无法找到匹配的查询流水"},
+        {"0041", "Q1", "20240102", kSecondBank, "FTE2", false, ""},
+        {"0011", "none", "20240102", kSecondBank, "FTE2", false, "1099 无法找到匹配的查询流水"},
+        {"0011", "Q1", "20240103", kSecondBank, "FTE2", false, "1099 无法找到匹配的查询流水"},
+        {"0031", "Q2", "20240102", kSecondBank, "FTE2", false, "1099 原查询记录状态不是成功"},
+        {"0031", "Q3", "20240102", kSecondBank, "FTE2", false, "1099 原查询记录状态不是成功"},
+        {"0012", "Q1", "20240102", kThirdBank, "FTE2", false, "1099 接收行行号与原查询记录不一致"},
+        {"0012", "Q1", "20240102", kSecondBank, "FTE2 ", false, "1099 收款人账号与原查询记录不一致"},
+    };
+    for (const InqCase& c : inqs)
+        EXPECT_EQ(Refusal([&] { vorn2::CheckIsQueryAcct(c.flow, c.date, c.seq, kBankUnderTest, c.bank, c.acct,
+                                                        c.needAcct); }),
+                  c.refusal)
+            << c.flow << " " << c.seq;
+
+    const CheckCase others[] = {
+        {"flow allowed", [] { vorn2::CheckTransType("1100", "011"); }, ""},
+        {"flow not allowed", [] { vorn2::CheckTransType("1100", "012"); }, "1008 找不到与该业务对应的资金流向"},
+        {"payer cross-border", [] { vorn2::CheckMFlowAcct("4100", "X", "6222", "90000000000001", kSecondBank); }, ""},
+        {"payer not cross-border", [] { vorn2::CheckMFlowAcct("4100", "X", "6222", kSecondBank, ""); },
+         "1008 付款人清算行非跨境银行"},
+        {"payee not cross-border", [] { vorn2::CheckMFlowAcct("0041", "6222", "X", "", kSecondBank); },
+         "1008 收款人清算行非跨境银行"},
+    };
+    for (const CheckCase& c : others)
+        EXPECT_EQ(Refusal(c.check), c.refusal) << c.name;
+
+    // A table that cannot be read: each lookup's own "1601".
+    struct FailCase {
+        const char* table;
+        std::function<void()> check;
+        const char* refusal;
+    };
+    const FailCase fails[] = {
+        {"NEW_CORPACCT", [] { vorn2::CheckDBPayAcctForSK("FTE110001000002", kBankUnderTest, "1100"); },
+         "1601 查找对公账号表失败"},
+        {"NEW_PERSONACCT", [] { vorn2::CheckDBRecvAcctForSK("6222000000000001", kBankUnderTest, "0011"); },
+         "1601 查找对私账号表失败"},
+        {"ACTINQINFO", [] { vorn2::CheckIsQueryAcct("0011", "20240102", "Q1", kBankUnderTest, kSecondBank, "FTE2",
+                                                    false); },
+         "1601 查询帐户查询信息表失败"},
+        {"MFLOW_TRANSCODE_REL", [] { vorn2::CheckTransType("1100", "011"); }, "1601 查询资金流向与报文代码关系表失败"},
+        {"INTERNATION_BANKINFO", [] { vorn2::CheckMFlowAcct("0041", "6222", "X", "", "90000000000001"); },
+         "1601 查找跨境银行行号表INTERNATION_BANKINFO失败"},
+    };
+    for (const FailCase& c : fails) {
+        Sql(std::string("ALTER TABLE ") + c.table + " RENAME TO GONE");
+        EXPECT_EQ(Refusal(c.check), c.refusal) << c.table;
+        Sql(std::string("ALTER TABLE GONE RENAME TO ") + c.table);
+    }
+}
+
+TEST_F(AppPubDb, MacInformationAndTheFundPoolSignature)
+{
+    // Bank 1 signs with the MAC device under keys 3 and 4, its own
+    // certificate on the special-participant channel and the other one on
+    // the fund-pool channel; bank 2 does nothing (type 2); bank 3 has no
+    // usable type. In BNKINFO bank 2 is type 1 (the first digit of "12").
+    Sql("INSERT INTO DSF_TCBNKMQINFO (BANKNO, TC_ZIPCODE, ZJC_ZIPCODE, MAININDEX, BACKUPINDEX, MACTYPE, "
+        "BANK_PUBKEYCERT, KELD_PUBKEYCERT) VALUES "
+        "('10210000000001', '0', '1', 3, 4, ' 1', 'CN=OWN1', 'CN=KELD1'),"
+        "('10310000000002', '1', '0 ', 5, 6, '2x', 'CN=OWN2', 'CN=KELD2'),"
+        "('10410000000003', NULL, '0', NULL, NULL, 'a', 'CN=OWN3', 'CN=KELD3');"
+        "UPDATE BNKINFO SET MACTYPE='12', MAININDEX=7, BACKUPINDEX=8 WHERE BNKNO='10310000000002';"
+        "UPDATE BNKINFO SET MACTYPE=NULL WHERE BNKNO='10410000000003'");
+    using MacLookup = void (*)(const CString&, int&, int&, int&, CString&);
+    struct MacCase {
+        MacLookup lookup;
+        const char* no;
+        const char* info;  // type|main|backup|certificate, when it passes
+        const char* refusal;
+    };
+    const MacCase cases[] = {
+        {vorn2::GetBankMacInfo, kSecondBank, "1|7|8|CN=BANK02", ""},
+        {vorn2::GetBankMacInfo, kThirdBank, "0|0|0|CN=BANK03", ""},
+        {vorn2::GetBankMacInfo, "X", "", "1201 清算行[X]不存在"},
+        {vorn2::GetBankMacInfo, "", "", "1512 清算行号为空"},
+        {vorn2::GetTCBankMacInfo, kBankUnderTest, "1|3|4|CN=OWN1", ""},
+        {vorn2::GetZJCBankMacInfo, kBankUnderTest, "1|3|4|CN=KELD1", ""},
+        {vorn2::GetTCBankMacInfo, kSecondBank, "2|5|6|CN=KELD2", ""},
+        {vorn2::GetZJCBankMacInfo, kSecondBank, "2|5|6|CN=KELD2", ""},  // "0 " is not "0"
+        {vorn2::GetZJCBankMacInfo, kThirdBank, "0|0|0|CN=OWN3", ""},
+        {vorn2::GetTCBankMacInfo, kThirdBank, "0|0|0|CN=KELD3", ""},
+        {vorn2::GetZJCBankMacInfo, "20010000000001", "", "1201 清算行[20010000000001]不存在"},
+        {vorn2::GetTCBankMacInfo, "", "", "1512 清算行号为空"},
+    };
+    for (const MacCase& c : cases) {
+        int type = -1, nMain = -1, backup = -1;
+        CString key = "keep";
+        EXPECT_EQ(Refusal([&] { c.lookup(c.no, type, nMain, backup, key); }), c.refusal) << c.no;
+        if (!*c.refusal) {
+            EXPECT_EQ(std::to_string(type) + "|" + std::to_string(nMain) + "|" + std::to_string(backup) + "|" +
+                          static_cast<const char*>(key),
+                      c.info)
+                << c.no;
+        }
+    }
+
+    // With the switch on the fund-pool signature follows the MAC type: the
+    // device's signature (empty from this device), nothing, or the mark.
+    vorn2::SysRefDataSvr srd(true, 0);
+    ASSERT_NE(srd.m_pSysRefData, nullptr);
+    srd.m_pSysRefData->m_szSjlEnable = '1';
+    struct SignCase {
+        const char* no;
+        const char* sig;
+        const char* refusal;
+    };
+    const SignCase signs[] = {
+        {kBankUnderTest, "", ""},
+        {kSecondBank, "keep", ""},
+        {kThirdBank, "不做加签", ""},
+        {"X", "keep", "1201 清算行[X]不存在"},
+    };
+    for (const SignCase& c : signs) {
+        CString sig = "keep";
+        EXPECT_EQ(Refusal([&] { vorn2::CSignPub::instance()->AddZJCSign(c.no, "text", sig, true); }), c.refusal)
+            << c.no;
+        EXPECT_STREQ(sig, c.sig) << c.no;
+    }
+    EXPECT_EQ(Refusal([] { vorn2::CSignPub::instance()->CheckZJCSign(kBankUnderTest, "text", "", true); }), "");
+    // Off: nothing is looked up.
+    srd.m_pSysRefData->m_szSjlEnable = '0';
+    CString sig = "keep";
+    EXPECT_EQ(Refusal([&] { vorn2::CSignPub::instance()->AddZJCSign("X", "text", sig, true); }), "");
+    EXPECT_STREQ(sig, "keep");
+
+    int type, nMain, backup;
+    CString key;
+    Sql("ALTER TABLE DSF_TCBNKMQINFO RENAME TO DSF_TCBNKMQINFO_GONE");
+    EXPECT_EQ(Refusal([&] { vorn2::GetTCBankMacInfo(kBankUnderTest, type, nMain, backup, key); }),
+              "1601 myBnkInfo.findByPK()失败，bankno=[10210000000001], 返回码[-1]");
+    Sql("ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE");
+    EXPECT_EQ(Refusal([&] { vorn2::GetBankMacInfo(kBankUnderTest, type, nMain, backup, key); }),
+              "1601 myBnkInfo.findByPK()失败，bankno=[10210000000001], 返回码[-1]");
+}
+
 TEST_F(AppPubDb, CustodianBanksAndNettingState)
 {
     CString bank, acct, name;
@@ -201,7 +454,8 @@ TEST_F(AppPubDb, CustodianBanksAndNettingState)
 TEST_F(AppPubDb, QueueLookups)
 {
     Sql("UPDATE DSF_PARTINFO SET FILEQUENAME='  ' WHERE PARTNO='20010000000002';"
-        "INSERT INTO DSF_BNKMQINFO (BANKNO, QUENAME, FILEQUENAME) VALUES ('10410000000099', ' ', NULL)");
+        "INSERT INTO DSF_BNKMQINFO (BANKNO, QUENAME, FILEQUENAME) VALUES ('10410000000099', ' ', NULL);"
+        "UPDATE BNKINFO SET FILEQUENQME='  ' WHERE BNKNO='10410000000003'");
     using Lookup = void (*)(const char*, CString&);
     struct QueCase {
         Lookup lookup;
@@ -224,6 +478,12 @@ TEST_F(AppPubDb, QueueLookups)
         {vorn2::GetTCFileQueName, "10410000000099", "", "1218 清算行[10410000000099]二期文件MQ队列未配置"},
         {vorn2::GetTCFileQueName, "20010000000002", "  ", ""},
         {vorn2::GetZtoJZJCQueName, "X", "", "1218 清算行[X]资金池业务普通MQ队列未配置"},
+        {vorn2::GetZtoJZJCFLQueName, kBankUnderTest, "QORBNK01FQ", ""},
+        {vorn2::GetZtoJZJCFLQueName, "20010000000001", "", "1218 清算行[20010000000001]资金池业务文件MQ队列未配置"},
+        {vorn2::GetZtoJZJCFLQueName, kThirdBank, "", "1218 清算行[10410000000003]二期文件MQ队列未配置"},
+        {vorn2::GetZtoJDWGRFLQueName, kSecondBank, "QORBNK02FQ", ""},
+        {vorn2::GetZtoJDWGRFLQueName, "20010000000001", "", "1218 清算行[20010000000001]单位个人业务文件MQ队列未配置"},
+        {vorn2::GetZtoJDWGRFLQueName, kThirdBank, "  ", ""},  // untrimmed
     };
     for (const QueCase& c : cases) {
         CString q = "";
@@ -236,6 +496,11 @@ TEST_F(AppPubDb, QueueLookups)
     Sql("ALTER TABLE DSF_BNKMQINFO RENAME TO DSF_BNKMQINFO_GONE");
     CString q;
     EXPECT_EQ(Refusal([&] { vorn2::GetTCFileQueName("20010000000001", q); }).substr(0, 4), "1601");
+    Sql("ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE");
+    EXPECT_EQ(Refusal([&] { vorn2::GetZtoJZJCFLQueName(kBankUnderTest, q); }),
+              "1601 清算行[10210000000001]获取文件队列名失败,错误码[-1]");
+    EXPECT_EQ(Refusal([&] { vorn2::GetZtoJDWGRFLQueName(kBankUnderTest, q); }),
+              "1601 清算行[10210000000001]获取文件队列名失败,错误码[-1]");
 }
 
 // A batch total with a body file, as the totals senders build it.

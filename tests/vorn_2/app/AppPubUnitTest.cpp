@@ -1,9 +1,12 @@
 // The helpers that need no database: formatting limits, the send items of a
 // message text or file, the body rebuilt from a file, the day of the week,
-// account kinds and money flows, the MD5 text, the signing gate's switch.
+// the local date and time forms, account kinds and money flows, the MD5
+// text, the signing gate's switch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -134,6 +137,46 @@ TEST(AppPubText, WeekDayAndDigest)
     vorn2::MakeStrToMac("a\0bzzz", 3, m2);
     EXPECT_STREQ(m1, m2);
     EXPECT_STRNE(m1, "0cc175b9c0f1b6a831c399e269772661");  // md5("a")
+}
+
+TEST(AppPubText, LocalDateAndTheParticipantsTimeForm)
+{
+    // Local calendar time: a zone far from UTC shows a wrong conversion.
+    const char* oldTz = getenv("TZ");
+    const std::string keptTz = oldTz ? oldTz : "";
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    auto local = [](time_t t, const char* fmt) {
+        struct tm tmNow;
+        localtime_r(&t, &tmNow);
+        char buf[32];
+        strftime(buf, sizeof buf, fmt, &tmNow);
+        return std::string(buf);
+    };
+    // Taken again when the second turned during the call.
+    std::string date, wantDate, time, wantTime;
+    for (int i = 0; i < 5; ++i) {
+        const time_t before = ::time(nullptr);
+        CString d, t;
+        vorn2::GetCurrentDate(d);
+        vorn2::GetTCCurrentTime(t);
+        if (::time(nullptr) != before)
+            continue;
+        date = static_cast<const char*>(d);
+        time = static_cast<const char*>(t);
+        wantDate = local(before, "%Y%m%d");
+        wantTime = local(before, "%Y/%m/%d  %H:%M:%S");
+        break;
+    }
+    if (oldTz)
+        setenv("TZ", keptTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    ASSERT_FALSE(wantDate.empty());
+    EXPECT_EQ(date, wantDate);
+    EXPECT_EQ(time, wantTime);
+    EXPECT_EQ(time.size(), 20u);
 }
 
 TEST(AppPubChecks, AccountKindsAndMoneyFlows)

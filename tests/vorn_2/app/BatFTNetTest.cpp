@@ -1,8 +1,9 @@
 // The fixed-time batch netting in-process on a seeded centre: one date with
 // every detail state the run moves, bank and participant batches (all
 // succeeded, partly failed, without details), a stand-in netting procedure
-// that records its calls; then the failures: a full receipt queue, a bank
-// without file queue, a participant without default custodian bank.
+// that records its calls; then the failures: a full receipt queue, details
+// behind a receipt that cannot be read, a bank without file queue, a
+// participant without default custodian bank.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -160,26 +161,64 @@ TEST_F(BatFTNetTest, NetsReportsAndSettlesADate)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "2");
 }
 
+// A receipt that meets a full queue leaves its whole batch waiting (nothing
+// of it sent or committed, whether or not the settlement's 863 goes to the
+// bank under test, whose message record commits); the next run nets it
+// once: over both runs one receipt, one settlement row and one 863.
 TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
 {
-    RecordNetCalls();
-    centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
-    centre->mqadmin({"define", CentreWork::kQmgr, "QORBNK01FQ", "--maxdepth", "0"});
-    EXPECT_EQ(Run(), "left 1751 接收方队列已满,批量[B1]未轧差");
-    EXPECT_EQ(State(), "20");
-    // B1 rolled back and still waiting; the others netted and reported.
-    EXPECT_EQ(Sql("SELECT PID||'|'||NETSTAT||'|'||(BACKMSG IS NULL) FROM DSF_BTRANS ORDER BY PID"),
-              "B1|01|true\nB2|00|true");
-    EXPECT_TRUE(centre->get("QORTC01FQ", 5).got);
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "0");
+    struct FullCase {
+        const char* name;
+        const char* full;     // the receipt's queue, full in the first run
+        const char* sql;      // before the first run
+        const char* batch;    // the batch left waiting
+        const char* waiting;  // its state, figures and receipt text
+        const char* que863;   // where P1's settlement goes
+    };
+    const char* const bank = "SELECT NETSTAT||'|'||STATUS||'|'||COALESCE(SUCCDETCNT::text,'')||'|'||(BACKMSG IS NULL) "
+                             "FROM DSF_BTRANS WHERE PID='B1'";
+    const char* const part = "SELECT NETSTATE||'|'||PROSTATE||'|'||COALESCE(SUCCNUM::text,'')||'|'||(BACKMSG IS NULL) "
+                             "FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1'";
+    const FullCase cases[] = {
+        {"819", "QORBNK01FQ", "SELECT 1", "B1", bank, "QORBNK01Q"},
+        {"867, custodian the bank under test", "QORTC01FQ", "SELECT 1", "P1", part, "QORBNK01Q"},
+        {"867, custodian another bank", "QORTC01FQ",
+         "UPDATE DSF_PARTSETTACCT SET SETTSAPBANKNO='10310000000002'", "P1", part, "QORBNK02Q"},
+    };
+    for (const FullCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordNetCalls();
+        Sql(c.sql);
+        centre->mqadmin({"delete", CentreWork::kQmgr, c.full});
+        centre->mqadmin({"define", CentreWork::kQmgr, c.full, "--maxdepth", "0"});
+        EXPECT_EQ(Run(), std::string("left 1751 接收方队列已满,批量[") + c.batch + "]未轧差");
+        EXPECT_EQ(State(), "20");
+        EXPECT_EQ(Sql(c.waiting), "01|20||true");
+        if (c.batch[0] == 'P') {
+            EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "0");
+            EXPECT_EQ(centre->depth(c.que863), 0);
+        }
+        // The other batches netted and reported.
+        EXPECT_EQ(Sql("SELECT STRING_AGG(PID, ',' ORDER BY PID) FROM DSF_BTRANS WHERE NETSTAT='00'") + "|" +
+                      Sql("SELECT STRING_AGG(BATCHNO, ',' ORDER BY BATCHNO) FROM DSF_PARTBTRANS_CL WHERE NETSTATE='00'"),
+                  c.batch[0] == 'B' ? "B2|P1,P3" : "B1,B2|P3");
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "0");
 
-    centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
-    centre->defineQueue("QORBNK01FQ");
-    EXPECT_EQ(Run(), "");
-    EXPECT_EQ(State(), "10");
-    EXPECT_TRUE(centre->get("QORBNK01FQ", 5).got);
-    EXPECT_FALSE(centre->get("QORTC01FQ", 0).got);  // P1 not reported twice
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+        centre->mqadmin({"delete", CentreWork::kQmgr, c.full});
+        centre->defineQueue(c.full);
+        EXPECT_EQ(Run(), "");
+        EXPECT_EQ(State(), "10");
+        EXPECT_EQ(Sql(c.waiting).substr(0, 6), "00|00|");
+        // Over both runs: one of each receipt, one settlement, one 863.
+        for (const char* queue : {"QORBNK01FQ", "QORTC01FQ", "QORBNK03FQ", c.que863}) {
+            EXPECT_TRUE(centre->get(queue, 5).got) << queue;
+            EXPECT_FALSE(centre->get(queue, 0).got) << queue;
+        }
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+        EXPECT_EQ(Sql("SELECT MONEY FROM DSF_PARTSTRANS"), "20.00");
+        TearDown();
+        SetUp();
+    }
 }
 
 // A run in a process of its own (its own connection and MQ agent), as
@@ -268,6 +307,31 @@ TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
         EXPECT_EQ(Sql(q2), part) << run;
     }
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM BNETRESDET WHERE NETNO=4"), "1");
+}
+
+// The details behind a receipt's body cannot be read (a time the framework
+// cannot convert; the success figures do not read it): the receipt's own
+// failure, as "2999", and its batch stays waiting without a receipt.
+TEST_F(BatFTNetTest, UnreadableDetailsFailTheReceiptAndLeaveTheBatchWaiting)
+{
+    RecordNetCalls();
+    Sql("UPDATE DSF_BPAYDETAIL SET ASKTIME='infinity' WHERE PID='B1'");
+    EXPECT_EQ(Run(), "2999 bpaydetail.fetch--异常,返回码[-1]");
+    EXPECT_EQ(State(), "20");
+    EXPECT_EQ(Sql("SELECT NETSTAT||'|'||(BACKMSG IS NULL) FROM DSF_BTRANS WHERE PID='B1'"), "01|true");
+    EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
+
+    Sql("UPDATE DSF_BPAYDETAIL SET ASKTIME=NULL; DELETE FROM DSF_BATNETSTATUS;"
+        "UPDATE DSF_PARTBTRANS_LST SET PRINTTIME='infinity' WHERE BATCHNO='P1'");
+    EXPECT_EQ(Run(), "2999 bpaydetail.startQuery--异常,返回码[-1][ batchno='P1' and wrkdate='20240102' and "
+                     "snodeno='20010000000001']");
+    EXPECT_EQ(State(), "20");
+    EXPECT_EQ(Sql("SELECT NETSTATE||'|'||PROSTATE||'|'||(BACKMSG IS NULL) FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1'"),
+              "01|20|true");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "0");
+    EXPECT_FALSE(centre->get("QORTC01FQ", 0).got);
+    EXPECT_TRUE(centre->get("QORBNK01FQ", 5).got);  // B1 netted and reported this time
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "0");
 }
 
 TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)

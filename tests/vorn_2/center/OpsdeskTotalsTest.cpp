@@ -1,13 +1,17 @@
 // Opsdesk's batch totals 836 in-process: nothing before the date is netted;
 // then one message per bank in the business with one line per batch (a
 // bank without batches gets the bare summary); a bank without file queue
-// is skipped, the others still served.
+// is skipped, the others still served. The special participants' totals to
+// all serve the banks whatever the participants' query finds; each sender's
+// trace lines at their levels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "OpsdeskFixture.h"
 #include "Totals.h"
+#include "vorn2/Trace.h"
 
 using namespace vorn::test;
 
@@ -117,6 +121,93 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
     EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);  // no bank for one participant
     char nobody[] = "X1";
     EXPECT_EQ(Refusal([&] { SendTCNoBatTotal(agent.get(), date, nobody); }), "1099 不存在此[X1]机构或银行");
+}
+
+// To all: the banks in the business get theirs first, whatever the
+// participants' query then finds (none in effect, or a failure).
+TEST_F(OpsdeskTotals, SpecialParticipantTotalsToAllServeTheBanksFirst)
+{
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10')");
+    char date[] = "20240102", all[] = "00000000000000";
+    using Sender = void (*)(vorn2::MQAgent*, char*, char*);
+    struct Case {
+        const char* name;
+        const char* sql;
+        Sender send;
+        const char* type;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"919, no participant in effect", "UPDATE DSF_PARTINFO SET STATUS='01'", SendTCBatTotalInfo, "919",
+         "1601 bnkinfo.find--异常,返回码[1]"},
+        {"913, no participant in effect", "UPDATE DSF_PARTINFO SET STATUS='01'", SendTCNoBatTotal, "913", ""},
+        {"919, participants unreadable", "ALTER TABLE DSF_PARTINFO RENAME TO DSF_PARTINFO_GONE", SendTCBatTotalInfo,
+         "919", "1601 bnkinfo.find--异常,返回码[-1]"},
+        {"913, participants unreadable", "ALTER TABLE DSF_PARTINFO RENAME TO DSF_PARTINFO_GONE", SendTCNoBatTotal,
+         "913", "1601 bnkinfo.find--异常,返回码[-1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql(c.sql);
+        EXPECT_EQ(Refusal([&] { c.send(agent.get(), date, all); }), c.refusal);
+        // As the command loop ends a command.
+        zub::GlobalData::dbConn("", "", "")->rollback();
+        for (const char* queue : {"QORBNK01FQ", "QORBNK02FQ"}) {
+            const MqMessage m = centre->get(queue, 5);
+            EXPECT_EQ(m.got ? m.text.substr(11, 3) : "none", c.type) << queue;
+        }
+        EXPECT_FALSE(centre->get("QORBNK03FQ", 0).got);
+        EXPECT_FALSE(centre->get("QORTC01FQ", 0).got);
+        Sql("ALTER TABLE IF EXISTS DSF_PARTINFO_GONE RENAME TO DSF_PARTINFO; UPDATE DSF_PARTINFO SET STATUS='00'");
+    }
+}
+
+// The totals' trace lines, each at its level: written to the trace file
+// at level 3, only the level-1 ones at level 1.
+TEST_F(OpsdeskTotals, TraceLinesAtTheirLevels)
+{
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10');"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 5, '10210000000001', '861', 1, 1, 2, 2),"
+        "('20240102', 5, '10210000000001', '863', 1, 20, 0, 0);"
+        "INSERT INTO DSF_PARTBNETRESDET VALUES ('20240102', 5, '20010000000001', '871', 2, 30, 0, 0)");
+    setenv("LOGDIR", centre->logDir().c_str(), 1);
+    char date[] = "20240102", bank[] = "10210000000001", part[] = "20010000000001";
+    const std::string cond = " NETWRKDATE='20240102' and BNKCODE='10210000000001' ";
+    struct Line {
+        std::string text;
+        size_t atOne;    // how often at level 1
+        size_t atThree;  // and at level 3
+    };
+    const Line lines[] = {
+        {">>>>>>>>>>>SQL [" + cond + " GROUP BY NETWRKDATE, BNKCODE, TRANSCODE]", 1, 1},  // the 833's
+        {">>>>>>>>>>>SQL [", 1, 1},                                                         // not the 913's
+        {"发送队列[QORBNK01FQ]", 0, 1},                                                    // the 833's
+        {"SQL>>>>>>>>>>>>[" + cond + "GROUP BY NETWRKDATE, BNKCODE, TRANSCODE]", 0, 1},   // the 916's
+        {"SQL>>>>>>>>>>>>[", 0, 1},
+        {"strTransCode[861] nCCount[1] nDCount[2]", 0, 1},
+        {"strTransCode[863] nCCount[1] nDCount[0]", 0, 1},
+        {"strTransCode[", 0, 2},
+        {"netresdet.strTasCode [861]", 1, 1},  // the 913's to a bank
+        {"netresdet.strTasCode [863]", 1, 1},
+        {"netresdet.strTasCode [", 2, 2},      // not to a participant
+        {"countBySendSapBankWorkdate===SQL [where WRKDATE ='20240102' and SNODENO ='10210000000001']", 0, 1},
+        {"countBySendSapBankWorkdate===SQL", 0, 1},  // the 919's to a bank only
+    };
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        vorn2::CTrace logger(("Totals" + std::to_string(level)).c_str(), level);
+        vorn2::g_CTrace = &logger;
+        SendNoBatTotal(agent.get(), date, bank);
+        SendBankNoBatTotal(agent.get(), date, bank);
+        SendTCNoBatTotal(agent.get(), date, bank);
+        SendTCNoBatTotal(agent.get(), date, part);
+        SendTCBatTotalInfo(agent.get(), date, bank);
+        SendTCBatTotalInfo(agent.get(), date, part);
+        vorn2::g_CTrace = nullptr;
+        const std::string log = centre->logText("Totals" + std::to_string(level));
+        for (const Line& l : lines)
+            EXPECT_EQ(opsdesk_test::Count(log, l.text), level == 1 ? l.atOne : l.atThree) << l.text;
+    }
 }
 
 } // namespace

@@ -49,8 +49,10 @@ protected:
     std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
     void Start(BackgroundProcess& p, const char* procNo) { p.start(binPath("Pactguard"), {procNo}, env, centre->path(), false); }
     // Waits until no detail of the types is waiting any more, then stops
-    // the process.
-    void CheckAll(const char* procNo, const std::string& types)
+    // the process with SIGTERM (it has no handler, so this ends it as a
+    // kill does, while a build with counters still writes them); gives
+    // what it traced.
+    std::string CheckAll(const char* procNo, const std::string& types)
     {
         BackgroundProcess p;
         Start(p, procNo);
@@ -61,7 +63,7 @@ protected:
             },
             60, 100))
             << p.out() << p.err();
-        p.stop(9);
+        return p.stop().err;
     }
     std::string Row(const std::string& seqno)
     {
@@ -139,7 +141,7 @@ TEST_F(Pactguard, ProcessTwoThenOneCheckEveryDetail)
     Detail("D14", "807", "10210000000001", "", "U14", "A14", "10");
     Detail("D15", "807", "10310000000002", "", "U15", "A15", "10", "20240101");
 
-    CheckAll("2", "'808'");
+    const std::string traced = CheckAll("2", "'808'");
     EXPECT_EQ("20", Sql("SELECT STATUS FROM DSF_BPAYDETAIL WHERE SEQNO='D12'")) << "process 2 takes only 808";
     CheckAll("1", "'807','809'");
 
@@ -171,6 +173,15 @@ TEST_F(Pactguard, ProcessTwoThenOneCheckEveryDetail)
     // The new agreement from the application, which is gone.
     EXPECT_EQ("1|B|U03|A03|户名D03|0.00|申请", PactRow("P03"));
     EXPECT_EQ("0", Apps("U03"));
+    // Each transfer traced with the application's columns.
+    EXPECT_EQ(1u, Count(traced, "协议已从申请库转移到协议库:企业组织机构代码=[C001]|费项代码=[F0001]|客户唯一标识=[U03]|"
+                                "授权类型=[B]|协议类型=[1]|付款清算行=[10310000000002]|付款账号=[A03]|"
+                                "付款户名=[申请户名]|付款限额=[0.00]\n"))
+        << traced;
+    EXPECT_EQ(1u, Count(traced, "协议已从申请库转移到协议库:企业组织机构代码=[C001]|费项代码=[F0001]|客户唯一标识=[U08]|"
+                                "授权类型=[B]|协议类型=[1]|付款清算行=[10310000000002]|付款账号=[NEW08]|"
+                                "付款户名=[申请户名]|付款限额=[500.00]\n"));
+    EXPECT_EQ(2u, Count(traced, "协议已从申请库转移到协议库"));
     // The rewritten agreement, its old form kept, the application gone.
     EXPECT_EQ("1|B|U08|NEW08|户名D08|500.00|申请", PactRow("P08"));
     EXPECT_EQ("0", Apps("U08"));
@@ -183,6 +194,25 @@ TEST_F(Pactguard, ProcessTwoThenOneCheckEveryDetail)
     EXPECT_EQ("1", Apps("U04"));
     EXPECT_EQ("1", Apps("U05"));
     EXPECT_EQ("", PactRow("P04"));
+}
+
+TEST_F(Pactguard, ANewAgreementThatCannotBeStoredUndoesThePass)
+{
+    Sql("CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$;"
+        "CREATE TRIGGER refuse_pact BEFORE INSERT ON DSF_CLIENTPACT FOR EACH ROW EXECUTE FUNCTION refuse_row()");
+    Detail("D02", "808", "10310000000002", "P02", "U02", "A02", "10");
+    Detail("D03", "808", "10310000000002", "P03", "U03", "A03", "10");
+    App("U03", "10310000000002", "A03", "0");
+    BackgroundProcess p;
+    Start(p, "2");
+    const ProcResult r = p.wait(60);
+    EXPECT_EQ(1, r.exitCode) << r.err;
+    EXPECT_EQ("20||", Row("D02"));
+    EXPECT_EQ("20||", Row("D03"));
+    EXPECT_EQ("", PactRow("P03"));
+    EXPECT_EQ("1", Apps("U03"));
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Pactguard' AND LOGCODE='1601' AND "
+                       "LOGNOTE LIKE 'Pactguard:catch Exception,code=[1601],Info=[tb_clientpact.insert出错，返回码[%'"));
 }
 
 TEST_F(Pactguard, NoDetailIsCheckedOnceTheNettingStarted)

@@ -1,7 +1,7 @@
 // The second tree's message layer: the header's out-form, codec failures as
 // "1501" with "--tag(", the tag block's access rules, body files from
 // 20,480 bytes, the factory kept apart from the first tree's, the error
-// text, and the file conversion.
+// text, what Init clears, and the file conversion.
 #include "Msg2TestUtil.h"
 
 #include "vorn2/BaseQOR.h"
@@ -174,6 +174,44 @@ TEST(Layer2, ErrorTextIsCutAndMarksTheMessage)
     late.m_strSendTime = "18991231120000";
     EXPECT_EQ(late.CheckIntegrality(), 1);
     EXPECT_EQ(Str(late.m_strErrMsg), "发送时间中日期非法");
+}
+
+// An 863 whose file fields the test can see.
+struct Open863 : vorn2::CQOR863 {
+    using vorn2::CBaseQOR::m_bExistFileBlock;
+    using vorn2::CBaseQOR::m_bFileFalg;
+    using vorn2::CBaseQOR::m_strFilePath;
+};
+
+TEST(Layer2, InitClearsHeaderAndBodyAndKeepsTheRest)
+{
+    Open863 m;
+    Fill863(m);
+    m.m_strMsgRefID = "REF1";
+    m.m_cDstSubSysID = 'D';
+    m.m_cPriLevel = '1';
+    m.m_bFileFalg = 1;
+    m.m_bExistFileBlock = -1;
+    m.m_strFilePath = "/big/f.mbd";
+    m.m_strMAC = "mac";
+    m.m_nStatus = 1;
+    m.m_strErrMsg = "err";
+    m.Init();
+    for (const CString* cleared : {&m.m_strQORCode, &m.m_strScrAddr, &m.m_strDstAddr, &m.m_strMsgID,
+                                   &m.m_strMsgRefID, &m.m_strWorkDateH, &m.m_strSeqNo, &m.m_strMoney,
+                                   &m.m_strRemark})
+        EXPECT_EQ(Str(*cleared), "");
+    EXPECT_EQ(m.m_cSubSysID, ' ');
+    EXPECT_EQ(m.m_cPriLevel, '9');
+    EXPECT_EQ(m.m_bFileFalg, 0);
+    EXPECT_EQ(m.m_bExistFileBlock, 0);
+    // Not the header's: they stay.
+    EXPECT_EQ(m.m_cDstSubSysID, 'D');
+    EXPECT_EQ(Str(m.m_strSendTime), "20240301120000");
+    EXPECT_EQ(Str(m.m_strFilePath), "/big/f.mbd");
+    EXPECT_EQ(Str(m.m_strMAC), "mac");
+    EXPECT_EQ(m.m_nStatus, 1);
+    EXPECT_EQ(Str(m.m_strErrMsg), "err");
 }
 
 TEST(Layer2, CheckValuesAreTheDigestsAndTheMacStubPasses)

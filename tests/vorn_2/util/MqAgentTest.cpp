@@ -1,6 +1,7 @@
 // The second tree's MQ agent: a full receiving queue is told apart by its
-// reason 2053, a missing queue and a fresh agent report -3, the text limit,
-// and received segments land in a date directory under DSFBIGMSGPATH.
+// reason 2053, a missing queue and a fresh agent report -3, an agent given a
+// manager's name connects at construction, the text limit, and received
+// segments land in a date directory under DSFBIGMSGPATH.
 #include "vorn2/MQAgent.h"
 #include "vorn2/StrUtil.h"
 
@@ -59,6 +60,25 @@ TEST_F(Mq2Test, FullQueueMissingQueueAndFreshAgent)
     EXPECT_EQ(agent_.PutMsg("NOSUCH", "x", "ID4", 0, nullptr), -1);
     EXPECT_STREQ(agent_.GetErrorText(), "打开Queue(NOSUCH)失败(出错代码:2085)");
     EXPECT_EQ(agent_.GetQueueReason(), -3);
+}
+
+TEST_F(Mq2Test, AnAgentGivenAManagerConnectsAtOnce)
+{
+    vorn2::MQAgent named("QM");
+    EXPECT_EQ(named.PutMsg("Q", "hello", "ID1", 0, nullptr), 0);
+    CString strMsg, strPath;
+    int bLong = 0;
+    ASSERT_EQ(agent_.GetMsg("Q", strMsg, strPath, bLong, 1, nullptr), 0);
+    agent_.Commit();
+    EXPECT_STREQ(strMsg, "hello");
+    // No name, or a manager that is not there: no connection, so no put.
+    vorn2::MQAgent unnamed(nullptr);
+    vorn2::MQAgent absent("NOQM");
+    for (vorn2::MQAgent* a : {&unnamed, &absent}) {
+        EXPECT_EQ(a->PutMsg("Q", "x", "ID2", 0, nullptr), -1);
+        EXPECT_EQ(std::string(a->GetErrorText()).rfind("打开Queue(Q)失败(出错代码:", 0), 0u) << a->GetErrorText();
+    }
+    EXPECT_EQ(agent_.GetMsg("Q", strMsg, strPath, bLong, 0, nullptr), 1);
 }
 
 TEST_F(Mq2Test, TextLimitAndReceivedFilesInADateDirectory)

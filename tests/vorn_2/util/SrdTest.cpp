@@ -1,6 +1,6 @@
 // The second tree's configuration reader: getters attached and unattached,
 // the program lookup, the rotating index and unique names across processes,
-// the trace logger with its level filter.
+// the day's scratch file, the trace logger with its level filter.
 #include "vorn2/EnvPath.h"
 #include "vorn2/StrUtil.h"
 #include "vorn2/SysRefDataSvr.h"
@@ -181,6 +181,43 @@ TEST(Srd2, ExclusiveNamesLieInADateDirectory)
     EXPECT_STREQ(vorn2::GetAllMsgFilePath(), "/data/b");
     unsetenv("QORS2TMPPATH");
     EXPECT_EQ(vorn2::GetTempFilePath(), nullptr);
+}
+
+TEST(Srd2, TheDaysScratchFileTakesLinesUpToItsPathLimit)
+{
+    WorkDir wd;
+    char date[9];
+    GetCurrentDate(date);
+    setenv("QORS2TMPPATH", wd.path().c_str(), 1);
+    char abc[] = "abc", line[] = "line\n";
+    EXPECT_EQ(vorn2::WriteAppendFile(abc, 3), 0);
+    EXPECT_EQ(vorn2::WriteAppendFile(line, 5), 0);  // ends in a newline: none added
+    EXPECT_EQ(vorn2::WriteAppendFile(abc, 2), 0);   // only the bytes given
+    EXPECT_EQ(vorn2::WriteAppendFile(abc, 0), 0);   // nothing
+    EXPECT_EQ(readFile(wd.path() + "/" + date + ".dat"), "abc\nline\nab\n");
+
+    // Not openable (the directory is a file): nothing, 0.
+    writeFile(wd.file("plain"), "");
+    setenv("QORS2TMPPATH", wd.file("plain").c_str(), 1);
+    EXPECT_EQ(vorn2::WriteAppendFile(abc, 3), 0);
+    EXPECT_EQ(readFile(wd.file("plain")), "");
+
+    // The path holds at most 99 characters: the directory, "/", the date and
+    // ".dat" (relative names, so the length is the test's own).
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(wd.path().c_str()), 0);
+    const std::string fits(86, 'f'), over(87, 'o');
+    wd.mkdir(fits);
+    wd.mkdir(over);
+    for (const std::string& dir : {fits, over}) {
+        setenv("QORS2TMPPATH", dir.c_str(), 1);
+        EXPECT_EQ(vorn2::WriteAppendFile(abc, 3), 0);
+    }
+    EXPECT_EQ(chdir(cwd), 0);
+    unsetenv("QORS2TMPPATH");
+    EXPECT_EQ(readFile(wd.path() + "/" + fits + "/" + date + ".dat"), "abc\n");
+    EXPECT_EQ(access((wd.path() + "/" + over + "/" + date + ".dat").c_str(), F_OK), -1);
 }
 
 TEST(Srd2, TraceWritesStandardErrorAlwaysAndTheFileUpToItsLevel)

@@ -34,6 +34,19 @@ TEST(StrUtil2, EditingInPlace)
     EXPECT_STREQ(vorn2::StrTrimRight(f, 0), " ");
     char g[] = "\xA1\xA1";
     EXPECT_STREQ(vorn2::StrTrimRight(g, 0), "");
+    // Left: blanks and full-width blank pairs to the first other byte; a
+    // kept line end stops it.
+    char l1[] = " \t\xA1\xA1" "a b ";
+    EXPECT_STREQ(vorn2::StrTrimLeft(l1, 0), "a b ");
+    char l2[] = "   ";
+    EXPECT_STREQ(vorn2::StrTrimLeft(l2, 0), "");
+    char l3[] = " \r\n a";
+    EXPECT_STREQ(vorn2::StrTrimLeft(l3, 1), "\r\n a");
+    char l4[] = " \r\n a";
+    EXPECT_STREQ(vorn2::StrTrimLeft(l4, 0), "a");
+    char l5[] = "\xA1\xA2x";  // not a blank pair
+    EXPECT_STREQ(vorn2::StrTrimLeft(l5, 0), "\xA1\xA2x");
+    EXPECT_EQ(vorn2::StrTrimLeft(nullptr, 0), nullptr);
     EXPECT_EQ(vorn2::StrTrim(nullptr, 0), nullptr);
     char h[64] = "xaaxaa";
     char find[] = "aa", repl[] = "aab";
@@ -108,6 +121,11 @@ TEST(StrUtil2, Conversions)
     EXPECT_STREQ(vorn2::StrCopyExt("ab", 4, '*', 0), "**ab");
     EXPECT_STREQ(vorn2::StrCopyExt("abcdef", 4, '*', 1), "abcd");
     EXPECT_STREQ(vorn2::StrCopyExt("a中文", 4, ' ', 1), "a中 ");
+    ::testing::internal::CaptureStderr();
+    vorn2::StrPrintHexCode("A\xB0\x01");
+    vorn2::StrPrintHexCode("");
+    vorn2::StrPrintHexCode(nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "41 b0 01 ");
 }
 
 TEST(StrUtil2, AmountInCapitalCharacters)
@@ -209,6 +227,10 @@ TEST(StrUtil2, SecurityModuleStub)
     EXPECT_STREQ(m.m_szCheckStr, "check");
     EXPECT_EQ(memcmp(m.m_szPayMac, "\x01\x02\x03\x04\x05\x06\x07\x08\xFF", 9), 0);
     EXPECT_EQ(m.m_mainindex, 0);
+    EXPECT_EQ(m.SetMainindex(5), 0);
+    EXPECT_EQ(m.SetBackupindex(6), 0);
+    EXPECT_EQ(m.m_mainindex, 5);
+    EXPECT_EQ(m.m_backupindex, 6);
     char ret[4] = "ab";
     EXPECT_EQ(m.CheckMac(ret), 0);
     EXPECT_EQ(m.AddMac(mac, ret), 0);

@@ -143,6 +143,12 @@ protected:
     // answer in the receiving bank's place (traced with szAnswerTrace).
     void AcceptReturn(const CString& strRecvBank, const char* szAnswerTrace);
 
+    // The MAC types of both banks on standard output and their signature
+    // state traced (TraceVerify, TraceSign): "--1---------------src_macType=[%d]"
+    // for a sender of type 1, "-----------------dest_macType=[%d]" always and
+    // "--2---------------dest_macType=[%d]" for a receiver of type 1.
+    static void ShowSignatureState(int nSrcMacType, int nDstMacType);
+
     // U: the receipt's code and text taken, then the return marked not sent
     // (MarkReturnNotSent); an index it returns is logged as a warning.
     void Update(const CCommonExcp& e) override;
@@ -173,6 +179,9 @@ struct FtReturnSteps {
     // Without the field checks the body's banks must still be the header's
     // addresses (CCreditFrame::CheckHeaderAddresses).
     bool bUncheckedHeader = false;
+    // The signature step shows both MAC types on standard output
+    // (ShowSignatureState), not only their traces.
+    bool bShowMacTypes = false;
 };
 
 // CFtCreditBackDeal: the road the free-trade-zone return (013) and the

@@ -100,11 +100,15 @@ protected:
     int CheckSendingBank(const CString& strBank, bool bPrintKey);
     // The receiving bank: in BNKINFO ("找不到接收行的信息" / "查找接收行信息失败"),
     // then szTraceAfterRead at level 1 when given, *pCommType 1 when it is no
-    // direct bank (BNKTYPE not "0"), in force ("1099" "接收行未生效"), logged
+    // direct bank (BNKTYPE not "0"), the type's own test of the row
+    // (CheckReceiverRow), in force ("1099" "接收行未生效"), logged
     // in when bLogin ("1044" "接收行未登录"), the header's destination
     // ("1099" "接收行与目的地址不一致"). Returns its MACTYPE as a number.
     int CheckReceivingBank(const CString& strBank, bool bLogin, const char* szTraceAfterRead = nullptr,
                            int* pCommType = nullptr);
+    // A type's test of the receiving bank's row, before its state, login
+    // and address are tested; none by default.
+    virtual void CheckReceiverRow(const CBNKINFO&) {}
     // BNKTRANS (bank, code) must exist with AVAILTAG "0": else "1217"
     // "发起清算行不允许发起该业务" (sending) or "1218" "接收清算行不允许接收该业务";
     // a failed read CDBExcpPlus "%04d" with the steps' kind and text

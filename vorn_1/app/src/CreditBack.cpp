@@ -8,8 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <vector>
 
+#include "BoundQuery.h"
 #include "CREDITBACKINFO.h"
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
@@ -21,7 +24,6 @@
 #include "QOR003.h"
 #include "QOR013.h"
 #include "QOR033.h"
-#include "SqlQuote.h"
 #include "Trace.h"
 #include "apppub.h"
 
@@ -60,13 +62,14 @@ void FillExtra(CFTCREDITBACKINFO& row, Msg& msg)
 // refused ("10") or failed ("11").
 template <class Row, class Msg> void TestEarlierReturns(Msg& msg, bool bTraceCondition)
 {
-    const std::string strCond = "OLDWRKDATE=" + entity::sqlQuote(static_cast<const char*>(msg.m_strOldWorkDate)) +
-                                " AND OLDSNODENO=" + entity::sqlQuote(static_cast<const char*>(msg.m_strRecvBnkCode)) +
-                                " AND OLDSNDEQ=" + entity::sqlQuote(static_cast<const char*>(msg.m_strOldSeqNo));
+    const std::string strCond = "OLDWRKDATE=:1 AND OLDSNODENO=:2 AND OLDSNDEQ=:3";
+    const std::vector<std::string> binds = {static_cast<const char*>(msg.m_strOldWorkDate),
+                                            static_cast<const char*>(msg.m_strRecvBnkCode),
+                                            static_cast<const char*>(msg.m_strOldSeqNo)};
     if (bTraceCondition)
-        Trace2(9, __FILE__, __LINE__, "InsertIntoCredictBackInfo sql=[%s]\n", strCond.c_str());
+        Trace2(9, __FILE__, __LINE__, "InsertIntoCredictBackInfo sql=[%s]\n", ShowBoundQuery(strCond, binds).c_str());
     Row earlier;
-    const int nResult = earlier.startQuery(strCond);
+    const int nResult = earlier.startQuery(strCond, binds);
     if (nResult == zub::eSQLRtnNotFound) {
         Trace2(9, __FILE__, __LINE__, "eSQLRtnNotFound...[%d]\n", nResult);
         return;
@@ -301,6 +304,18 @@ void CCreditBackDeal::CheckAmountAndDate(const CString& strAmount, const CString
         throw CTranExcpPlus(ERR_CREDITBACK_WORKDATE_INVL, ERR_B_I__VFY);
 }
 
+void CCreditBackDeal::ShowSignatureState(int nSrcMacType, int nDstMacType)
+{
+    if (nSrcMacType == 1)
+        printf("--1---------------src_macType=[%d]\n", nSrcMacType);
+    TraceVerify(nSrcMacType);
+    printf("-----------------dest_macType=[%d]\n", nDstMacType);
+    if (nDstMacType == 1)
+        printf("--2---------------dest_macType=[%d]\n", nDstMacType);
+    TraceSign(nDstMacType);
+    fflush(stdout);
+}
+
 void CCreditBackDeal::AcceptReturn(const CString& strRecvBank, const char* szAnswerTrace)
 {
     RecordAs(ERR_I__SUC, ERR_FORWD_SUCC);
@@ -420,7 +435,10 @@ template <class Msg> void CFtCreditBackDeal<Msg>::TraceSignature()
                             MakeSignStr(m.m_strOldPayerAcc) +
                             MakeSignStr(SignMoney(m.m_strCurrencyType, m.m_strKKAmount));
     TraceMac(m_nSrcMainIdx, strSign, m.m_strSIG, m_nDstMainIdx);
-    TraceSignatureState(m_nSrcMacType, m_nDstMacType);
+    if (m_returnSteps.bShowMacTypes)
+        ShowSignatureState(m_nSrcMacType, m_nDstMacType);
+    else
+        TraceSignatureState(m_nSrcMacType, m_nDstMacType);
 }
 
 template <class Msg> void CFtCreditBackDeal<Msg>::RecordAs(ERR_TYPE type, QORSMSGIDX erridx)

@@ -133,6 +133,7 @@ int CCreditDeal::CheckReceivingBank(const CString& strBank, bool bLogin, const c
         Trace2(1, __FILE__, __LINE__, "%s", szTraceAfterRead);
     if (pCommType != nullptr)
         *pCommType = m_bank.m_BNKTYPE.asString() != "0" ? 1 : 0;
+    CheckReceiverRow(m_bank);
     if (m_bank.m_BNKSTATUS.asString() != "00")
         Refuse("1099", "接收行未生效");
     if (bLogin && m_bank.m_LOGINSTATUS.asString() != "00")

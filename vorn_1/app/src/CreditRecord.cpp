@@ -5,7 +5,9 @@
 #include "CreditRecord.h"
 
 #include <cstdio>
+#include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
@@ -136,9 +138,14 @@ void FillExtra(CFTCREDITREMITINFO& row, Msg& msg)
     row.m_MFLOW = static_cast<const char*>(msg.m_strSeqType);
 }
 
+// A system-log row held back until the caller has no more rollbacks to
+// make (see RecordCrossBorder).
+using HeldLog = std::function<void()>;
+
 template <class Row, class Msg>
 void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
-                  CString& strErrDesc, CString& strNetNo, CString& strWorkDate, char* szDestMac)
+                  CString& strErrDesc, CString& strNetNo, CString& strWorkDate, char* szDestMac,
+                  HeldLog* pHeldLog = nullptr)
 {
     const CString strProc = rules.szProcName ? CString(rules.szProcName) : gErrMsgtype;
     RecordKind kind;
@@ -181,12 +188,23 @@ void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg*
     if (rules.bStepTraces)
         Trace2(1, __FILE__, __LINE__, "%s,%s\n", row.m_PDTIME.asString().c_str(), row.m_ASKTIME.asString().c_str());
 
+    // A refusal's failed insert is only on record: written now, or handed
+    // to the caller to write once its own rollbacks are behind it.
+    auto logRow = [&](int nCode, const char* szText, LOGTYPE logtype) {
+        HeldLog write = [=, &strWorkDate] {
+            InsertSyslogInt(strWorkDate, nCode, szText, strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO, logtype);
+        };
+        if (pHeldLog != nullptr)
+            *pHeldLog = write;
+        else
+            write();
+    };
     const int nResult = row.insert();
     if (nResult == zub::eSQLRtnDuplicate) {
         entity::dbConn().rollback();
         if (type == ERR_I__SUC)
             throw CTranExcpPlus("1001", "重票", ERR_B__DUP);
-        InsertSyslogInt(strWorkDate, 1001, "重票", strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO, LOGTYP_GEN);
+        logRow(1001, "重票", LOGTYP_GEN);
     } else if (nResult != zub::eSQLRtnOK) {
         const zub::db::SQLException err = row.dbError();
         if (rules.nFailTraceLevel >= 0)
@@ -204,8 +222,7 @@ void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg*
             }
             throw CDBExcpPlus(nResult, strText, ERR_B);
         }
-        InsertSyslogInt(strWorkDate, nResult, rules.szFailText, strProc, &pMsg->m_strScrAddr, &pMsg->m_strSeqNO,
-                        LOGTYP_ERR);
+        logRow(nResult, rules.szFailText, LOGTYP_ERR);
     }
     if (rules.bCommit)
         entity::dbConn().commit();
@@ -260,25 +277,33 @@ template <class Msg> void WriteCrossBorderRow(Msg& msg, const CString& strWorkDa
 
 // The business row of a cross-border credit, then its particulars. On the
 // main road a failure of either is raised (the rollback undoes both rows);
-// for a refused or failed business it only becomes a system-log row.
+// for a refused or failed business it only becomes a system-log row. The
+// particulars' rollback would also undo the log row of a failed business
+// row (a refused business sent again meets both keys), so that row is
+// written after it: every failure stays on record.
 template <class Msg>
 void RecordCrossBorder(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, CString& strErrCode,
                        CString& strErrDesc, CString& strNetNo, CString& strWorkDate)
 {
+    HeldLog businessRowLog;
     RecordCredit<CFTCREDITREMITINFO>(rules, nLine, type, pMsg, strErrCode, strErrDesc, strNetNo, strWorkDate,
-                                     nullptr);
+                                     nullptr, type == ERR_I__SUC ? nullptr : &businessRowLog);
     if (type != ERR_I__SUC && type != ERR_B_I__VFY && type != ERR_B_I__DB)
         return;
     if (type == ERR_I__SUC) {
-        WriteCrossBorderRow(*pMsg, strWorkDate);
+        InsertIntoKjtranstypelst(pMsg, strWorkDate);
         return;
     }
     try {
-        WriteCrossBorderRow(*pMsg, strWorkDate);
+        InsertIntoKjtranstypelst(pMsg, strWorkDate);
     } catch (const CCommonExcp& e) {
+        if (businessRowLog)
+            std::exchange(businessRowLog, nullptr)();
         InsertSyslog(strWorkDate, e.GetErrCode(), e.GetErrInfo(), gErrMsgtype, &pMsg->m_strScrAddr,
                      &pMsg->m_strSeqNO, e.GetErrCode() == "1001" ? LOGTYP_GEN : LOGTYP_ERR);
     }
+    if (businessRowLog)
+        businessRowLog();
 }
 
 } // namespace

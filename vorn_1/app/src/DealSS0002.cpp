@@ -72,14 +72,18 @@ private:
             Refuse("1099", "柜面业务找不到收款人账户类型TAG(ACT)");
         m_nSendMacType = CheckSendingBank(m.m_strSenderCode, false);
         m_nRecvMacType = CheckReceivingBank(m.m_strRecvBnkCode, true);
-        // An indirect bank receives no debit; a bank of any other zone is
-        // not forwarded to.
-        const std::string strZip = m_bank.m_ZIPCODE.asString();
+        CheckPrivilege(m.m_strSenderCode, m.m_strQORCode, true);
+        CheckPrivilege(m.m_strRecvBnkCode, m.m_strQORCode, false);
+    }
+
+    // An indirect bank receives no debit, whatever its state; a bank of any
+    // other zone is not forwarded to.
+    void CheckReceiverRow(const CBNKINFO& bank) override
+    {
+        const std::string strZip = bank.m_ZIPCODE.asString();
         if (strZip == "1")
             Refuse("1218", "间联行不接收借记来账");
         m_bRecvNotDirect = strZip != "0";
-        CheckPrivilege(m.m_strSenderCode, m.m_strQORCode, true);
-        CheckPrivilege(m.m_strRecvBnkCode, m.m_strQORCode, false);
     }
 
     void RecordAs(ERR_TYPE type, QORSMSGIDX) override

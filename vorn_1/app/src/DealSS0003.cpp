@@ -4,7 +4,6 @@
 // before the receipt; a return to the bank under test is forwarded to it,
 // any other is answered in the receiving bank's place.
 #include <csignal>
-#include <cstdio>
 
 #include "CREDITBACKINFO.h"
 #include "CREDITINFO.h"
@@ -65,14 +64,7 @@ private:
     {
         if (!SignatureOn())
             return;
-        if (m_nSrcMacType == 1)
-            printf("--1---------------src_macType=[%d]\n", m_nSrcMacType);
-        TraceVerify(m_nSrcMacType);
-        printf("-----------------dest_macType=[%d]\n", m_nDstMacType);
-        if (m_nDstMacType == 1)
-            printf("--2---------------dest_macType=[%d]\n", m_nDstMacType);
-        TraceSign(m_nDstMacType);
-        fflush(stdout);
+        ShowSignatureState(m_nSrcMacType, m_nDstMacType);
     }
 
     void RecordAs(ERR_TYPE type, QORSMSGIDX erridx) override

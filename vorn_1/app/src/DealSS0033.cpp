@@ -21,7 +21,7 @@ namespace {
 class CDeal0033 : public CFtCreditBackDeal<CQOR033> {
 public:
     CDeal0033(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent)
-        : CFtCreditBackDeal(handler, {.szOldTypes = {"031", "037"}, .bUncheckedHeader = true}, szMsg, pMQAgent)
+        : CFtCreditBackDeal(handler, {.szOldTypes = {"031", "037"}, .bUncheckedHeader = true, .bShowMacTypes = true}, szMsg, pMQAgent)
     {
     }
 };

@@ -15,7 +15,6 @@
 #include "QOR102.h"
 #include "ServiceDeal.h"
 #include "ServiceHandlers.h"
-#include "SqlQuote.h"
 #include "SqlUpdate.h"
 #include "Trace.h"
 #include "apppub.h"
@@ -80,7 +79,7 @@ template <class Row> int ReadAccount(Row& row, const CQOR101& m)
         row.m_ACCT = Str(m.m_strRecvAcc);
         return row.findByPK();
     }
-    const int nResult = row.startQuery("ACCT = " + entity::sqlQuote(Str(m.m_strRecvAcc)));
+    const int nResult = row.startQuery("ACCT = :1", {Str(m.m_strRecvAcc)});
     row.endQuery();
     return nResult;
 }

@@ -4,7 +4,8 @@
 //
 // The asking bank is checked before anything is looked up, and it must be a
 // party of the business it asks about (its sender or receiver): a refused
-// query is answered QST "3", OST "99", C42 "0000", no remark.
+// query is answered QST "3", OST "99", C42 "0000", no remark. An answer that
+// cannot be sent is sent once more with QST "3" and what the lookup found.
 #include "CREDITBACKINFO.h"
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
@@ -182,13 +183,17 @@ private:
         SendQor208(m_lib, &m_answer, 0, m_pMQAgent);
     }
 
-    // A refused or failed query: the business is not told.
+    // A refused or failed query is answered "3". The state is taken only
+    // once every check has passed, so a refused asker learns nothing of the
+    // business; an answer that could not be sent goes once more with the
+    // state, code and remark it already carried.
     void Answer(const CCommonExcp&) override
     {
         m_answer.m_strQueryRst = "3";
-        m_answer.m_strOldTranStatus = "99";
-        m_answer.m_strRstCode = "0000";
-        m_answer.m_strRemark.Empty();
+        if (m_answer.m_strOldTranStatus.IsEmpty())
+            m_answer.m_strOldTranStatus = "99";
+        if (m_answer.m_strRstCode.IsEmpty())
+            m_answer.m_strRstCode = "0000";
         Safely([&] { SendQor208(m_lib, &m_answer, 1, m_pMQAgent); });
     }
 

@@ -6,8 +6,8 @@
 //
 // Results: 0 done; 1 a note in the buffer: an exception or a failed query
 // stopped the task, a bank could not be sent its message, or a line number,
-// count or amount did not fit its field (that bank's message is not sent
-// and the task stops).
+// count or amount, or a total, did not fit its field (that bank's message is
+// not sent and the task stops).
 #include <cstdio>
 #include <string>
 
@@ -102,6 +102,9 @@ bool Send713To(CTransLibPlus& lib, CQOR713& msg, const CString& date, const CStr
         } while (rows.fetchNext());
         rows.endQuery();
     }
+    // Lines that fit can still add up to a total that does not.
+    if (!sums.Fits())
+        TooBig("713");
     sums.Fill(msg);
     msg.m_strDstAddr = bank;
     msg.m_strEntPsCode = bank;
@@ -170,6 +173,8 @@ int Send513(CWAITSINFO waitsinfo, char* retstr)
                 TooBig("513");
         }
         rows.endQuery();
+        if (!sums.Fits())
+            TooBig("513");
         sums.Fill(msg);
         msg.m_strDstAddr = bank;
         msg.m_strEntPsCode = bank;

@@ -55,7 +55,11 @@ struct Loop {
     CString strCurWorkdate;
     int iSleepTime = 0;
     char retstr[CTransLibPlus::kErrBufLen] = {0};
+    // The remembered failure text; before the first failure it holds no
+    // text at all, so that the first failure is new even when its text is
+    // empty (a program that cannot start writes none).
     char retstr_temp[CTransLibPlus::kErrBufLen] = {0};
+    bool bRemembered = false;
     char szError[512] = {0};
     int iErrorCount = 0;
 
@@ -86,8 +90,9 @@ void setAside(CWAITSINFO& task)
 enum class After { NextTask, EndOfPass };
 
 // A task that failed once too often is set aside for a person: the give-up
-// text (with the task's date and number) is printed, the last note is
-// logged as "1099", the setting-aside committed and the count restarted.
+// text (with the task's date and number) is printed, the note of the task's
+// failure is logged as "1099", the setting-aside committed and the count
+// restarted.
 After giveUp(Loop& loop, CWAITSINFO& task, const char* format)
 {
     std::snprintf(loop.retstr, sizeof loop.retstr, format, task.m_CDATE.CStr(), task.m_CSEQ.val());
@@ -127,8 +132,9 @@ After removeTask(Loop& loop, CWAITSINFO& task)
 After failedTask(Loop& loop, CWAITSINFO& task)
 {
     connection()->rollback();
-    if (std::strcmp(loop.retstr, loop.retstr_temp) != 0) {
+    if (!loop.bRemembered || std::strcmp(loop.retstr, loop.retstr_temp) != 0) {
         std::strcpy(loop.retstr_temp, loop.retstr);
+        loop.bRemembered = true;
         loop.buildError();
         std::fprintf(stderr, "%s\n", loop.szError);
         loop.log("1001", loop.szError);
@@ -144,6 +150,9 @@ After failedTask(Loop& loop, CWAITSINFO& task)
         pause(loop.iSleepTime);
         return After::EndOfPass;
     }
+    // The give-up names this task's own failure, not the last note built
+    // (which may be another task's).
+    loop.buildError();
     return giveUp(loop, task, "Outflow: 处理错误连续出现3次以上，需要手工处理当前日期为：[%s],流水号：[%d]消息！");
 }
 

@@ -87,6 +87,7 @@ struct SwitchDay {
 struct DayFlags {
     bool found = false;
     CString ldate;
+    int lnetNo = -1;  // -1: a row written without the closed session
     bool netted = false, statistics = false, fee = false, totals = false;
 };
 
@@ -99,6 +100,8 @@ DayFlags readDayRow(const CString& newDate)
         return f;
     f.found = true;
     f.ldate = row.m_LDATE.CStr();
+    if (!row.m_LNETNO.isNull())
+        f.lnetNo = row.m_LNETNO.val();
     f.netted = std::string(row.m_NETSTATUS.CStr()) == "0";
     f.statistics = std::string(row.m_DSTSTATUS.CStr()) == "0";
     f.fee = std::string(row.m_DAYFEE.CStr()) == "0";
@@ -126,6 +129,7 @@ void recordSwitch(const SwitchDay& s)
     row.m_DSTSTATUS = "5";
     row.m_DBKSTATUS = "5";
     row.m_MBKSTATUS = "5";
+    row.m_LNETNO = s.oldNetNo;
     const int rc = found == 1 ? row.insert() : row.updateByPK();
     if (rc != 0) {
         CString text;
@@ -231,7 +235,9 @@ void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
             refuseSwitch(strNewWorkDate, strNetNo);
         Trace2(0, __FILE__, __LINE__, "完成日期[%s]未完成的日切\n", static_cast<const char*>(strNewWorkDate));
         s.oldDate = done.ldate;
-        s.oldNetNo = getPreNetNo();
+        // The session the switch was closing, kept with its row: "006" is
+        // rewritten by every session switch of the new date.
+        s.oldNetNo = done.lnetNo >= 0 ? done.lnetNo : getPreNetNo();
         CQOR418 msg418;
         reopenAndCloseDay(s, msg418, done);
         return;

@@ -119,6 +119,9 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
             } while (sums.fetchDsfNext());
         }
         sums.endQuery();
+        // Lines that fit can still add up to a total that does not.
+        if (!totals.Fits())
+            Fail("713报文明细行数、笔数或金额超出字段长度[%d]", totals.lines);
         msg.m_strDstAddr = bankNo.c_str();
         msg.m_strEntPsCode = bankNo.c_str();
         totals.Fill(msg);
@@ -201,6 +204,10 @@ bool SendTotalCheckAcct_ZMQ(CString strDate, int)
                     Fail("513报文明细行数、笔数或金额超出字段长度[%d]", totals.lines);
                 if (got != 0)
                     break;
+            }
+            if (!totals.Fits()) {
+                bnk.endQuery();
+                Fail("513报文明细行数、笔数或金额超出字段长度[%d]", totals.lines);
             }
             msg.m_strDstAddr = bankNo.c_str();
             msg.m_strEntPsCode = bankNo.c_str();

@@ -3,7 +3,10 @@
 // row, and one-character step flags ("5" to come, "0" done, "1" failed):
 // NETSTATUS the last session's netting, DAYFEE the fee counting, CHKINFO the
 // totals, DSTSTATUS the statistics; DSWITCH and BDATESTATUS "0",
-// DBKSTATUS and MBKSTATUS "5" from the switch; MSTSTATUS never written.
+// DBKSTATUS and MBKSTATUS "5" from the switch; MSTSTATUS never written;
+// LNETNO the last session of the closed date, written by the switch, so
+// that a completion of a half-done switch nets that session whatever the
+// session switches of the new date have made of the previous session.
 //
 // The row-class pattern of RowEntity.h with the key NDATE and no defaults;
 // the day-end steps also use an object as the carrier of execSQL.
@@ -24,6 +27,7 @@ public:
     zub::db::DString m_MSTSTATUS;
     zub::db::DString m_DBKSTATUS;
     zub::db::DString m_MBKSTATUS;
+    zub::db::DInt m_LNETNO;
 
     ENTITY_ROW_CLASS(CDAYSWITCH)
 

@@ -9,10 +9,11 @@
 
 // "BEGIN net_bank_transcode(:1,:2,:3,:4); END;" with the first eight
 // characters of the date and the session. Prints "into CountBank,..." before
-// and the two outputs after the call. 0 done, with the procedure's :3 read
-// as a decimal number in *errorcode and its :4 in strErrDesc (0 and empty
-// on success); 1 a database error the driver calls "not found"; -1 any
-// other failure (outputs unchanged).
+// and the two outputs after the call. 0 done, with the procedure's verdict
+// in *errorcode and its :4 in strErrDesc: *errorcode is 0 only for the code
+// "0", the code's number for another decimal code, -1 for any other text
+// (so "E01" or an empty code never reads as success); 1 a database error
+// the driver calls "not found"; -1 any other failure (outputs unchanged).
 int CountBank(CString strNetDate, int nNetNo, int* errorcode, CString& strErrDesc);
 // The same with "dsf_bat_net"; :4 goes to strRetInfo.
 int DsfBatNetCount(CString strNetDate, int nNetNo, CString& strRetInfo);

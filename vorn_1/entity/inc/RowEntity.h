@@ -14,7 +14,8 @@
 //               "NULL" for a null column, its default's SQL text for a
 //               defaulted one, else Pi; only set columns are bound, from 0.
 //   findByPK    "SELECT C1, ... FROM T WHERE K1=P1 AND K2=P2 ..."
-//   startQuery  "SELECT C1, ... FROM T WHERE " + whereCase
+//   startQuery  "SELECT C1, ... FROM T WHERE " + whereCase (its
+//               placeholders, if any, bound from 0)
 //   updateByPK  "UPDATE T SET  N1=P1, N2=NULL, ... WHERE K1=P(m+1) ...": the
 //               m non-key columns numbered 1..m whether null or not (a null
 //               one is written NULL and skips its number); the non-null ones
@@ -152,6 +153,11 @@ public:
     // Selects the rows of "WHERE " + whereCase (appended unchanged: values
     // from outside must stand in it as sqlQuote literals).
     virtual zub::SQLRtn_t startQuery(const std::string& whereCase);
+    // The same with values from outside bound, never written into the text:
+    // whereCase holds a placeholder (getBindFlag) for each, and textBinds
+    // are bound as texts from position 0 in order of appearance (an empty
+    // text binds NULL). Results and the walk as startQuery's.
+    zub::SQLRtn_t startQuery(const std::string& whereCase, const std::vector<std::string>& textBinds);
     virtual bool fetchNext();
     virtual void endQuery();
     // updateByPK with " AND " + whereCase after the key condition.
@@ -189,11 +195,13 @@ protected:
     // The walk of startQuery over a text of the class's own, written once:
     // sets mUpdatedRows to 0, checks the connection, ends the open
     // statement, makes `sql` the open query walk on the object's connection
-    // and hands its first row to `read`. Results, recorded errors and the
+    // (with `textBinds` bound as texts from position 0) and hands its first
+    // row to `read`. Results, recorded errors and the
     // state of the walk as startQuery's ("Unknown Error(startQuery)" for a
     // foreign exception); fetchWalk moves it on as fetchNext does, handing
     // each row to `read`.
-    zub::SQLRtn_t openWalk(const std::string& sql, const RowReader& read);
+    zub::SQLRtn_t openWalk(const std::string& sql, const RowReader& read,
+                           const std::vector<std::string>& textBinds = {});
     bool fetchWalk(const RowReader& read);
 
     // The count queries some tables add beside the pattern (getCnt and the

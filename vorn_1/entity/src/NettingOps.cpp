@@ -48,6 +48,19 @@ int callNettingProcedure(const char* procedure, const CString& strNetDate, int n
     return result;
 }
 
+// The per-bank netting's verdict from its code :3. "0" alone is success;
+// another decimal code is handed on as its number, and any other text (a
+// code that is no number, blanks, an empty or NULL code) as -1: read as a
+// number it could pass for 0.
+int nettingVerdict(const std::string& code) {
+    if (code == "0") return 0;
+    const bool digits = !code.empty() && code.size() <= 9 &&
+                        code.find_first_not_of("0123456789", code[0] == '-' ? 1 : 0) == std::string::npos &&
+                        code != "-";
+    const int value = digits ? std::atoi(code.c_str()) : 0;
+    return value != 0 ? value : -1;
+}
+
 // Runs `sql` on the carrier; a result other than 0 and 1 rolls the process
 // connection back and raises the table's failure text.
 int runOrFail(CCREDITINFO& carrier, const std::string& sql, const CString& failText) {
@@ -164,7 +177,7 @@ int CountBank(CString strNetDate, int nNetNo, int* errorcode, CString& strErrDes
     const int result = callNettingProcedure("net_bank_transcode", strNetDate, nNetNo, code, text);
     if (result == 0) {
         // The procedure's own verdict reaches the netting run.
-        if (errorcode != nullptr) *errorcode = std::atoi(code.c_str());
+        if (errorcode != nullptr) *errorcode = nettingVerdict(code);
         strErrDesc = text.c_str();
     }
     return result;

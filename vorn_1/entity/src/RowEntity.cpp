@@ -194,8 +194,12 @@ RowRtn RowEntity::findByPK() {
 }
 
 zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase) {
+    return startQuery(whereCase, {});
+}
+
+zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase, const std::vector<std::string>& textBinds) {
     return openWalk("SELECT " + table_.columnList() + " FROM " + tableName() + " WHERE " + whereCase,
-                    [this](zub::db::ResultSet& rs) { readRow(rs); });
+                    [this](zub::db::ResultSet& rs) { readRow(rs); }, textBinds);
 }
 
 bool RowEntity::fetchNext() {
@@ -205,7 +209,8 @@ bool RowEntity::fetchNext() {
     return fetchWalk([this](zub::db::ResultSet& rs) { readRow(rs); });
 }
 
-zub::SQLRtn_t RowEntity::openWalk(const std::string& sql, const RowReader& read) {
+zub::SQLRtn_t RowEntity::openWalk(const std::string& sql, const RowReader& read,
+                                  const std::vector<std::string>& textBinds) {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();
@@ -213,6 +218,8 @@ zub::SQLRtn_t RowEntity::openWalk(const std::string& sql, const RowReader& read)
     zub::db::ResultSet* rs = nullptr;
     const zub::SQLRtn_t rtn =
         runStatement("startQuery", sql, Classing::NotFound, true, [&](zub::db::Statement& stmt, Classing&) {
+            int pos = 0;
+            for (const std::string& v : textBinds) stmt.setString(pos++, v);
             rs = stmt.executeQuery();
             return rs->next() ? zub::eSQLRtnOK : zub::eSQLRtnNotFound;
         });

@@ -25,8 +25,9 @@
 // "542报文:读取报文体失败".
 //
 // The text form (BodyToMsgBusData) carries WD0, CLZ (zero-filled to 32), DTN
-// and, when DTN equals the records in m_lstDetail, DET packed by the same
-// record table.
+// and, when DTN equals the records in m_lstDetail, DET packed at the same
+// offsets with every field left-aligned, blank-filled and cut to its width
+// (Detail2String).
 #pragma once
 
 #include "CFile.h"
@@ -75,6 +76,12 @@ public:
         FixStr<U>("szQorcode", 12, 3, &U::strQorcode, FIX_TRIM, FIX_RIGHT),
     };
     static constexpr int kWidth = FixedWidth(kRecordMap);
+    // The same record in the text form's DET: each field left-aligned.
+    static constexpr FixedField<U> kTextMap[] = {
+        FixStr<U>("szDetNo", 0, 8, &U::strDetNo, FIX_TRIM),
+        FixStr<U>("szMflow", 8, 4, &U::strMflow, FIX_TRIM),
+        FixStr<U>("szQorcode", 12, 3, &U::strQorcode, FIX_TRIM),
+    };
 
     static constexpr const char* kQORType = "542";
     static constexpr size_t kTagCount = 3;

@@ -85,7 +85,7 @@ int CQOR542::Detail2String(CString& strDetail)
     std::vector<char> buf(static_cast<size_t>(nCount) * kWidth);
     size_t nAt = 0;
     for (int bMore = m_lstDetail.start(); bMore && nAt < buf.size(); bMore = m_lstDetail.fwd()) {
-        FixedWriteLine(kRecordMap, *m_lstDetail.get(), buf.data() + nAt);
+        FixedWriteLine(kTextMap, *m_lstDetail.get(), buf.data() + nAt);
         nAt += kWidth;
     }
     strDetail = CString(buf.data(), static_cast<int>(buf.size()));

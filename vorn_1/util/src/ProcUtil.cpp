@@ -13,6 +13,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdarg>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <syslog.h>
+
+#include "GbkText.h"
+#include "LocalTime.h"
+#include "SysRefDataSvr.h"
 #include "Trace.h"
 
 namespace {
@@ -154,4 +164,141 @@ int qorsexecforce(const char* szProgName, const char* szAg0, const char* szAgr1,
 int qorsexecErr(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2, int* pErr)
 {
     return startProgram(szProgName, szAg0, szAgr1, szAgr2, pErr);
+}
+
+namespace {
+
+// The formatted text cut at 1,023 bytes, never in the middle of a GBK
+// character.
+std::string formatCut(const char* pFormat, va_list args)
+{
+    const int kMax = 1023;
+    va_list copy;
+    va_copy(copy, args);
+    char buf[kMax + 1];
+    const int n = std::vsnprintf(buf, sizeof buf, pFormat, args);
+    std::string text;
+    if (n < 0) {
+        text.clear();
+    } else if (n <= kMax) {
+        text.assign(buf, static_cast<size_t>(n));
+    } else {
+        std::string whole(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(whole.data(), whole.size(), pFormat, copy);
+        text.assign(whole.data(), static_cast<size_t>(GbkCutLength(whole.data(), n, kMax)));
+    }
+    va_end(copy);
+    return text;
+}
+
+void debugLine(const char* sProName, const char* sPriStr, va_list args)
+{
+    const std::string text = formatCut(sPriStr, args);
+    std::printf("[%s] %s: %s\n", static_cast<const char*>(GetTime("YYYY-MM-DD HH:MM:SS")), sProName,
+                text.c_str());
+}
+
+} // namespace
+
+void _debug(int iTraceflag, const char* sProName, const char* sPriStr, ...)
+{
+    if (iTraceflag == 0)
+        return;
+    va_list args;
+    va_start(args, sPriStr);
+    debugLine(sProName, sPriStr, args);
+    va_end(args);
+}
+
+void _debug(const char* sProName, const char* sPriStr, ...)
+{
+    va_list args;
+    va_start(args, sPriStr);
+    debugLine(sProName, sPriStr, args);
+    va_end(args);
+}
+
+int _debug(const char* sPriStr, ...)
+{
+    va_list args;
+    va_start(args, sPriStr);
+    const std::string text = formatCut(sPriStr, args);
+    va_end(args);
+    return std::puts(text.c_str());
+}
+
+int ConnectToSer(const char* server_addr, int server_port, char* retstr, int connfd)
+{
+    int fd = connfd;
+    if (fd == 0) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) {
+            std::strcpy(retstr, "创建SOCKET失败!");
+            return -1;
+        }
+    }
+    const int on = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+        // A socket made here is not left open behind the failure.
+        if (connfd == 0)
+            close(fd);
+        std::strcpy(retstr, "setscockopt fail(!=0)");
+        return -1;
+    }
+    struct sockaddr_in addr;
+    std::memset(&addr, 0, sizeof addr);
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server_port));
+    if (inet_pton(AF_INET, server_addr, &addr.sin_addr) != 1 ||
+        connect(fd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        std::strcpy(retstr, "连接失败!");
+        return -1;
+    }
+    return fd;
+}
+
+int GetProcName(const CString& QORCode, CString& ProcName)
+{
+    SysRefDataSvr srd(false, 0);
+    return srd.GetQORProgName(static_cast<const char*>(QORCode), ProcName);
+}
+
+int userlog(int iFd, const char* pFormat, ...)
+{
+    va_list args;
+    va_start(args, pFormat);
+    const std::string text = formatCut(pFormat, args);
+    va_end(args);
+    return static_cast<int>(write(iFd, text.data(), text.size()));
+}
+
+void fErrorExit(int exitcode, const char* strErr)
+{
+    userlog(1, "ExitCode=%d %s\n", exitcode, strErr);
+    std::exit(exitcode);
+}
+
+void daemon_init(const char* pProgName, int iFacility)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+        fErrorExit(-1, "无法创建子进程");
+    if (pid > 0)
+        fErrorExit(0, "启动进程正常退出");
+    setsid();
+    for (int sig = 0; sig <= 23; ++sig)
+        signal(sig, SIG_IGN);
+    pid = fork();
+    if (pid < 0)
+        fErrorExit(-1, "无法创建子进程");
+    if (pid > 0)
+        fErrorExit(0, "父进程正常退出");
+    // The root folder is always there, and there is no one to tell.
+    const int moved = chdir("/");
+    (void)moved;
+    umask(0);
+    for (int fd = 0; fd < 64; ++fd)
+        close(fd);
+    openlog(pProgName, LOG_PID, iFacility);
 }

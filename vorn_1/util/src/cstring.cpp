@@ -97,19 +97,14 @@ void CString::AllocBeforeWrite(int nLen)
 
 void CString::AssignCopy(int nSrcLen, const char* lpszSrcData)
 {
-    CStringData* pOld = GetData();
-    if (pOld->nRefs > 1 || nSrcLen > pOld->nAllocLength) {
-        // The source may lie inside the block being dropped: copy first.
-        AllocBuffer(nSrcLen);
-        if (nSrcLen > 0)
-            memcpy(m_pchData, lpszSrcData, static_cast<size_t>(nSrcLen));
-        Release(pOld);
-        return;
-    }
-    if (pOld == _afxDataNil)
+    // A source inside this string's block survives AllocBeforeWrite: the
+    // block is dropped only when another string shares it (and keeps it) or
+    // when it is too small to hold the source.
+    AllocBeforeWrite(nSrcLen);
+    if (GetData() == _afxDataNil)
         return; // nSrcLen is 0: the empty block stays as it is
     memmove(m_pchData, lpszSrcData, static_cast<size_t>(nSrcLen));
-    pOld->nDataLength = nSrcLen;
+    GetData()->nDataLength = nSrcLen;
     m_pchData[nSrcLen] = '\0';
 }
 

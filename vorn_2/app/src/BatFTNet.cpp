@@ -441,9 +441,19 @@ bool CBatFTNet::DoPartBatch(CDSF_PARTBTRANS_CL& tc, int nIndex)
         ThrowQORSException("1601", "执行bpaydetail.getSuccCnt出错，返回码[%d]", nRet);
     UpdTCBatSuccInfo(tc, detail.tranCnt, detail.moneySum);
     // SUCCNUM now holds the count of the successful details.
-    if (!GetAgencyType(S(tc.m_SNODENO).c_str()) && tc.m_SUCCNUM.val() != tc.m_TOTALNUM.val())
-        InsertIntoPartRtrans(tc);
+    const bool bSettle = !GetAgencyType(S(tc.m_SNODENO).c_str()) && tc.m_SUCCNUM.val() != tc.m_TOTALNUM.val();
+    CQOR863 m863;
+    CString strQue863;
+    if (bSettle)
+        InsertIntoPartRtrans(tc, m863, strQue863);
+    // The receipt leaves before the settlement message: a receipt that meets
+    // a full queue then leaves the batch waiting with nothing of it sent or
+    // committed (the 863's message record commits the batch's work), and the
+    // settlement, which no later run may repeat, goes out only after every
+    // other step of the batch has passed.
     SendQor867(tc, detail.tranCnt, detail.moneySum);
+    if (bSettle)
+        SendMsg(m_pMqAgent, strQue863, &m863);
     Db()->commit();
     return true;
 }
@@ -631,7 +641,7 @@ void CBatFTNet::write867MsgBody(CQOR867& m, CDSF_PARTBTRANS_CL& tc)
                                           });
 }
 
-void CBatFTNet::InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc)
+void CBatFTNet::InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc, CQOR863& m863, CString& strQue863)
 {
     Trace2(3, kSrc, __LINE__, "Into CBatFTNet::InsertIntoPartRtrans(%s,%s,%.2lf,%.2lf)", S(tc.m_SNODENO).c_str(),
            S(tc.m_BATCHNO).c_str(), tc.m_TOTALAMT.val(), tc.m_SUCCAMT.val());
@@ -683,12 +693,11 @@ void CBatFTNet::InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc)
     row.m_REVNETNO = m_nNetNo;
     if (row.insert() != 0)
         ThrowQORSException("1001", "该笔资金结算业务重票，请检查！");
-    SendMsg863(row);
+    Make863(row, m863, strQue863);
 }
 
-void CBatFTNet::SendMsg863(CDSF_PARTSTRANS& row)
+void CBatFTNet::Make863(CDSF_PARTSTRANS& row, CQOR863& m, CString& strQue)
 {
-    CQOR863 m;
     m.InitBody();
     m.m_strSeqNo = S(row.m_SNDEQ).c_str();
     m.m_strWorkDate = m_strWorkDate;
@@ -712,9 +721,7 @@ void CBatFTNet::SendMsg863(CDSF_PARTSTRANS& row)
     m.m_strOverHead = "";
     FillHeader(m, "863", m_strMIVNO, m.m_strRecvSapBank, m_strWorkDate);
     ChkAcptPriv(m.m_strRecvSapBank, "863");
-    CString strQue;
     GetZtoJTCQueName(m.m_strRecvSapBank, strQue);
-    SendMsg(m_pMqAgent, strQue, &m);
 }
 
 void CBatFTNet::RunNetProcedure()

@@ -24,6 +24,8 @@
 #include "Totals.h"
 #include "vorn2/BatFTNet.h"
 #include "vorn2/MQAgent.h"
+#include "vorn2/QOR833.h"
+#include "vorn2/QOR836.h"
 #include "vorn2/StrUtil.h"
 #include "vorn2/SysRefDataSvr.h"
 #include "vorn2/Trace.h"
@@ -62,6 +64,17 @@ bool IsDate(const CString& strDate)
 }
 
 } // namespace
+
+// The operations of commands 105, 108 and 109: such a command is checked,
+// counted as executed and deleted, and sends nothing.
+void EntrustDayEnd(vorn2::MQAgent* pMqAgent, char* pWorkDate) {}
+void SendQor832(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank) {}
+void SendQor838(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank) {}
+
+// Writers of a batch-totals and a non-batch-totals message; nothing calls
+// them, the senders write their messages themselves.
+void WriteBatTotalMsg(vorn2::CQOR836* pMsg836) {}
+void WriteNoBatTotalMsg(vorn2::CQOR833* pMsg833) {}
 
 // 0: the command's checks passed and its operation ran; -1: refused.
 int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
@@ -126,6 +139,7 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
             return refuse("委托付款申请回执日终触发参数有误");
         if (!IsDate(strDate))
             return refuse("829回执日终触发参数有误");
+        EntrustDayEnd(myMqAgent, const_cast<char*>(static_cast<const char*>(strDate)));
     } else if (strCmdCode == "107") {
         Trace2(1, kSrc, __LINE__, "-------代收企业费项全量下发");
         if (nLen != 14)
@@ -137,10 +151,12 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
         Trace2(1, kSrc, __LINE__, "-------中心公钥证书手工下发");
         if (nLen != 14 || strBank14.GetLength() < 12)
             return refuse("中心公钥证书手工下发参数有误");
+        SendQor832(myMqAgent, pWork, const_cast<char*>(static_cast<const char*>(strBank14)));
     } else if (strCmdCode == "109") {
         Trace2(1, kSrc, __LINE__, "-------转汇接收权限行号手工下发");
         if (nLen != 14 || strBank14.GetLength() < 12)
             return refuse("转汇接收权限行号手工下发参数有误");
+        SendQor838(myMqAgent, pWork, const_cast<char*>(static_cast<const char*>(strBank14)));
     } else if (strCmdCode == "110" || strCmdCode == "116") {
         Trace2(1, kSrc, __LINE__, "-------特参汇总对账日终(手工)触发");
         if (nLen != 23 || !IsDate(strDate) || strBank22.GetLength() < 12)

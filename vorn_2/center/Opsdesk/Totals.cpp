@@ -98,12 +98,16 @@ std::vector<SDetail836Map> BankBatchLines(const std::string& bank, const char* p
     return lines;
 }
 
-// The batch lists of the date sent by a node (DSF_PARTBTRANS_CL).
-std::vector<SDetail836Map> NodeBatchLines(const std::string& node, const char* pWorkDate)
+// The batch lists of the date sent by a node (DSF_PARTBTRANS_CL); a bank's
+// count condition is traced, a participant's not.
+std::vector<SDetail836Map> NodeBatchLines(const std::string& node, const char* pWorkDate, bool bTraceCount)
 {
     CDSF_PARTBTRANS_CL cl;
-    const int nCnt = cl.countBySendSapBankWorkdate("where WRKDATE =" + entity::sqlQuote(pWorkDate) +
-                                                   " and SNODENO =" + entity::sqlQuote(node));
+    const std::string strCount = "where WRKDATE =" + entity::sqlQuote(pWorkDate) + " and SNODENO =" +
+                                 entity::sqlQuote(node);
+    if (bTraceCount)
+        Trace2(3, kSrc, __LINE__, "countBySendSapBankWorkdate===SQL [%s]", strCount.c_str());
+    const int nCnt = cl.countBySendSapBankWorkdate(strCount);
     if (nCnt != 0)
         ThrowQORSException("1601", "batchTrans.countBySendSapBankWorkdate--异常,返回码[%d]", nCnt);
     const int nRet = cl.startQuery("  snodeno=" + entity::sqlQuote(node) + " and wrkdate=" +
@@ -182,13 +186,23 @@ std::vector<std::string> Banks(const char* pSapBank, const CString& strCentre, b
     return banks;
 }
 
-// What differs between the 833 and the 916.
+// How a type traces its sums query: not, before it (833) or after it (916).
+enum class SumsTrace { None, Before, After };
+// How it traces each sums row: not, by code (913 to a bank) or by code and
+// counts (916).
+enum class RowTrace { None, Code, Counts };
+
+// What differs between the 833, 913 and 916.
 struct NoBatKind {
     const char* type;
     const char* closing;
     // The currency of a code's record, or nullptr when the code gives none.
     const char* (*currency)(const std::string& code, const CString& strParm070);
     bool bTCQueue;  // GetZtoJTCFileQueName, else GetFileQueName
+    const char* groupBy;  // the sums condition's tail
+    SumsTrace sumsTrace;
+    RowTrace rowTrace;
+    bool bQueueTrace;  // "发送队列[%s]" before the send
 };
 
 const char* Currency833(const std::string& code, const CString& strParm070)
@@ -213,12 +227,19 @@ const char* Currency913(const std::string& code, const CString&)
     return nullptr;
 }
 
+const char* const kGroupBy = " GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
 const NoBatKind k913 = {.type = "913", .closing = "SendTCNoBatTotal--[%s]--ok", .currency = Currency913,
-                        .bTCQueue = false};
+                        .bTCQueue = false, .groupBy = kGroupBy, .sumsTrace = SumsTrace::None,
+                        .rowTrace = RowTrace::Code, .bQueueTrace = false};
+const NoBatKind k913Part = {.type = "913", .closing = "SendTCBANKNoBatTotal--[%s]--ok", .currency = Currency913,
+                            .bTCQueue = false, .groupBy = kGroupBy, .sumsTrace = SumsTrace::None,
+                            .rowTrace = RowTrace::None, .bQueueTrace = false};
 const NoBatKind k833 = {.type = "833", .closing = "SendNoBatTotal--[%s]--ok", .currency = Currency833,
-                        .bTCQueue = false};
+                        .bTCQueue = false, .groupBy = "  GROUP BY NETWRKDATE, BNKCODE, TRANSCODE",
+                        .sumsTrace = SumsTrace::Before, .rowTrace = RowTrace::None, .bQueueTrace = true};
 const NoBatKind k916 = {.type = "916", .closing = "SendBankNoBatTotal--[%s]--ok", .currency = Currency916,
-                        .bTCQueue = true};
+                        .bTCQueue = true, .groupBy = kGroupBy, .sumsTrace = SumsTrace::After,
+                        .rowTrace = RowTrace::Counts, .bQueueTrace = false};
 
 // One recipient's non-batch totals (833, 913, 916) from the netting sums of
 // the date in `Sums` (BNETRESDET, or DSF_PARTBNETRESDET for a participant);
@@ -230,9 +251,12 @@ void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWork
 {
     Sums sums;
     const std::string strWhere = " NETWRKDATE=" + entity::sqlQuote(pWorkDate) + " and BNKCODE=" +
-                                 entity::sqlQuote(dst) + " GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
-    Trace2(1, kSrc, __LINE__, ">>>>>>>>>>>SQL [%s]", strWhere.c_str());
+                                 entity::sqlQuote(dst) + k.groupBy;
+    if (k.sumsTrace == SumsTrace::Before)
+        Trace2(1, kSrc, __LINE__, ">>>>>>>>>>>SQL [%s]", strWhere.c_str());
     const int nRet = sums.fetchDsfDCValue(strWhere);
+    if (k.sumsTrace == SumsTrace::After)
+        Trace2(3, kSrc, __LINE__, "SQL>>>>>>>>>>>>[%s]", strWhere.c_str());
     if (nRet != 0 && nRet != 1)
         ThrowQORSException("1601", sumsFailText, nRet);
     M m;
@@ -244,6 +268,11 @@ void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWork
     int nRecords = 0;
     if (nRet == 0) {
         do {
+            if (k.rowTrace == RowTrace::Code)
+                Trace2(1, kSrc, __LINE__, "netresdet.strTasCode [%s]", sums.strTasCode.c_str());
+            else if (k.rowTrace == RowTrace::Counts)
+                Trace2(3, kSrc, __LINE__, "strTransCode[%s] nCCount[%d] nDCount[%d]", sums.strTasCode.c_str(),
+                       sums.iCCount, sums.iDCount);
             // The 833 reads its currency anew for each record.
             const char* cur = k.currency(sums.strTasCode, strcmp(k.type, "833") == 0
                                                               ? CString(::getSysParm("070").c_str())
@@ -281,6 +310,8 @@ void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWork
         m.m_strMoney.Format("%015.0f", dNet * 100);
         m.m_strDealTypeNum.Format("%d", nRecords);
         GenMsgSeqNo(strCentre, strWorkDate, m.m_strPubSeqNo);
+        if (k.bQueueTrace)
+            Trace2(3, kSrc, __LINE__, "发送队列[%s]", (const char*)strQue);
         SendMsg(pMqAgent, strQue, &m);
         Trace2(3, kSrc, __LINE__, closing, dst.c_str());
     } catch (const CQORSException& e) {
@@ -350,36 +381,41 @@ void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
 
 namespace {
 
-// The special-participant totals' recipients: banks, then participants in
-// effect (their number and file queue); one number is a bank or a
-// participant ("1099" for neither).
-struct TCRecipients {
-    std::vector<std::string> banks;
-    std::vector<std::pair<std::string, std::string>> parts;
+// The special-participant totals reach banks, then the participants in
+// effect; one number is a bank or a participant ("1099" for neither).
+// Each block is served before the next is queried, so the banks get theirs
+// whatever the participants' query finds.
+struct TCReach {
+    bool bBanks;
+    bool bParts;
 };
 
-TCRecipients TCReach(const char* pSapBank, const CString& strCentre, bool bNoneFails)
+TCReach TCReachOf(const char* pSapBank)
 {
-    TCRecipients r;
     const bool bAll = strcmp(pSapBank, "00000000000000") == 0;
     const bool bBank = bAll || GetAgencyType(pSapBank);
-    if (bBank)
-        r.banks = Banks(pSapBank, strCentre, bNoneFails);
-    if (bAll || !bBank) {
-        CDSF_PARTINFO part;
-        const int nRet = part.startQuery(bAll ? std::string(" status='00'")
-                                              : " partno=" + entity::sqlQuote(pSapBank) + " and status='00'");
-        if (nRet == 1 && !bNoneFails) {
-            Trace2(1, kSrc, __LINE__, "--所有行已处理完");
-            return r;
-        }
-        if (nRet != 0)
-            ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nRet);
-        for (bool more = true; more; more = part.fetchNext())
-            r.parts.emplace_back(part.m_PARTNO.val(), part.m_FILEQUENAME.val());
-        part.endQuery();
+    return {.bBanks = bBank, .bParts = bAll || !bBank};
+}
+
+// The participants in effect (their number and file queue) the totals
+// reach; none: traced, or "1601" with the result when bNoneFails.
+std::vector<std::pair<std::string, std::string>> Participants(const char* pSapBank, bool bNoneFails)
+{
+    CDSF_PARTINFO part;
+    const int nRet = part.startQuery(strcmp(pSapBank, "00000000000000") == 0
+                                         ? std::string(" status='00'")
+                                         : " partno=" + entity::sqlQuote(pSapBank) + " and status='00'");
+    if (nRet == 1 && !bNoneFails) {
+        Trace2(1, kSrc, __LINE__, "--所有行已处理完");
+        return {};
     }
-    return r;
+    if (nRet != 0)
+        ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nRet);
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (bool more = true; more; more = part.fetchNext())
+        parts.emplace_back(part.m_PARTNO.val(), part.m_FILEQUENAME.val());
+    part.endQuery();
+    return parts;
 }
 
 } // namespace
@@ -391,24 +427,29 @@ void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
     CString strCentre;
     GetDSFCenterNo(strCentre);
     Trace2(1, kSrc, __LINE__, "开始发送特参非批量汇总对账给银行");
-    const TCRecipients r = TCReach(pSapBank, strCentre, false);
+    const TCReach r = TCReachOf(pSapBank);
     const CString strWorkDate = ::getWorkDate().c_str();
-    for (const std::string& bank : r.banks) {
-        CString strQue;
-        try {
-            GetFileQueName(bank.c_str(), strQue);
-        } catch (const CQORSException& e) {
-            Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
-            continue;
+    if (r.bBanks) {
+        for (const std::string& bank : Banks(pSapBank, strCentre, false)) {
+            CString strQue;
+            try {
+                GetFileQueName(bank.c_str(), strQue);
+            } catch (const CQORSException& e) {
+                Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+                continue;
+            }
+            SendNoBatTo<vorn2::CQOR913, CBNETRESDET>(pMqAgent, k913, pWorkDate, strCentre, strWorkDate, bank, strQue,
+                                                     "SendTCNoBatTotal--[%s]--ok",
+                                                     "netret.findDsfDCValue--异常,返回码[%d]");
         }
-        SendNoBatTo<vorn2::CQOR913, CBNETRESDET>(pMqAgent, k913, pWorkDate, strCentre, strWorkDate, bank, strQue,
-                                                 "SendTCNoBatTotal--[%s]--ok", "netret.findDsfDCValue--异常,返回码[%d]");
     }
     Trace2(1, kSrc, __LINE__, "开始发送特参非批量汇总对账给特参");
-    for (const auto& [no, que] : r.parts)
-        SendNoBatTo<vorn2::CQOR913, CDSF_PARTBNETRESDET>(pMqAgent, k913, pWorkDate, strCentre, strWorkDate, no,
-                                                         que.c_str(), "SendTCBANKNoBatTotal--[%s]--ok",
-                                                         "Partnetret.findDsfDCValue--异常,返回码[%d]");
+    if (r.bParts) {
+        for (const auto& [no, que] : Participants(pSapBank, false))
+            SendNoBatTo<vorn2::CQOR913, CDSF_PARTBNETRESDET>(pMqAgent, k913Part, pWorkDate, strCentre, strWorkDate,
+                                                             no, que.c_str(), "SendTCBANKNoBatTotal--[%s]--ok",
+                                                             "Partnetret.findDsfDCValue--异常,返回码[%d]");
+    }
 }
 
 void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
@@ -418,23 +459,27 @@ void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBan
     CString strCentre;
     GetDSFCenterNo(strCentre);
     Trace2(3, kSrc, __LINE__, "开始发送特参批量汇总对账给银行");
-    const TCRecipients r = TCReach(pSapBank, strCentre, true);
-    for (const std::string& bank : r.banks) {
-        std::vector<SDetail836Map> lines = NodeBatchLines(bank, pWorkDate);
-        CString strQue;
-        try {
-            GetZtoJTCFileQueName(bank.c_str(), strQue);
-        } catch (const CQORSException& e) {
-            Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
-            continue;
+    const TCReach r = TCReachOf(pSapBank);
+    if (r.bBanks) {
+        for (const std::string& bank : Banks(pSapBank, strCentre, true)) {
+            std::vector<SDetail836Map> lines = NodeBatchLines(bank, pWorkDate, true);
+            CString strQue;
+            try {
+                GetZtoJTCFileQueName(bank.c_str(), strQue);
+            } catch (const CQORSException& e) {
+                Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
+                continue;
+            }
+            SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, bank, strQue, lines,
+                                    "SendTCBatTotalInfo--[%s]--ok");
         }
-        SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, bank, strQue, lines,
-                                "SendTCBatTotalInfo--[%s]--ok");
     }
     Trace2(3, kSrc, __LINE__, "开始发送特参批量汇总对账给特参");
-    for (const auto& [no, que] : r.parts) {
-        std::vector<SDetail836Map> lines = NodeBatchLines(no, pWorkDate);
-        SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, no, que.c_str(), lines,
-                                "SendTCBatTotalInfo--[%s]--ok");
+    if (r.bParts) {
+        for (const auto& [no, que] : Participants(pSapBank, true)) {
+            std::vector<SDetail836Map> lines = NodeBatchLines(no, pWorkDate, false);
+            SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, no, que.c_str(), lines,
+                                    "SendTCBatTotalInfo--[%s]--ok");
+        }
     }
 }

@@ -30,7 +30,6 @@ public:
 
     bool operator==(const Date& o) const;
     bool operator!=(const Date& o) const { return !(*this == o); }
-    bool operator<(const Date& o) const;
 
 private:
     int year_ = 0, month_ = 0, day_ = 0;

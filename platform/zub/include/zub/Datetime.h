@@ -42,7 +42,6 @@ public:
 
     bool operator==(const Datetime& o) const;
     bool operator!=(const Datetime& o) const { return !(*this == o); }
-    bool operator<(const Datetime& o) const;
 
 private:
     Date date_;

@@ -10,13 +10,17 @@
 // waiting bank batch (DSF_BTRANS) and participant batch (DSF_PARTBTRANS_CL)
 // gets its success figures and its receipt (819, 867; a participant's
 // partly failed batch also a settlement row and an 863 to its custodian
-// bank); then the netting procedure dsf_bat_net; then "10" and a commit.
+// bank, put after the 867); then the netting procedure dsf_bat_net; then
+// "10" and a commit.
 //
 // Each batch row is locked (FOR UPDATE) and taken only while it still waits
 // ("01"), so a run of Opsdesk and one of Pactguard that overlap report each
 // batch once. A receipt that meets a full queue (1751) fails only its batch:
-// the batch's unit of work is rolled back (it stays waiting), the run goes
-// on and ends "20" naming it, so the next run delivers it.
+// the batch's unit of work is rolled back (it stays waiting, nothing of it
+// sent or committed), the run goes on and ends "20" naming it, so the next
+// run nets and delivers it once. The two puts of a settled batch go to two
+// queues: when the 863 meets a full queue after the 867 has left, the batch
+// is rolled back alike and its 867 is sent again by the next run.
 //
 // Failures: a CQORSException rolls back, records "20" and commits; codes
 // "1601" and "2999" are then thrown again as "2999", any other code ends the
@@ -37,6 +41,7 @@ namespace vorn2 {
 
 class MQAgent;
 class CQOR819;
+class CQOR863;
 class CQOR867;
 
 class CBatFTNet {
@@ -69,8 +74,11 @@ private:
     void SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney);
     void write819MsgBody(CQOR819& qor819, CDSF_BTRANS& btrans);
     void UpdTCBatSuccInfo(CDSF_PARTBTRANS_CL& tc_btrans, int succCnt, double succMoney);
-    void InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc_btrans);
-    void SendMsg863(CDSF_PARTSTRANS& tb_partstrans);
+    // Records the settlement row and makes its 863 ready to put on
+    // strQue863: built, the receiving bank's privilege checked, its queue
+    // found. The put is the caller's, after the batch's receipt.
+    void InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc_btrans, CQOR863& m863, CString& strQue863);
+    void Make863(CDSF_PARTSTRANS& tb_partstrans, CQOR863& m863, CString& strQue863);
     void SendQor867(CDSF_PARTBTRANS_CL& btrans, int64_t succCnt, double succMoney);
     void write867MsgBody(CQOR867& qor867, CDSF_PARTBTRANS_CL& btrans);
     void RunNetProcedure();

@@ -50,7 +50,6 @@ public:
     bool wasNull() const { return wasNull_; }
 
     int getColumnCount() const;
-    std::string getColumnName(int col) const;
     int rowCount() const;
 
 private:

@@ -11,7 +11,7 @@
 //
 // "BEGIN proc(:1,:2,...); END;" calls a stored procedure: register its
 // output places with registerOutParam, run it with executeUpdate, read them
-// back with getString/getInt/getDouble at their bind positions.
+// back with getString at their bind positions.
 //
 // Failures throw zub::db::SQLException. A failed statement is undone and the
 // unit of work goes on (see Connection).
@@ -62,12 +62,9 @@ public:
     // until the statement runs again. Throws (eErrNoResult) when none.
     ResultSet* getResultSet();
 
-    // Output places after a procedure call (text cut to the registered width
-    // without splitting a double-byte character). NULL reads as "",
-    // kNullInt, kNullDouble.
+    // An output place after a procedure call, as text (cut to the registered
+    // width without splitting a double-byte character). NULL reads as "".
     std::string getString(int pos) const;
-    int getInt(int pos) const;
-    double getDouble(int pos) const;
 
     const std::string& getSQL() const { return sql_; }
     // The server's command tag of the last run ("UPDATE 3", "CALL", ...).
