@@ -1,6 +1,6 @@
 # Test helpers shared by every test folder.
 #
-#   vorn_gtest(NAME name SOURCES a.cpp ... [LIBS lib ...] [DB] [SERIAL] [TIMEOUT s])
+#   vorn_gtest(NAME name SOURCES a.cpp ... [LIBS lib ...] [DB] [SERIAL] [TIMEOUT s] [LOCK name])
 #
 # builds a GoogleTest executable linked with the test-support library and
 # registers each of its cases as its own CTest test, so ctest -j runs them in
@@ -9,7 +9,9 @@
 # tests that need the private PostgreSQL instance of this test run: they get
 # PGHOST and the superuser's password file, and the instance is started
 # before them and stopped after the last one. SERIAL marks timing
-# measurements that must not share the machine with other tests.
+# measurements that must not share the machine with other tests. LOCK names
+# a resource the cases must not use at the same time as any other case of
+# that lock (the other tests still run beside them).
 
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
@@ -31,7 +33,7 @@ set(VORN_DB_TEST_ENV
   CACHE INTERNAL "")
 
 function(vorn_gtest)
-  cmake_parse_arguments(T "DB;SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DB;SERIAL" "NAME;TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -45,6 +47,9 @@ function(vorn_gtest)
   endif()
   if(T_SERIAL)
     list(APPEND _props RUN_SERIAL TRUE)
+  endif()
+  if(T_LOCK)
+    list(APPEND _props RESOURCE_LOCK ${T_LOCK})
   endif()
   # The test runs as `env VARS... unshare --ipc <test>`: its environment and
   # a private IPC namespace, for discovery and for every case alike.

@@ -3,6 +3,7 @@
 // stop that ends the centre however the test ends.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -52,18 +53,20 @@ inline ProcResult CentreShell(const std::string& work, const std::string& comman
 
 // Whether no centre runs on this machine (another test run's, say): the
 // programs refuse to start while another process runs under their command
-// line ("./Outflow"), whoever started it. Waits up to timeoutSec for the
-// other one to end.
+// line ("./Outflow"), whoever started it, and Warden starts no program of
+// its list while one runs. Waits up to timeoutSec for the other one to end.
 inline bool NoOtherCentre(double timeoutSec)
 {
-    const std::vector<std::string> names = {"./Warden", "./Outflow", "./Clockwork", "./Heartbeat", "./Opsdesk"};
+    const std::vector<std::string> names = {"./Warden",  "./Outflow",   "./Clockwork",   "./Heartbeat",
+                                            "./Opsdesk", "./Pactguard 1", "./Pactguard 2", "./Inbounder QORRECVQ 1"};
     return waitFor(
         [&] {
             std::error_code ec;
             for (const auto& d : std::filesystem::directory_iterator("/proc", ec)) {
-                const std::string cmd = readFile(d.path().string() + "/cmdline");
+                std::string cmd = readFile(d.path().string() + "/cmdline");
+                std::replace(cmd.begin(), cmd.end(), '\0', ' ');
                 for (const std::string& name : names)
-                    if (cmd == name + '\0')
+                    if (cmd == name + ' ')
                         return false;
             }
             return true;

@@ -1,10 +1,13 @@
 // Warden as a process on a temporary HOME, with stand-in programs in its bin
 // folder: it starts the list as plain argument vectors, brings back a
 // killed program at once and one that ends at once with growing pauses,
-// keeps a second Warden out, and reports a failed start to its caller.
+// never doubles a copy started by hand or one of its own that shows another
+// command line, keeps a second Warden out, and reports a failed start to
+// its caller.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -28,13 +31,14 @@ struct Start {
 class WardenTest : public ::testing::Test {
 protected:
     WardenTest()
-        : base_(dir_.path() + "/server/vorn_1"), bin_(base_ + "/bin")
+        : base_(dir_.path() + "/server/vorn_1"), bin_(base_ + "/bin"), tag_("_w" + std::to_string(getpid()))
     {
         std::filesystem::create_directories(bin_);
         std::filesystem::create_directories(base_ + "/config");
         std::filesystem::create_symlink(binPath("Warden"), bin_ + "/Warden");
-        for (const char* name : {"Primer", "StayA", "StayB", "Quick"})
-            std::filesystem::create_symlink(binPath("warden_standin"), bin_ + "/" + name);
+        std::filesystem::create_symlink(binPath("warden_standin"), bin_ + "/Primer");
+        for (const char* name : kStandins)
+            std::filesystem::create_symlink(binPath("warden_standin"), bin_ + "/" + T(name));
         env_ = {{"HOME", dir_.path()}, {"QORSLOGPATH", dir_.mkdir("log")}, {"STANDIN_LOG", dir_.file("standin.log")}};
     }
     ~WardenTest() override
@@ -47,7 +51,7 @@ protected:
         for (const auto& f : std::filesystem::directory_iterator(base_ + "/run", ec))
             Kill(f.path().string());
         // A program Warden had started but not yet recorded.
-        for (const char* name : {"StayA", "StayB"})
+        for (const char* name : {"StayA", "StayB", "StayX"})
             for (const Start& s : Starts(name))
                 Kill(s.pid);
     }
@@ -64,7 +68,19 @@ protected:
         if (in >> pid)
             Kill(pid);
     }
-    void List(const std::string& text) { writeFile(base_ + "/config/Warden.ini", text); }
+    // Warden counts every process of the user that runs an entry's command
+    // line, and another test run on this machine may run stand-ins of the
+    // same names: the names carry a tag of this test process in the bin
+    // folder, the list and the stand-ins' log, and none in what Trace() shows.
+    static constexpr const char* kStandins[] = {"StayA", "StayB", "StayX", "Quick"};
+    std::string T(std::string text) const
+    {
+        for (const char* name : kStandins)
+            for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+                text.insert(at + std::strlen(name), tag_);
+        return text;
+    }
+    void List(const std::string& text) { writeFile(base_ + "/config/Warden.ini", T(text)); }
     // Warden as an operator starts it in the bin folder; its exit status.
     int RunWarden()
     {
@@ -80,6 +96,8 @@ protected:
         std::error_code ec;
         for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"], ec))
             text += readFile(day.path().string() + "/Warden.log");
+        for (size_t at = text.find(tag_); at != std::string::npos; at = text.find(tag_, at))
+            text.erase(at, tag_.size());
         return text;
     }
     // The stand-in's starts of one program, in order.
@@ -93,21 +111,21 @@ protected:
             Start s {};
             words >> prog >> s.ms >> s.pid;
             std::getline(words, s.args);
-            if (prog == name)
+            if (prog == T(name))
                 starts.push_back({s.ms, s.pid, s.args.empty() ? "" : s.args.substr(1)});
         }
         return starts;
     }
     pid_t PidOf(const std::string& entryFile)
     {
-        std::ifstream in(base_ + "/run/" + entryFile + ".pid");
+        std::ifstream in(base_ + "/run/" + T(entryFile) + ".pid");
         pid_t pid = 0;
         in >> pid;
         return pid;
     }
 
     WorkDir dir_;
-    std::string base_, bin_;
+    std::string base_, bin_, tag_;
     Env env_;
 };
 
@@ -128,7 +146,8 @@ TEST_F(WardenTest, StartsTheListAsPlainArgumentsAndBringsBackAKilledProgram)
     EXPECT_EQ(Starts("StayA")[0].pid, PidOf("StayA_one"));
 
     // A missing program is logged and tried again later; the rest runs.
-    ASSERT_TRUE(waitFor([&] { return Has(Trace(), "Process[Absent x] cannot start: "); }, 10)) << Trace();
+    ASSERT_TRUE(waitFor([&] { return Has(Trace(), "Process[Absent x] cannot start: ") &&
+                                     Has(Trace(), "Process[../bin/StayA up] cannot start: "); }, 10)) << Trace();
     const std::string trace = Trace();
     EXPECT_TRUE(Has(trace, "主进程数量[4]")) << trace;
     EXPECT_TRUE(Has(trace, "Process[../bin/StayA up] cannot start: no program name of the bin folder")) << trace;
@@ -157,7 +176,7 @@ TEST_F(WardenTest, TakesOverWhatItsPidFilesNameAndNothingElse)
     ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(first)); }, 10));
     // StayB's pid file now names this test, not StayB.
     ASSERT_EQ(0, kill(PidOf("StayB"), SIGKILL));
-    writeFile(base_ + "/run/StayB.pid", std::to_string(getpid()) + "\n./StayB\n");
+    writeFile(base_ + "/run/" + T("StayB") + ".pid", std::to_string(getpid()) + "\n./" + T("StayB") + "\n");
 
     ASSERT_EQ(0, RunWarden());
     ASSERT_TRUE(waitFor([&] { return Starts("StayB").size() == 2; }, 10)) << Trace();
@@ -167,6 +186,42 @@ TEST_F(WardenTest, TakesOverWhatItsPidFilesNameAndNothingElse)
     ASSERT_EQ(0, kill(PidOf("StayA"), SIGKILL));
     ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 10)) << Trace();
     EXPECT_TRUE(waitFor([&] { return PidOf("StayA") == Starts("StayA").back().pid; }, 5));
+}
+
+// Warden starts an entry only when no process of it runs: a copy started by
+// hand is found, named in the log and not doubled, and once it ends Warden
+// starts its own. Its own copy runs as long as it lives whatever its
+// command line shows (a script that hands over to another program): it is
+// started once, and again only after it ended, which the log tells with
+// the signal.
+TEST_F(WardenTest, NeverStartsASecondCopy)
+{
+    writeFile(bin_ + "/Disguised", "#!/bin/sh\nexec ./" + T("StayX") + "\n");
+    std::filesystem::permissions(bin_ + "/Disguised", std::filesystem::perms::owner_all);
+    List("StayA\nDisguised\nQuick\n");
+    BackgroundProcess hand;
+    hand.start("./" + T("StayA"), {}, env_, bin_, false);
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1; }, 10));
+    ASSERT_EQ(0, RunWarden());
+    const std::string found = "Process[StayA] runs as pid[" + std::to_string(hand.pid()) + "], not started by Warden";
+    ASSERT_TRUE(waitFor([&] { return Has(Trace(), found); }, 10)) << Trace();
+    // Warden's passes go on meanwhile: the program that ends at once has
+    // been started again.
+    ASSERT_TRUE(waitFor([&] { return Starts("Quick").size() >= 2; }, 30)) << Trace();
+    EXPECT_EQ(1u, Starts("StayA").size()) << Trace();
+    ASSERT_EQ(1u, Starts("StayX").size()) << Trace();
+    const pid_t disguised = Starts("StayX")[0].pid;
+    EXPECT_EQ(disguised, PidOf("Disguised"));
+
+    hand.stop(9);
+    ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 10)) << Trace();
+    EXPECT_TRUE(waitFor([&] { return PidOf("StayA") == Starts("StayA").back().pid; }, 5));
+
+    ASSERT_EQ(0, kill(disguised, SIGKILL));
+    ASSERT_TRUE(waitFor([&] { return Starts("StayX").size() == 2; }, 10)) << Trace();
+    EXPECT_TRUE(Has(Trace(), "Process[Disguised] pid[" + std::to_string(disguised) + "] ended by signal [9]"))
+        << Trace();
+    EXPECT_EQ(2u, Starts("StayA").size());
 }
 
 TEST_F(WardenTest, AProgramEndingAtOnceComesBackWithGrowingPauses)

@@ -231,6 +231,26 @@ TEST_F(DbTest, QueryWalk) {
     EXPECT_EQ(row.m_CODE.val(), "000");
 }
 
+// A walk's rows are read when it opens, but the next fetch over a unit of
+// work lost with the connection raises, as every other operation does;
+// once the program has rolled back (and so reconnected) the walk goes on.
+TEST_F(DbTest, AFetchOverALostUnitOfWorkRaises) {
+    CSYSPARM row;
+    ASSERT_EQ(row.startQuery("CODE IN ('004','005') ORDER BY CODE"), zub::eSQLRtnOK);
+    CSYSPARM other;
+    other.setPrimaryKey("T03");
+    other.m_PARMVALUE = "v";
+    ASSERT_EQ(other.insert(), zub::eSQLRtnOK);
+    db.psql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+            "AND pid <> pg_backend_pid()");
+    EXPECT_EQ(other.findByPK(), zub::eSQLRtnFail);
+    EXPECT_THROW(row.fetchNext(), zub::db::SQLException);
+    conn->rollback();
+    EXPECT_TRUE(row.fetchNext());
+    EXPECT_EQ(row.m_CODE.val(), "005");
+    EXPECT_EQ(db.psql("SELECT count(*) FROM sysparm WHERE code = 'T03'"), "0");
+}
+
 // Values bound to a query's placeholders are looked up exactly as they are:
 // a quote is a character, never the end of a literal.
 TEST_F(DbTest, BoundQueryWalkTakesValuesAsTheyAre) {

@@ -4,7 +4,8 @@
 // still running), a second Opsdesk refused; every code with good and bad
 // parameters, to one bank and to all, the totals before and after the date
 // is netted, one body file of each type; a bank number that would change an
-// SQL text unquoted; failed polls of the command table; a 102 on a date of
+// SQL text unquoted; failed polls of the command table; the database lost
+// at a poll and at a command's commit; a 102 on a date of
 // bank and participant batches (states, figures, receipts, settlement, the
 // netting sums) and the 106, 116 and 126 carrying those sums; every detail
 // state the 102 moves or leaves; the 102's failures; a 102 overlapping
@@ -510,6 +511,63 @@ TEST_F(OpsdeskProgram, ElevenFailedPollsInARowEndIt)
     EXPECT_EQ(logged(firstNote), "2");
     EXPECT_EQ(logged(lastNote), "1");
     EXPECT_GE(Count(r.err, "Opsdesk:读取手工处理指令表出错，错误代码[-1]"), 12u) << r.err;
+}
+
+// The database gone for good while Opsdesk runs (its connection ended, no
+// new one of its role let in), under the fast clock. Idle, its polls fail
+// until the eleventh ends it with -1; at an executed command's commit, the
+// rollback that cannot reconnect, the row's status and its system-log row
+// are traced as failed, the road goes on, and the walk's next fetch ends
+// the loop with 0. Neither aborts.
+TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
+{
+    OwnName();
+    Env env = env_;
+    env["LD_PRELOAD"] = kLibFaketime;
+    env["FAKETIME"] = "+0 x10";
+    env["FAKETIME_DONT_RESET"] = "1";
+    const std::string db = "\"" + centre.db().name() + "\"";
+    const std::string shut = "ALTER DATABASE " + db + " CONNECTION LIMIT 0";
+    const std::string cut =
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND usename = 'qors'";
+    // The executed command's delete takes the connection with it at the commit.
+    const std::string atCommit =
+        "CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$;"
+        "CREATE CONSTRAINT TRIGGER gone AFTER DELETE ON DSF_HANDWORK DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION gone();"
+        "INSERT INTO DSF_HANDWORK (SEQNO, CMDCODE, CMDPARAM, USRCODE, STATUS) VALUES (1, '108', '" +
+        std::string(kBankUnderTest) + "', 'op', '00')";
+    struct Case {
+        const char* what;
+        std::vector<std::string> sql;
+        int status;
+        const char* traced;
+        size_t times;
+    };
+    const Case cases[] = {
+        {"at the poll", {shut, cut}, 255, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!", 1},
+        // Once for the command, once for the walk that ends the loop.
+        {"at a command's commit", {shut, atCommit}, 0, "Opsdesk:捕捉到未知异常", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackgroundProcess opsdesk;
+        opsdesk.start(program_, {}, env, centre.path(), false);
+        ASSERT_TRUE(waitFor([&] { return Count(opsdesk.out(), "Opsdesk:查询记录为空..") >= 1; }, 30)) << opsdesk.err();
+        for (const std::string& sql : c.sql)
+            Sql(sql);
+        const ProcResult r = opsdesk.wait(60);
+        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+        EXPECT_EQ(r.termSignal, 0) << r.err;
+        EXPECT_EQ(r.exitCode, c.status) << r.err;
+        EXPECT_EQ(Count(r.out + r.err, "terminate called"), 0u) << r.err;
+        EXPECT_GE(Count(r.err, "Opsdesk:数据库回滚出错["), 1u) << r.err;
+        EXPECT_GE(Count(r.err, "Opsdesk:写系统日志出错["), 1u) << r.err;
+        EXPECT_EQ(Count(r.err, c.traced), c.times) << r.err;
+    }
+    // The command's delete died with the connection: it runs again next time.
+    EXPECT_EQ(Status(1), "00");
 }
 
 // A 102 over every detail state the run moves and some it must leave, on

@@ -2,8 +2,9 @@
 // the clock's speed, so its 30-second pauses pass in 3 s): process 2 then 1
 // over a table of details with their agreements and applications, the
 // netting status that stops the checks, a database failure that leaves the
-// rows waiting, and the netting at the minute of parameter "220" with its
-// retry after a failed run.
+// rows waiting, a pass that fails at its query, an update or a fetch (the
+// database lost for good in the first two), and the netting at the minute
+// of parameter "220" with its retry after a failed run.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -252,6 +253,71 @@ TEST_F(Pactguard, DatabaseFailureInTheChecksLeavesTheRowsWaiting)
                            "LOGNOTE LIKE 'Pactguard:catch Exception,code=[1601]%'"))
             << c.table;
         Sql("DELETE FROM SYSLOG");
+    }
+}
+
+// A pass of process 2 that fails at its query, at an update or at a fetch.
+// The first two lose the database for good (the connection ended while it
+// waits for a lock the test holds, no new one of its role let in): the
+// rollback that cannot reconnect and the system-log row are traced as
+// failed and the error end goes on to its status. The third reads a detail
+// it cannot convert: no end of the rows, but a failed pass. Each ends with
+// 1, no abort, and the details wait.
+TEST_F(Pactguard, APassFailingAtItsQueryUpdateOrFetchEndsWithoutAnAbort)
+{
+    Detail("D01", "808", "10310000000002", "", "U01", "A01", "10");
+    Detail("D02", "808", "10310000000002", "", "U02", "A02", "10");
+    const std::string db = "\"" + centre->db().name() + "\"";
+    Env holderEnv = centre->db().env();
+    holderEnv["PGUSER"] = "postgres";
+    struct Case {
+        const char* what;
+        std::string hold;  // held by the test until Pactguard waits for it; "" none
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"query", "LOCK TABLE DSF_BPAYDETAIL IN ACCESS EXCLUSIVE MODE",
+         "Pactguard:tb_bpaydetail.find--出错，错误代码[-1]"},
+        {"update", "SELECT 1 FROM DSF_BPAYDETAIL WHERE SEQNO='D01' FOR UPDATE",
+         "Pactguard:catch Exception,code=[1601],Info=[[UPDATE DSF_BPAYDETAIL"},
+        {"fetch", "", "Pactguard:tb_bpaydetail.fetchNext--出错，错误代码["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackgroundProcess holder;
+        if (!c.hold.empty()) {
+            holder.start("psql", {"-X", "-c", "BEGIN; " + c.hold + "; SELECT pg_sleep(120)"}, holderEnv);
+            ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
+                                                 "WHERE a.application_name = 'psql' AND l.relation = "
+                                                 "'dsf_bpaydetail'::regclass AND l.granted") != "0"; }, 30));
+        } else {
+            // The second detail's time cannot be read as a date-time.
+            Sql("UPDATE DSF_BPAYDETAIL SET ANSTIME = 'infinity' WHERE SEQNO = 'D02'");
+        }
+        BackgroundProcess p;
+        Start(p, "2");
+        if (!c.hold.empty()) {
+            ASSERT_TRUE(waitFor([&] { return centre->db().lockWaiters() == 1; }, 30)) << p.err();
+            Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
+            Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                "AND pid <> pg_backend_pid()");
+        }
+        const ProcResult r = p.wait(60);
+        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+        Sql("UPDATE DSF_BPAYDETAIL SET ANSTIME = NULL");
+        EXPECT_EQ(0, r.termSignal) << r.err;
+        EXPECT_EQ(1, r.exitCode) << r.err;
+        EXPECT_EQ(0u, Count(r.out + r.err, "terminate called")) << r.err;
+        EXPECT_EQ(1u, Count(r.err, c.traced)) << r.err;
+        if (!c.hold.empty()) {
+            EXPECT_GE(Count(r.err, "Pactguard:数据库回滚出错["), 1u) << r.err;
+            EXPECT_GE(Count(r.err, "Pactguard:写系统日志出错["), 1u) << r.err;
+        } else {
+            EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Pactguard' AND LOGCODE='1601' AND "
+                               "LOGNOTE LIKE 'Pactguard:catch Exception,code=[1601],Info=[tb_bpaydetail.fetchNext%'"));
+        }
+        EXPECT_EQ("20||", Row("D01"));
+        EXPECT_EQ("20||", Row("D02"));
     }
 }
 

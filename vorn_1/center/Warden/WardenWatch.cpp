@@ -1,5 +1,6 @@
 #include "WardenWatch.h"
 
+#include "ProcUtil.h"
 #include "Trace.h"
 
 #include <cerrno>
@@ -77,6 +78,11 @@ bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv)
     return text.str() == strWant;
 }
 
+int getProcessNum(const std::vector<std::string>& argv, std::vector<int>& pids)
+{
+    return CheckProcNum(argv, &pids);
+}
+
 WardenWatch::WardenWatch(const WardenFolders& folders, std::vector<WardenEntry> entries)
     : m_folders(folders)
 {
@@ -99,9 +105,6 @@ std::string WardenWatch::PidPath(const Slot& slot) const
 
 double WardenWatch::CheckAll()
 {
-    // Reap ended children; the check below sees them gone.
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
     for (Slot& slot : m_slots)
         CheckProc(slot, WardenNow());
     const double dNow = WardenNow();
@@ -123,22 +126,61 @@ void WardenWatch::Schedule(Slot& slot, double dNow, double dRan, const char* pWh
            nPause);
 }
 
+// Whether the copy in slot.pid has ended: Warden's own child when it was
+// reaped (its status traced), a copy taken over when its pid no longer runs
+// the entry's vector.
+bool WardenWatch::Ended(Slot& slot)
+{
+    if (!slot.bChild)
+        return !IsRunningAs(slot.pid, slot.entry.argv);
+    int status = 0;
+    const pid_t got = waitpid(slot.pid, &status, WNOHANG);
+    if (got == 0 || (got < 0 && errno == EINTR))
+        return false;
+    if (got == slot.pid && WIFEXITED(status))
+        Trace2(0, __FILE__, __LINE__, "Process[%s] pid[%d] ended with status [%d]\n", slot.entry.strProcName.c_str(),
+               static_cast<int>(slot.pid), WEXITSTATUS(status));
+    else if (got == slot.pid && WIFSIGNALED(status))
+        Trace2(0, __FILE__, __LINE__, "Process[%s] pid[%d] ended by signal [%d]\n", slot.entry.strProcName.c_str(),
+               static_cast<int>(slot.pid), WTERMSIG(status));
+    return true;
+}
+
 void WardenWatch::CheckProc(Slot& slot, double dNow)
 {
     // The programs expect to run in the bin folder.
     if (chdir(m_folders.strBin.c_str()) != 0) {
     }
     if (slot.pid != 0) {
-        if (IsRunningAs(slot.pid, slot.entry.argv))
+        if (!Ended(slot))
             return;
         const double dRan = dNow - slot.dStarted;
         slot.pid = 0;
+        slot.bChild = false;
         unlink(PidPath(slot).c_str());
         Schedule(slot, dNow, dRan, "ended");
         return;
     }
     if (dNow < slot.dDue)
         return;
+    std::vector<int> pids;
+    const int nCount = getProcessNum(slot.entry.argv, pids);
+    if (nCount < 0) {
+        Trace2(0, __FILE__, __LINE__, "getProcessNum of [%s] error\n", slot.entry.strProcName.c_str());
+        return;
+    }
+    if (nCount > 0) {
+        // Started by someone else: left alone, and reported once.
+        std::string strFound;
+        for (int pid : pids)
+            strFound += (strFound.empty() ? "" : " ") + std::to_string(pid);
+        if (strFound != slot.strFound)
+            Trace2(0, __FILE__, __LINE__, "Process[%s] runs as pid[%s], not started by Warden\n",
+                   slot.entry.strProcName.c_str(), strFound.c_str());
+        slot.strFound = strFound;
+        return;
+    }
+    slot.strFound.clear();
     Trace2(0, __FILE__, __LINE__, "Process[%s] is invalid, start it...\n", slot.entry.strProcName.c_str());
     std::string strWhy;
     if (!Start(slot, strWhy)) {
@@ -219,6 +261,7 @@ bool WardenWatch::Start(Slot& slot, std::string& strWhy)
         return false;
     }
     slot.pid = pid;
+    slot.bChild = true;
     slot.dStarted = WardenNow();
     WritePidFile(PidPath(slot), pid, slot.entry.argv);
     return true;

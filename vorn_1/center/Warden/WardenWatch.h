@@ -3,11 +3,16 @@
 // Each entry is started as its argument vector with execv in the bin folder
 // (no shell), standard input from /dev/null and standard output and error
 // appended to log/<name>.out; its pid goes to run/<name>.pid (the pid, then
-// the command line with its words joined by blanks). A program counts as
-// running while that pid is alive and its /proc command line is exactly the
-// entry's vector, so an editor, a tail or a longer name never passes for it
-// and no user name is needed. An entry whose pid file names such a process
-// when Warden starts is taken over, not started twice.
+// the command line with its words joined by blanks). The copy Warden
+// started runs until that child has ended, whatever its command line shows
+// meanwhile (a script, a program that rewrites its argv). With no copy of
+// its own, Warden starts an entry only when no process of the user runs
+// with exactly the entry's vector as its /proc command line
+// (getProcessNum), so a copy started by hand is never doubled, and an
+// editor, a tail or a longer name never passes for the program. An entry
+// whose pid file names such a process when Warden starts is taken over and
+// watched by that rule. The log names the process found and the status of
+// each copy of Warden's that ended.
 //
 // A program found gone, or one that could not be started (missing from the
 // bin folder, not executable, no fork), is started again after a pause: 1 s,
@@ -40,11 +45,14 @@ private:
     struct Slot {
         WardenEntry entry;
         pid_t pid = 0;          // the running program, 0 when none
+        bool bChild = false;    // pid is Warden's own child (else taken over)
+        std::string strFound;   // the other processes last reported running
         double dStarted = 0;    // monotonic seconds of its start
         double dDue = 0;        // no start before this moment
         int nPause = 1;         // the pause after the next quick end
     };
     void CheckProc(Slot& slot, double dNow);
+    bool Ended(Slot& slot);
     void Schedule(Slot& slot, double dNow, double dRan, const char* pWhy);
     bool Start(Slot& slot, std::string& strWhy);
     std::string PidPath(const Slot& slot) const;
@@ -55,5 +63,8 @@ private:
 
 // true when pid is a live process whose /proc command line is argv exactly.
 bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv);
+// The number of running processes of this user whose /proc command line is
+// argv exactly, their pids in pids; -1 when /proc cannot be read.
+int getProcessNum(const std::vector<std::string>& argv, std::vector<int>& pids);
 // Monotonic seconds.
 double WardenNow();

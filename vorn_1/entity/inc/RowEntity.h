@@ -30,7 +30,9 @@
 //                 found.", columns unchanged); -1 failure.
 //   startQuery    0 first row loaded, walk open; 1 no row (walk closed);
 //                 -1 failure.
-//   fetchNext     true next row loaded; false at the end or on failure.
+//   fetchNext     true next row loaded; false at the end or on failure
+//                 (recorded on failure only); the connection is checked
+//                 first, as by the other operations.
 //   updateByPK(ex) 0 the statement ran (also when it changed no row; see
 //                 affactedRows); 1 not found; 2 duplicate key; -1 failure.
 //   deleteByPK    0 the statement ran; 1 not found; -1 failure.

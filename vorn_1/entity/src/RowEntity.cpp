@@ -203,6 +203,9 @@ zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase, const std::vec
 }
 
 bool RowEntity::fetchNext() {
+    // A walk reads rows fetched already, but not over a connection known to
+    // be gone: what the check raises reaches the caller.
+    chkDbConn();
     return fetchWalk([this](zub::db::ResultSet& rs) { readRow(rs); });
 }
 

@@ -4,6 +4,9 @@
 // belong to the set although no program calls them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cstring.h"
 
 // The number of processes of the calling process's user whose program name
@@ -16,6 +19,10 @@
 int CheckProcNum(char* pName);
 // The same over every user's processes.
 int CheckProcNum(const char* pName);
+// The number of processes of the calling process's user whose whole command
+// line (every argument, read from /proc) is exactly argv, their pids in
+// *pPids when it is given; -1 when /proc cannot be read.
+int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids = nullptr);
 
 // Starts szProgName, searched through PATH, with the argument vector szAg0
 // (in the place of the program's name), szAgr1, szAgr2 (szAgr3 is not

@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -104,6 +105,48 @@ int CheckProcNum(char* pName)
 int CheckProcNum(const char* pName)
 {
     return countRunning(pName, false);
+}
+
+int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids)
+{
+    if (pPids != nullptr)
+        pPids->clear();
+    std::string want;
+    for (const std::string& a : argv) {
+        want += a;
+        want += '\0';
+    }
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return -1;
+    const uid_t me = getuid();
+    int count = 0;
+    while (const struct dirent* e = readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
+            continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0 || st.st_uid != me)
+            continue;
+        // A zombie's command line reads empty, and one that ends while it is
+        // read fails the read: an ended process never counts.
+        std::string have;
+        const int fd = open((dir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0 && have.size() <= want.size())
+            have.append(buf, static_cast<size_t>(n));
+        close(fd);
+        if (n < 0 || have.empty() || have != want)
+            continue;
+        ++count;
+        if (pPids != nullptr)
+            pPids->push_back(std::atoi(e->d_name));
+    }
+    closedir(proc);
+    return count;
 }
 
 int qorsexec(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,

@@ -2,11 +2,15 @@
 // table DSF_HANDWORK and executes each pending row in SEQNO order: an
 // executed command's row is deleted, a refused or failed one is set "20"
 // with a system-log row; no command ends the program. It ends after the
-// eleventh consecutive failed poll (status -1).
+// eleventh consecutive failed poll (status -1), and with 0 when an
+// exception escapes the loop (a walk whose database is gone). A lost
+// database never aborts it: each step of a failure road that fails in turn
+// is traced and the road goes on.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -179,20 +183,46 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
 
 namespace {
 
+// One step of a failure road (a rollback, a system-log row, a commit) run
+// while the database may be gone: a step that fails in turn, a rollback
+// that cannot reconnect say, is traced and the road goes on.
+template <class Step> void Guarded(const char* szWhat, Step step)
+{
+    try {
+        step();
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:%s出错[%s][%s]", szWhat, (const char*)e.GetErrCode(),
+               (const char*)e.GetErrInfo());
+    } catch (const std::exception& e) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:%s出错[%s]", szWhat, e.what());
+    } catch (...) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:%s出错", szWhat);
+    }
+}
+
+void Rollback() { Guarded("数据库回滚", [] { Db()->rollback(); }); }
+void Commit() { Guarded("数据库提交", [] { Db()->commit(); }); }
+void Log(const CString& strCode, const CString& strNote)
+{
+    Guarded("写系统日志", [&] { WriteSyslog(strCode, strNote); });
+}
+
 // A command that failed as a whole: its work rolled back, its row "20",
 // the system-log row with the code and text, committed.
 void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const CString& strCode, const CString& strText)
 {
-    Db()->rollback();
+    Rollback();
     mq.RollBack();
     const CString strNote = vorn2::FormatStr("Opsdesk,Exception[%s][%s]", (const char*)strCode, (const char*)strText);
     Trace2(1, kSrc, __LINE__, "%s", (const char*)strNote);
-    row.m_STATUS = "20";
-    const int nRet = row.updateByPK();
-    if (nRet != 0)
-        Trace2(1, kSrc, __LINE__, "pHandWork->update状态[20-已失败]出错，返回码[%d]", nRet);
-    WriteSyslog(strCode, strNote);
-    Db()->commit();
+    Guarded("更新手工处理指令状态", [&] {
+        row.m_STATUS = "20";
+        const int nRet = row.updateByPK();
+        if (nRet != 0)
+            Trace2(1, kSrc, __LINE__, "pHandWork->update状态[20-已失败]出错，返回码[%d]", nRet);
+    });
+    Log(strCode, strNote);
+    Commit();
 }
 
 // One row: executed (deleted), refused ("20") or failed ("20" with its
@@ -221,13 +251,81 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
     } catch (const CQORSException& e) {
         FailRow(mq, row, e.GetErrCode(), e.GetErrInfo());
     } catch (const std::exception& e) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
         FailRow(mq, row, "9000", vorn2::FormatStr("捕捉到未知异常[%s]", e.what()));
     } catch (...) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
         FailRow(mq, row, "9000", "捕捉到未知异常");
     }
     vorn2::TraceCommit();
-    Db()->commit();
+    Commit();
     mq.Commit();
+}
+
+// The query of the pending commands; a failure of the connection check
+// (the database gone and no reconnecting) is a failed query as well.
+int Poll(CDSF_HANDWORK& handWork)
+{
+    int nRet = -1;
+    Guarded("读取手工处理指令表", [&] { nRet = handWork.startQuery(" STATUS='00' order by seqno asc"); });
+    return nRet;
+}
+
+// An exception that escaped the loop ends it: rolled back, recorded, the
+// queue work committed.
+int EndLoop(vorn2::MQAgent& mq, const CString& strCode, const CString& strNote, const CString& strTrace)
+{
+    Rollback();
+    Log(strCode, strNote);
+    Trace2(1, kSrc, __LINE__, "%s", (const char*)strTrace);
+    vorn2::TraceCommit();
+    Commit();
+    mq.Commit();
+    return 0;
+}
+
+// The polling loop; its result is the program's exit status.
+int PollLoop(vorn2::MQAgent& myMqAgent, CDSF_HANDWORK& handWork)
+{
+    // Failed polls in a row; a good poll starts the count again.
+    int nErrCnt = 0;
+    for (;;) {
+        const int nRet = Poll(handWork);
+        if (nRet != 0 && nRet != 1) {
+            Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错，错误代码[%d]", -1);
+            // A unit of work lost with the connection is given up here, so
+            // the next poll can reconnect.
+            Rollback();
+            ++nErrCnt;
+            if (nErrCnt == 1) {
+                Log("1601", "读取手工处理指令表出错");
+                Commit();
+                sleep(2);
+            }
+            if (nErrCnt > 10) {
+                Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!");
+                Log("1601", "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!");
+                Commit();
+                return -1;
+            }
+        } else if (nRet == 1) {
+            nErrCnt = 0;
+            printf("Opsdesk:查询记录为空..");
+            fflush(stdout);
+            handWork.endQuery();
+            sleep(5);
+        } else {
+            nErrCnt = 0;
+            do {
+                HandleRow(myMqAgent, handWork);
+            } while (handWork.fetchNext());
+        }
+        handWork.endQuery();
+        vorn2::TraceCommit();
+        Commit();
+        myMqAgent.Commit();
+        sleep(5);
+    }
 }
 
 } // namespace
@@ -279,43 +377,23 @@ int main(int argc, char* argv[])
         Trace2(1, kSrc, __LINE__, "Opsdesk,Exception[%s][%s]", (const char*)e.GetErrCode(),
                (const char*)e.GetErrInfo());
         return 0;
+    } catch (const std::exception& e) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:读取工作日期出错[%s]", e.what());
+        return 0;
     }
 
-    // Failed polls in a row; a good poll starts the count again.
-    int nErrCnt = 0;
-    for (;;) {
-        const int nRet = handWork.startQuery(" STATUS='00' order by seqno asc");
-        if (nRet != 0 && nRet != 1) {
-            Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错，错误代码[%d]", nRet);
-            Db()->rollback();
-            ++nErrCnt;
-            if (nErrCnt == 1) {
-                WriteSyslog("1601", "读取手工处理指令表出错");
-                Db()->commit();
-                sleep(2);
-            }
-            if (nErrCnt > 10) {
-                Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!");
-                WriteSyslog("1601", "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!");
-                Db()->commit();
-                return -1;
-            }
-        } else if (nRet == 1) {
-            nErrCnt = 0;
-            printf("Opsdesk:查询记录为空..");
-            fflush(stdout);
-            handWork.endQuery();
-            sleep(5);
-        } else {
-            nErrCnt = 0;
-            do {
-                HandleRow(myMqAgent, handWork);
-            } while (handWork.fetchNext());
-        }
-        handWork.endQuery();
-        vorn2::TraceCommit();
-        Db()->commit();
-        myMqAgent.Commit();
-        sleep(5);
+    // The loop and every row run inside one handler: what escapes them
+    // (a walk whose connection is gone, say) ends the program with 0.
+    try {
+        return PollLoop(myMqAgent, handWork);
+    } catch (const CQORSException& e) {
+        const CString strNote =
+            vorn2::FormatStr("Opsdesk,Exception[%s][%s]", (const char*)e.GetErrCode(), (const char*)e.GetErrInfo());
+        return EndLoop(myMqAgent, e.GetErrCode(), strNote, strNote);
+    } catch (const std::exception& e) {
+        Trace2(1, kSrc, __LINE__, "Opsdesk:%s", e.what());
+        return EndLoop(myMqAgent, "9000", "捕捉到未知异常", "Opsdesk:捕捉到未知异常");
+    } catch (...) {
+        return EndLoop(myMqAgent, "9000", "捕捉到未知异常", "Opsdesk:捕捉到未知异常");
     }
 }

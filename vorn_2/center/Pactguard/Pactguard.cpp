@@ -10,12 +10,15 @@
 //
 // Exit status: -1 for a wrong command line, no logger or no queue manager;
 // 0 when the database cannot be reached at start; 1 when an error ends the
-// loop (the open pass rolled back, a system-log row written).
+// loop (the open pass rolled back, a system-log row written), also when the
+// database is gone: a step of that end that fails in turn is traced and the
+// end goes on.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <string>
 #include <unistd.h>
 
@@ -47,6 +50,26 @@ const int kNetRetrySeconds = 60;
 zub::db::Connection* Db() { return zub::GlobalData::dbConn("", "", ""); }
 
 void Pause(int seconds) { sleep(static_cast<unsigned>(seconds)); }
+
+// One step of a failure road (a rollback, a system-log row, a commit) run
+// while the database may be gone: a step that fails in turn, a rollback
+// that cannot reconnect say, is traced and the road goes on.
+template <class Step> void Guarded(const char* szWhat, Step step)
+{
+    try {
+        step();
+    } catch (const CQORSException& e) {
+        Trace2(1, kSrc, __LINE__, "Pactguard:%s出错[%s][%s]", szWhat, static_cast<const char*>(e.GetErrCode()),
+               static_cast<const char*>(e.GetErrInfo()));
+    } catch (const std::exception& e) {
+        Trace2(1, kSrc, __LINE__, "Pactguard:%s出错[%s]", szWhat, e.what());
+    } catch (...) {
+        Trace2(1, kSrc, __LINE__, "Pactguard:%s出错", szWhat);
+    }
+}
+
+void Rollback() { Guarded("数据库回滚", [] { Db()->rollback(); }); }
+void Commit() { Guarded("数据库提交", [] { Db()->commit(); }); }
 
 // Minutes of the day of a "HHMM..." text, -1 when it is no time.
 int MinuteOfDay(const char* hhmm)
@@ -80,9 +103,10 @@ struct Checker {
     CString strWorkDate;
     time_t tLastNetFailure = 0;
 
+    // The system-log row of a failure road: a failure to write it is traced.
     void Log(const CString& code, const CString& text)
     {
-        Syslog::write(strWorkDate, kProcName, code, text, "9", "0");
+        Guarded("写系统日志", [&] { Syslog::write(strWorkDate, kProcName, code, text, "9", "0"); });
     }
 
     // One netting run of the work date; a run that leaves the date short
@@ -112,10 +136,10 @@ struct Checker {
         } catch (const CQORSException& e) {
             Trace2(1, kSrc, __LINE__, "----批量轧差时异常[%s][%s]", static_cast<const char*>(e.GetErrCode()),
                    static_cast<const char*>(e.GetErrInfo()));
-            Db()->rollback();
+            Rollback();
             Log(e.GetErrCode(), e.GetErrInfo());
             // The record of the failure is kept whatever the next pass does.
-            Db()->commit();
+            Commit();
             tLastNetFailure = time(nullptr);
         }
     }
@@ -161,18 +185,44 @@ struct Checker {
 
     // The details of the work date waiting for their check, in one unit of
     // work.
+    // The next detail of the pass: false at the end of the rows. A row that
+    // cannot be read fails the pass ("1601"), so no row after it is taken
+    // for the end; a walk whose connection is gone raises what the
+    // connection check raised.
+    bool FetchNext(CDSF_BPAYDETAIL& detail)
+    {
+        detail.setDbError(0, "");
+        if (detail.fetchNext())
+            return true;
+        const zub::db::SQLException err = detail.dbError();
+        if (err.code() == 0)
+            return false;
+        Trace2(1, kSrc, __LINE__, "Pactguard:tb_bpaydetail.fetchNext--出错，错误代码[%d][%s]", err.code(), err.what());
+        detail.endQuery();
+        vorn2::ThrowQORSException("1601", "tb_bpaydetail.fetchNext--出错，错误代码[%d]", err.code());
+    }
+
+    // The details of the work date waiting for their check, in one unit of
+    // work.
     void DetailPass()
     {
         CDSF_BPAYDETAIL detail;
         const std::string strWhere = "WORKDATE = " + entity::sqlQuote(static_cast<const char*>(strWorkDate)) +
                                      " and STATUS = '20' and " + strTypeCond;
-        const int nRet = detail.startQuery(strWhere);
-        if (nRet == -1) {
+        // A connection check that fails (the database gone) fails the query.
+        int nRet = -1;
+        Guarded("读取批量明细表", [&] { nRet = detail.startQuery(strWhere); });
+        if (nRet != 0 && nRet != 1) {
             Trace2(1, kSrc, __LINE__, "Pactguard:tb_bpaydetail.find--出错，错误代码[%d]", -1);
             Log("1601", "读取批量明细表出错");
-            Db()->commit();
+            Commit();
             Pause(2);
-        } else if (nRet == 1) {
+            detail.endQuery();
+            Commit();
+            Pause(30);
+            return;
+        }
+        if (nRet == 1) {
             std::printf("Pactguard:查询记录为空..");
             std::fflush(stdout);
             detail.endQuery();
@@ -180,7 +230,7 @@ struct Checker {
         } else {
             do {
                 CheckDetail(detail);
-            } while (detail.fetchNext());
+            } while (FetchNext(detail));
         }
         detail.endQuery();
         Db()->commit();
@@ -207,13 +257,14 @@ struct Checker {
     }
 
     // The end of the loop through an error: the open pass rolled back, the
-    // error recorded.
-    int End(const CString& code, const CString& text)
+    // error recorded. With the database gone each step that fails is traced
+    // and the end goes on to its exit status.
+    int End(const CString& code, const CString& note, const CString& trace)
     {
-        Db()->rollback();
-        Log(code, text);
-        Trace2(1, kSrc, __LINE__, "%s", static_cast<const char*>(text));
-        Db()->commit();
+        Rollback();
+        Log(code, note);
+        Trace2(1, kSrc, __LINE__, "%s", static_cast<const char*>(trace));
+        Commit();
         pMqAgent->Commit();
         return 1;
     }
@@ -227,9 +278,12 @@ struct Checker {
                 CString strText;
                 strText.Format("Pactguard:catch Exception,code=[%s],Info=[%s]",
                                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-                return End(e.GetErrCode(), strText);
+                return End(e.GetErrCode(), strText, strText);
+            } catch (const std::exception& e) {
+                Trace2(1, kSrc, __LINE__, "Pactguard:%s", e.what());
+                return End("9000", "捕捉到未知异常", "Pactguard:捕捉到未知异常");
             } catch (...) {
-                return End("9000", "捕捉到未知异常");
+                return End("9000", "捕捉到未知异常", "Pactguard:捕捉到未知异常");
             }
         }
     }
