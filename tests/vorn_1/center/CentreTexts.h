@@ -12,6 +12,15 @@ namespace vorn::test {
 
 inline bool Has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
+// How often `needle` occurs in `hay`.
+inline int Count(const std::string& hay, const std::string& needle)
+{
+    int n = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
 // The three-digit type of a message text.
 inline std::string TypeOf(const std::string& text) { return text.size() > 14 ? text.substr(11, 3) : ""; }
 

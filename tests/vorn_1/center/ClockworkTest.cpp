@@ -17,14 +17,6 @@ namespace {
 
 const char* const kLibFaketime = VORN_LIBFAKETIME;
 
-int Count(const std::string& hay, const std::string& needle)
-{
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
 class Clockwork : public ::testing::Test {
 protected:
     void SetUp() override

@@ -88,9 +88,7 @@ TEST(RunCommand, EveryProgramUnderAFakeClockTheSessionSwitchesByItselfAndTheStop
             {"VORN_FAKETIME", "@2024-01-02 09:29:40"},
             {"VORN_LIBFAKETIME", kLibFaketime}};
     RunStopper stopper{run, env, ""};
-    ASSERT_TRUE(NoOtherCentre(240)) << "another centre keeps running on this machine";
-    const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
-    stopper.pgDir = Link(work + "/pg");
+    const ProcResult started = stopper.Start();
     ASSERT_EQ(0, started.exitCode) << started.out << started.err;
 
     // Every program of the list runs, on the fake clock; the database server

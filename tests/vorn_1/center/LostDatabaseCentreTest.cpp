@@ -23,30 +23,6 @@ namespace {
 
 const char* const kLibFaketime = VORN_LIBFAKETIME;
 
-size_t Count(const std::string& hay, const std::string& needle)
-{
-    size_t n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
-// The live processes whose whole command line is `cmdline` (words joined
-// by blanks).
-int Running(const std::string& cmdline)
-{
-    int n = 0;
-    std::error_code ec;
-    for (const auto& d : fs::directory_iterator("/proc", ec)) {
-        std::string cmd = readFile(d.path().string() + "/cmdline");
-        if (cmd.empty())
-            continue;
-        std::replace(cmd.begin(), cmd.end(), '\0', ' ');
-        n += cmd == cmdline + " ";
-    }
-    return n;
-}
-
 TEST(RunCommand, TheCentreThroughALostDatabase)
 {
     const auto begun = std::chrono::steady_clock::now();
@@ -60,10 +36,7 @@ TEST(RunCommand, TheCentreThroughALostDatabase)
             {"VORN_FAKETIME", "@2024-01-02 10:00:00 x10"},
             {"VORN_LIBFAKETIME", kLibFaketime}};
     RunStopper stopper{run, env, ""};
-    ASSERT_TRUE(NoOtherCentre(240)) << "another centre keeps running on this machine";
-    const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
-    std::error_code ec;
-    stopper.pgDir = fs::read_symlink(work + "/pg", ec).string();
+    const ProcResult started = stopper.Start();
     ASSERT_EQ(0, started.exitCode) << started.out << started.err;
 
     const auto Out = [&](const std::string& name) { return readFile(srv + "/log/" + name + ".out"); };

@@ -51,6 +51,20 @@ inline ProcResult CentreShell(const std::string& work, const std::string& comman
     return runProgramSameIpc("bash", {"-c", ". " + work + "/env.sh; " + command}, {}, timeoutSec);
 }
 
+// The live processes whose whole command line is `cmdline` (words joined
+// by blanks).
+inline int Running(const std::string& cmdline)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& d : std::filesystem::directory_iterator("/proc", ec)) {
+        std::string cmd = readFile(d.path().string() + "/cmdline");
+        std::replace(cmd.begin(), cmd.end(), '\0', ' ');
+        n += !cmd.empty() && cmd == cmdline + ' ';
+    }
+    return n;
+}
+
 // Whether no centre runs on this machine (another test run's, say): the
 // programs refuse to start while another process runs under their command
 // line ("./Outflow"), whoever started it, and Warden starts no program of
@@ -61,15 +75,7 @@ inline bool NoOtherCentre(double timeoutSec)
                                             "./Opsdesk", "./Pactguard 1", "./Pactguard 2", "./Inbounder QORRECVQ 1"};
     return waitFor(
         [&] {
-            std::error_code ec;
-            for (const auto& d : std::filesystem::directory_iterator("/proc", ec)) {
-                std::string cmd = readFile(d.path().string() + "/cmdline");
-                std::replace(cmd.begin(), cmd.end(), '\0', ' ');
-                for (const std::string& name : names)
-                    if (cmd == name + ' ')
-                        return false;
-            }
-            return true;
+            return std::none_of(names.begin(), names.end(), [](const std::string& name) { return Running(name) > 0; });
         },
         timeoutSec, 1000);
 }
@@ -80,6 +86,21 @@ struct RunStopper {
     std::string run;
     Env env;
     std::string pgDir;
+    // tools/run on the work folder the environment names (WORK), once no
+    // other centre runs (else a failed result saying so); the database
+    // instance it made is then the one removed at the end.
+    ProcResult Start()
+    {
+        if (!NoOtherCentre(240)) {
+            ProcResult busy;
+            busy.err = "another centre keeps running on this machine";
+            return busy;
+        }
+        const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
+        std::error_code ec;
+        pgDir = std::filesystem::read_symlink(env.at("WORK") + "/pg", ec).string();
+        return started;
+    }
     ~RunStopper()
     {
         runProgramSameIpc("bash", {run, "stop"}, env, 60);

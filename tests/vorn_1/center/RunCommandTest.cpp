@@ -41,10 +41,7 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 
     Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
     RunStopper stopper{run, env, ""};
-    ASSERT_TRUE(NoOtherCentre(240)) << "another centre keeps running on this machine";
-    const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
-    std::error_code ec;
-    stopper.pgDir = std::filesystem::read_symlink(work + "/pg", ec).string();
+    const ProcResult started = stopper.Start();
     ASSERT_EQ(0, started.exitCode) << started.out << started.err;
     EXPECT_TRUE(Has(started.out, "Inbounder started"));
 

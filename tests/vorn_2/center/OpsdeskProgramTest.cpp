@@ -89,6 +89,16 @@ protected:
         program_ = centre.file("Opsdesk");
         std::filesystem::create_symlink(binPath("Opsdesk"), program_);
     }
+    // The environment of an Opsdesk under a clock ten times as fast, so its
+    // pauses between polls pass quickly.
+    Env FastClock() const
+    {
+        Env env = env_;
+        env["LD_PRELOAD"] = kLibFaketime;
+        env["FAKETIME"] = "+0 x10";
+        env["FAKETIME_DONT_RESET"] = "1";
+        return env;
+    }
     // Every message waiting on a queue, in order.
     std::vector<MqMessage> Drain(const std::string& queue)
     {
@@ -489,10 +499,7 @@ TEST_F(OpsdeskCommands, EveryCodeAndParameter)
 TEST_F(OpsdeskProgram, ElevenFailedPollsInARowEndIt)
 {
     OwnName();
-    Env env = env_;
-    env["LD_PRELOAD"] = kLibFaketime;
-    env["FAKETIME"] = "+0 x10";
-    env["FAKETIME_DONT_RESET"] = "1";
+    const Env env = FastClock();
     const auto logged = [&](const char* note) {
         return Sql(std::string("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk' AND LOGCODE='1601' AND LOGNOTE='") +
                    note + "'");
@@ -522,10 +529,7 @@ TEST_F(OpsdeskProgram, ElevenFailedPollsInARowEndIt)
 TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
 {
     OwnName();
-    Env env = env_;
-    env["LD_PRELOAD"] = kLibFaketime;
-    env["FAKETIME"] = "+0 x10";
-    env["FAKETIME_DONT_RESET"] = "1";
+    const Env env = FastClock();
     const std::string db = "\"" + centre.db().name() + "\"";
     const std::string shut = "ALTER DATABASE " + db + " CONNECTION LIMIT 0";
     const std::string cut =

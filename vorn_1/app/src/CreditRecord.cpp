@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <functional>
 #include <type_traits>
-#include <utility>
 
 #include "CREDITINFO.h"
 #include "CREDITREMITINFO.h"
@@ -288,22 +287,25 @@ void RecordCrossBorder(const CreditRecordRules& rules, int nLine, ERR_TYPE type,
     HeldLog businessRowLog;
     RecordCredit<CFTCREDITREMITINFO>(rules, nLine, type, pMsg, strErrCode, strErrDesc, strNetNo, strWorkDate,
                                      nullptr, type == ERR_I__SUC ? nullptr : &businessRowLog);
-    if (type != ERR_I__SUC && type != ERR_B_I__VFY && type != ERR_B_I__DB)
-        return;
     if (type == ERR_I__SUC) {
         InsertIntoKjtranstypelst(pMsg, strWorkDate);
         return;
     }
-    try {
-        InsertIntoKjtranstypelst(pMsg, strWorkDate);
-    } catch (const CCommonExcp& e) {
+    const auto writeHeldLog = [&] {
         if (businessRowLog)
-            std::exchange(businessRowLog, nullptr)();
-        InsertSyslog(strWorkDate, e.GetErrCode(), e.GetErrInfo(), gErrMsgtype, &pMsg->m_strScrAddr,
-                     &pMsg->m_strSeqNO, e.GetErrCode() == "1001" ? LOGTYP_GEN : LOGTYP_ERR);
+            businessRowLog();
+    };
+    if (type == ERR_B_I__VFY || type == ERR_B_I__DB) {
+        try {
+            InsertIntoKjtranstypelst(pMsg, strWorkDate);
+        } catch (const CCommonExcp& e) {
+            writeHeldLog();
+            InsertSyslog(strWorkDate, e.GetErrCode(), e.GetErrInfo(), gErrMsgtype, &pMsg->m_strScrAddr,
+                         &pMsg->m_strSeqNO, e.GetErrCode() == "1001" ? LOGTYP_GEN : LOGTYP_ERR);
+            return;
+        }
     }
-    if (businessRowLog)
-        businessRowLog();
+    writeHeldLog();
 }
 
 } // namespace

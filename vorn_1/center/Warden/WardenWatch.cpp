@@ -9,7 +9,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,24 +57,6 @@ double WardenNow()
     timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv)
-{
-    if (pid <= 0)
-        return false;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string strWant;
-    for (const std::string& a : argv) {
-        strWant += a;
-        strWant += '\0';
-    }
-    // A zombie's command line reads empty, so an ended child never matches.
-    return text.str() == strWant;
 }
 
 int getProcessNum(const std::vector<std::string>& argv, std::vector<int>& pids)

@@ -61,8 +61,6 @@ private:
     std::vector<Slot> m_slots;
 };
 
-// true when pid is a live process whose /proc command line is argv exactly.
-bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv);
 // The number of running processes of this user whose /proc command line is
 // argv exactly, their pids in pids; -1 when /proc cannot be read.
 int getProcessNum(const std::vector<std::string>& argv, std::vector<int>& pids);

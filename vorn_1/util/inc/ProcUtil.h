@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "cstring.h"
@@ -23,6 +24,9 @@ int CheckProcNum(const char* pName);
 // line (every argument, read from /proc) is exactly argv, their pids in
 // *pPids when it is given; -1 when /proc cannot be read.
 int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids = nullptr);
+// true when pid is a live process whose /proc command line is argv exactly
+// (a zombie's reads empty, so an ended child never matches).
+bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv);
 
 // Starts szProgName, searched through PATH, with the argument vector szAg0
 // (in the place of the program's name), szAgr1, szAgr2 (szAgr3 is not

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,68 @@
 
 namespace {
 
+// The command line of the process whose /proc folder is dir, its arguments
+// each ended by a NUL, read with plain reads (no stream that could throw)
+// and no further than nMax bytes. false for a process that ends while it is
+// read and for a zombie, whose command line reads empty: an ended process
+// never passes for a running one.
+bool readCmdline(const std::string& dir, size_t nMax, std::string& have)
+{
+    have.clear();
+    const int fd = open((dir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0 && have.size() <= nMax)
+        have.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return n >= 0 && !have.empty();
+}
+
+// The vector as /proc shows a command line: each argument ended by a NUL.
+std::string cmdlineOf(const std::vector<std::string>& argv)
+{
+    std::string want;
+    for (const std::string& a : argv) {
+        want += a;
+        want += '\0';
+    }
+    return want;
+}
+
+// The number of running processes (with bOwnUser only those of this
+// process's user) whose command line, read no further than nMax bytes,
+// satisfies match; their pids in *pPids when it is given. -1 when /proc
+// cannot be read.
+template <class Match>
+int countProcesses(bool bOwnUser, size_t nMax, Match match, std::vector<int>* pPids = nullptr)
+{
+    if (pPids != nullptr)
+        pPids->clear();
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return -1;
+    const uid_t me = getuid();
+    int count = 0;
+    std::string have;
+    while (const struct dirent* e = readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
+            continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        struct stat st;
+        if (bOwnUser && (stat(dir.c_str(), &st) != 0 || st.st_uid != me))
+            continue;
+        if (!readCmdline(dir, nMax, have) || !match(have))
+            continue;
+        ++count;
+        if (pPids != nullptr)
+            pPids->push_back(std::atoi(e->d_name));
+    }
+    closedir(proc);
+    return count;
+}
+
 // The number of running processes whose program name (argv[0], read from
 // /proc) is exactly pName; with bOwnUser only the processes of this
 // process's user. The exact name, not a text search over a process listing:
@@ -38,25 +99,10 @@ int countRunning(const char* pName, bool bOwnUser)
 {
     if (pName == nullptr || std::strlen(pName) > 900)
         return -1;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr)
-        return -1;
-    const uid_t me = getuid();
-    int count = 0;
-    while (const struct dirent* e = readdir(proc)) {
-        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
-            continue;
-        const std::string dir = std::string("/proc/") + e->d_name;
-        struct stat st;
-        if (bOwnUser && (stat(dir.c_str(), &st) != 0 || st.st_uid != me))
-            continue;
-        std::ifstream cmdline(dir + "/cmdline", std::ios::binary);
-        std::string argv0;
-        if (std::getline(cmdline, argv0, '\0') && argv0 == pName)
-            ++count;
-    }
-    closedir(proc);
-    return count;
+    const std::string name(pName);
+    return countProcesses(bOwnUser, name.size(), [&](const std::string& have) {
+        return have.compare(0, have.find('\0'), name) == 0;
+    });
 }
 
 int startProgram(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
@@ -109,44 +155,17 @@ int CheckProcNum(const char* pName)
 
 int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids)
 {
-    if (pPids != nullptr)
-        pPids->clear();
-    std::string want;
-    for (const std::string& a : argv) {
-        want += a;
-        want += '\0';
-    }
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr)
-        return -1;
-    const uid_t me = getuid();
-    int count = 0;
-    while (const struct dirent* e = readdir(proc)) {
-        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
-            continue;
-        const std::string dir = std::string("/proc/") + e->d_name;
-        struct stat st;
-        if (stat(dir.c_str(), &st) != 0 || st.st_uid != me)
-            continue;
-        // A zombie's command line reads empty, and one that ends while it is
-        // read fails the read: an ended process never counts.
-        std::string have;
-        const int fd = open((dir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fd, buf, sizeof buf)) > 0 && have.size() <= want.size())
-            have.append(buf, static_cast<size_t>(n));
-        close(fd);
-        if (n < 0 || have.empty() || have != want)
-            continue;
-        ++count;
-        if (pPids != nullptr)
-            pPids->push_back(std::atoi(e->d_name));
-    }
-    closedir(proc);
-    return count;
+    const std::string want = cmdlineOf(argv);
+    return countProcesses(true, want.size(), [&](const std::string& have) { return have == want; }, pPids);
+}
+
+bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv)
+{
+    if (pid <= 0)
+        return false;
+    const std::string want = cmdlineOf(argv);
+    std::string have;
+    return readCmdline("/proc/" + std::to_string(pid), want.size(), have) && have == want;
 }
 
 int qorsexec(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,

@@ -1,5 +1,9 @@
-// Text formatting and the library's refusal.
+// Text formatting, the library's refusal and the guarded step of a failure
+// road.
+#include <exception>
+
 #include "GbkText.h"
+#include "vorn2/Trace.h"
 #include "vorn2/apppub.h"
 
 namespace vorn2 {
@@ -36,6 +40,20 @@ void ThrowQORSException(CString strErrorCode, const char* lpszErrorDesc, ...)
     CString strText = FormatVStr(lpszErrorDesc, args);
     va_end(args);
     throw CQORSException(strErrorCode, strText);
+}
+
+void Guarded(const char* szProc, const char* szWhat, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const CQORSException& e) {
+        Trace2(1, szProc, __LINE__, "%s:%s出错[%s][%s]", szProc, szWhat, static_cast<const char*>(e.GetErrCode()),
+               static_cast<const char*>(e.GetErrInfo()));
+    } catch (const std::exception& e) {
+        Trace2(1, szProc, __LINE__, "%s:%s出错[%s]", szProc, szWhat, e.what());
+    } catch (...) {
+        Trace2(1, szProc, __LINE__, "%s:%s出错", szProc, szWhat);
+    }
 }
 
 } // namespace vorn2

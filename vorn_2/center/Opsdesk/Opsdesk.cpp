@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -183,22 +184,8 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
 
 namespace {
 
-// One step of a failure road (a rollback, a system-log row, a commit) run
-// while the database may be gone: a step that fails in turn, a rollback
-// that cannot reconnect say, is traced and the road goes on.
-template <class Step> void Guarded(const char* szWhat, Step step)
-{
-    try {
-        step();
-    } catch (const CQORSException& e) {
-        Trace2(1, kSrc, __LINE__, "Opsdesk:%s出错[%s][%s]", szWhat, (const char*)e.GetErrCode(),
-               (const char*)e.GetErrInfo());
-    } catch (const std::exception& e) {
-        Trace2(1, kSrc, __LINE__, "Opsdesk:%s出错[%s]", szWhat, e.what());
-    } catch (...) {
-        Trace2(1, kSrc, __LINE__, "Opsdesk:%s出错", szWhat);
-    }
-}
+// A step of a failure road, traced when it fails in turn.
+void Guarded(const char* szWhat, const std::function<void()>& step) { vorn2::Guarded(kSrc, szWhat, step); }
 
 void Rollback() { Guarded("数据库回滚", [] { Db()->rollback(); }); }
 void Commit() { Guarded("数据库提交", [] { Db()->commit(); }); }

@@ -246,8 +246,7 @@ const NoBatKind k916 = {.type = "916", .closing = "SendBankNoBatTotal--[%s]--ok"
 // the queue resolved by the caller.
 template <class M, class Sums>
 void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const CString& strCentre,
-                 const CString& strWorkDate, const std::string& dst, const CString& strQue, const char* closing,
-                 const char* sumsFailText)
+                 const CString& strWorkDate, const std::string& dst, const CString& strQue, const char* sumsFailText)
 {
     Sums sums;
     const std::string strWhere = " NETWRKDATE=" + entity::sqlQuote(pWorkDate) + " and BNKCODE=" +
@@ -313,7 +312,7 @@ void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWork
         if (k.bQueueTrace)
             Trace2(3, kSrc, __LINE__, "发送队列[%s]", (const char*)strQue);
         SendMsg(pMqAgent, strQue, &m);
-        Trace2(3, kSrc, __LINE__, closing, dst.c_str());
+        Trace2(3, kSrc, __LINE__, k.closing, dst.c_str());
     } catch (const CQORSException& e) {
         Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
     }
@@ -335,10 +334,10 @@ void SendBankNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWo
     }
     if (strcmp(k.type, "833") == 0)
         SendNoBatTo<vorn2::CQOR833, CBNETRESDET>(pMqAgent, k, pWorkDate, strCentre, strWorkDate, bank, strQue,
-                                                 k.closing, "netret.findDsfDCValue--异常,返回码[%d]");
+                                                 "netret.findDsfDCValue--异常,返回码[%d]");
     else
         SendNoBatTo<vorn2::CQOR916, CBNETRESDET>(pMqAgent, k, pWorkDate, strCentre, strWorkDate, bank, strQue,
-                                                 k.closing, "netret.findDsfDCValue--异常,返回码[%d]");
+                                                 "netret.findDsfDCValue--异常,返回码[%d]");
 }
 
 void SendNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const char* pSapBank,
@@ -439,7 +438,6 @@ void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
                 continue;
             }
             SendNoBatTo<vorn2::CQOR913, CBNETRESDET>(pMqAgent, k913, pWorkDate, strCentre, strWorkDate, bank, strQue,
-                                                     "SendTCNoBatTotal--[%s]--ok",
                                                      "netret.findDsfDCValue--异常,返回码[%d]");
         }
     }
@@ -447,8 +445,7 @@ void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
     if (r.bParts) {
         for (const auto& [no, que] : Participants(pSapBank, false))
             SendNoBatTo<vorn2::CQOR913, CDSF_PARTBNETRESDET>(pMqAgent, k913Part, pWorkDate, strCentre, strWorkDate,
-                                                             no, que.c_str(), "SendTCBANKNoBatTotal--[%s]--ok",
-                                                             "Partnetret.findDsfDCValue--异常,返回码[%d]");
+                                                             no, que.c_str(), "Partnetret.findDsfDCValue--异常,返回码[%d]");
     }
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -51,22 +52,8 @@ zub::db::Connection* Db() { return zub::GlobalData::dbConn("", "", ""); }
 
 void Pause(int seconds) { sleep(static_cast<unsigned>(seconds)); }
 
-// One step of a failure road (a rollback, a system-log row, a commit) run
-// while the database may be gone: a step that fails in turn, a rollback
-// that cannot reconnect say, is traced and the road goes on.
-template <class Step> void Guarded(const char* szWhat, Step step)
-{
-    try {
-        step();
-    } catch (const CQORSException& e) {
-        Trace2(1, kSrc, __LINE__, "Pactguard:%s出错[%s][%s]", szWhat, static_cast<const char*>(e.GetErrCode()),
-               static_cast<const char*>(e.GetErrInfo()));
-    } catch (const std::exception& e) {
-        Trace2(1, kSrc, __LINE__, "Pactguard:%s出错[%s]", szWhat, e.what());
-    } catch (...) {
-        Trace2(1, kSrc, __LINE__, "Pactguard:%s出错", szWhat);
-    }
-}
+// A step of a failure road, traced when it fails in turn.
+void Guarded(const char* szWhat, const std::function<void()>& step) { vorn2::Guarded(kSrc, szWhat, step); }
 
 void Rollback() { Guarded("数据库回滚", [] { Db()->rollback(); }); }
 void Commit() { Guarded("数据库提交", [] { Db()->commit(); }); }
@@ -183,8 +170,6 @@ struct Checker {
         }
     }
 
-    // The details of the work date waiting for their check, in one unit of
-    // work.
     // The next detail of the pass: false at the end of the rows. A row that
     // cannot be read fails the pass ("1601"), so no row after it is taken
     // for the end; a walk whose connection is gone raises what the

@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 
 #include "Exception.h"
 #include "cstring.h"
@@ -31,6 +32,12 @@ CString FormatStr(const char* lpszFormat, ...) __attribute__((format(printf, 1, 
 // Throws CQORSException(strErrorCode, FormatVStr(lpszErrorDesc, ...)).
 [[noreturn]] void ThrowQORSException(CString strErrorCode, const char* lpszErrorDesc, ...)
     __attribute__((format(printf, 2, 3)));
+// Runs one step of a program's failure road (a rollback, a system-log row, a
+// commit) while the database may be gone: whatever the step throws, a
+// rollback that cannot reconnect say, is traced at level 1 under the
+// program's name ("<szProc>:<szWhat>出错[code][text]") and not passed on, so
+// the road goes on to its end.
+void Guarded(const char* szProc, const char* szWhat, const std::function<void()>& step);
 
 // ---- system parameters (SYSPARM), read anew at every call ----
 // A failed read refuses "1601" with the reader's text and the findByPK
