@@ -82,10 +82,20 @@ protected:
     }
     void List(const std::string& text) { writeFile(base_ + "/config/Warden.ini", T(text)); }
     // Warden as an operator starts it in the bin folder; its exit status.
-    int RunWarden()
+    // With bNoProc it runs where /proc cannot be read: its own mount
+    // namespace, /proc covered by a folder nobody may read, and root's
+    // right to read it anyway dropped.
+    int RunWarden(bool bNoProc = false)
     {
         BackgroundProcess p;
-        p.start("./Warden", {}, env_, bin_, false);
+        if (bNoProc)
+            p.start("unshare", {"--mount", "sh", "-c",
+                                "mount -t tmpfs -o mode=000 none /proc && exec setpriv "
+                                "--inh-caps=-dac_override,-dac_read_search "
+                                "--bounding-set=-dac_override,-dac_read_search ./Warden"},
+                    env_, bin_, false);
+        else
+            p.start("./Warden", {}, env_, bin_, false);
         const ProcResult r = p.wait(20);
         EXPECT_FALSE(r.timedOut);
         return r.exitCode;
@@ -115,6 +125,25 @@ protected:
                 starts.push_back({s.ms, s.pid, s.args.empty() ? "" : s.args.substr(1)});
         }
         return starts;
+    }
+    // Seconds of CPU the process has used, user and system.
+    static double CpuSeconds(pid_t pid)
+    {
+        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string skip;
+        for (int i = 3; i < 14; ++i)
+            fields >> skip;
+        long utime = 0, stime = 0;
+        fields >> utime >> stime;
+        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    static size_t Count(const std::string& hay, const std::string& needle)
+    {
+        size_t n = 0;
+        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
+            ++n;
+        return n;
     }
     pid_t PidOf(const std::string& entryFile)
     {
@@ -222,6 +251,46 @@ TEST_F(WardenTest, NeverStartsASecondCopy)
     EXPECT_TRUE(Has(Trace(), "Process[Disguised] pid[" + std::to_string(disguised) + "] ended by signal [9]"))
         << Trace();
     EXPECT_EQ(2u, Starts("StayA").size());
+}
+
+// With nothing to start, a pass is a count of each entry and a second's
+// sleep: beside a copy started by hand, and when the count cannot be taken
+// (traced once a pass), Warden uses next to no CPU.
+TEST_F(WardenTest, APassWithNothingToStartSleepsItsSecond)
+{
+    struct Case {
+        const char* what;
+        bool noProc;
+        const char* traced;
+    } cases[] = {
+        {"a copy started by hand", false, "not started by Warden"},
+        {"/proc unreadable", true, "getProcessNum of [StayA] error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        List("StayA\n");
+        BackgroundProcess hand;
+        hand.start("./" + T("StayA"), {}, env_, bin_, false);
+        ASSERT_EQ(0, RunWarden(c.noProc));
+        ASSERT_TRUE(waitFor([&] { return Has(Trace(), c.traced); }, 10)) << Trace();
+        const pid_t warden = PidOf("Warden");
+        ASSERT_GT(warden, 1);
+        const double dCpu = CpuSeconds(warden);
+        const size_t nTraced = Count(Trace(), c.traced);
+        sleep(5);
+        EXPECT_LT(CpuSeconds(warden) - dCpu, 0.5);
+        const size_t nPasses = Count(Trace(), c.traced) - nTraced;
+        if (c.noProc)
+            EXPECT_TRUE(nPasses >= 3 && nPasses <= 6) << nPasses;
+        else
+            EXPECT_EQ(0u, nPasses);
+        EXPECT_EQ(1u, Starts("StayA").size());
+
+        Kill(base_ + "/run/Warden.pid");
+        ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10));
+        hand.stop(9);
+        std::filesystem::remove(env_["STANDIN_LOG"]);
+    }
 }
 
 TEST_F(WardenTest, AProgramEndingAtOnceComesBackWithGrowingPauses)

@@ -146,6 +146,11 @@ void WardenWatch::CheckProc(Slot& slot, double dNow)
         return;
     std::vector<int> pids;
     const int nCount = getProcessNum(slot.entry.argv, pids);
+    // A copy found running, or a count that could not be taken, is looked
+    // at again in the next pass, a second from now; left due, it would make
+    // every pass a busy walk of /proc.
+    if (nCount != 0)
+        slot.dDue = dNow + 1;
     if (nCount < 0) {
         Trace2(0, __FILE__, __LINE__, "getProcessNum of [%s] error\n", slot.entry.strProcName.c_str());
         return;

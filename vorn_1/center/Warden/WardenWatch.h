@@ -48,7 +48,7 @@ private:
         bool bChild = false;    // pid is Warden's own child (else taken over)
         std::string strFound;   // the other processes last reported running
         double dStarted = 0;    // monotonic seconds of its start
-        double dDue = 0;        // no start before this moment
+        double dDue = 0;        // no count and no start before this moment
         int nPause = 1;         // the pause after the next quick end
     };
     void CheckProc(Slot& slot, double dNow);
