@@ -468,6 +468,20 @@ TEST_F(DbTest, BankSumsGroupByCodeInBothForms) {
     EXPECT_EQ("001", code);
     EXPECT_EQ(9, c);
     EXPECT_EQ(1, byCode.fetchByTransCode(code, c, cm, d, dm));
+
+    // A sums walk is not stepped over a unit of work the connection lost:
+    // the check raises, and after the rollback the walk goes on.
+    ASSERT_EQ(0, sums.fetchDsfDCValue("NETWRKDATE = '20240102' AND BNKCODE='10210000000001' "
+                                      "GROUP BY NETWRKDATE, BNKCODE, TRANSCODE ORDER BY TRANSCODE"));
+    conn->execute("UPDATE BNETRESDET SET CNUM = 0 WHERE BNKCODE = '10310000000002'");
+    db.psql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+            "AND pid <> pg_backend_pid()");
+    EXPECT_THROW(conn->execute("SELECT 1"), zub::db::SQLException);
+    EXPECT_THROW(sums.fetchDsfNext(), zub::db::SQLException);
+    conn->rollback();
+    ASSERT_TRUE(sums.fetchDsfNext());
+    EXPECT_EQ("011", sums.strTasCode);
+    EXPECT_EQ("9", db.psql("SELECT CNUM FROM BNETRESDET WHERE BNKCODE = '10310000000002'"));
 }
 
 } // namespace

@@ -13,9 +13,10 @@
 // - fetchDsfDCValue(whereCase): whereCase (which must end with "GROUP BY
 //   NETWRKDATE, BNKCODE, TRANSCODE") is appended to " FROM BNETRESDET WHERE
 //   "; 0 first sums row in the NetSums members and the statement kept open; 1 no row ("No result found.", released) or
-//   a "not found" error; -1 failure (recorded). fetchDsfNext loads the next
-//   sums row into the same members: false at the end (statement kept), on
-//   failure or with nothing open.
+//   a "not found" error; -1 failure (recorded). fetchDsfNext checks the
+//   connection first, as fetchNext does (what the check raises reaches the
+//   caller), then loads the next sums row into the same members: false at
+//   the end (statement kept), on failure or with nothing open.
 // - findByTransCode(date, bank): date and bank bound; 0 opened (no row
 //   read), 1 a "not found" error, -1 failure; nothing recorded.
 //   fetchByTransCode hands each sums row out in its arguments: 0 read, 1 no

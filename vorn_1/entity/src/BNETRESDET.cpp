@@ -30,6 +30,8 @@ zub::SQLRtn_t CBNETRESDET::fetchDsfDCValue(const std::string& whereCase) {
 }
 
 bool CBNETRESDET::fetchDsfNext() {
+    // As fetchNext: no step over a connection known to be gone.
+    chkDbConn();
     return fetchWalk([this](zub::db::ResultSet& rs) { readSums(rs); });
 }
 
