@@ -101,9 +101,16 @@ TEST(ProcUtil, DebugOutputsAndTheirCut)
         _debug(1, "Outflow", "shown %d", 2);
         _debug("Pinger", "named %s", "x");
         EXPECT_GE(_debug("alone %d", 3), 0);
+        // A literal 0 after the format is taken as a null format by the
+        // named form: written with an empty text.
+        const char* pNone = nullptr;
+        _debug("zero %d", pNone);
+        _debug(1, "Flagged", pNone);
     });
     EXPECT_TRUE(std::regex_match(out, std::regex("\\[[0-9]{14}\\] Outflow: shown 2\n"
-                                                 "\\[[0-9]{14}\\] Pinger: named x\nalone 3\n")))
+                                                 "\\[[0-9]{14}\\] Pinger: named x\nalone 3\n"
+                                                 "\\[[0-9]{14}\\] zero %d: \n"
+                                                 "\\[[0-9]{14}\\] Flagged: \n")))
         << out;
 
     const std::string a1023(1023, 'a'), a1022(1022, 'a');

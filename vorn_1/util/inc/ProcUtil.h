@@ -49,7 +49,8 @@ int qorsexecforce(const char* szProgName, const char* szAg0, const char* szAgr1,
 // local time as 14 digits (YYYYMMDDHHMMSS), sProName and the text; the first
 // form writes nothing when iTraceflag is 0. The last form writes the text
 // alone with a line end (puts) and returns what puts returns; a call whose
-// first argument after the format is a text picks the named form instead.
+// first argument after the format is a text (or a literal 0) picks the
+// named form instead. A null format is an empty text.
 void _debug(int iTraceflag, const char* sProName, const char* sPriStr, ...)
     __attribute__((format(printf, 3, 4)));
 void _debug(const char* sProName, const char* sPriStr, ...) __attribute__((format(printf, 2, 3)));

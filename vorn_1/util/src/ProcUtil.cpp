@@ -191,6 +191,9 @@ namespace {
 // character.
 std::string formatCut(const char* pFormat, va_list args)
 {
+    // _debug("...%d", 0) picks the named form with a null format.
+    if (pFormat == nullptr)
+        return std::string();
     const int kMax = 1023;
     va_list copy;
     va_copy(copy, args);
