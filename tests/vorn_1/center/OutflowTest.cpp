@@ -329,33 +329,40 @@ TEST_F(Outflow, ADayWithASessionSwitchAndADaySwitch)
 TEST_F(Outflow, ACompletedDaySwitchNetsTheSessionItWasClosing)
 {
     const char* const proc = "net_bank_transcode(varchar, integer, varchar, varchar)";
-    // 20240102 moves on to session 2 (session 1 netted); the day switch to
-    // 20240103 then fails in the netting of the closed date's session 2.
+    // 20240102 moves on to session 3 (sessions 1 and 2 netted); the day
+    // switch to 20240103 then fails in the netting of the closed date's
+    // session 3.
     Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
     Start();
     Drain();
+    Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE, NEXTNETNO) VALUES ('20240102', 5, '908', "
+        "'20240102', 3)");
+    Drain();
+    ASSERT_EQ("3", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='004'"));
     Sql(std::string("ALTER PROCEDURE ") + proc + " RENAME TO real_net_bank_transcode;"
         "CREATE PROCEDURE net_bank_transcode(p_date varchar, p_netno integer, INOUT p_code varchar, "
         "INOUT p_text varchar) LANGUAGE plpgsql AS $$ BEGIN p_code := '7'; p_text := 'refused'; END $$");
     Add({2, "900", {{"SNDDATE", "'20240103'"}}});
     Drain(120);
     EXPECT_EQ("01", Pstatus(2));
-    EXPECT_EQ("20240102|1", Sql("SELECT LDATE || '|' || NETSTATUS FROM DAYSWITCH WHERE NDATE='20240103'"));
+    EXPECT_EQ("20240102|1|3",
+              Sql("SELECT LDATE || '|' || NETSTATUS || '|' || LNETNO FROM DAYSWITCH WHERE NDATE='20240103'"));
 
     // A session switch of the new date overwrites the previous session
-    // ("006") before the day switch is completed.
+    // ("006") and the current one ("004") before the day switch is
+    // completed: neither is the session the switch was closing.
     Sql(std::string("DROP PROCEDURE ") + proc + "; ALTER PROCEDURE real_net_bank_transcode(varchar, integer, "
         "varchar, varchar) RENAME TO net_bank_transcode;"
         "INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE, NEXTNETNO) VALUES ('20240103', 3, '908', "
         "'20240103', 2)");
     Drain();
-    EXPECT_EQ("1", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='006'"));
+    EXPECT_EQ("2|1", Sql("SELECT string_agg(PARMVALUE, '|' ORDER BY CODE) FROM SYSPARM WHERE CODE IN ('004', '006')"));
 
     // The second 900 nets the session the failed switch was closing.
     Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE) VALUES ('20240103', 4, '900', '20240103')");
     Drain(120);
     EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO WHERE CSEQ=4")) << Syslog();
-    EXPECT_EQ("20240102|1|0\n20240102|2|0\n20240103|1|0",
+    EXPECT_EQ("20240102|1|0\n20240102|2|0\n20240102|3|0\n20240103|1|0",
               Sql("SELECT NETWRKDATE, NETNO, NETSTATUS FROM NETRESULT ORDER BY NETWRKDATE, NETNO"));
     EXPECT_EQ("0|0", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
 }
