@@ -218,13 +218,26 @@ INSTANTIATE_TEST_SUITE_P(
 class Cross033TraceTest : public CreditCentreTest {};
 
 // With the signature switch on, the signature step shows both banks' MAC
-// types on standard output; nothing is verified or signed.
-TEST_F(Cross033TraceTest, SignatureStepShowsTheMacTypes)
+// types on standard output (a type 1 of either bank with its own line);
+// nothing is verified or signed.
+struct MacCase {
+    const char* name;
+    const char* senderMac;
+    const char* receiverMac;
+    std::vector<std::string> shown;
+    const char* traced;  // what the trace says of the type 1
+};
+
+class Cross033MacTest : public CreditCentreTest, public ::testing::WithParamInterface<MacCase> {};
+
+TEST_P(Cross033MacTest, SignatureStepShowsTheMacTypes)
 {
+    const MacCase& c = GetParam();
     vorn::test::writeFile(centre->configFile(), vorn::test::readFile(centre->configFile()) + "SjlEnable=1\n");
     centre->loadConfig();
-    Rows(CrossCredit("031", B3, B2) + kNoReply + "UPDATE BNKINFO SET MACTYPE = '1' WHERE BNKNO = '" + B2 +
-         "'; UPDATE BNKINFO SET MACTYPE = '2' WHERE BNKNO = '" + B3 + "';");
+    Rows(CrossCredit("031", B3, B2) + kNoReply + "UPDATE BNKINFO SET MACTYPE = '" + c.senderMac +
+         "' WHERE BNKNO = '" + B2 + "'; UPDATE BNKINFO SET MACTYPE = '" + c.receiverMac + "' WHERE BNKNO = '" + B3 +
+         "';");
     Feed({CrossText("033", B2, B3)});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Drain(kQueue02), std::vector<std::string>{kReceived});
@@ -233,10 +246,19 @@ TEST_F(Cross033TraceTest, SignatureStepShowsTheMacTypes)
     for (std::string line; std::getline(out, line);)
         if (line.find("macType") != std::string::npos)
             shown.push_back(line);
-    EXPECT_EQ(shown, (std::vector<std::string>{"--1---------------src_macType=[1]",
-                                               "-----------------dest_macType=[2]"}));
-    EXPECT_NE(TraceLog().find("核押通过！"), std::string::npos);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_NE(TraceLog().find(c.traced), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cross033TraceTest, Cross033MacTest,
+    ::testing::Values(MacCase{"SenderOfTypeOne", "1", "2",
+                              {"--1---------------src_macType=[1]", "-----------------dest_macType=[2]"},
+                              "核押通过！"},
+                      MacCase{"ReceiverOfTypeOne", "2", "1",
+                              {"-----------------dest_macType=[1]", "--2---------------dest_macType=[1]"},
+                              "重新加押完成"}),
+    [](const ::testing::TestParamInfo<MacCase>& info) { return std::string(info.param.name); });
 
 // The earlier returns of the credit are looked up with the return's values
 // bound, never written into the statement.
