@@ -141,18 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
     HandlerCaseName());
 
 // The account of an inquiry without a bank is a bound value of the
-// lookup, never part of its text.
+// lookup, never part of its text, a quote and all.
 class AccountInquiryTraceTest : public CreditCentreTest {};
 
 TEST_F(AccountInquiryTraceTest, AccountWithoutABankIsBound)
 {
+    Rows("INSERT INTO NEW_CORPACCT (BANKNO, ACCT, ACCTNAME, ACCTSTATUS) VALUES ('" + B2 +
+         "', 'O''NEIL-1', '引号企业', '00')");
     TraceStatements();
-    Feed({ServiceText("101", B1, C, {{"50C", "110001000000001"}})});
+    Feed({ServiceText("101", B1, C, {{"50C", "O'NEIL-1"}})});
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Drain(kQueue01), std::vector<std::string>{Answer("0", B1, "1", "测试企业一")});
+    EXPECT_EQ(Drain(kQueue01), std::vector<std::string>{Answer("0", B2, "1", "引号企业")});
     const std::string trace = StatementTrace();
-    EXPECT_NE(trace.find(" FROM NEW_CORPACCT WHERE ACCT = :1 [0='110001000000001'] -> 1 row(s)"), std::string::npos)
+    // (The trace shows a bound text quoted, its quotes doubled.)
+    EXPECT_NE(trace.find(" FROM NEW_CORPACCT WHERE ACCT = :1 [0='O''NEIL-1'] -> 1 row(s)"), std::string::npos)
         << trace;
+    EXPECT_EQ(trace.find("ACCT = 'O''NEIL-1'"), std::string::npos) << trace;
 }
 
 } // namespace
