@@ -399,7 +399,19 @@ TEST_F(AppPubDb, MacInformationAndTheFundPoolSignature)
             << c.no;
         EXPECT_STREQ(sig, c.sig) << c.no;
     }
-    EXPECT_EQ(Refusal([] { vorn2::CSignPub::instance()->CheckZJCSign(kBankUnderTest, "text", "", true); }), "");
+    // The check follows the same lookup: a bank it cannot find, or no
+    // number, is refused whatever the signature; a known bank's signature
+    // passes (this device accepts every MAC).
+    const SignCase checks[] = {
+        {kBankUnderTest, "", ""},
+        {kSecondBank, "", ""},
+        {kThirdBank, "", ""},
+        {"X", "", "1201 清算行[X]不存在"},
+        {"", "", "1512 清算行号为空"},
+    };
+    for (const SignCase& c : checks)
+        EXPECT_EQ(Refusal([&] { vorn2::CSignPub::instance()->CheckZJCSign(c.no, "text", "A1B2", true); }), c.refusal)
+            << c.no;
     // Off: nothing is looked up.
     srd.m_pSysRefData->m_szSjlEnable = '0';
     CString sig = "keep";
