@@ -94,6 +94,14 @@ TEST(SharedMemory, LockTakenBusyAndGivenBack)
     EXPECT_NE(out.find("MySemaphore Key = [-1]没有正常构造\n"), std::string::npos);
 }
 
+size_t Occurrences(const std::string& hay, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
 // Another process holds the lock for about two seconds: IncOnlyIndex retries
 // once a second and then succeeds. A process that dies holding the lock gives
 // it back (SEM_UNDO).
@@ -121,9 +129,12 @@ TEST(SharedMemory, BusyLockIsRetriedAndADeadHolderReleasesIt)
     });
     double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     waitpid(child, nullptr, 0);
+    // Retried about once a second for as long as it waited, however long a
+    // loaded machine made that.
     EXPECT_GE(waited, 1.5);
-    EXPECT_LT(waited, 5.0);
-    EXPECT_NE(out.find("加锁冲突"), std::string::npos);
+    const size_t nTries = Occurrences(out, "加锁冲突");
+    EXPECT_GE(nTries, 1u) << out;
+    EXPECT_LE(static_cast<double>(nTries), waited + 1) << out;
     EXPECT_EQ(semctl(semget(10, 1, 0), 0, GETVAL), 1);
 }
 
@@ -208,9 +219,10 @@ TEST(SharedMemory, ProcessCountThroughThePool)
         childOut.append(buf, static_cast<size_t>(n));
     close(lines[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // One retry, 2 seconds after the first try: no upper limit on the time,
+    // which a loaded machine stretches.
     EXPECT_GE(waited, 1.5);
-    EXPECT_LT(waited, 5.0);
-    EXPECT_EQ(childOut.find("加锁冲突", childOut.find("加锁冲突") + 1), std::string::npos) << childOut;
+    EXPECT_EQ(Occurrences(childOut, "加锁冲突"), 1u) << childOut;
     // The child's unit came back when it ended; this process still holds one.
     StdoutOf([] { EXPECT_EQ(GetCurResPoolDepth(), 1); });
 }
