@@ -397,11 +397,15 @@ void CBatFTNet::DoBatNetWork()
             tc.endQuery();
         }
     }
-    // The next run nets and reports what stayed waiting.
-    if (!strFull.IsEmpty())
-        ThrowQORSException("1751", "接收方队列已满,批量[%s]未轧差", (const char*)strFull);
-
+    // The procedure sums every detail this run stamped with its number,
+    // those of the batches left waiting too, and a later run with another
+    // number sums only its own: so it runs, and is committed, before the
+    // run reports the waiting batches, which the next run nets and reports.
     RunNetProcedure();
+    if (!strFull.IsEmpty()) {
+        Db()->commit();
+        ThrowQORSException("1751", "接收方队列已满,批量[%s]未轧差", (const char*)strFull);
+    }
 }
 
 bool CBatFTNet::DoBankBatch(CDSF_BTRANS& btrans)

@@ -17,8 +17,11 @@
 // ("01"), so a run of Opsdesk and one of Pactguard that overlap report each
 // batch once. A receipt that meets a full queue (1751) fails only its batch:
 // the batch's unit of work is rolled back (it stays waiting, nothing of it
-// sent or committed), the run goes on and ends "20" naming it, so the next
-// run nets and delivers it once. The two puts of a settled batch go to two
+// sent or committed), the run goes on, calls the netting procedure and
+// commits, then ends "20" naming it, so the next run nets and delivers it
+// once. The procedure sums the details by the number they carry, and the
+// waiting batch's details were stamped with this run's: they are summed
+// under this run's number, once. The two puts of a settled batch go to two
 // queues: when the 863 meets a full queue after the 867 has left, the batch
 // is rolled back alike and its 867 is sent again by the next run.
 //
