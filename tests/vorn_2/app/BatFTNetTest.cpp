@@ -3,7 +3,7 @@
 // succeeded, partly failed, without details), a stand-in netting procedure
 // that records its calls; then the failures: a full receipt queue, details
 // behind a receipt that cannot be read, a bank without file queue, a
-// participant without default custodian bank.
+// participant without default custodian bank, a database lost in the run.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -428,6 +428,52 @@ TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
         EXPECT_EQ(thrown.substr(0, strlen(c.code)), c.code);
         EXPECT_EQ(State(), "20");
         Sql("DELETE FROM DSF_BATNETSTATUS");
+        TearDown();
+        SetUp();
+    }
+}
+
+// The database gone for good in the middle of a run (its connection ended,
+// no new one of its role let in): the cause is traced, each step of the
+// failure road that fails in turn is traced, and the caller gets the run's
+// own exception; the date keeps the state it had.
+TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
+{
+    struct Case {
+        const char* name;
+        const char* sql;  // ends the run's connection at the point
+        const char* thrown;
+        const char* traced;  // the cause
+        const char* state;
+    };
+    const Case cases[] = {
+        {"in the netting procedure",
+         "DROP PROCEDURE IF EXISTS dsf_bat_net; CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, "
+         "INOUT p_code varchar, INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); END $$",
+         "2999 日期[20240102]的批量业务轧差失败[-1][]", "捕获到异常[1601][日期[20240102]的批量业务轧差失败[-1][]]",
+         "30"},
+        {"at the commit of the mark",
+         "CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$;"
+         "CREATE CONSTRAINT TRIGGER gone AFTER INSERT ON DSF_BATNETSTATUS DEFERRABLE INITIALLY DEFERRED "
+         "FOR EACH ROW EXECUTE FUNCTION gone()",
+         "9000 unknown error", "catch unknown exception", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string db = "\"" + centre->db().name() + "\"";
+        Sql(c.sql);
+        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
+        const std::string thrown = Run();
+        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+        EXPECT_EQ(thrown, c.thrown);
+        const std::string& trace = Stderr();
+        const size_t cause = trace.find(c.traced);
+        EXPECT_NE(cause, std::string::npos) << trace;
+        for (const char* step : {"BatFixedTNet:数据库回滚出错[", "BatFixedTNet:更新轧差状态出错["})
+            EXPECT_NE(trace.find(step, cause), std::string::npos) << step;
+        EXPECT_EQ(State(), c.state);
         TearDown();
         SetUp();
     }
