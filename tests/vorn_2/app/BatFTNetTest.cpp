@@ -3,7 +3,7 @@
 // succeeded, partly failed, without details), a stand-in netting procedure
 // that records its calls; then the failures: a full receipt queue, details
 // behind a receipt that cannot be read, a bank without file queue, a
-// participant without default custodian bank.
+// participant without default custodian bank, a database lost in the run.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,20 +50,21 @@ protected:
     void TearDown() override
     {
         // Kept beside the work folder for a failed case.
-        writeFile(centre->file("stderr.log"), ::testing::internal::GetCapturedStderr());
+        writeFile(centre->file("stderr.log"), err + ::testing::internal::GetCapturedStderr());
+        err.clear();
         net.reset();
         agent.reset();
         zub::GlobalData::closeDbConn();
     }
     std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
     // One run as Opsdesk makes it, on the test's one object: the code it
-    // threw, "left " and the failure it left for the caller, or "" for a
-    // good end.
-    std::string Run()
+    // threw, "left " and the failure it left for the caller, "escaped " and
+    // any other exception, or "" for a good end.
+    std::string Run(int nNetNo = 5)
     {
         if (!net)
             net = std::make_unique<vorn2::CBatFTNet>(agent.get());
-        net->SetWorkDateNetNo("20240102", 5);
+        net->SetWorkDateNetNo("20240102", nNetNo);
         ::testing::internal::CaptureStdout();
         std::string code;
         try {
@@ -73,9 +74,18 @@ protected:
                 code = "left " + std::string(strCode) + " " + static_cast<const char*>(strText);
         } catch (const CQORSException& e) {
             code = std::string(e.GetErrCode()) + " " + static_cast<const char*>(e.GetErrInfo());
+        } catch (const std::exception& e) {
+            code = std::string("escaped ") + e.what();
         }
         ::testing::internal::GetCapturedStdout();
         return code;
+    }
+    // Everything the test wrote to standard error so far (the run's trace).
+    const std::string& Stderr()
+    {
+        err += ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
+        return err;
     }
     std::string State() { return Sql("SELECT BATNETSTATUS FROM DSF_BATNETSTATUS WHERE WORKDATE='20240102'"); }
 
@@ -92,6 +102,7 @@ protected:
     std::unique_ptr<vorn2::MQAgent> agent;
     std::unique_ptr<vorn2::CBatFTNet> net;
     std::string big;
+    std::string err;
 };
 
 using vorn2_test::Line;
@@ -162,9 +173,11 @@ TEST_F(BatFTNetTest, NetsReportsAndSettlesADate)
 }
 
 // A receipt that meets a full queue leaves its whole batch waiting (nothing
-// of it sent or committed, whether or not the settlement's 863 goes to the
-// bank under test, whose message record commits); the next run nets it
-// once: over both runs one receipt, one settlement row and one 863.
+// of it committed, whether or not the settlement's 863 goes to the bank
+// under test, whose message record commits), while the run still calls the
+// netting procedure; the next run nets it once: over both runs one
+// receipt, one settlement row and one 863. A full 863 queue fails the batch
+// alike, after its 867 has left: the next run sends that 867 again.
 TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
 {
     struct FullCase {
@@ -174,16 +187,18 @@ TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
         const char* batch;    // the batch left waiting
         const char* waiting;  // its state, figures and receipt text
         const char* que863;   // where P1's settlement goes
+        int n867;             // P1's 867s over both runs
     };
     const char* const bank = "SELECT NETSTAT||'|'||STATUS||'|'||COALESCE(SUCCDETCNT::text,'')||'|'||(BACKMSG IS NULL) "
                              "FROM DSF_BTRANS WHERE PID='B1'";
     const char* const part = "SELECT NETSTATE||'|'||PROSTATE||'|'||COALESCE(SUCCNUM::text,'')||'|'||(BACKMSG IS NULL) "
                              "FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1'";
     const FullCase cases[] = {
-        {"819", "QORBNK01FQ", "SELECT 1", "B1", bank, "QORBNK01Q"},
-        {"867, custodian the bank under test", "QORTC01FQ", "SELECT 1", "P1", part, "QORBNK01Q"},
+        {"819", "QORBNK01FQ", "SELECT 1", "B1", bank, "QORBNK01Q", 1},
+        {"867, custodian the bank under test", "QORTC01FQ", "SELECT 1", "P1", part, "QORBNK01Q", 1},
         {"867, custodian another bank", "QORTC01FQ",
-         "UPDATE DSF_PARTSETTACCT SET SETTSAPBANKNO='10310000000002'", "P1", part, "QORBNK02Q"},
+         "UPDATE DSF_PARTSETTACCT SET SETTSAPBANKNO='10310000000002'", "P1", part, "QORBNK02Q", 1},
+        {"863", "QORBNK01Q", "SELECT 1", "P1", part, "QORBNK01Q", 2},
     };
     for (const FullCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +217,7 @@ TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
         EXPECT_EQ(Sql("SELECT STRING_AGG(PID, ',' ORDER BY PID) FROM DSF_BTRANS WHERE NETSTAT='00'") + "|" +
                       Sql("SELECT STRING_AGG(BATCHNO, ',' ORDER BY BATCHNO) FROM DSF_PARTBTRANS_CL WHERE NETSTATE='00'"),
                   c.batch[0] == 'B' ? "B2|P1,P3" : "B1,B2|P3");
-        EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "0");
+        EXPECT_EQ(Sql("SELECT D||'|'||N FROM NETCALLS"), "20240102|5");
 
         centre->mqadmin({"delete", CentreWork::kQmgr, c.full});
         centre->defineQueue(c.full);
@@ -211,7 +226,8 @@ TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
         EXPECT_EQ(Sql(c.waiting).substr(0, 6), "00|00|");
         // Over both runs: one of each receipt, one settlement, one 863.
         for (const char* queue : {"QORBNK01FQ", "QORTC01FQ", "QORBNK03FQ", c.que863}) {
-            EXPECT_TRUE(centre->get(queue, 5).got) << queue;
+            for (int n = strcmp(queue, "QORTC01FQ") == 0 ? c.n867 : 1; n > 0; --n)
+                EXPECT_TRUE(centre->get(queue, 5).got) << queue;
             EXPECT_FALSE(centre->get(queue, 0).got) << queue;
         }
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
@@ -309,6 +325,57 @@ TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM BNETRESDET WHERE NETNO=4"), "1");
 }
 
+// Two banks' batches netted by two runs with different numbers, as a 102
+// for the session before and one for the next: the bank details' figures of
+// both batches land in the netting results once across both sessions,
+// whether or not the first run found the bank under test's file queue full
+// and left its batch to the second.
+TEST_F(BatFTNetTest, ABatchLeftWaitingIsSummedOnceAcrossRuns)
+{
+    const char* const sums =
+        "SELECT BNKCODE||'|'||TRANSCODE||'|'||SUM(CNUM)||'|'||SUM(CMONEY)||'|'||SUM(DNUM)||'|'||SUM(DMONEY) "
+        "FROM BNETRESDET WHERE NETWRKDATE='20240102' AND TRANSCODE IN ('807','808','809') "
+        "GROUP BY BNKCODE, TRANSCODE ORDER BY BNKCODE, TRANSCODE";
+    // B1's 807 and 809 and B3's 809, each once: a credit of the receiver,
+    // a debit of the sender.
+    const char* const want = "10210000000001|807|0|0.00|1|10.00\n"
+                             "10210000000001|809|1|7.00|1|30.00\n"
+                             "10310000000002|807|1|10.00|0|0.00\n"
+                             "10310000000002|809|1|30.00|1|7.00";
+    struct Case {
+        const char* name;
+        bool full;  // QORBNK01FQ full in the first run
+    };
+    for (const Case& c : {Case{"819 queue full", true}, Case{"room on every queue", false}}) {
+        SCOPED_TRACE(c.name);
+        Sql("INSERT INTO DSF_BTRANS (PID, WORKDATE, SENDSAPBANK, QORCODE, DETAILCNT, TOTALMONEY, STATUS, NETSTAT) "
+            "VALUES ('B3', '20240102', '10310000000002', '809', 1, 7, '20', '01');"
+            "INSERT INTO DSF_BPAYDETAIL (SEQNO, WORKDATE, SENDSAPBANK, RECVSAPBANK, QORCODE, PID, DETAILNO, MONEY, "
+            "STATUS, NETSTAT) VALUES ('S4', '20240102', '10310000000002', '10210000000001', '809', 'B3', 1, 7, "
+            "'01', '01')");
+        if (c.full) {
+            centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
+            centre->mqadmin({"define", CentreWork::kQmgr, "QORBNK01FQ", "--maxdepth", "0"});
+        }
+        EXPECT_EQ(Run(2), c.full ? "left 1751 接收方队列已满,批量[B1]未轧差" : "");
+        if (c.full) {
+            centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
+            centre->defineQueue("QORBNK01FQ");
+        }
+        EXPECT_EQ(Run(3), "");
+        EXPECT_EQ(State(), "10");
+        EXPECT_EQ(Sql("SELECT STRING_AGG(PID||'|'||NETSTAT, ',' ORDER BY PID) FROM DSF_BTRANS WHERE PID<>'B2'"),
+                  "B1|00,B3|00");
+        for (const char* queue : {"QORBNK01FQ", "QORBNK02FQ"}) {
+            EXPECT_TRUE(centre->get(queue, 5).got) << queue;
+            EXPECT_FALSE(centre->get(queue, 0).got) << queue;
+        }
+        EXPECT_EQ(Sql(sums), want);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The details behind a receipt's body cannot be read (a time the framework
 // cannot convert; the success figures do not read it): the receipt's own
 // failure, as "2999", and its batch stays waiting without a receipt.
@@ -361,6 +428,52 @@ TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
         EXPECT_EQ(thrown.substr(0, strlen(c.code)), c.code);
         EXPECT_EQ(State(), "20");
         Sql("DELETE FROM DSF_BATNETSTATUS");
+        TearDown();
+        SetUp();
+    }
+}
+
+// The database gone for good in the middle of a run (its connection ended,
+// no new one of its role let in): the cause is traced, each step of the
+// failure road that fails in turn is traced, and the caller gets the run's
+// own exception; the date keeps the state it had.
+TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
+{
+    struct Case {
+        const char* name;
+        const char* sql;  // ends the run's connection at the point
+        const char* thrown;
+        const char* traced;  // the cause
+        const char* state;
+    };
+    const Case cases[] = {
+        {"in the netting procedure",
+         "DROP PROCEDURE IF EXISTS dsf_bat_net; CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, "
+         "INOUT p_code varchar, INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); END $$",
+         "2999 日期[20240102]的批量业务轧差失败[-1][]", "捕获到异常[1601][日期[20240102]的批量业务轧差失败[-1][]]",
+         "30"},
+        {"at the commit of the mark",
+         "CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$;"
+         "CREATE CONSTRAINT TRIGGER gone AFTER INSERT ON DSF_BATNETSTATUS DEFERRABLE INITIALLY DEFERRED "
+         "FOR EACH ROW EXECUTE FUNCTION gone()",
+         "9000 unknown error", "catch unknown exception", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string db = "\"" + centre->db().name() + "\"";
+        Sql(c.sql);
+        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
+        const std::string thrown = Run();
+        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+        EXPECT_EQ(thrown, c.thrown);
+        const std::string& trace = Stderr();
+        const size_t cause = trace.find(c.traced);
+        EXPECT_NE(cause, std::string::npos) << trace;
+        for (const char* step : {"BatFixedTNet:数据库回滚出错[", "BatFixedTNet:更新轧差状态出错["})
+            EXPECT_NE(trace.find(step, cause), std::string::npos) << step;
+        EXPECT_EQ(State(), c.state);
         TearDown();
         SetUp();
     }

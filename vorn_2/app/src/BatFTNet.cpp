@@ -224,21 +224,28 @@ void CBatFTNet::DoSelfWork()
         UpdBatNetStat(m_strWorkDate, "10");
         Db()->commit();
     } catch (const CQORSException& e) {
-        Db()->rollback();
+        // The cause first: with the database gone, every step after it may
+        // fail in turn.
         Trace2(1, kSrc, __LINE__, "捕获到异常[%s][%s]", (const char*)e.GetErrCode(), (const char*)e.GetErrInfo());
-        UpdBatNetStat(m_strWorkDate, "20");
-        Db()->commit();
+        RecordFailure();
         if (e.GetErrCode() == "1601" || e.GetErrCode() == "2999")
             throw CQORSException("2999", e.GetErrInfo());
         m_strFailCode = e.GetErrCode();
         m_strFailText = e.GetErrInfo();
     } catch (...) {
         Trace2(1, kSrc, __LINE__, "catch unknown exception");
-        Db()->rollback();
-        UpdBatNetStat(m_strWorkDate, "20");
-        Db()->commit();
+        RecordFailure();
         throw CQORSException("9000", "unknown error");
     }
+}
+
+void CBatFTNet::RecordFailure()
+{
+    // Each step guarded, so that a lost database still lets the caller see
+    // the run's own failure; the date then keeps the state it had.
+    Guarded(kSrc, "数据库回滚", [] { Db()->rollback(); });
+    Guarded(kSrc, "更新轧差状态", [this] { UpdBatNetStat(m_strWorkDate, "20"); });
+    Guarded(kSrc, "数据库提交", [] { Db()->commit(); });
 }
 
 bool CBatFTNet::LastFailure(CString& strCode, CString& strText) const
@@ -397,11 +404,15 @@ void CBatFTNet::DoBatNetWork()
             tc.endQuery();
         }
     }
-    // The next run nets and reports what stayed waiting.
-    if (!strFull.IsEmpty())
-        ThrowQORSException("1751", "接收方队列已满,批量[%s]未轧差", (const char*)strFull);
-
+    // The procedure sums every detail this run stamped with its number,
+    // those of the batches left waiting too, and a later run with another
+    // number sums only its own: so it runs, and is committed, before the
+    // run reports the waiting batches, which the next run nets and reports.
     RunNetProcedure();
+    if (!strFull.IsEmpty()) {
+        Db()->commit();
+        ThrowQORSException("1751", "接收方队列已满,批量[%s]未轧差", (const char*)strFull);
+    }
 }
 
 bool CBatFTNet::DoBankBatch(CDSF_BTRANS& btrans)
