@@ -31,8 +31,8 @@ set(VORN_TEST_ENV
   "VORN_PG_DIR=${VORN_PG_DIR}"
   CACHE INTERNAL "")
 # `unshare --pid --fork` makes the namespace's first process a child of
-# unshare: vorn-nsinit, which reaps the orphans a case leaves and runs the
-# case's command; --kill-child ends the namespace with unshare, so a case
+# unshare: vorn-nsinit, which gives the case its own /dev/shm, reaps the
+# orphans the case leaves and runs the case's command; --kill-child ends the namespace with unshare, so a case
 # killed at its time limit leaves nothing running. Needs root.
 set(VORN_TEST_WRAPPER
   unshare --ipc --pid --fork --mount-proc --kill-child ${CMAKE_BINARY_DIR}/bin/vorn-nsinit
