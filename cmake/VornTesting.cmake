@@ -4,8 +4,12 @@
 #
 # builds a GoogleTest executable linked with the test-support library and
 # registers each of its cases as its own CTest test, so ctest -j runs them in
-# parallel. Every case runs in a private IPC namespace (unshare --ipc), so
-# shared memory and semaphores never meet those of another test. DB marks
+# parallel. Every case runs through VORN_TEST_WRAPPER: in a private IPC
+# namespace, so shared memory and semaphores never meet those of another
+# test, and in a private PID namespace with its own /proc, so a case sees
+# only the processes it started, not those of another case or of a centre
+# running beside the suite (the programs and Warden count running copies by
+# their /proc command lines). DB marks
 # tests that need the private PostgreSQL instance of this test run: they get
 # PGHOST and the superuser's password file, and the instance is started
 # before them and stopped after the last one. SERIAL marks timing
@@ -25,6 +29,13 @@ set(VORN_TEST_ENV
   "VORN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
   "VORN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "VORN_PG_DIR=${VORN_PG_DIR}"
+  CACHE INTERNAL "")
+# `unshare --pid --fork` makes the namespace's first process a child of
+# unshare: vorn-nsinit, which gives the case its own /dev/shm, reaps the
+# orphans the case leaves and runs the case's command; --kill-child ends the namespace with unshare, so a case
+# killed at its time limit leaves nothing running. Needs root.
+set(VORN_TEST_WRAPPER
+  unshare --ipc --pid --fork --mount-proc --kill-child ${CMAKE_BINARY_DIR}/bin/vorn-nsinit
   CACHE INTERNAL "")
 set(VORN_DB_TEST_ENV
   "PGHOST=${VORN_PG_DIR}"
@@ -51,10 +62,11 @@ function(vorn_gtest)
   if(T_LOCK)
     list(APPEND _props RESOURCE_LOCK ${T_LOCK})
   endif()
-  # The test runs as `env VARS... unshare --ipc <test>`: its environment and
-  # a private IPC namespace, for discovery and for every case alike.
+  # The test runs as `env VARS... <wrapper> <test>`: its environment and its
+  # own namespaces, for discovery and for every case alike.
   set_target_properties(${T_NAME} PROPERTIES
-    CROSSCOMPILING_EMULATOR "env;${_env};unshare;--ipc")
+    CROSSCOMPILING_EMULATOR "env;${_env};${VORN_TEST_WRAPPER}")
+  add_dependencies(${T_NAME} vorn-nsinit)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${_props})

@@ -56,6 +56,21 @@ TEST(RunProgram, PrivateIpcNamespaceHidesSharedMemory) {
     EXPECT_EQ(priv.exitCode, 0);
 }
 
+// Each case runs in a PID namespace of its own with its own /proc, under a
+// first process that is not the case itself: the case sees none of the
+// processes beside it (another case's programs, a centre running on the
+// machine), and an orphan it leaves (a daemon's double fork) is reaped, not
+// left as a zombie that looks alive.
+TEST(Isolation, EachCaseHasItsOwnProcessesAndItsOrphansAreReaped) {
+    EXPECT_EQ(getppid(), 1);
+    EXPECT_EQ(fs::read_symlink("/proc/self").string(), std::to_string(getpid()));
+
+    ProcResult r = runProgramSameIpc("sh", {"-c", "sleep 0.2 >/dev/null 2>&1 & echo $!"});
+    ASSERT_EQ(r.exitCode, 0);
+    const std::string orphan = "/proc/" + r.out.substr(0, r.out.find('\n'));
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(orphan); }, 10)) << readFile(orphan + "/status");
+}
+
 TEST(BackgroundProcess, StartsWaitsAndStops) {
     WorkDir wd;
     BackgroundProcess p;

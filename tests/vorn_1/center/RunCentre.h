@@ -65,37 +65,16 @@ inline int Running(const std::string& cmdline)
     return n;
 }
 
-// Whether no centre runs on this machine (another test run's, say): the
-// programs refuse to start while another process runs under their command
-// line ("./Outflow"), whoever started it, and Warden starts no program of
-// its list while one runs. Waits up to timeoutSec for the other one to end.
-inline bool NoOtherCentre(double timeoutSec)
-{
-    const std::vector<std::string> names = {"./Warden",  "./Outflow",   "./Clockwork",   "./Heartbeat",
-                                            "./Opsdesk", "./Pactguard 1", "./Pactguard 2", "./Inbounder QORRECVQ 1"};
-    return waitFor(
-        [&] {
-            return std::none_of(names.begin(), names.end(), [](const std::string& name) { return Running(name) > 0; });
-        },
-        timeoutSec, 1000);
-}
-
 // `tools/run stop` when the test ends, however it ends; then the database
 // instance tools/run made under /tmp is removed.
 struct RunStopper {
     std::string run;
     Env env;
     std::string pgDir;
-    // tools/run on the work folder the environment names (WORK), once no
-    // other centre runs (else a failed result saying so); the database
-    // instance it made is then the one removed at the end.
+    // tools/run on the work folder the environment names (WORK); the
+    // database instance it made is then the one removed at the end.
     ProcResult Start()
     {
-        if (!NoOtherCentre(240)) {
-            ProcResult busy;
-            busy.err = "another centre keeps running on this machine";
-            return busy;
-        }
         const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
         std::error_code ec;
         pgDir = std::filesystem::read_symlink(env.at("WORK") + "/pg", ec).string();

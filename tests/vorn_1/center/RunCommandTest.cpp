@@ -1,6 +1,6 @@
 // The README's run command with its "Try it" steps, run as written on a
-// work folder of its own. The whole centre runs here (every program of the
-// watchdog's list, a clearing day by hand), so the test runs alone.
+// work folder of its own: the whole centre (every program of the watchdog's
+// list, a clearing day by hand).
 #include <gtest/gtest.h>
 
 #include <algorithm>
