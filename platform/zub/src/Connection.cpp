@@ -30,6 +30,7 @@ void Connection::rollback() { impl_->rollback(); }
 bool Connection::inTransaction() const { return impl_->inTransaction(); }
 bool Connection::isConnected() const { return impl_->connected(); }
 void Connection::check() { impl_->check(); }
+unsigned long Connection::lossCount() const { return impl_->lossCount(); }
 
 int Connection::execute(const std::string& sql) {
     Statement* s = createStatement(sql);

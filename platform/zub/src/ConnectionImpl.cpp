@@ -163,6 +163,13 @@ void ConnectionImpl::reconnect() {
                            "08001");
     }
     prepareControlStatements();
+    down_ = false;
+}
+
+void ConnectionImpl::noteLossIfDown() {
+    if (PQstatus(pg_) == CONNECTION_OK || down_) return;
+    down_ = true;
+    ++losses_;
 }
 
 void ConnectionImpl::check() {
@@ -171,6 +178,7 @@ void ConnectionImpl::check() {
                            "the unit of work was lost with the database connection; roll back first", "08006");
     }
     if (PQstatus(pg_) != CONNECTION_OK) {
+        noteLossIfDown();
         if (inTx_) {
             lost_ = true;
             inTx_ = false;
@@ -367,6 +375,7 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         return main;
     }
     if (!alive || PQstatus(pg_) != CONNECTION_OK) {
+        noteLossIfDown();
         const bool lostWork = inTx_;
         if (lostWork) lost_ = true;
         inTx_ = false;
@@ -414,6 +423,7 @@ void ConnectionImpl::commit() {
     PGresult* r = PQexec(pg_, "COMMIT");
     inTx_ = false;
     if (!r || PQstatus(pg_) != CONNECTION_OK) {
+        noteLossIfDown();
         if (r) PQclear(r);
         if (trace_.enabled()) trace_.write("COMMIT -> connection lost");
         throw SQLException(eErrConnectionLost,
@@ -432,6 +442,7 @@ void ConnectionImpl::commit() {
 }
 
 void ConnectionImpl::rollback() {
+    noteLossIfDown();
     if (lost_ || PQstatus(pg_) != CONNECTION_OK) {
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
@@ -440,6 +451,8 @@ void ConnectionImpl::rollback() {
     if (!inTx_) return;
     simpleCommand("ROLLBACK");
     inTx_ = false;
+    // A session ended while it waited: the next statement reconnects.
+    noteLossIfDown();
     if (trace_.enabled()) trace_.write("ROLLBACK");
 }
 

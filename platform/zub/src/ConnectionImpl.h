@@ -50,6 +50,7 @@ public:
     bool inTransaction() const { return inTx_; }
     bool connected() const;
     void check();
+    unsigned long lossCount() const { return losses_; }
 
     std::set<Statement*>& statements() { return statements_; }
     detail::StatementTrace& trace() { return trace_; }
@@ -62,10 +63,15 @@ private:
     void reconnect();
     void abandonUnitOfWork();
     bool simpleCommand(const char* sql);
+    void noteLossIfDown();
 
     pg_conn* pg_ = nullptr;
     bool inTx_ = false;
     bool lost_ = false;  // a unit of work was lost; rollback() must be called
+    // Losses found so far; down_ keeps one loss from counting again until a
+    // reconnect succeeds.
+    unsigned long losses_ = 0;
+    bool down_ = false;
 
     static constexpr std::size_t kCacheSize = 256;
     struct CacheEntry {

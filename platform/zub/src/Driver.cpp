@@ -16,5 +16,9 @@ bool ErrorClassifier::isDuplicateKey(int code) const {
     return code == uniqueViolation;
 }
 
+bool ErrorClassifier::isConnectionLost(int code) const {
+    return code == eErrConnectionLost || code == eErrNoConnection || codeToSqlstate(code).rfind("08", 0) == 0;
+}
+
 } // namespace db
 } // namespace zub

@@ -1,7 +1,10 @@
 // Units of work on one connection: Oracle's statement-level atomicity,
-// sequences, cursors that outlive commits, a lost connection, a statement
-// that ends the unit itself, and a table changed under a prepared statement.
+// sequences, cursors that outlive commits, a lost connection and its count,
+// a statement that ends the unit itself, and a table changed under a
+// prepared statement.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "ZubTestDb.h"
 
@@ -136,6 +139,61 @@ TEST_F(ZubTransaction, LostConnectionNeverPassesForACommit) {
     db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ")");
     EXPECT_THROW(rows("SELECT k FROM tw"), zub::db::SQLException);
     EXPECT_EQ(rows("SELECT k FROM tw"), "4");
+}
+
+// Each loss of the connection counts once, whichever call finds it (a
+// statement, a commit, a rollback) and whatever the caller made of the
+// error; the errors of a loss are classified as such. A failure of the
+// program's own counts nothing, even the ended unit of work that makes the
+// rollback reconnect.
+TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
+    const zub::db::ErrorClassifier& classifier = *conn().getDriver();
+    const auto codeOf = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const zub::db::SQLException& e) {
+            return e.code();
+        }
+        return 0;
+    };
+    const auto endSession = [&] {
+        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
+    };
+
+    conn().execute("INSERT INTO tw VALUES (1, 'a')");
+    const int dup = codeOf([&] { conn().execute("INSERT INTO tw VALUES (1, 'b')"); });
+    EXPECT_TRUE(classifier.isDuplicateKey(dup));
+    EXPECT_FALSE(classifier.isConnectionLost(dup));
+    EXPECT_TRUE(fails("ABORT"));
+    conn().rollback();
+    EXPECT_EQ(conn().lossCount(), 0u);
+
+    // Found by a statement of a unit of work, met again until the rollback.
+    conn().execute("INSERT INTO tw VALUES (2, 'b')");
+    endSession();
+    EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { conn().execute("INSERT INTO tw VALUES (3, 'c')"); })));
+    EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { conn().execute("INSERT INTO tw VALUES (4, 'd')"); })));
+    EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { conn().commit(); })));
+    conn().rollback();
+    EXPECT_EQ(conn().lossCount(), 1u);
+
+    // Found by the rollback itself; the next statement reconnects.
+    conn().execute("INSERT INTO tw VALUES (5, 'e')");
+    endSession();
+    conn().rollback();
+    EXPECT_EQ(conn().lossCount(), 2u);
+    EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
+
+    // Found between units of work.
+    endSession();
+    EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { rows("SELECT count(*) FROM tw"); })));
+    EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
+    EXPECT_EQ(conn().lossCount(), 3u);
+
+    for (const char* state : {"08000", "08001", "08006", "08P01"})
+        EXPECT_TRUE(classifier.isConnectionLost(zub::db::sqlstateToCode(state))) << state;
+    for (const char* state : {"23505", "57014", "40001"})
+        EXPECT_FALSE(classifier.isConnectionLost(zub::db::sqlstateToCode(state))) << state;
 }
 
 // A table changed under a statement prepared on the server ("cached plan

@@ -5,11 +5,12 @@
 // parameters, to one bank and to all, the totals before and after the date
 // is netted, one body file of each type; a bank number that would change an
 // SQL text unquoted; failed polls of the command table; the database lost
-// at a poll and at a command's commit; a 102 on a date of
+// at a poll and at a command's commit; an executed command whose row cannot
+// be deleted; a 102 on a date of
 // bank and participant batches (states, figures, receipts, settlement, the
 // netting sums) and the 106, 116 and 126 carrying those sums; every detail
-// state the 102 moves or leaves; the 102's failures; a 102 overlapping
-// Pactguard's run.
+// state the 102 moves or leaves; the 102's failures; a 102 whose
+// connection is ended mid-run; a 102 overlapping Pactguard's run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +109,13 @@ protected:
         return out;
     }
     std::string Status(int seq) { return Sql("SELECT STATUS FROM DSF_HANDWORK WHERE SEQNO=" + std::to_string(seq)); }
+    // Waits until Opsdesk has ended or row `seq` has left "00"; Opsdesk's
+    // result when it ended.
+    ProcResult EndedOrSettled(BackgroundProcess& opsdesk, int seq)
+    {
+        waitFor([&] { return !opsdesk.running() || Status(seq) != "00"; }, 60);
+        return opsdesk.wait(opsdesk.running() ? 0 : 10);
+    }
     std::string NetState() { return Sql("SELECT BATNETSTATUS FROM DSF_BATNETSTATUS WHERE WORKDATE='20240102'"); }
     // The last SYSLOG row Opsdesk wrote: "code|text".
     std::string LastSyslog()
@@ -522,10 +530,9 @@ TEST_F(OpsdeskProgram, ElevenFailedPollsInARowEndIt)
 
 // The database gone for good while Opsdesk runs (its connection ended, no
 // new one of its role let in), under the fast clock. Idle, its polls fail
-// until the eleventh ends it with -1; at an executed command's commit, the
-// rollback that cannot reconnect, the row's status and its system-log row
-// are traced as failed, the road goes on, and the walk's next fetch ends
-// the loop with 0. Neither aborts.
+// until the eleventh ends it with -1; at the commit of an executed
+// command's delete, the loop ends with 0, the rollback that cannot
+// reconnect and the system-log row traced as failed. Neither aborts.
 TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
 {
     OwnName();
@@ -551,8 +558,8 @@ TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
     };
     const Case cases[] = {
         {"at the poll", {shut, cut}, 255, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!", 1},
-        // Once for the command, once for the walk that ends the loop.
-        {"at a command's commit", {shut, atCommit}, 0, "Opsdesk:捕捉到未知异常", 2},
+        // Once, at the loop's end: the executed command is not failed.
+        {"at a command's commit", {shut, atCommit}, 0, "Opsdesk:捕捉到未知异常", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -572,6 +579,22 @@ TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
     }
     // The command's delete died with the connection: it runs again next time.
     EXPECT_EQ(Status(1), "00");
+}
+
+// An executed command whose row cannot be deleted is not failed: the row
+// stays "00" and Opsdesk ends with 0, the refused delete in its system log.
+TEST_F(OpsdeskProgram, AFailedDeleteLeavesTheExecutedCommandPending)
+{
+    OwnName();
+    Sql("CREATE FUNCTION kept() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'kept'; END $$;"
+        "CREATE TRIGGER kept BEFORE DELETE ON DSF_HANDWORK FOR EACH ROW EXECUTE FUNCTION kept()");
+    AddCommand(1, "108", kBankUnderTest);
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    const ProcResult r = EndedOrSettled(opsdesk, 1);
+    EXPECT_EQ(Status(1), "00");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(LastSyslog().rfind("1601|Opsdesk,Exception[1601][pHandWork->deleteByPK出错", 0), 0u) << LastSyslog();
 }
 
 // A 102 over every detail state the run moves and some it must leave, on
@@ -740,6 +763,39 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
     EXPECT_FALSE(centre.get("QORBNK01FQ", 0).got);
     EXPECT_FALSE(centre.get("QORTC01FQ", 0).got);  // P1 not reported twice
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+}
+
+// A 102 whose connection is ended while it waits for a batch that another
+// session holds: the run fails over the lost connection, not on its own, so
+// the row stays "00" and Opsdesk ends with 0. Started again, as Warden
+// does, it nets the date, the batch once with one 819, and deletes the row.
+TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
+{
+    const std::string others = " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+    BackgroundProcess holder;
+    holder.start("psql", {"-X", "-q", "-c", "BEGIN; SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
+                                            "SELECT pg_sleep(120);"},
+                 centre.db().env(), "", false);
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND query LIKE '%pg_sleep(120)%' AND "
+                                         "state='active'") == "1"; }, 30));
+    AddCommand(++seq_, "102", "20240102");
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND wait_event_type='Lock'") == "1"; }, 60))
+        << opsdesk.err();
+    Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND wait_event_type='Lock'");
+    Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(120)%'");
+    const ProcResult r = EndedOrSettled(opsdesk, seq_);
+    EXPECT_EQ(Status(seq_), "00");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    RunCommands({});
+    EXPECT_EQ(Status(seq_), "");
+    EXPECT_EQ(NetState(), "10");
+    EXPECT_EQ(Sql("SELECT NETSTAT FROM DSF_BTRANS WHERE PID='B1'"), "00");
+    const std::vector<MqMessage> receipts = Drain("QORBNK01FQ");
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0].text.substr(11, 3), "819");
 }
 
 // Opsdesk's 102 and Pactguard's run at its netting minute on the same date

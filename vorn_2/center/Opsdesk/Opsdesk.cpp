@@ -1,7 +1,10 @@
 // Opsdesk: the manual-operations program. It polls the operator command
 // table DSF_HANDWORK and executes each pending row in SEQNO order: an
-// executed command's row is deleted, a refused or failed one is set "20"
-// with a system-log row; no command ends the program. It ends after the
+// executed command's row is deleted, a refused one or one that failed on
+// its own is set "20" with a system-log row and the loop goes on. A command
+// that met a lost database connection, and an executed one whose row could
+// not be deleted, leave the row "00" and end the loop with 0, so the
+// command runs again when Opsdesk is started again. It ends after the
 // eleventh consecutive failed poll (status -1), and with 0 when an
 // exception escapes the loop (a walk whose database is gone). A lost
 // database never aborts it: each step of a failure road that fails in turn
@@ -212,19 +215,33 @@ void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const CString& strCode, con
     Commit();
 }
 
-// One row: executed (deleted), refused ("20") or failed ("20" with its
-// system-log row).
+// One row: executed (deleted), refused ("20") or failed on its own ("20"
+// with its system-log row). A failure that met a lost connection is no
+// failure of the command; since the command may have turned it into an
+// error of its own and reconnected in its rollback, the connection's count
+// of losses tells it, as well as the error's code. Such a failure is
+// rethrown with the row left "00" and ends the loop, as does a failed
+// delete of an executed row: the command runs again at the next start,
+// once the database is back.
 void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
 {
+    const unsigned long nLosses = Db()->lossCount();
+    const auto metLostConnection = [&](const std::exception* e) {
+        const auto* dbError = dynamic_cast<const zub::Exception*>(e);
+        const bool lost = Db()->lossCount() != nLosses ||
+                          (dbError != nullptr && Db()->getDriver()->isConnectionLost(dbError->code()));
+        if (lost)
+            Trace2(1, kSrc, __LINE__, "进行手工处理时数据库连接中断seqno=[%lld],待重新启动后再执行",
+                   static_cast<long long>(row.m_SEQNO.val()));
+        return lost;
+    };
+    bool bExecuted = false;
     try {
         const int nRet = DoHandWork(&mq, row.m_CMDCODE.val().c_str(), row.m_CMDPARAM.val().c_str());
         if (nRet == 0) {
             Db()->commit();
             mq.Commit();
-            const int nDel = row.deleteByPK();
-            if (nDel != 0)
-                vorn2::ThrowQORSException("1601", "pHandWork->deleteByPK出错，返回码[%d]", nDel);
-            Db()->commit();
+            bExecuted = true;
         } else {
             Trace2(1, kSrc, __LINE__, "进行手工处理出错seqno=[%lld]", static_cast<long long>(row.m_SEQNO.val()));
             Db()->rollback();
@@ -236,13 +253,27 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
             Db()->commit();
         }
     } catch (const CQORSException& e) {
+        if (metLostConnection(nullptr))
+            throw;
         FailRow(mq, row, e.GetErrCode(), e.GetErrInfo());
     } catch (const std::exception& e) {
+        if (metLostConnection(&e))
+            throw;
         Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
         FailRow(mq, row, "9000", vorn2::FormatStr("捕捉到未知异常[%s]", e.what()));
     } catch (...) {
+        if (metLostConnection(nullptr))
+            throw;
         Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
         FailRow(mq, row, "9000", "捕捉到未知异常");
+    }
+    if (bExecuted) {
+        // The command's work is committed by now; its row is deleted apart,
+        // and a delete that fails ends the loop with the row still "00".
+        const int nDel = row.deleteByPK();
+        if (nDel != 0)
+            vorn2::ThrowQORSException("1601", "pHandWork->deleteByPK出错，返回码[%d]", nDel);
+        Db()->commit();
     }
     vorn2::TraceCommit();
     Commit();

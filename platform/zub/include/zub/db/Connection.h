@@ -73,6 +73,13 @@ public:
     // (eErrConnectionLost) when a unit of work was lost with it and has not
     // been rolled back yet, or when reconnecting fails.
     void check();
+    // How many times this connection has been found lost (the server ended
+    // the session or went away) since it was opened; one loss counts once,
+    // however many calls meet it before a reconnect succeeds. A program
+    // compares it before and after some work to learn whether the work
+    // met a lost connection, even when the work turned the failure into one
+    // of its own or a rollback has reconnected since.
+    unsigned long lossCount() const;
 
     // Runs one statement without binds; the number of rows it changed.
     int execute(const std::string& sql);

@@ -1,5 +1,5 @@
 // The driver of a connection and its error classifier: which error codes mean
-// "no row found" and which mean "duplicate key".
+// "no row found", which "duplicate key" and which a lost connection.
 #pragma once
 
 namespace zub {
@@ -14,6 +14,9 @@ public:
     // SQLSTATE 23505 (unique violation).
     virtual bool isDuplicateKey(int code) const;
     bool isDuplicate(int code) const { return isDuplicateKey(code); }
+    // SQLSTATE class 08 (connection exception) and the layer's own
+    // eErrConnectionLost and eErrNoConnection.
+    virtual bool isConnectionLost(int code) const;
 };
 
 class Driver : public ErrorClassifier {
