@@ -227,6 +227,21 @@ protected:
         Sql(vorn2_test::kBatNetSeed);
         netNo_ = Sql("SELECT TRIM(PARMVALUE)::int FROM SYSPARM WHERE CODE='006'");
     }
+    // The database's other sessions, as the end of a pg_stat_activity query.
+    static constexpr const char* kOthers =
+        " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+    // A session that takes what sql takes and holds it for nSleep seconds
+    // ("SELECT pg_sleep(nSleep)" tells it apart); true once it holds it.
+    bool Hold(BackgroundProcess& session, const std::string& sql, int nSleep)
+    {
+        const std::string sleep = "pg_sleep(" + std::to_string(nSleep) + ")";
+        session.start("psql", {"-X", "-q", "-c", "BEGIN; " + sql + "; SELECT " + sleep + ";"}, centre.db().env(), "",
+                      false);
+        return waitFor([&] {
+            return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND query LIKE '%" + sleep + "%' AND state='active'") ==
+                   "1";
+        }, 30);
+    }
     std::string netNo_;
 };
 
@@ -771,13 +786,9 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
 // does, it nets the date, the batch once with one 819, and deletes the row.
 TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
 {
-    const std::string others = " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+    const std::string others = kOthers;
     BackgroundProcess holder;
-    holder.start("psql", {"-X", "-q", "-c", "BEGIN; SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
-                                            "SELECT pg_sleep(120);"},
-                 centre.db().env(), "", false);
-    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND query LIKE '%pg_sleep(120)%' AND "
-                                         "state='active'") == "1"; }, 30));
+    ASSERT_TRUE(Hold(holder, "SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE", 120));
     AddCommand(++seq_, "102", "20240102");
     BackgroundProcess opsdesk;
     opsdesk.start(program_, {}, env_, centre.path(), false);
@@ -806,18 +817,14 @@ TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
 // "10".
 TEST_F(OpsdeskBatNet, OverlapsPactguardsRunAndReportsEachBatchOnce)
 {
-    const std::string others = " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+    const std::string others = kOthers;
     BackgroundProcess statusHolder, batchHolder;
-    statusHolder.start("psql", {"-X", "-q", "-c",
-                                "BEGIN; INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', "
-                                "'30'); SELECT pg_sleep(121);"},
-                       centre.db().env(), "", false);
-    batchHolder.start("psql", {"-X", "-q", "-c",
-                               "BEGIN; SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
-                               "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE; SELECT pg_sleep(120);"},
-                      centre.db().env(), "", false);
-    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND query LIKE '%pg_sleep(12%' AND "
-                                         "state='active'") == "2"; }, 30));
+    ASSERT_TRUE(Hold(statusHolder,
+                     "INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '30')", 121));
+    ASSERT_TRUE(Hold(batchHolder,
+                     "SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
+                     "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE",
+                     120));
     AddCommand(++seq_, "102", "20240102");
     BackgroundProcess opsdesk;
     opsdesk.start(program_, {}, env_, centre.path(), false);
