@@ -158,6 +158,7 @@ void ConnectionImpl::reconnect() {
     pendingDealloc_.clear();
     inTx_ = false;
     lost_ = false;
+    lostWithConnection_ = false;
     if (PQstatus(pg_) != CONNECTION_OK) {
         throw SQLException(eErrNoConnection, "cannot reconnect to the database: " + trimEnd(PQerrorMessage(pg_)),
                            "08001");
@@ -172,16 +173,28 @@ void ConnectionImpl::noteLossIfDown() {
     ++losses_;
 }
 
-void ConnectionImpl::check() {
-    if (lost_) {
+// The error of every call made after a unit of work was ended and before
+// the program rolled it back.
+void ConnectionImpl::throwEnded() const {
+    if (lostWithConnection_) {
         throw SQLException(eErrConnectionLost,
                            "the unit of work was lost with the database connection; roll back first", "08006");
     }
+    throw SQLException(eErrUnitOfWorkEnded, "the unit of work was ended; roll back first", "25P02");
+}
+
+void ConnectionImpl::markLost() {
+    lost_ = true;
+    lostWithConnection_ = true;
+    inTx_ = false;
+}
+
+void ConnectionImpl::check() {
+    if (lost_) throwEnded();
     if (PQstatus(pg_) != CONNECTION_OK) {
         noteLossIfDown();
         if (inTx_) {
-            lost_ = true;
-            inTx_ = false;
+            markLost();
             throw SQLException(eErrConnectionLost, "the database connection was lost with the unit of work",
                                "08006");
         }
@@ -288,13 +301,15 @@ void ConnectionImpl::abandonUnitOfWork() {
     simpleCommand("ROLLBACK");
     inTx_ = false;
     lost_ = true;
+    lostWithConnection_ = PQstatus(pg_) != CONNECTION_OK;
+    if (lostWithConnection_) noteLossIfDown();
 }
 
 pg_result* ConnectionImpl::run(StatementPlan& plan, const std::vector<const char*>& values,
                                const std::string& binds) {
-    if (!trace_.enabled()) return runOnce(plan, values, true);
+    if (!trace_.enabled()) return runOnce(plan, values, true, true);
     try {
-        PGresult* r = runOnce(plan, values, true);
+        PGresult* r = runOnce(plan, values, true, true);
         std::string outcome = PQresultStatus(r) == PGRES_TUPLES_OK ? std::to_string(PQntuples(r)) + " row(s)"
                                                                     : std::string(PQcmdStatus(r));
         trace_.write(plan.sql.traceText + (binds.empty() ? "" : " [" + binds + "]") + " -> " + outcome);
@@ -306,7 +321,8 @@ pg_result* ConnectionImpl::run(StatementPlan& plan, const std::vector<const char
     }
 }
 
-pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry) {
+pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry,
+                                   bool mayReconnect) {
     const detail::SqlKind kind = plan.sql.kind;
     if (kind == detail::SqlKind::Commit || kind == detail::SqlKind::Rollback) {
         // COMMIT or ROLLBACK sent as a statement ends the unit of work the
@@ -316,6 +332,7 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         return PQmakeEmptyPGresult(pg_, PGRES_COMMAND_OK);
     }
     check();
+    const bool wasInTx = inTx_;
     ++plan.uses;
     if (plan.serverName.empty() && plan.uses >= 2) plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
 
@@ -374,15 +391,15 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         res[mainIdx] = nullptr;
         return main;
     }
-    if (!alive || PQstatus(pg_) != CONNECTION_OK) {
-        noteLossIfDown();
-        const bool lostWork = inTx_;
-        if (lostWork) lost_ = true;
+    if (PQstatus(pg_) != CONNECTION_OK) return lostConnection(plan, values, allowRetry, mayReconnect, wasInTx);
+    if (!alive) {
+        // The pipeline broke with the connection up: what the server did
+        // with the unit of work is unknown, so it is given up.
+        const std::string why = trimEnd(PQerrorMessage(pg_));
+        if (wasInTx) abandonUnitOfWork();
+        else if (PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
         inTx_ = false;
-        throw SQLException(eErrConnectionLost,
-                           std::string("the database connection was lost") +
-                               (lostWork ? " with the unit of work" : "") + ": " + trimEnd(PQerrorMessage(pg_)),
-                           "08006");
+        throw SQLException(eErrClient, "the statement could not be run: " + why, "");
     }
     // The first error reported is the cause; what follows it was skipped.
     const PGresult* err = nullptr;
@@ -400,6 +417,9 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         simpleCommand("ROLLBACK");
     }
     if (PQtransactionStatus(pg_) == PQTRANS_INERROR) abandonUnitOfWork();
+    // The error was the session's end (a backend ended by the server or a
+    // DBA reports it before the connection closes).
+    if (PQstatus(pg_) != CONNECTION_OK) return lostConnection(plan, values, allowRetry, mayReconnect, wasInTx);
 
     if (allowRetry && state == "0A000" && sourceFunctionOf(err) == "RevalidateCachedQuery" &&
         !plan.serverName.empty() && !lost_) {
@@ -410,15 +430,43 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         plan.serverName.clear();
         plan.prepared = false;
         plan.uses = 0;
-        return runOnce(plan, values, false);
+        return runOnce(plan, values, false, mayReconnect);
     }
-    throw SQLException(state.empty() ? eErrConnectionLost : sqlstateToCode(state), msg, state);
+    if (lost_ && lostWithConnection_) {
+        throw SQLException(eErrConnectionLost, "the database connection was lost with the unit of work: " + msg,
+                           "08006");
+    }
+    throw SQLException(state.empty() ? eErrClient : sqlstateToCode(state), msg, state);
+}
+
+pg_result* ConnectionImpl::lostConnection(StatementPlan& plan, const std::vector<const char*>& values,
+                                          bool allowRetry, bool mayReconnect, bool wasInTx) {
+    const std::string why = trimEnd(PQerrorMessage(pg_));
+    if (!wasInTx && mayReconnect) {
+        // Nothing of the program's work was in flight (a unit the statement
+        // itself was opening died with the session): run it again on a new
+        // connection. A new connection that cannot be had is the loss the
+        // program sees.
+        if (trace_.enabled()) trace_.write("connection lost (" + why + "); reconnect and run again");
+        try {
+            reconnect();
+        } catch (const SQLException&) {
+            noteLossIfDown();
+            throw;
+        }
+        return runOnce(plan, values, allowRetry, false);
+    }
+    noteLossIfDown();
+    if (wasInTx) markLost();
+    inTx_ = false;
+    throw SQLException(eErrConnectionLost,
+                       std::string("the database connection was lost") + (wasInTx ? " with the unit of work" : "") +
+                           ": " + why,
+                       "08006");
 }
 
 void ConnectionImpl::commit() {
-    if (lost_) {
-        throw SQLException(eErrConnectionLost, "the unit of work was lost with the database connection", "08006");
-    }
+    if (lost_) throwEnded();
     if (!inTx_) return;
     PGresult* r = PQexec(pg_, "COMMIT");
     inTx_ = false;

@@ -10,6 +10,12 @@
 // unit of work it was about to open), so the unit of work goes on as under
 // Oracle. A text run a second time is prepared on the server (in the same
 // round trip) and executed by name from then on.
+//
+// A statement that meets a lost connection while no unit of work was open
+// before it is run again, once, on a new connection: nothing of the
+// program's work was in flight, so running it again loses nothing. Such a
+// recovered loss is not counted. A loss that fails a unit of work, a commit
+// or a statement whose new connection fails too is counted (lossCount).
 #pragma once
 
 #include <list>
@@ -57,17 +63,26 @@ public:
 
 private:
     struct Op;
-    pg_result* runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry);
+    pg_result* runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry,
+                       bool mayReconnect);
+    pg_result* lostConnection(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry,
+                              bool mayReconnect, bool wasInTx);
+    [[noreturn]] void throwEnded() const;
     bool pipeline(std::vector<Op>& ops, std::vector<pg_result*>& results);
     void prepareControlStatements();
     void reconnect();
     void abandonUnitOfWork();
+    void markLost();
     bool simpleCommand(const char* sql);
     void noteLossIfDown();
 
     pg_conn* pg_ = nullptr;
     bool inTx_ = false;
-    bool lost_ = false;  // a unit of work was lost; rollback() must be called
+    // A unit of work was ended before the program ended it: every statement
+    // and commit() fail until rollback() is called. lostWithConnection_
+    // tells a loss of the connection from a unit ended on a live one.
+    bool lost_ = false;
+    bool lostWithConnection_ = false;
     // Losses found so far; down_ keeps one loss from counting again until a
     // reconnect succeeds.
     unsigned long losses_ = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "ZubTestDb.h"
 
@@ -135,9 +136,8 @@ TEST_F(ZubTransaction, LostConnectionNeverPassesForACommit) {
     conn().commit();
     EXPECT_EQ(db().psql("SELECT k FROM tw"), "4");
 
-    // Lost between units of work: the next statement reconnects.
+    // Lost between units of work: the next statement reconnects and runs.
     db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ")");
-    EXPECT_THROW(rows("SELECT k FROM tw"), zub::db::SQLException);
     EXPECT_EQ(rows("SELECT k FROM tw"), "4");
 }
 
@@ -184,9 +184,15 @@ TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
     EXPECT_EQ(conn().lossCount(), 2u);
     EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
 
-    // Found between units of work.
+    // Found by a statement whose new connection is refused.
+    const std::string name = db().name();
+    db().psql("ALTER DATABASE " + name + " CONNECTION LIMIT 0");
     endSession();
+    const int refused = codeOf([&] { rows("SELECT count(*) FROM tw"); });
+    EXPECT_TRUE(classifier.isConnectionLost(refused));
     EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { rows("SELECT count(*) FROM tw"); })));
+    EXPECT_EQ(conn().lossCount(), 3u);
+    db().psql("ALTER DATABASE " + name + " CONNECTION LIMIT -1");
     EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
     EXPECT_EQ(conn().lossCount(), 3u);
 
@@ -194,6 +200,43 @@ TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
         EXPECT_TRUE(classifier.isConnectionLost(zub::db::sqlstateToCode(state))) << state;
     for (const char* state : {"23505", "57014", "40001"})
         EXPECT_FALSE(classifier.isConnectionLost(zub::db::sqlstateToCode(state))) << state;
+}
+
+// A session ended while no unit of work was open costs nothing: the next
+// statement, a read or one that opens a unit of work, meets the loss and is
+// run again on a new connection, and no loss is counted. Ended inside a unit
+// of work, the unit's statements and commit fail as before until the
+// rollback, and that loss counts.
+TEST_F(ZubTransaction, ALostConnectionBetweenUnitsIsRunAgainOnce) {
+    const auto endSession = [&] {
+        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
+    };
+    setup({"INSERT INTO tw VALUES (1, 'a')"});
+    const std::string firstPid = rows("SELECT pg_backend_pid()");
+
+    endSession();
+    EXPECT_EQ(rows("SELECT v FROM tw WHERE k = :1", {"1"}), "a");
+    EXPECT_NE(rows("SELECT pg_backend_pid()"), firstPid);
+    endSession();
+    EXPECT_EQ(conn().execute("UPDATE tw SET v = 'b' WHERE k = 1"), 1);
+    EXPECT_TRUE(conn().inTransaction());
+    conn().commit();
+    EXPECT_EQ(db().psql("SELECT v FROM tw"), "b");
+    EXPECT_EQ(conn().lossCount(), 0u);
+
+    // Inside a unit of work: the unit's error, as ever.
+    conn().execute("INSERT INTO tw VALUES (2, 'c')");
+    endSession();
+    try {
+        conn().execute("INSERT INTO tw VALUES (3, 'd')");
+        ADD_FAILURE() << "a statement of a lost unit of work ran";
+    } catch (const zub::db::SQLException& e) {
+        EXPECT_EQ(e.code(), zub::db::eErrConnectionLost);
+    }
+    EXPECT_THROW(conn().commit(), zub::db::SQLException);
+    conn().rollback();
+    EXPECT_EQ(conn().lossCount(), 1u);
+    EXPECT_EQ(db().psql("SELECT k FROM tw ORDER BY k"), "1");
 }
 
 // A table changed under a statement prepared on the server ("cached plan
@@ -221,11 +264,22 @@ TEST_F(ZubTransaction, TableChangedUnderAPreparedStatementIsPreparedAfresh) {
 // unit of work is lost, nothing runs and no commit claims success until the
 // program rolls back.
 TEST_F(ZubTransaction, StatementThatEndsTheUnitOfWorkLosesIt) {
+    const zub::db::ErrorClassifier& classifier = *conn().getDriver();
     conn().execute("INSERT INTO tw VALUES (1, 'a')");
     EXPECT_TRUE(fails("ABORT"));
     EXPECT_FALSE(conn().inTransaction());
-    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (2, 'b')"), zub::db::SQLException);
-    EXPECT_THROW(conn().commit(), zub::db::SQLException);
+    // Nothing was lost with the connection: its own code, no loss counted.
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { conn().execute("INSERT INTO tw VALUES (2, 'b')"); }, [&] { conn().commit(); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "a call of an ended unit of work succeeded";
+        } catch (const zub::db::SQLException& e) {
+            EXPECT_EQ(e.code(), zub::db::eErrUnitOfWorkEnded);
+            EXPECT_FALSE(classifier.isConnectionLost(e.code()));
+        }
+    }
+    EXPECT_EQ(conn().lossCount(), 0u);
     conn().rollback();
     conn().execute("INSERT INTO tw VALUES (3, 'c')");
     conn().commit();

@@ -49,7 +49,14 @@ enum LayerErrorCode {
     eErrConversion = -1005,    // a value could not be read as the asked kind
     eErrNoResult = -1006,      // no result set (the statement was not run as a query)
     eErrUnsupported = -1007,   // SQL this layer cannot run
-    eErrValue = -1008          // an invalid date, date-time or number
+    eErrValue = -1008,         // an invalid date, date-time or number
+    // The unit of work was ended on a live connection by the program's own
+    // statement (or a failed statement that could not be undone alone):
+    // nothing was lost with the connection, but the unit must be rolled back.
+    eErrUnitOfWorkEnded = -1009,
+    // The client library failed with the connection still up (a pipeline
+    // that broke, an error that came back without a SQLSTATE).
+    eErrClient = -1010
 };
 
 // SQLSTATE <-> code. A SQLSTATE of five digits is its decimal value

@@ -73,12 +73,18 @@ public:
     // (eErrConnectionLost) when a unit of work was lost with it and has not
     // been rolled back yet, or when reconnecting fails.
     void check();
-    // How many times this connection has been found lost (the server ended
-    // the session or went away) since it was opened; one loss counts once,
-    // however many calls meet it before a reconnect succeeds. A program
-    // compares it before and after some work to learn whether the work
-    // met a lost connection, even when the work turned the failure into one
-    // of its own or a rollback has reconnected since.
+    // How many times a lost connection (the server ended the session or
+    // went away) has cost this connection's program work since it was
+    // opened: a unit of work, a commit, a rollback that found it, or a
+    // statement whose new connection could not be had. One loss counts
+    // once, however many calls meet it before a reconnect succeeds. A
+    // statement that meets a lost connection while no unit of work was open
+    // before it is run again, once, on a new connection; that loss cost
+    // nothing and is not counted. A program compares the count before and
+    // after some work to learn whether the work met a lost connection, even
+    // when the work turned the failure into one of its own or a rollback
+    // has reconnected since; the error codes alone cannot tell, since a
+    // unit ended on a live connection or a server's 08 state is no loss.
     unsigned long lossCount() const;
 
     // Runs one statement without binds; the number of rows it changed.
