@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vorn2/BatFTNet.h"
 #include "vorn2/MQAgent.h"
@@ -328,8 +329,10 @@ TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
 // Two banks' batches netted by two runs with different numbers, as a 102
 // for the session before and one for the next: the bank details' figures of
 // both batches land in the netting results once across both sessions,
-// whether or not the first run found the bank under test's file queue full
-// and left its batch to the second.
+// whichever road the first run left by after it stamped the details: the
+// bank under test's file queue full (its batch left to the second run), the
+// second bank's file queue named but not defined (the run fails "2999" after
+// it has netted and reported B1), or a good end.
 TEST_F(BatFTNetTest, ABatchLeftWaitingIsSummedOnceAcrossRuns)
 {
     const char* const sums =
@@ -344,9 +347,16 @@ TEST_F(BatFTNetTest, ABatchLeftWaitingIsSummedOnceAcrossRuns)
                              "10310000000002|809|1|30.00|1|7.00";
     struct Case {
         const char* name;
-        bool full;  // QORBNK01FQ full in the first run
+        const char* full;   // a file queue full in the first run, or nullptr
+        const char* bad;    // the file queue name that replaces the second bank's, or nullptr
+        const char* first;  // how the first run ends (a prefix)
     };
-    for (const Case& c : {Case{"819 queue full", true}, Case{"room on every queue", false}}) {
+    const Case cases[] = {
+        {"819 queue full", "QORBNK01FQ", nullptr, "left 1751 接收方队列已满,批量[B1]未轧差"},
+        {"file queue naming no queue", nullptr, "QORBNK02XQ", "2999 发送报文到队列[QORBNK02XQ],出错信息["},
+        {"room on every queue", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sql("INSERT INTO DSF_BTRANS (PID, WORKDATE, SENDSAPBANK, QORCODE, DETAILCNT, TOTALMONEY, STATUS, NETSTAT) "
             "VALUES ('B3', '20240102', '10310000000002', '809', 1, 7, '20', '01');"
@@ -354,14 +364,21 @@ TEST_F(BatFTNetTest, ABatchLeftWaitingIsSummedOnceAcrossRuns)
             "STATUS, NETSTAT) VALUES ('S4', '20240102', '10310000000002', '10210000000001', '809', 'B3', 1, 7, "
             "'01', '01')");
         if (c.full) {
-            centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
-            centre->mqadmin({"define", CentreWork::kQmgr, "QORBNK01FQ", "--maxdepth", "0"});
+            centre->mqadmin({"delete", CentreWork::kQmgr, c.full});
+            centre->mqadmin({"define", CentreWork::kQmgr, c.full, "--maxdepth", "0"});
         }
-        EXPECT_EQ(Run(2), c.full ? "left 1751 接收方队列已满,批量[B1]未轧差" : "");
+        if (c.bad)
+            Sql(std::string("UPDATE DSF_BNKMQINFO SET FILEQUENAME='") + c.bad + "' WHERE BANKNO='10310000000002'");
+        const std::string first = Run(2);
+        EXPECT_EQ(first.substr(0, strlen(c.first)), c.first) << first;
+        EXPECT_EQ(first.empty(), *c.first == '\0') << first;
+        EXPECT_EQ(State(), *c.first == '\0' ? "10" : "20");
         if (c.full) {
-            centre->mqadmin({"delete", CentreWork::kQmgr, "QORBNK01FQ"});
-            centre->defineQueue("QORBNK01FQ");
+            centre->mqadmin({"delete", CentreWork::kQmgr, c.full});
+            centre->defineQueue(c.full);
         }
+        if (c.bad)
+            Sql("UPDATE DSF_BNKMQINFO SET FILEQUENAME='QORBNK02FQ' WHERE BANKNO='10310000000002'");
         EXPECT_EQ(Run(3), "");
         EXPECT_EQ(State(), "10");
         EXPECT_EQ(Sql("SELECT STRING_AGG(PID||'|'||NETSTAT, ',' ORDER BY PID) FROM DSF_BTRANS WHERE PID<>'B2'"),
@@ -378,7 +395,8 @@ TEST_F(BatFTNetTest, ABatchLeftWaitingIsSummedOnceAcrossRuns)
 
 // The details behind a receipt's body cannot be read (a time the framework
 // cannot convert; the success figures do not read it): the receipt's own
-// failure, as "2999", and its batch stays waiting without a receipt.
+// failure, as "2999", and its batch stays waiting without a receipt; each
+// failed run still sums the details it stamped.
 TEST_F(BatFTNetTest, UnreadableDetailsFailTheReceiptAndLeaveTheBatchWaiting)
 {
     RecordNetCalls();
@@ -398,7 +416,7 @@ TEST_F(BatFTNetTest, UnreadableDetailsFailTheReceiptAndLeaveTheBatchWaiting)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "0");
     EXPECT_FALSE(centre->get("QORTC01FQ", 0).got);
     EXPECT_TRUE(centre->get("QORBNK01FQ", 5).got);  // B1 netted and reported this time
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NETCALLS"), "0");
+    EXPECT_EQ(Sql("SELECT STRING_AGG(D||'|'||N, ',') FROM NETCALLS"), "20240102|5,20240102|5");
 }
 
 TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
@@ -408,25 +426,30 @@ TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
         const char* sql;
         const char* thrown;  // "" a normal end
         const char* code;    // prefix of what is thrown, or "left " and what is left
+        const char* calls;   // the netting procedure's calls that stayed
     };
+    // Every road after the stamp sums the stamped details under the run's
+    // number and keeps the sums, whatever the caller is told.
     const FailCase cases[] = {
         {"bank without file queue", "DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'", "2999",
-         "2999 清算行[10210000000001]二期文件MQ队列未配置"},
+         "2999 清算行[10210000000001]二期文件MQ队列未配置", "20240102|5"},
         {"participant without default custodian bank", "DELETE FROM DSF_PARTSETTACCT", "",
-         "left 1101 该机构[20010000000001]没有默认资金托管行"},
+         "left 1101 该机构[20010000000001]没有默认资金托管行", "20240102|5"},
         {"unknown sender", "UPDATE DSF_PARTBTRANS_CL SET SNODENO='X1' WHERE BATCHNO='P1';"
                            "UPDATE DSF_PARTBTRANS_LST SET SNODENO='X1' WHERE BATCHNO='P1'", "",
-         "left 1099 不存在此[X1]机构或银行"},
+         "left 1099 不存在此[X1]机构或银行", "20240102|5"},
         {"failing procedure", "DROP PROCEDURE IF EXISTS dsf_bat_net; CREATE PROCEDURE dsf_bat_net(p_date varchar, p_no integer, INOUT p_code "
                               "varchar, INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'x'; END $$",
-         "2999", "2999 日期[20240102]的批量业务轧差失败[-1]"},
+         "2999", "2999 日期[20240102]的批量业务轧差失败[-1]", ""},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
+        RecordNetCalls();
         Sql(c.sql);
         const std::string thrown = Run();
         EXPECT_EQ(thrown.substr(0, strlen(c.code)), c.code);
         EXPECT_EQ(State(), "20");
+        EXPECT_EQ(Sql("SELECT COALESCE(STRING_AGG(D||'|'||N, ','), '') FROM NETCALLS"), c.calls);
         Sql("DELETE FROM DSF_BATNETSTATUS");
         TearDown();
         SetUp();
@@ -435,8 +458,9 @@ TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
 
 // The database gone for good in the middle of a run (its connection ended,
 // no new one of its role let in): the cause is traced, each step of the
-// failure road that fails in turn is traced, and the caller gets the run's
-// own exception; the date keeps the state it had.
+// failure road that fails in turn is traced in its order (the netting
+// procedure only once the details are stamped), and the caller gets the
+// run's own exception; the date keeps the state it had.
 TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
 {
     struct Case {
@@ -445,6 +469,7 @@ TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
         const char* thrown;
         const char* traced;  // the cause
         const char* state;
+        bool summed;         // the failure road tries the netting procedure
     };
     const Case cases[] = {
         {"in the netting procedure",
@@ -452,13 +477,13 @@ TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
          "INOUT p_code varchar, INOUT p_desc varchar) LANGUAGE plpgsql AS $$ BEGIN "
          "PERFORM pg_terminate_backend(pg_backend_pid()); END $$",
          "2999 日期[20240102]的批量业务轧差失败[-1][]", "捕获到异常[1601][日期[20240102]的批量业务轧差失败[-1][]]",
-         "30"},
+         "30", true},
         {"at the commit of the mark",
          "CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
          "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$;"
          "CREATE CONSTRAINT TRIGGER gone AFTER INSERT ON DSF_BATNETSTATUS DEFERRABLE INITIALLY DEFERRED "
          "FOR EACH ROW EXECUTE FUNCTION gone()",
-         "9000 unknown error", "catch unknown exception", ""},
+         "9000 unknown error", "catch unknown exception", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,8 +496,17 @@ TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
         const std::string& trace = Stderr();
         const size_t cause = trace.find(c.traced);
         EXPECT_NE(cause, std::string::npos) << trace;
-        for (const char* step : {"BatFixedTNet:数据库回滚出错[", "BatFixedTNet:更新轧差状态出错["})
-            EXPECT_NE(trace.find(step, cause), std::string::npos) << step;
+        std::vector<const char*> steps = {"BatFixedTNet:数据库回滚出错["};
+        if (c.summed)
+            steps.push_back("BatFixedTNet:批量业务轧差出错[");
+        steps.push_back("BatFixedTNet:更新轧差状态出错[");
+        size_t at = cause;
+        for (const char* step : steps) {
+            at = trace.find(step, at);
+            ASSERT_NE(at, std::string::npos) << step << "\n" << trace;
+            ++at;
+        }
+        EXPECT_EQ(trace.find("BatFixedTNet:批量业务轧差出错[") != std::string::npos, c.summed);
         EXPECT_EQ(State(), c.state);
         TearDown();
         SetUp();

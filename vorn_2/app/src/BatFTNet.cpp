@@ -216,6 +216,7 @@ void CBatFTNet::DoSelfWork()
         throw CQORSException("2999", "轧差日期为空");
     m_strFailCode.Empty();
     m_strFailText.Empty();
+    m_bStamped = false;
     try {
         CheckBatNetStat();
         Db()->commit();
@@ -244,7 +245,20 @@ void CBatFTNet::RecordFailure()
     // Each step guarded, so that a lost database still lets the caller see
     // the run's own failure; the date then keeps the state it had.
     Guarded(kSrc, "数据库回滚", [] { Db()->rollback(); });
+    if (m_bStamped)
+        SumStampedDetails();
     Guarded(kSrc, "更新轧差状态", [this] { UpdBatNetStat(m_strWorkDate, "20"); });
+    Guarded(kSrc, "数据库提交", [] { Db()->commit(); });
+}
+
+void CBatFTNet::SumStampedDetails()
+{
+    // The details stamped with this run's number are summed under it or
+    // never: a later run stamps and sums its own number only. The sums get
+    // a commit of their own, so that a failure to record "20" cannot undo
+    // them. A failed call is undone alone by the data-access layer, so the
+    // road goes on in a sound unit of work.
+    Guarded(kSrc, "批量业务轧差", [this] { RunNetProcedure(); });
     Guarded(kSrc, "数据库提交", [] { Db()->commit(); });
 }
 
@@ -348,6 +362,10 @@ void CBatFTNet::UpdTCBatDtlStat()
 void CBatFTNet::DoBatNetWork()
 {
     UpdBatDtlStat();
+    // From here on the details may carry the run's number, so every road
+    // out sums them first. Set before the commit: a commit that reports a
+    // failure may still have been made.
+    m_bStamped = true;
     Db()->commit();
     UpdTCBatDtlStat();
     Db()->commit();
@@ -404,15 +422,12 @@ void CBatFTNet::DoBatNetWork()
             tc.endQuery();
         }
     }
-    // The procedure sums every detail this run stamped with its number,
-    // those of the batches left waiting too, and a later run with another
-    // number sums only its own: so it runs, and is committed, before the
-    // run reports the waiting batches, which the next run nets and reports.
-    RunNetProcedure();
-    if (!strFull.IsEmpty()) {
-        Db()->commit();
+    // The failure road sums what this run stamped, the waiting batches'
+    // details too, before it records "20"; the next run nets and reports
+    // the batches.
+    if (!strFull.IsEmpty())
         ThrowQORSException("1751", "接收方队列已满,批量[%s]未轧差", (const char*)strFull);
-    }
+    RunNetProcedure();
 }
 
 bool CBatFTNet::DoBankBatch(CDSF_BTRANS& btrans)

@@ -17,22 +17,26 @@
 // ("01"), so a run of Opsdesk and one of Pactguard that overlap report each
 // batch once. A receipt that meets a full queue (1751) fails only its batch:
 // the batch's unit of work is rolled back (it stays waiting, nothing of it
-// sent or committed), the run goes on, calls the netting procedure and
-// commits, then ends "20" naming it, so the next run nets and delivers it
-// once. The procedure sums the details by the number they carry, and the
-// waiting batch's details were stamped with this run's: they are summed
-// under this run's number, once. The two puts of a settled batch go to two
-// queues: when the 863 meets a full queue after the 867 has left, the batch
-// is rolled back alike and its 867 is sent again by the next run.
+// sent or committed), the run goes on to the other batches, then ends "20"
+// naming it through the failure road below, so the next run nets and
+// delivers it once. The two puts of a settled batch go to two queues: when
+// the 863 meets a full queue after the 867 has left, the batch is rolled
+// back alike and its 867 is sent again by the next run.
 //
-// Failures: a CQORSException is traced, then the run rolls back, records
-// "20" and commits; codes "1601" and "2999" are then thrown again as "2999",
-// any other code ends the run normally with the date at "20". Any other
-// exception is traced, records "20" alike and throws "9000" "unknown error".
-// Each step after the trace is guarded: one that fails in turn (the database
-// gone) is traced and the road goes on, the date keeping the state it had
-// (normally "30"), and the caller still gets the run's own exception. The MQ
-// connection stays the caller's; every put is committed by the send itself.
+// Failures: a CQORSException is traced, then the run rolls back, calls the
+// netting procedure for its number and commits it when the details may
+// already carry that number, records "20" and commits; codes "1601" and
+// "2999" are then thrown again as "2999", any other code ends the run
+// normally with the date at "20". Any other exception is traced and takes
+// the same road, then throws "9000" "unknown error". The procedure sums the
+// details by the number they carry and a later run stamps only the details
+// still open with its own, so a run that leaves after stamping sums its
+// stamped details itself: each once, under its number, whichever road it
+// takes. Each step after the trace is guarded: one that fails in turn (the
+// database gone) is traced and the road goes on, the date keeping the state
+// it had (normally "30"), and the caller still gets the run's own
+// exception. The MQ connection stays the caller's; every put is committed
+// by the send itself.
 #pragma once
 
 #include <cstdint>
@@ -88,8 +92,12 @@ private:
     void SendQor867(CDSF_PARTBTRANS_CL& btrans, int64_t succCnt, double succMoney);
     void write867MsgBody(CQOR867& qor867, CDSF_PARTBTRANS_CL& btrans);
     void RunNetProcedure();
-    // The failure road after the cause is traced: rollback, "20", commit.
+    // The failure road after the cause is traced: rollback, the stamped
+    // details summed (once stamped), "20", commit; each step guarded.
     void RecordFailure();
+    // The netting procedure for the run's number and its commit, each
+    // guarded: a step that fails is traced and not passed on.
+    void SumStampedDetails();
 
     MQAgent* m_pMqAgent;
     CString m_strWorkDate;
@@ -99,6 +107,9 @@ private:
     int m_nNetNo;
     CString m_strFailCode;
     CString m_strFailText;
+    // The details of the date may carry m_nNetNo (the stamp was committed
+    // or its commit attempted).
+    bool m_bStamped = false;
 };
 
 } // namespace vorn2
