@@ -218,15 +218,23 @@ INSTANTIATE_TEST_SUITE_P(
 class Cross033TraceTest : public CreditCentreTest {};
 
 // With the signature switch on, the signature step shows both banks' MAC
-// types on standard output (a type 1 of either bank with its own line);
-// nothing is verified or signed.
+// types on standard output (a type 1 of either bank with its own line) and
+// traces each bank's signature state; nothing is verified or signed. Every
+// row names all the MAC-type lines and all the signature-state traces it
+// shows, so a line or a trace that belongs to another pair of types is a
+// failure too.
 struct MacCase {
     const char* name;
     const char* senderMac;
     const char* receiverMac;
-    std::vector<std::string> shown;
-    const char* traced;  // what the trace says of the type 1
+    std::vector<std::string> shown;   // every standard-output line naming a MAC type, in order
+    std::vector<std::string> traced;  // which of kSignatureStates the trace holds
 };
+
+// The signature-state traces: the sender's (verify) first, then the
+// receiver's (sign).
+const std::vector<std::string> kSignatureStates = {"核押通过！", "不进行核押(核签)！", "重新加押完成",
+                                                   "不进行加押(加签)！"};
 
 class Cross033MacTest : public CreditCentreTest, public ::testing::WithParamInterface<MacCase> {};
 
@@ -247,17 +255,31 @@ TEST_P(Cross033MacTest, SignatureStepShowsTheMacTypes)
         if (line.find("macType") != std::string::npos)
             shown.push_back(line);
     EXPECT_EQ(shown, c.shown);
-    EXPECT_NE(TraceLog().find(c.traced), std::string::npos);
+    const std::string trace = TraceLog();
+    std::vector<std::string> traced;
+    for (const std::string& state : kSignatureStates)
+        if (trace.find(state) != std::string::npos)
+            traced.push_back(state);
+    EXPECT_EQ(traced, c.traced) << trace;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cross033TraceTest, Cross033MacTest,
     ::testing::Values(MacCase{"SenderOfTypeOne", "1", "2",
                               {"--1---------------src_macType=[1]", "-----------------dest_macType=[2]"},
-                              "核押通过！"},
+                              {"核押通过！"}},
                       MacCase{"ReceiverOfTypeOne", "2", "1",
                               {"-----------------dest_macType=[1]", "--2---------------dest_macType=[1]"},
-                              "重新加押完成"}),
+                              {"重新加押完成"}},
+                      MacCase{"BothOfTypeOne", "1", "1",
+                              {"--1---------------src_macType=[1]", "-----------------dest_macType=[1]",
+                               "--2---------------dest_macType=[1]"},
+                              {"核押通过！", "重新加押完成"}},
+                      // Type 2 has no line of its own and no signature-state trace.
+                      MacCase{"BothOfTypeTwo", "2", "2", {"-----------------dest_macType=[2]"}, {}},
+                      MacCase{"NeitherSigns", "0", "0",
+                              {"-----------------dest_macType=[0]"},
+                              {"不进行核押(核签)！", "不进行加押(加签)！"}}),
     [](const ::testing::TestParamInfo<MacCase>& info) { return std::string(info.param.name); });
 
 // The earlier returns of the credit are looked up with the return's values

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <sys/sem.h>
 #include <sys/shm.h>
@@ -102,39 +103,55 @@ size_t Occurrences(const std::string& hay, const std::string& needle)
     return n;
 }
 
-// Another process holds the lock for about two seconds: IncOnlyIndex retries
-// once a second and then succeeds. A process that dies holding the lock gives
-// it back (SEM_UNDO).
+// A retry every `period` seconds, its failed tries counted over `waited`
+// seconds that began before the first try. The first try comes at once and
+// each later one no sooner than a period after the one before, so there are
+// at most waited / period + 1. A loaded machine only makes tries late: a
+// retry on time that loses up to about a period to that (the time before the
+// first try included) still makes floor(waited / period) - 1, the wait cut
+// short when the retry succeeded being the other one not counted. A retry
+// that spins falls outside at once; one slower by a few times falls outside
+// once the wait lasts a few periods.
+void ExpectRetriedEvery(double period, size_t tries, double waited, const std::string& out)
+{
+    const std::string shown = "waited " + std::to_string(waited) + "s, output begins: " + out.substr(0, 240);
+    EXPECT_LE(static_cast<double>(tries), waited / period + 1) << shown;
+    EXPECT_GE(static_cast<double>(tries), std::floor(waited / period) - 1) << shown;
+}
+
+// Another process holds the lock for four seconds: IncOnlyIndex retries once
+// a second and then succeeds. A process that dies holding the lock gives it
+// back (SEM_UNDO).
 TEST(SharedMemory, BusyLockIsRetriedAndADeadHolderReleasesIt)
 {
+    constexpr unsigned kHeld = 4; // long enough that a retry every 3 seconds falls short
     GetOnlyIndex();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     fflush(nullptr);
+    // From before the holder exists: the lock is free again only once the
+    // holder has slept its time after this moment, and the wait holds every
+    // try.
+    auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
         SysRefDataSvr holder(true, -1);
         holder.LockSysRefData();
         if (write(ready[1], "x", 1) != 1)
             _exit(1);
-        sleep(2);
+        sleep(kHeld);
         _exit(0); // dies holding the lock
     }
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
-    auto start = std::chrono::steady_clock::now();
     std::string out = StdoutOf([] {
         SysRefDataSvr srd(true, -1);
         EXPECT_EQ(srd.IncOnlyIndex(), 2);
     });
     double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     waitpid(child, nullptr, 0);
-    // Retried about once a second for as long as it waited, however long a
-    // loaded machine made that.
-    EXPECT_GE(waited, 1.5);
-    const size_t nTries = Occurrences(out, "加锁冲突");
-    EXPECT_GE(nTries, 1u) << out;
-    EXPECT_LE(static_cast<double>(nTries), waited + 1) << out;
+    EXPECT_GE(waited, kHeld);
+    ExpectRetriedEvery(1, Occurrences(out, "加锁冲突"), waited, out);
     EXPECT_EQ(semctl(semget(10, 1, 0), 0, GETVAL), 1);
 }
 
@@ -177,7 +194,8 @@ TEST(SharedMemory, ResetFreesTheLock)
 
 // The process count through the pool: units given back and taken, and a
 // taker that finds none free retries (every 2 seconds) until one is given
-// back.
+// back, here after its second failed try: long enough that a retry every 4
+// seconds falls short.
 TEST(SharedMemory, ProcessCountThroughThePool)
 {
     StdoutOf([] {
@@ -204,13 +222,14 @@ TEST(SharedMemory, ProcessCountThroughThePool)
         _exit(AddProcessCnt() == 0 ? 0 : 1);
     }
     close(lines[1]);
-    // Once the child reports the pool busy, a unit is given back.
+    // Once the child has found the pool busy twice, a unit is given back.
+    constexpr size_t kBusyTries = 2;
     std::string childOut;
     char buf[256];
     ssize_t n;
-    while (childOut.find("加锁冲突") == std::string::npos && (n = read(lines[0], buf, sizeof buf)) > 0)
+    while (Occurrences(childOut, "加锁冲突") < kBusyTries && (n = read(lines[0], buf, sizeof buf)) > 0)
         childOut.append(buf, static_cast<size_t>(n));
-    ASSERT_NE(childOut.find("加锁冲突"), std::string::npos);
+    ASSERT_GE(Occurrences(childOut, "加锁冲突"), kBusyTries) << childOut;
     StdoutOf([] { EXPECT_EQ(SubProcessCnt(), 0); });
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -219,10 +238,11 @@ TEST(SharedMemory, ProcessCountThroughThePool)
         childOut.append(buf, static_cast<size_t>(n));
     close(lines[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    // One retry, 2 seconds after the first try: no upper limit on the time,
-    // which a loaded machine stretches.
-    EXPECT_GE(waited, 1.5);
-    EXPECT_EQ(Occurrences(childOut, "加锁冲突"), 1u) << childOut;
+    // The child slept twice after the clock started; its next try, after
+    // the unit came back, took it.
+    EXPECT_GE(waited, 2.0 * kBusyTries);
+    EXPECT_EQ(Occurrences(childOut, "加锁冲突"), kBusyTries) << childOut;
+    ExpectRetriedEvery(2, kBusyTries, waited, childOut);
     // The child's unit came back when it ended; this process still holds one.
     StdoutOf([] { EXPECT_EQ(GetCurResPoolDepth(), 1); });
 }

@@ -337,13 +337,21 @@ TEST_F(AppPubDb, MacInformationAndTheFundPoolSignature)
     // certificate on the special-participant channel and the other one on
     // the fund-pool channel; bank 2 does nothing (type 2); bank 3 has no
     // usable type. In BNKINFO bank 2 is type 1 (the first digit of "12").
+    // The fund-pool channel reads DSF_TCBNKMQINFO alone: bank 4, a type 1
+    // in BNKINFO with no fund-pool row, has no fund-pool MAC information,
+    // and bank 5, a type 1 with a fund-pool row and no BNKINFO row, has.
     Sql("INSERT INTO DSF_TCBNKMQINFO (BANKNO, TC_ZIPCODE, ZJC_ZIPCODE, MAININDEX, BACKUPINDEX, MACTYPE, "
         "BANK_PUBKEYCERT, KELD_PUBKEYCERT) VALUES "
         "('10210000000001', '0', '1', 3, 4, ' 1', 'CN=OWN1', 'CN=KELD1'),"
         "('10310000000002', '1', '0 ', 5, 6, '2x', 'CN=OWN2', 'CN=KELD2'),"
-        "('10410000000003', NULL, '0', NULL, NULL, 'a', 'CN=OWN3', 'CN=KELD3');"
+        "('10410000000003', NULL, '0', NULL, NULL, 'a', 'CN=OWN3', 'CN=KELD3'),"
+        "('10610000000005', '1', '0', 11, 12, '1', 'CN=OWN5', 'CN=KELD5');"
         "UPDATE BNKINFO SET MACTYPE='12', MAININDEX=7, BACKUPINDEX=8 WHERE BNKNO='10310000000002';"
-        "UPDATE BNKINFO SET MACTYPE=NULL WHERE BNKNO='10410000000003'");
+        "UPDATE BNKINFO SET MACTYPE=NULL WHERE BNKNO='10410000000003';"
+        "INSERT INTO BNKINFO (BNKNO, BNKTYPE, BNKSTATUS, LOGINSTATUS, MACTYPE, MAININDEX, BACKUPINDEX, PUBKEYCERT) "
+        "VALUES ('10510000000004', '0', '00', '00', '1', 9, 10, 'CN=BANK04')");
+    const char* kBankOnly = "10510000000004";
+    const char* kFundPoolOnly = "10610000000005";
     using MacLookup = void (*)(const CString&, int&, int&, int&, CString&);
     struct MacCase {
         MacLookup lookup;
@@ -364,6 +372,10 @@ TEST_F(AppPubDb, MacInformationAndTheFundPoolSignature)
         {vorn2::GetTCBankMacInfo, kThirdBank, "0|0|0|CN=KELD3", ""},
         {vorn2::GetZJCBankMacInfo, "20010000000001", "", "1201 清算行[20010000000001]不存在"},
         {vorn2::GetTCBankMacInfo, "", "", "1512 清算行号为空"},
+        {vorn2::GetBankMacInfo, kBankOnly, "1|9|10|CN=BANK04", ""},
+        {vorn2::GetZJCBankMacInfo, kBankOnly, "", "1201 清算行[10510000000004]不存在"},
+        {vorn2::GetBankMacInfo, kFundPoolOnly, "", "1201 清算行[10610000000005]不存在"},
+        {vorn2::GetZJCBankMacInfo, kFundPoolOnly, "1|11|12|CN=OWN5", ""},
     };
     for (const MacCase& c : cases) {
         int type = -1, nMain = -1, backup = -1;
@@ -392,6 +404,8 @@ TEST_F(AppPubDb, MacInformationAndTheFundPoolSignature)
         {kSecondBank, "keep", ""},
         {kThirdBank, "不做加签", ""},
         {"X", "keep", "1201 清算行[X]不存在"},
+        {kBankOnly, "keep", "1201 清算行[10510000000004]不存在"},
+        {kFundPoolOnly, "", ""},
     };
     for (const SignCase& c : signs) {
         CString sig = "keep";
@@ -399,15 +413,17 @@ TEST_F(AppPubDb, MacInformationAndTheFundPoolSignature)
             << c.no;
         EXPECT_STREQ(sig, c.sig) << c.no;
     }
-    // The check follows the same lookup: a bank it cannot find, or no
-    // number, is refused whatever the signature; a known bank's signature
-    // passes (this device accepts every MAC).
+    // The check follows the same lookup: a bank it cannot find (one in
+    // BNKINFO alone too), or no number, is refused whatever the signature;
+    // a known bank's signature passes (this device accepts every MAC).
     const SignCase checks[] = {
         {kBankUnderTest, "", ""},
         {kSecondBank, "", ""},
         {kThirdBank, "", ""},
         {"X", "", "1201 清算行[X]不存在"},
         {"", "", "1512 清算行号为空"},
+        {kBankOnly, "", "1201 清算行[10510000000004]不存在"},
+        {kFundPoolOnly, "", ""},
     };
     for (const SignCase& c : checks)
         EXPECT_EQ(Refusal([&] { vorn2::CSignPub::instance()->CheckZJCSign(c.no, "text", "A1B2", true); }), c.refusal)
