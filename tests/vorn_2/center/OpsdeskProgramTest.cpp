@@ -780,25 +780,36 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
 }
 
-// A 102 whose connection is ended while it waits for a batch that another
-// session holds: the run fails over the lost connection, not on its own, so
-// the row stays "00" and Opsdesk ends with 0. Started again, as Warden
-// does, it nets the date, the batch once with one 819, and deletes the row.
+// A 102 whose connection is ended inside a batch's unit of work: the batch
+// locked, the run waits for its details, which another session holds (a
+// session ended while the run waits to lock the batch, the unit's first
+// statement, costs nothing: the layer locks it again on a new connection).
+// The run fails over the lost connection, not on its own, so the row stays
+// "00" and Opsdesk ends with 0. Started again, as Warden does, it nets the
+// date, the batch once with one 819, and deletes the row.
 TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
 {
     const std::string others = kOthers;
-    BackgroundProcess holder;
-    ASSERT_TRUE(Hold(holder, "SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE", 120));
+    BackgroundProcess batchHolder, detailHolder;
+    ASSERT_TRUE(Hold(batchHolder, "SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE", 120));
     AddCommand(++seq_, "102", "20240102");
     BackgroundProcess opsdesk;
     opsdesk.start(program_, {}, env_, centre.path(), false);
-    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND wait_event_type='Lock'") == "1"; }, 60))
+    const std::string waiting = others + " AND wait_event_type='Lock'";
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + waiting + " AND query ILIKE '%FOR UPDATE%'") == "1"; },
+                        60))
         << opsdesk.err();
-    Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND wait_event_type='Lock'");
+    ASSERT_TRUE(Hold(detailHolder, "LOCK TABLE DSF_BPAYDETAIL IN ACCESS EXCLUSIVE MODE", 121));
     Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(120)%'");
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + waiting + " AND query ILIKE '%DSF_BPAYDETAIL%'") == "1"; },
+                        60))
+        << opsdesk.err();
+    Sql("SELECT pg_terminate_backend(pid, 10000)" + waiting);
     const ProcResult r = EndedOrSettled(opsdesk, seq_);
+    Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(121)%'");
     EXPECT_EQ(Status(seq_), "00");
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Drain("QORBNK01FQ").size(), 0u);
 
     RunCommands({});
     EXPECT_EQ(Status(seq_), "");
