@@ -5,8 +5,10 @@
 // parameters, to one bank and to all, the totals before and after the date
 // is netted, one body file of each type; a bank number that would change an
 // SQL text unquoted; failed polls of the command table; the database lost
-// at a poll and at a command's commit; an executed command whose row cannot
-// be deleted; a 102 on a date of
+// at a poll; a command's queue lookup whose session is ended (run again by
+// the layer, or left pending); a session ended at the commit of an executed
+// command's delete; a connection-lost state from a live session; an
+// executed command whose row cannot be deleted; a 102 on a date of
 // bank and participant batches (states, figures, receipts, settlement, the
 // netting sums) and the 106, 116 and 126 carrying those sums; every detail
 // state the 102 moves or leaves; the 102's failures; a 102 whose
@@ -117,6 +119,21 @@ protected:
         return opsdesk.wait(opsdesk.running() ? 0 : 10);
     }
     std::string NetState() { return Sql("SELECT BATNETSTATUS FROM DSF_BATNETSTATUS WHERE WORKDATE='20240102'"); }
+    // The database's other sessions, as the end of a pg_stat_activity query.
+    static constexpr const char* kOthers =
+        " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+    // A session that takes what sql takes and holds it for nSleep seconds
+    // ("SELECT pg_sleep(nSleep)" tells it apart); true once it holds it.
+    bool Hold(BackgroundProcess& session, const std::string& sql, int nSleep)
+    {
+        const std::string sleep = "pg_sleep(" + std::to_string(nSleep) + ")";
+        session.start("psql", {"-X", "-q", "-c", "BEGIN; " + sql + "; SELECT " + sleep + ";"}, centre.db().env(), "",
+                      false);
+        return waitFor([&] {
+            return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND query LIKE '%" + sleep + "%' AND state='active'") ==
+                   "1";
+        }, 30);
+    }
     // The last SYSLOG row Opsdesk wrote: "code|text".
     std::string LastSyslog()
     {
@@ -226,21 +243,6 @@ protected:
         centre.defineQueue("QORTC01FQ");
         Sql(vorn2_test::kBatNetSeed);
         netNo_ = Sql("SELECT TRIM(PARMVALUE)::int FROM SYSPARM WHERE CODE='006'");
-    }
-    // The database's other sessions, as the end of a pg_stat_activity query.
-    static constexpr const char* kOthers =
-        " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
-    // A session that takes what sql takes and holds it for nSleep seconds
-    // ("SELECT pg_sleep(nSleep)" tells it apart); true once it holds it.
-    bool Hold(BackgroundProcess& session, const std::string& sql, int nSleep)
-    {
-        const std::string sleep = "pg_sleep(" + std::to_string(nSleep) + ")";
-        session.start("psql", {"-X", "-q", "-c", "BEGIN; " + sql + "; SELECT " + sleep + ";"}, centre.db().env(), "",
-                      false);
-        return waitFor([&] {
-            return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND query LIKE '%" + sleep + "%' AND state='active'") ==
-                   "1";
-        }, 30);
     }
     std::string netNo_;
 };
@@ -544,56 +546,159 @@ TEST_F(OpsdeskProgram, ElevenFailedPollsInARowEndIt)
 }
 
 // The database gone for good while Opsdesk runs (its connection ended, no
-// new one of its role let in), under the fast clock. Idle, its polls fail
-// until the eleventh ends it with -1; at the commit of an executed
-// command's delete, the loop ends with 0, the rollback that cannot
-// reconnect and the system-log row traced as failed. Neither aborts.
+// new one of its role let in), under the fast clock: idle, its polls fail
+// until the eleventh ends it with -1, the rollback that cannot reconnect
+// and the system-log rows traced as failed; it never aborts. (A command
+// that meets the database gone: AQueueLookupThatMeetsALostConnection.)
 TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
 {
     OwnName();
-    const Env env = FastClock();
     const std::string db = "\"" + centre.db().name() + "\"";
-    const std::string shut = "ALTER DATABASE " + db + " CONNECTION LIMIT 0";
-    const std::string cut =
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND usename = 'qors'";
-    // The executed command's delete takes the connection with it at the commit.
-    const std::string atCommit =
-        "CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$;"
-        "CREATE CONSTRAINT TRIGGER gone AFTER DELETE ON DSF_HANDWORK DEFERRABLE INITIALLY DEFERRED "
-        "FOR EACH ROW EXECUTE FUNCTION gone();"
-        "INSERT INTO DSF_HANDWORK (SEQNO, CMDCODE, CMDPARAM, USRCODE, STATUS) VALUES (1, '108', '" +
-        std::string(kBankUnderTest) + "', 'op', '00')";
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, FastClock(), centre.path(), false);
+    ASSERT_TRUE(waitFor([&] { return Count(opsdesk.out(), "Opsdesk:查询记录为空..") >= 1; }, 30)) << opsdesk.err();
+    Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
+    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+        "usename = 'qors'");
+    const ProcResult r = opsdesk.wait(60);
+    Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+    EXPECT_EQ(r.termSignal, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 255) << r.err;
+    EXPECT_EQ(Count(r.out + r.err, "terminate called"), 0u) << r.err;
+    EXPECT_GE(Count(r.err, "Opsdesk:数据库回滚出错["), 1u) << r.err;
+    EXPECT_GE(Count(r.err, "Opsdesk:写系统日志出错["), 1u) << r.err;
+    EXPECT_EQ(Count(r.err, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!"), 1u) << r.err;
+}
+
+// The system-log row of a command that met a lost connection and runs again
+// at the next start.
+const char* const kLeftPending = "1601|Opsdesk,Exception[1601][进行手工处理时数据库连接中断seqno=[";
+
+// A 104 to one bank whose session is ended while its queue lookup waits for
+// a session that holds the queue-name table. A lookup outside a unit of
+// work is run again on a new connection and the list goes out. When that
+// cannot be (the new session ended as well, or no new connection let in),
+// the loss is the command's: nothing was sent, so the row is not deleted,
+// whatever the per-bank sender made of its failed lookup; Opsdesk ends with
+// 0 and, started again once the database answers, sends the list and
+// deletes the row.
+TEST_F(OpsdeskProgram, AQueueLookupThatMeetsALostConnection)
+{
+    OwnName();
+    const std::string db = "\"" + centre.db().name() + "\"";
+    const std::string others = kOthers;
     struct Case {
         const char* what;
-        std::vector<std::string> sql;
-        int status;
-        const char* traced;
-        size_t times;
+        int ends;      // Opsdesk's sessions ended, one after the other, at the lookup
+        bool refuse;   // no new connection of its role let in from the first end
+        bool pending;  // the first run leaves the row "00" and ends with 0
     };
     const Case cases[] = {
-        {"at the poll", {shut, cut}, 255, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!", 1},
-        // Once, at the loop's end: the executed command is not failed.
-        {"at a command's commit", {shut, atCommit}, 0, "Opsdesk:捕捉到未知异常", 1},
+        {"run again on a new connection", 1, false, false},
+        {"the new session ended too", 2, false, true},
+        {"no new connection", 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        BackgroundProcess holder;
+        ASSERT_TRUE(Hold(holder, "LOCK TABLE DSF_BNKMQINFO IN ACCESS EXCLUSIVE MODE", 120));
+        AddCommand(++seq_, "104", kSecondBank);
         BackgroundProcess opsdesk;
-        opsdesk.start(program_, {}, env, centre.path(), false);
-        ASSERT_TRUE(waitFor([&] { return Count(opsdesk.out(), "Opsdesk:查询记录为空..") >= 1; }, 30)) << opsdesk.err();
-        for (const std::string& sql : c.sql)
-            Sql(sql);
-        const ProcResult r = opsdesk.wait(60);
-        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
-        EXPECT_EQ(r.termSignal, 0) << r.err;
-        EXPECT_EQ(r.exitCode, c.status) << r.err;
-        EXPECT_EQ(Count(r.out + r.err, "terminate called"), 0u) << r.err;
-        EXPECT_GE(Count(r.err, "Opsdesk:数据库回滚出错["), 1u) << r.err;
-        EXPECT_GE(Count(r.err, "Opsdesk:写系统日志出错["), 1u) << r.err;
-        EXPECT_EQ(Count(r.err, c.traced), c.times) << r.err;
+        opsdesk.start(program_, {}, env_, centre.path(), false);
+        std::string ended = "0";
+        for (int i = 0; i < c.ends; ++i) {
+            const std::string waiter = others + " AND wait_event_type='Lock' AND pid NOT IN (" + ended + ")";
+            ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + waiter) == "1"; }, 60)) << opsdesk.err();
+            if (c.refuse)
+                Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
+            const std::string pid = Sql("SELECT pid" + waiter);
+            Sql("SELECT pg_terminate_backend(" + pid + ", 10000)");
+            ended += "," + pid;
+        }
+        Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(120)%'");
+        if (!c.pending) {
+            EXPECT_TRUE(waitFor([&] { return Status(seq_).empty(); }, 60)) << opsdesk.err();
+            EXPECT_TRUE(opsdesk.running());
+            opsdesk.stop(9);
+        } else {
+            const ProcResult r = EndedOrSettled(opsdesk, seq_);
+            Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(Status(seq_), "00") << r.err;
+            EXPECT_EQ(Drain("QORBNK02FQ").size(), 0u);
+            EXPECT_EQ(Count(r.out + r.err, "terminate called"), 0u) << r.err;
+            if (c.refuse) {
+                // Each step of the road that needs the database is traced as
+                // failed and the road goes on.
+                EXPECT_GE(Count(r.err, "Opsdesk:数据库回滚出错["), 1u) << r.err;
+                EXPECT_GE(Count(r.err, "Opsdesk:写系统日志出错["), 1u) << r.err;
+            } else {
+                EXPECT_EQ(LastSyslog().rfind(kLeftPending, 0), 0u) << LastSyslog();
+            }
+            RunCommands({});
+            EXPECT_EQ(Status(seq_), "");
+        }
+        const std::vector<MqMessage> sent = Drain("QORBNK02FQ");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].text.substr(11, 3), "824");
     }
-    // The command's delete died with the connection: it runs again next time.
+}
+
+// An executed command whose session ends at the commit of its row's delete
+// (the unit of work the delete opened): its list has gone out, but it is not
+// failed; its row stays "00", Opsdesk ends with 0 and, started again, runs
+// it again (the bank gets the list twice: a repeated notice rather than a
+// missing one) and deletes the row.
+TEST_F(OpsdeskProgram, ASessionEndedAtTheDeletesCommitLeavesTheCommandPending)
+{
+    OwnName();
+    // Ends its session the first time only.
+    Sql("CREATE SEQUENCE ends; GRANT USAGE ON SEQUENCE ends TO qors;"
+        "CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('ends') = 1 THEN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NULL; END $$;"
+        "CREATE CONSTRAINT TRIGGER gone AFTER DELETE ON DSF_HANDWORK DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION gone()");
+    AddCommand(1, "104", kSecondBank);
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    const ProcResult r = EndedOrSettled(opsdesk, 1);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Status(1), "00");
+    EXPECT_EQ(Sql("SELECT nextval('ends')"), "2") << r.err;  // the trigger ran once
+    EXPECT_EQ(LastSyslog().rfind(kLeftPending, 0), 0u) << LastSyslog();
+    EXPECT_EQ(Drain("QORBNK02FQ").size(), 1u);
+
+    RunCommands({});
+    EXPECT_EQ(Status(1), "");
+    const std::vector<MqMessage> again = Drain("QORBNK02FQ");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].text.substr(11, 3), "824");
+}
+
+// A live session that answers a connection-lost state (08P01) where nothing
+// was lost: the commit of a refused command's status, once. The command is
+// failed once ("20" with its system-log row), not left pending to end
+// Opsdesk at every start; the next command runs and Opsdesk goes on.
+TEST_F(OpsdeskProgram, AConnectionLostStateWithoutALossFailsTheCommandOnce)
+{
+    OwnName();
+    Sql("CREATE SEQUENCE answers; GRANT USAGE ON SEQUENCE answers TO qors;"
+        "CREATE FUNCTION protocol() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('answers') = 1 THEN "
+        "RAISE EXCEPTION 'protocol violation' USING ERRCODE = '08P01'; END IF; RETURN NULL; END $$;"
+        "CREATE CONSTRAINT TRIGGER protocol AFTER UPDATE ON DSF_HANDWORK DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION protocol()");
+    AddCommand(1, "1", "20240102");  // unknown code: refused
+    AddCommand(2, "104", kSecondBank);
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    ASSERT_TRUE(waitFor([&] { return !opsdesk.running() || Settled(); }, 60)) << opsdesk.err();
+    EXPECT_TRUE(opsdesk.running()) << opsdesk.err();
+    EXPECT_EQ(Status(1), "20");
+    EXPECT_EQ(Status(2), "");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk'"), "1");
+    EXPECT_EQ(LastSyslog().rfind("9000|Opsdesk,Exception[9000][捕捉到未知异常[", 0), 0u) << LastSyslog();
+    EXPECT_EQ(Drain("QORBNK02FQ").size(), 1u);
+    opsdesk.stop(9);
 }
 
 // An executed command whose row cannot be deleted is not failed: the row
@@ -780,25 +885,36 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
 }
 
-// A 102 whose connection is ended while it waits for a batch that another
-// session holds: the run fails over the lost connection, not on its own, so
-// the row stays "00" and Opsdesk ends with 0. Started again, as Warden
-// does, it nets the date, the batch once with one 819, and deletes the row.
+// A 102 whose connection is ended inside a batch's unit of work: the batch
+// locked, the run waits for its details, which another session holds (a
+// session ended while the run waits to lock the batch, the unit's first
+// statement, costs nothing: the layer locks it again on a new connection).
+// The run fails over the lost connection, not on its own, so the row stays
+// "00" and Opsdesk ends with 0. Started again, as Warden does, it nets the
+// date, the batch once with one 819, and deletes the row.
 TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
 {
     const std::string others = kOthers;
-    BackgroundProcess holder;
-    ASSERT_TRUE(Hold(holder, "SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE", 120));
+    BackgroundProcess batchHolder, detailHolder;
+    ASSERT_TRUE(Hold(batchHolder, "SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE", 120));
     AddCommand(++seq_, "102", "20240102");
     BackgroundProcess opsdesk;
     opsdesk.start(program_, {}, env_, centre.path(), false);
-    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + others + " AND wait_event_type='Lock'") == "1"; }, 60))
+    const std::string waiting = others + " AND wait_event_type='Lock'";
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + waiting + " AND query ILIKE '%FOR UPDATE%'") == "1"; },
+                        60))
         << opsdesk.err();
-    Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND wait_event_type='Lock'");
+    ASSERT_TRUE(Hold(detailHolder, "LOCK TABLE DSF_BPAYDETAIL IN ACCESS EXCLUSIVE MODE", 121));
     Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(120)%'");
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + waiting + " AND query ILIKE '%DSF_BPAYDETAIL%'") == "1"; },
+                        60))
+        << opsdesk.err();
+    Sql("SELECT pg_terminate_backend(pid, 10000)" + waiting);
     const ProcResult r = EndedOrSettled(opsdesk, seq_);
+    Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(121)%'");
     EXPECT_EQ(Status(seq_), "00");
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Drain("QORBNK01FQ").size(), 0u);
 
     RunCommands({});
     EXPECT_EQ(Status(seq_), "");

@@ -2,8 +2,9 @@
 // then one message per bank in the business with one line per batch (a
 // bank without batches gets the bare summary); a bank without file queue
 // is skipped, the others still served. The special participants' totals to
-// all serve the banks whatever the participants' query finds; each sender's
-// trace lines at their levels.
+// all serve the banks whatever the participants' query finds; a failed read
+// of the bank table never makes a bank a participant; each sender's trace
+// lines at their levels.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -121,6 +122,24 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
     EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);  // no bank for one participant
     char nobody[] = "X1";
     EXPECT_EQ(Refusal([&] { SendTCNoBatTotal(agent.get(), date, nobody); }), "1099 不存在此[X1]机构或银行");
+}
+
+// A number that is a bank and a participant is a bank; when the bank table
+// cannot be read, that is a failure, never "not a bank": nothing is sent,
+// the participant's figures least of all.
+TEST_F(OpsdeskTotals, SpecialParticipantTotalsNeverTakeAFailedBankReadForAParticipant)
+{
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10');"
+        "CREATE TEMP TABLE twin AS SELECT * FROM DSF_PARTINFO WHERE PARTNO='20010000000001';"
+        "UPDATE twin SET PARTNO='10310000000002';"
+        "INSERT INTO DSF_PARTINFO SELECT * FROM twin;"
+        "INSERT INTO DSF_PARTBNETRESDET VALUES ('20240102', 5, '10310000000002', '871', 2, 30, 0, 0);"
+        "ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE");
+    char date[] = "20240102", both[] = "10310000000002";
+    for (auto send : {SendTCNoBatTotal, SendTCBatTotalInfo})
+        EXPECT_EQ(Refusal([&] { send(agent.get(), date, both); }), "1601 查询行名行号信息表失败,错误码[-1]");
+    for (const char* queue : {"QORBNK02FQ", "QORTC01FQ", "QORTC02FQ"})
+        EXPECT_FALSE(centre->get(queue, 0).got) << queue;
 }
 
 // To all: the banks in the business get theirs first, whatever the

@@ -43,8 +43,13 @@ bool GetAgencyType(CString strBankNo)
 {
     CBNKINFO bank;
     bank.setPrimaryKey(static_cast<const char*>(strBankNo));
-    if (bank.findByPK() == 0)
+    const int nBank = bank.findByPK();
+    if (nBank == 0)
         return true;
+    // A failed read of the bank is no answer: taken for "not a bank", it
+    // would make a bank that is also a participant one.
+    if (nBank != 1)
+        ThrowQORSException("1601", "查询行名行号信息表失败,错误码[%d]", nBank);
     CDSF_PARTINFO part;
     part.setPrimaryKey(static_cast<const char*>(strBankNo));
     if (part.findByPK() == 0)
@@ -57,7 +62,9 @@ bool IsBank(CString strBankNo)
     strBankNo.Trim();
     try {
         return GetAgencyType(strBankNo);
-    } catch (const CQORSException&) {
+    } catch (const CQORSException& e) {
+        if (e.GetErrCode() != "1099")
+            throw;
         ThrowQORSException("1071", "机构[%s]未登记", (const char*)strBankNo);
     }
 }

@@ -2,9 +2,11 @@
 // table DSF_HANDWORK and executes each pending row in SEQNO order: an
 // executed command's row is deleted, a refused one or one that failed on
 // its own is set "20" with a system-log row and the loop goes on. A command
-// that met a lost database connection, and an executed one whose row could
-// not be deleted, leave the row "00" and end the loop with 0, so the
-// command runs again when Opsdesk is started again. It ends after the
+// during which the connection's count of losses moved (whatever it
+// returned), and an executed one whose row could not be deleted, leave the
+// row "00" and end the loop with 0, so the command runs again when Opsdesk
+// is started again; the recipients it served before the loss then get its
+// messages a second time, each put having been committed by its send. It ends after the
 // eleventh consecutive failed poll (status -1), and with 0 when an
 // exception escapes the loop (a walk whose database is gone). A lost
 // database never aborts it: each step of a failure road that fails in turn
@@ -215,66 +217,111 @@ void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const CString& strCode, con
     Commit();
 }
 
+// What a command's handling threw: a refusal of the system's own, or any
+// other exception (code "9000").
+struct Failure {
+    bool bFailed = false;
+    bool bUnknown = false;
+    CString strCode;
+    CString strText;
+};
+
+// Runs one step of a command's handling; what escapes it is the command's
+// failure.
+void Step(Failure& f, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const CQORSException& e) {
+        f = {.bFailed = true, .bUnknown = false, .strCode = e.GetErrCode(), .strText = e.GetErrInfo()};
+    } catch (const std::exception& e) {
+        f = {.bFailed = true, .bUnknown = true, .strCode = "9000",
+             .strText = vorn2::FormatStr("捕捉到未知异常[%s]", e.what())};
+    } catch (...) {
+        f = {.bFailed = true, .bUnknown = true, .strCode = "9000", .strText = "捕捉到未知异常"};
+    }
+}
+
+// A command whose handling met a lost connection: what it did may be
+// incomplete (a per-bank sender takes a failed read for that bank's refusal
+// and goes on), so it is neither done nor failed. Its database and queue
+// work are rolled back, its row stays "00", and the loop ends through its
+// handler, so the command runs again when Opsdesk is started again, once
+// the database is back. The messages it already sent stay sent (each put
+// is committed by the send): those recipients get them again then.
+[[noreturn]] void LeavePending(vorn2::MQAgent& mq, const CDSF_HANDWORK& row, const Failure& f)
+{
+    if (f.bFailed)
+        Trace2(1, kSrc, __LINE__, "Opsdesk,Exception[%s][%s]", (const char*)f.strCode, (const char*)f.strText);
+    Rollback();
+    mq.RollBack();
+    vorn2::ThrowQORSException("1601", "进行手工处理时数据库连接中断seqno=[%lld],待重新启动后再执行",
+                              static_cast<long long>(row.m_SEQNO.val()));
+}
+
 // One row: executed (deleted), refused ("20") or failed on its own ("20"
-// with its system-log row). A failure that met a lost connection is no
-// failure of the command; since the command may have turned it into an
-// error of its own and reconnected in its rollback, the connection's count
-// of losses tells it, as well as the error's code. Such a failure is
-// rethrown with the row left "00" and ends the loop, as does a failed
-// delete of an executed row: the command runs again at the next start,
-// once the database is back.
+// with its system-log row). Whether its handling met a lost connection is
+// told by the connection's count of losses alone, whatever the command
+// returned or threw: a command may turn a failed read into a refusal of its
+// own and go on, and an error's code cannot tell a loss (a live server can
+// answer a state of class 08, and a unit of work ended on a live connection
+// is no loss). Such a command is left pending (LeavePending); so is an
+// executed one whose row cannot be deleted, whose work is already
+// committed: both end the loop with the row "00".
 void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
 {
     const unsigned long nLosses = Db()->lossCount();
-    const auto metLostConnection = [&](const std::exception* e) {
-        const auto* dbError = dynamic_cast<const zub::Exception*>(e);
-        const bool lost = Db()->lossCount() != nLosses ||
-                          (dbError != nullptr && Db()->getDriver()->isConnectionLost(dbError->code()));
-        if (lost)
-            Trace2(1, kSrc, __LINE__, "进行手工处理时数据库连接中断seqno=[%lld],待重新启动后再执行",
-                   static_cast<long long>(row.m_SEQNO.val()));
-        return lost;
-    };
+    const auto metLoss = [&] { return Db()->lossCount() != nLosses; };
+    Failure f;
+    int nRet = -1;
+    Step(f, [&] { nRet = DoHandWork(&mq, row.m_CMDCODE.val().c_str(), row.m_CMDPARAM.val().c_str()); });
     bool bExecuted = false;
-    try {
-        const int nRet = DoHandWork(&mq, row.m_CMDCODE.val().c_str(), row.m_CMDPARAM.val().c_str());
+    if (!f.bFailed && !metLoss()) {
         if (nRet == 0) {
-            Db()->commit();
-            mq.Commit();
-            bExecuted = true;
+            Step(f, [&] {
+                Db()->commit();
+                mq.Commit();
+                bExecuted = true;
+            });
         } else {
-            Trace2(1, kSrc, __LINE__, "进行手工处理出错seqno=[%lld]", static_cast<long long>(row.m_SEQNO.val()));
-            Db()->rollback();
-            mq.RollBack();
-            row.m_STATUS = "20";
-            const int nUpd = row.updateByPK();
-            if (nUpd != 0)
-                vorn2::ThrowQORSException("1601", "pHandWork->update状态[20-已失败]出错，返回码[%d]", nUpd);
-            Db()->commit();
+            Step(f, [&] {
+                Trace2(1, kSrc, __LINE__, "进行手工处理出错seqno=[%lld]", static_cast<long long>(row.m_SEQNO.val()));
+                Db()->rollback();
+                mq.RollBack();
+                row.m_STATUS = "20";
+                const int nUpd = row.updateByPK();
+                if (nUpd != 0)
+                    vorn2::ThrowQORSException("1601", "pHandWork->update状态[20-已失败]出错，返回码[%d]", nUpd);
+                Db()->commit();
+            });
         }
-    } catch (const CQORSException& e) {
-        if (metLostConnection(nullptr))
-            throw;
-        FailRow(mq, row, e.GetErrCode(), e.GetErrInfo());
-    } catch (const std::exception& e) {
-        if (metLostConnection(&e))
-            throw;
-        Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
-        FailRow(mq, row, "9000", vorn2::FormatStr("捕捉到未知异常[%s]", e.what()));
-    } catch (...) {
-        if (metLostConnection(nullptr))
-            throw;
-        Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
-        FailRow(mq, row, "9000", "捕捉到未知异常");
     }
-    if (bExecuted) {
+    if (metLoss())
+        LeavePending(mq, row, f);
+    if (f.bFailed) {
+        if (f.bUnknown)
+            Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
+        FailRow(mq, row, f.strCode, f.strText);
+    } else if (bExecuted) {
         // The command's work is committed by now; its row is deleted apart,
-        // and a delete that fails ends the loop with the row still "00".
+        // and a delete that fails on its own ends the loop with the row
+        // still "00". The delete opens a unit of work, so a session ended
+        // at its commit is a loss.
         const int nDel = row.deleteByPK();
-        if (nDel != 0)
+        if (nDel != 0 && !metLoss())
             vorn2::ThrowQORSException("1601", "pHandWork->deleteByPK出错，返回码[%d]", nDel);
-        Db()->commit();
+        try {
+            if (nDel == 0)
+                Db()->commit();
+        } catch (...) {
+            if (!metLoss())
+                throw;
+        }
     }
+    // A loss in the failure road or the delete: the row's new state may not
+    // have been committed.
+    if (metLoss())
+        LeavePending(mq, row, Failure{});
     vorn2::TraceCommit();
     Commit();
     mq.Commit();

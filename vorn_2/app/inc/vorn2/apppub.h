@@ -107,9 +107,12 @@ void GetMsgBodyInFile(CString strPreMsg, CString strFilePath, CString& strNewMsg
 // ---- banks and special participants ----
 
 // true for a BNKINFO bank, false for a DSF_PARTINFO participant (looked up
-// untrimmed); "1099" "不存在此[%s]机构或银行" for neither.
+// untrimmed); "1099" "不存在此[%s]机构或银行" for neither. A failed read of
+// BNKINFO refuses "1601" "查询行名行号信息表失败,错误码[%d]" rather than ask
+// DSF_PARTINFO.
 bool GetAgencyType(CString strBankNo);
-// GetAgencyType of the trimmed number, refusing "1071" "机构[%s]未登记".
+// GetAgencyType of the trimmed number, refusing "1071" "机构[%s]未登记" where
+// it refuses "1099".
 bool IsBank(CString strBankNo);
 // "11", "10", "01" or "00": sender and receiver, '1' a bank.
 CString GetBankFlow(CString SendBankNo, CString RecvBankNo);
