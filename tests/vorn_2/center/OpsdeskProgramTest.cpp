@@ -891,7 +891,8 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
 // statement, costs nothing: the layer locks it again on a new connection).
 // The run fails over the lost connection, not on its own, so the row stays
 // "00" and Opsdesk ends with 0. Started again, as Warden does, it nets the
-// date, the batch once with one 819, and deletes the row.
+// date, the batch once with one 819, and deletes the row; the batch's
+// figures are summed once over both runs.
 TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
 {
     const std::string others = kOthers;
@@ -910,8 +911,9 @@ TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
                         60))
         << opsdesk.err();
     Sql("SELECT pg_terminate_backend(pid, 10000)" + waiting);
-    const ProcResult r = EndedOrSettled(opsdesk, seq_);
+    // The failure road sums the details the run stamped, so it needs them.
     Sql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(121)%'");
+    const ProcResult r = EndedOrSettled(opsdesk, seq_);
     EXPECT_EQ(Status(seq_), "00");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Drain("QORBNK01FQ").size(), 0u);
@@ -923,6 +925,13 @@ TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
     const std::vector<MqMessage> receipts = Drain("QORBNK01FQ");
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].text.substr(11, 3), "819");
+    EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||SUM(CNUM)||'|'||SUM(CMONEY)||'|'||SUM(DNUM)||'|'||SUM(DMONEY) "
+                  "FROM BNETRESDET WHERE NETWRKDATE='20240102' AND TRANSCODE IN ('807','808','809') "
+                  "GROUP BY BNKCODE, TRANSCODE ORDER BY BNKCODE, TRANSCODE"),
+              "10210000000001|807|0|0.00|1|10.00\n"
+              "10210000000001|809|0|0.00|1|30.00\n"
+              "10310000000002|807|1|10.00|0|0.00\n"
+              "10310000000002|809|1|30.00|0|0.00");
 }
 
 // Opsdesk's 102 and Pactguard's run at its netting minute on the same date
