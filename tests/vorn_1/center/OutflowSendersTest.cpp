@@ -3,9 +3,12 @@
 // pauses pass quickly): what each bank's queues receive, what the tables
 // hold afterwards, and what a missed bank or a refusal leaves in the system
 // log. The totals and netting results are read back by their own classes.
+// Then the senders over a read that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -350,5 +353,99 @@ TEST_F(OutflowSenders, FundFlowCodeListOfAnEmptyTableFails)
     EXPECT_TRUE(Has(Syslog(), "这个mflow_transcode_rel.find--失败")) << Syslog();
     EXPECT_EQ(0, centre->depth("QORBNK01FQ"));
 }
+
+} // namespace
+
+namespace {
+
+// A sender whose read fails on a live connection (a renamed table, a view
+// that refuses) stops: no message built from what it could not read goes
+// out, and the task is not removed as done. The failure reaches the system
+// log; the task is set aside, or, where the sender's contract makes every
+// caught failure a note (706), removed with its failure as the note.
+struct ReadCase {
+    const char* name;
+    const char* breakSql;  // makes the read fail
+    Task task;
+    const char* pstatus;   // the task afterwards: "01" set aside, "" removed
+    const char* syslog;    // a row the failure leaves
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kBanksGone = "ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE";
+
+class OutflowFailedRead : public OutflowSenders, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(OutflowFailedRead, StopsTheSenderWithNothingSent)
+{
+    const ReadCase& c = GetParam();
+    Sql("UPDATE SYSPARM SET PARMVALUE='2' WHERE CODE='005';"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00)");
+    Sql(c.breakSql);
+    Run({c.task});
+    EXPECT_EQ(c.pstatus, Sql("SELECT PSTATUS FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), c.syslog)) << Syslog();
+    // Every queue of the centre is empty ("NAME DEPTH" lines).
+    std::istringstream queues(centre->mqadmin({"list", CentreWork::kQmgr}).out);
+    for (std::string name, depth; queues >> name >> depth;)
+        EXPECT_EQ("0", depth) << name;
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM NETSETDET"));
+}
+
+const ReadCase kReadCases[] = {
+    // The sums of a session: no 706 without its lines.
+    {.name = "SumsOf706",
+     .breakSql = "ALTER TABLE BNETRESDET RENAME TO BNETRESDET_GONE",
+     .task = {1, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "1"}}},
+     .pstatus = "",
+     .syslog = "1601 Outflow: Send706:[1601]InsertNETSETDET:读取第1场轧差明细失败[-1]"},
+    {.name = "RowsOf713",
+     .breakSql = "ALTER TABLE BNETRESDET RENAME TO BNETRESDET_GONE",
+     .task = {1, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "",
+     .syslog = "1601 Outflow: 对账交易信息:数据库出错，错误代码-1"},
+    {.name = "SumsOf513",
+     .breakSql = "ALTER TABLE BNETRESDET RENAME TO BNETRESDET_GONE",
+     .task = {1, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "",
+     .syslog = "1601 Outflow: 对账交易信息:数据库出错，错误代码-1"},
+    // The count of the fund-flow codes alone fails: no list with a count
+    // it could not read.
+    {.name = "CountOf542",
+     .breakSql = "DELETE FROM MFLOW_TRANSCODE_REL;"
+                 "INSERT INTO MFLOW_TRANSCODE_REL (MFLOW, TRANSCODE) VALUES ('12', '1'), ('1101', '001');"
+                 "ALTER TABLE MFLOW_TRANSCODE_REL RENAME TO MFLOW_TRANSCODE_REL_REAL;"
+                 "CREATE FUNCTION no_count() RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN "
+                 "IF current_query() ILIKE '%count(%' THEN RAISE EXCEPTION 'no count'; END IF; RETURN true; END $$;"
+                 "CREATE VIEW MFLOW_TRANSCODE_REL AS SELECT * FROM MFLOW_TRANSCODE_REL_REAL WHERE no_count();"
+                 "GRANT SELECT ON MFLOW_TRANSCODE_REL TO PUBLIC",
+     .task = {1, "542", {{"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "01",
+     .syslog = "1601 这个mflow_transcode_rel.count--失败"},
+    // The banks of the sending list, or the bank named.
+    {.name = "BanksOf505",
+     .breakSql = kBanksGone,
+     .task = {1, "505", {}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send505:[1601]从行号表获取付款行信息失败"},
+    {.name = "BanksOf702",
+     .breakSql = kBanksGone,
+     .task = {1, "702", {}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send702:[1601]从行号表获取付款行信息失败"},
+    {.name = "BankOf704",
+     .breakSql = kBanksGone,
+     .task = {1, "704", {{"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send704:[1601]从行号表获取付款行信息失败"},
+    {.name = "ReceiverOf642",
+     .breakSql = kBanksGone,
+     .task = {1, "642", {{"SBNKNO", "'10210000000001'"}, {"CHGBNKNO", "'10310000000002'"}, {"CHGMODE", "'1'"}}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send642:[1099]查找行号失败"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, OutflowFailedRead, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
 
 } // namespace
