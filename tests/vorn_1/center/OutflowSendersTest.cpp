@@ -3,9 +3,13 @@
 // pauses pass quickly): what each bank's queues receive, what the tables
 // hold afterwards, and what a missed bank or a refusal leaves in the system
 // log. The totals and netting results are read back by their own classes.
+// Then the senders over a read that fails, and a 706 whose database backend
+// is ended under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -350,5 +354,257 @@ TEST_F(OutflowSenders, FundFlowCodeListOfAnEmptyTableFails)
     EXPECT_TRUE(Has(Syslog(), "这个mflow_transcode_rel.find--失败")) << Syslog();
     EXPECT_EQ(0, centre->depth("QORBNK01FQ"));
 }
+
+} // namespace
+
+namespace {
+
+// Outflow's 706 whose database backend is ended under it, at three places:
+// the session sums it reads, the bank's queue lookup of the send, and the
+// five-second pause before the task. A test session holds the table Outflow
+// is to read (or the task table, for the pause) in ACCESS EXCLUSIVE mode
+// until Outflow waits for it, so that the end falls where the case says.
+//
+// With connections let in, the statement is run again on a new connection
+// and the task goes on. With new connections refused while the backend is
+// ended, the statement fails and the loss is counted: Outflow leaves the
+// task waiting, sends nothing and logs nothing, and carries it out in a
+// later pass once connections are let in. Either way the bank gets one 706,
+// with its line, and the task is removed only then.
+struct LossCase {
+    const char* name;
+    const char* table;  // what the test session holds
+    bool atPause;       // ended once Outflow has read the task, in its pause
+    bool refused;       // new connections refused while it is ended
+};
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+class OutflowLostConnection : public OutflowSenders, public ::testing::WithParamInterface<LossCase> {
+protected:
+    static constexpr const char* kOthers =
+        " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+    static constexpr const char* kLossLine = "任务待发送处理时数据库连接中断,工作日期=20240102,业务编号=706,序号=1,留待下一轮处理";
+
+    // A session that holds `table` until it is ended.
+    void Hold(const std::string& table)
+    {
+        Env sessionEnv = centre->db().env();
+        sessionEnv["PGUSER"] = "postgres";
+        holder.start("psql", {"-X", "-q", "-c", "BEGIN; LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE; "
+                                                "SELECT pg_sleep(600);"},
+                     sessionEnv, "", false);
+        ASSERT_TRUE(waitFor([&] {
+            return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND query LIKE '%pg_sleep(600)%' AND "
+                                                                    "state='active'") == "1";
+        }, 30));
+    }
+    std::string Outflows(const std::string& what)
+    {
+        return Sql(std::string("SELECT ") + what + kOthers + " AND application_name='Outflow'");
+    }
+    void Refuse(bool refused)
+    {
+        Sql("ALTER DATABASE " + centre->db().name() + " CONNECTION LIMIT " + (refused ? "0" : "-1"));
+    }
+    std::string Waiting() { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE PSTATUS='00'"); }
+
+    BackgroundProcess holder;
+};
+
+TEST_P(OutflowLostConnection, TheBankGetsItsNettingResultOnceTheDatabaseAnswers)
+{
+    const LossCase& c = GetParam();
+    // Sessions 1 (two codes, summed) and 2 of the bank; the task sends
+    // session 1.
+    Sql("UPDATE SYSPARM SET PARMVALUE='2' WHERE CODE='005';"
+        // The pause after a lost connection (3 s here), in which connections
+        // are let in again.
+        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056';"
+        "INSERT INTO BNETRESDET VALUES "
+        "('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00),"
+        "('20240102', 1, '10210000000001', '007', 1, 0.50, 3, 0.25),"
+        "('20240102', 2, '10210000000001', '001', 4, 300.00, 0, 0)");
+    Add({1, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "1"}}});
+    Hold(c.table);
+    env["ZUB_SQL_TRACE"] = centre->file("sql.trace");
+    proc.start(prog, {}, env, centre->path(), false);
+
+    // Outflow waits for the held table: at the read of the case, or at its
+    // pass's read of the tasks before the pause.
+    ASSERT_TRUE(waitFor([&] {
+        return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND application_name='Outflow' AND "
+                   "wait_event_type='Lock' AND query ILIKE '%" + c.table + "%'") == "1";
+    }, 60)) << proc.err();
+    const std::string pid = Outflows("pid");
+    if (c.refused)
+        Refuse(true);
+    if (!c.atPause) {
+        Sql("SELECT pg_terminate_backend(" + pid + ", 10000)");
+        Sql(std::string("SELECT pg_terminate_backend(pid)") + kOthers + " AND query LIKE '%pg_sleep(600)%'");
+    } else {
+        // The task read, the backend ended at once: well within the pause
+        // (half a second here).
+        Sql(std::string("DO $$ DECLARE t timestamptz := clock_timestamp(); BEGIN "
+                        "PERFORM pg_terminate_backend(pid)") + kOthers + " AND query LIKE '%pg_sleep(600)%'; "
+            "LOOP PERFORM pg_stat_clear_snapshot(); "
+            "EXIT WHEN (SELECT state FROM pg_stat_activity WHERE pid=" + pid + ") = 'idle'; "
+            "IF clock_timestamp() - t > interval '30 s' THEN RAISE EXCEPTION 'Outflow did not read its task'; END IF; "
+            "PERFORM pg_sleep(0.005); END LOOP; "
+            "PERFORM pg_terminate_backend(" + pid + ", 10000); END $$");
+    }
+    if (c.refused) {
+        // Outflow meets the loss and leaves the task: nothing sent, nothing
+        // removed, nothing logged; then connections are let in again.
+        const bool left = waitFor([&] { return Has(proc.err(), kLossLine) || !proc.running(); }, 60);
+        const std::string waiting = Waiting(), syslog = Syslog();
+        const int depth = centre->depth(kQueues[0]);
+        Refuse(false);
+        ASSERT_TRUE(left && proc.running()) << proc.err();
+        EXPECT_EQ("1", waiting);
+        EXPECT_EQ(0, depth);
+        EXPECT_EQ("", syslog);
+    }
+
+    ASSERT_TRUE(waitFor([&] { return Waiting() == "0" || !proc.running(); }, 90, 100)) << proc.err();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    proc.stop();
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO")) << "removed, not set aside";
+    EXPECT_EQ("1|1|001|3|100.50|4|200.25\n2|2|001|4|300.00|0|0.00",
+              Sql("SELECT SETNO, NETNO, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM NETSETDET ORDER BY SETNO"));
+    const std::vector<std::string> sent = Messages(kQueues[0]);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("706", TypeOf(sent[0]));
+    CQOR706 back;
+    ASSERT_EQ(0, back.BodyFromString(Block(sent[0]).c_str(), 0)) << back.m_strErrMsg << sent[0];
+    EXPECT_EQ(1, back.m_lstDetail.size());
+    EXPECT_EQ("2024010201" "00000003" "000000000010050" "00000004" "000000000020025" "D" "000000000009975",
+              Tag(sent[0], "DET"));
+    EXPECT_EQ("", Syslog());
+    // The loss is left for the next pass only when it was counted.
+    EXPECT_EQ(c.refused, Has(proc.err(), kLossLine)) << proc.err();
+
+    // The backend was ended where the case says (the statement trace has
+    // one lost connection): at the read of the held table, or at the first
+    // statement after the task was read, i.e. in the pause.
+    std::vector<std::string> lines;
+    {
+        std::istringstream trace(readFile(env["ZUB_SQL_TRACE"]));
+        for (std::string line; std::getline(trace, line);)
+            lines.push_back(line);
+    }
+    const auto lost = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return Has(l, "] connection lost ("); });
+    ASSERT_TRUE(lost != lines.begin() && lost + 1 < lines.end()) << readFile(env["ZUB_SQL_TRACE"]);
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return Has(l, "] connection lost ("); }));
+    if (c.atPause)
+        EXPECT_TRUE(Has(lost[-1], "FROM WAITSINFO WHERE")) << lost[-1];
+    else
+        EXPECT_TRUE(Has(lost[1], std::string("FROM ") + c.table + " WHERE")) << lost[1];
+}
+
+const LossCase kLossCases[] = {
+    {.name = "SumsRead", .table = "BNETRESDET", .atPause = false, .refused = false},
+    {.name = "SumsReadRefused", .table = "BNETRESDET", .atPause = false, .refused = true},
+    {.name = "QueueLookup", .table = "BNKINFO", .atPause = false, .refused = false},
+    {.name = "QueueLookupRefused", .table = "BNKINFO", .atPause = false, .refused = true},
+    {.name = "Pause", .table = "WAITSINFO", .atPause = true, .refused = false},
+    {.name = "PauseRefused", .table = "WAITSINFO", .atPause = true, .refused = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(At, OutflowLostConnection, ::testing::ValuesIn(kLossCases),
+                         [](const ::testing::TestParamInfo<LossCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// A sender whose read fails on a live connection (a renamed table, a view
+// that refuses) stops: no message built from what it could not read goes
+// out, and the task is not removed as done. The failure reaches the system
+// log; the task is set aside, or, where the sender's contract makes every
+// caught failure a note (706), removed with its failure as the note.
+struct ReadCase {
+    const char* name;
+    const char* breakSql;  // makes the read fail
+    Task task;
+    const char* pstatus;   // the task afterwards: "01" set aside, "" removed
+    const char* syslog;    // a row the failure leaves
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kBanksGone = "ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE";
+
+class OutflowFailedRead : public OutflowSenders, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(OutflowFailedRead, StopsTheSenderWithNothingSent)
+{
+    const ReadCase& c = GetParam();
+    Sql("UPDATE SYSPARM SET PARMVALUE='2' WHERE CODE='005';"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00)");
+    Sql(c.breakSql);
+    Run({c.task});
+    EXPECT_EQ(c.pstatus, Sql("SELECT PSTATUS FROM WAITSINFO"));
+    EXPECT_TRUE(Has(Syslog(), c.syslog)) << Syslog();
+    // Every queue of the centre is empty ("NAME DEPTH" lines).
+    std::istringstream queues(centre->mqadmin({"list", CentreWork::kQmgr}).out);
+    for (std::string name, depth; queues >> name >> depth;)
+        EXPECT_EQ("0", depth) << name;
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM NETSETDET"));
+}
+
+const ReadCase kReadCases[] = {
+    // The sums of a session: no 706 without its lines.
+    {.name = "SumsOf706",
+     .breakSql = "ALTER TABLE BNETRESDET RENAME TO BNETRESDET_GONE",
+     .task = {1, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "1"}}},
+     .pstatus = "",
+     .syslog = "1601 Outflow: Send706:[1601]InsertNETSETDET:读取第1场轧差明细失败[-1]"},
+    {.name = "RowsOf713",
+     .breakSql = "ALTER TABLE BNETRESDET RENAME TO BNETRESDET_GONE",
+     .task = {1, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "",
+     .syslog = "1601 Outflow: 对账交易信息:数据库出错，错误代码-1"},
+    {.name = "SumsOf513",
+     .breakSql = "ALTER TABLE BNETRESDET RENAME TO BNETRESDET_GONE",
+     .task = {1, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "",
+     .syslog = "1601 Outflow: 对账交易信息:数据库出错，错误代码-1"},
+    // The count of the fund-flow codes alone fails: no list with a count
+    // it could not read.
+    {.name = "CountOf542",
+     .breakSql = "DELETE FROM MFLOW_TRANSCODE_REL;"
+                 "INSERT INTO MFLOW_TRANSCODE_REL (MFLOW, TRANSCODE) VALUES ('12', '1'), ('1101', '001');"
+                 "ALTER TABLE MFLOW_TRANSCODE_REL RENAME TO MFLOW_TRANSCODE_REL_REAL;"
+                 "CREATE FUNCTION no_count() RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN "
+                 "IF current_query() ILIKE '%count(%' THEN RAISE EXCEPTION 'no count'; END IF; RETURN true; END $$;"
+                 "CREATE VIEW MFLOW_TRANSCODE_REL AS SELECT * FROM MFLOW_TRANSCODE_REL_REAL WHERE no_count();"
+                 "GRANT SELECT ON MFLOW_TRANSCODE_REL TO PUBLIC",
+     .task = {1, "542", {{"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "01",
+     .syslog = "1601 这个mflow_transcode_rel.count--失败"},
+    // The banks of the sending list, or the bank named.
+    {.name = "BanksOf505",
+     .breakSql = kBanksGone,
+     .task = {1, "505", {}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send505:[1601]从行号表获取付款行信息失败"},
+    {.name = "BanksOf702",
+     .breakSql = kBanksGone,
+     .task = {1, "702", {}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send702:[1601]从行号表获取付款行信息失败"},
+    {.name = "BankOf704",
+     .breakSql = kBanksGone,
+     .task = {1, "704", {{"SBNKNO", "'10210000000001'"}}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send704:[1601]从行号表获取付款行信息失败"},
+    {.name = "ReceiverOf642",
+     .breakSql = kBanksGone,
+     .task = {1, "642", {{"SBNKNO", "'10210000000001'"}, {"CHGBNKNO", "'10310000000002'"}, {"CHGMODE", "'1'"}}},
+     .pstatus = "01",
+     .syslog = "1099 Outflow: Send642:[1099]查找行号失败"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, OutflowFailedRead, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -74,5 +74,7 @@ int Send542(CWAITSINFO waitsinfo, char* retstr);
 // The bank's settlement details of the date: one NETSETDET row per netting
 // session with netting details, the sums of every transaction code of the
 // session in it (TRANSCODE "001"); a row already there stays (the insert is
-// traced as failed). Commits after each session.
+// traced as failed). Commits after each session. A session's sums that
+// cannot be read, or a row that cannot be written, raises CDBExcpPlus
+// ("1601") and ends the work: the sessions before it stay committed.
 void InsertNETSETDET(const char* date, const char* bank);

@@ -7,7 +7,8 @@
 // Results: -1 the queue manager cannot be reached (nothing built, the
 // buffer untouched); 0 every receiver served; 1 a receiver could not be
 // sent the list (its failure in the buffer; the others were served). A
-// failure to build the list or to query the receivers is raised.
+// failure to build the list (its count included) or to query the receivers
+// is raised.
 #include <string>
 
 #include "BNKINFO.h"
@@ -141,9 +142,14 @@ int Send542(CWAITSINFO waitsinfo, char* retstr)
     msg.m_strSendTime = time;
     msg.m_strSeqNo = getSeqNo().c_str();
     msg.m_strWorkDate = workDate;
+    // The count keeps the value it held when its read fails: a count that
+    // was not read is no count of 0, and no list goes out with it.
     CMFLOW_TRANSCODE_REL counter;
+    counter.iDetailNum = -1;
     counter.getDetailNum();
     counter.endQuery();
+    if (counter.iDetailNum < 0)
+        throw CQORSException("1601", "这个mflow_transcode_rel.count--失败");
     msg.m_strDetailNum.Format("%d", counter.iDetailNum);
     Trace2(9, __FILE__, __LINE__, "明细笔数iDetailNum=[%d]\n", counter.iDetailNum);
     WriteList(msg);

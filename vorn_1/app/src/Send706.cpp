@@ -7,7 +7,10 @@
 // Results: 0 done; 1 a note in the buffer: an exception stopped the task,
 // an all-banks task found no bank, a bank could not be sent its 706, or a
 // count or amount did not fit its field (the 706 of that bank is then not
-// sent). The rows inserted stay committed in every case.
+// sent). A read that failed (a session's sums, the NETSETDET rows, the
+// banks) or a settlement row that could not be written stops the task
+// before anything more is sent: it is never taken for "no rows". The rows
+// inserted stay committed in every case.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -33,6 +36,12 @@ CString Format(const char* format, double v)
 {
     CString s;
     s.Format(format, v);
+    return s;
+}
+CString Format(const char* format, int a, int b)
+{
+    CString s;
+    s.Format(format, a, b);
     return s;
 }
 
@@ -98,8 +107,14 @@ void InsertNETSETDET(const char* date, const char* bank)
         const std::string cond = "NETWRKDATE = " + entity::sqlQuote(date) + " AND BNKCODE = " +
                                  entity::sqlQuote(bank) + " AND NETNO = " + std::to_string(i) +
                                  " GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
-        if (sums.fetchDsfDCValue(cond) != 0)
+        // Only a session that really has no netting details is skipped: a
+        // read that failed stops the task, so that no 706 goes out without
+        // the lines it should carry.
+        const int found = sums.fetchDsfDCValue(cond);
+        if (found == zub::eSQLRtnNotFound)
             continue;
+        if (found != zub::eSQLRtnOK)
+            throw CDBExcpPlus("1601", Format("InsertNETSETDET:读取第%d场轧差明细失败[%d]", i, found), ERR_FATAL);
         // Every code's sums of the session go into the one row.
         long long cnum = 0, dnum = 0;
         double cmoney = 0.0, dmoney = 0.0;
@@ -117,9 +132,13 @@ void InsertNETSETDET(const char* date, const char* bank)
         det.m_CMONEY = zub::BigNumber(static_cast<const char*>(Format("%.2f", cmoney)));
         det.m_DNUM = static_cast<int>(dnum);
         det.m_DMONEY = zub::BigNumber(static_cast<const char*>(Format("%.2f", dmoney)));
+        // A row already there (a task run again) stays as it is; a row that
+        // could not be written would be a line missing from the 706.
         const int rc = det.insert();
         if (rc != 0)
             Trace2(9, "Send706", __LINE__, "InsertNETSETDET,insert fail,iRet = [%d]\n", rc);
+        if (rc != 0 && rc != zub::eSQLRtnDuplicate)
+            throw CDBExcpPlus("1601", Format("InsertNETSETDET:插入第%d场净额结算明细失败[%d]", i, rc), ERR_FATAL);
         entity::dbConn().commit();
     }
 }

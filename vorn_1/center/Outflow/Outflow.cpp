@@ -2,7 +2,8 @@
 // the tasks of the current work date still waiting ("00"), carries out each
 // through the work registered for its transaction code (OutflowTask.h),
 // removes a task that is done and sets aside ("01") one that keeps failing,
-// raises an exception or has a code without work.
+// raises an exception or has a code without work. A task whose handling met
+// a lost database connection is neither: it stays waiting for a later pass.
 //
 //   Outflow
 //
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <unistd.h>
 
 #include "DbConn.h"
@@ -89,6 +91,40 @@ void setAside(CWAITSINFO& task)
 
 enum class After { NextTask, EndOfPass };
 
+// Whether the connection lost work since the watch was made. A task's work
+// may turn a lost connection into a failure of its own (a result, a note,
+// an exception) and a rollback may have reconnected since, so neither the
+// result nor an error code tells it: the connection's count of losses does.
+class LossWatch {
+public:
+    LossWatch() : before_(connection()->lossCount()) {}
+    bool met() const { return connection()->lossCount() != before_; }
+
+private:
+    unsigned long before_;
+};
+
+// A task whose handling met a lost connection: whatever its work left is
+// rolled back (a rollback that fails in turn is traced, and the road goes
+// on), and the task is neither removed nor set aside, nor counted as a
+// failure: the pass ends after the pause for failures and the next pass
+// takes the task again once the database answers. What the work sent
+// before the loss is sent again then.
+After leaveForNextPass(Loop& loop, CWAITSINFO& task)
+{
+    try {
+        connection()->rollback();
+    } catch (const zub::Exception& e) {
+        Trace2(1, __FILE__, __LINE__, "Outflow:数据库回滚出错[%d][%s]\n", e.code(), e.what());
+    } catch (...) {
+        Trace2(1, __FILE__, __LINE__, "Outflow:数据库回滚出错\n");
+    }
+    Trace2(1, __FILE__, __LINE__, "任务待发送处理时数据库连接中断,工作日期=%s,业务编号=%s,序号=%d,留待下一轮处理\n",
+           task.m_CDATE.CStr(), task.m_TRANSCODE.CStr(), task.m_CSEQ.val());
+    pause(loop.iSleepTime);
+    return After::EndOfPass;
+}
+
 // A task that failed once too often is set aside for a person: the give-up
 // text (with the task's date and number) is printed, the note of the task's
 // failure is logged as "1099", the setting-aside committed and the count
@@ -104,11 +140,15 @@ After giveUp(Loop& loop, CWAITSINFO& task, const char* format)
     return After::NextTask;
 }
 
-// Removal of a done task.
-After removeTask(Loop& loop, CWAITSINFO& task)
+// Removal of a done task. A delete that met a lost connection leaves the
+// task for the next pass without counting a failed removal.
+After removeTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
 {
     std::fprintf(stderr, "删除待发送信息表开始－－－－－－－－－－－－－－－－－－－－－－>>>>>>>>\n");
-    if (task.deleteByPK() == 0) {
+    const int deleted = task.deleteByPK();
+    if (losses.met())
+        return leaveForNextPass(loop, task);
+    if (deleted == 0) {
         connection()->commit();
         std::fprintf(stderr, "删除待发送信息表结束－－－－－－－－－－－－－－－－－－－－－－>>>>>>>>\n");
         loop.iErrorCount = 0;
@@ -159,7 +199,7 @@ After failedTask(Loop& loop, CWAITSINFO& task)
 // A task whose work raised: what it left is rolled back, the task is set
 // aside and that is committed at once, so a later failure of the pass can
 // not bring the task back.
-void raisedTask(Loop& loop, CWAITSINFO& task, const char* kind, const CQORSException* e)
+void setAsideRaised(Loop& loop, CWAITSINFO& task, const char* kind, const CQORSException* e)
 {
     connection()->rollback();
     if (e != nullptr) {
@@ -174,13 +214,32 @@ void raisedTask(Loop& loop, CWAITSINFO& task, const char* kind, const CQORSExcep
     connection()->commit();
 }
 
-After handleTask(Loop& loop, CWAITSINFO& task)
+// The exception road, by the kind of what the work raised.
+void raisedTask(Loop& loop, CWAITSINFO& task, const std::exception_ptr& raised)
 {
-    pause(kPassPause);
-    std::fprintf(stderr, "Outflow: 开始处理业务[%s]\n", task.m_TRANSCODE.CStr());
-    // Each task starts with an empty buffer, so a sender that fails without
-    // a text never reports an earlier task's.
-    std::memset(loop.retstr, 0, sizeof loop.retstr);
+    try {
+        std::rethrow_exception(raised);
+    } catch (const CMsgException& e) {
+        setAsideRaised(loop, task, "报文异常", &e);
+    } catch (const CDatabaseException& e) {
+        setAsideRaised(loop, task, "数据库异常", &e);
+    } catch (const CTranException& e) {
+        setAsideRaised(loop, task, "业务异常", &e);
+    } catch (const CCommuException& e) {
+        setAsideRaised(loop, task, "通信异常", &e);
+    } catch (const CQORSException& e) {
+        setAsideRaised(loop, task, "系统异常", &e);
+    } catch (...) {
+        setAsideRaised(loop, task, nullptr, nullptr);
+    }
+}
+
+// The work of one task and its bookkeeping. A loss is looked for before any
+// bookkeeping commits: once the work is over, whatever it returned or
+// raised, and after the removal's delete.
+After runTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
+{
+    std::exception_ptr raised;
     try {
         const int code = static_cast<int>(std::strtol(task.m_TRANSCODE.CStr(), nullptr, 10));
         const OutflowTask* work = COutflowRegistry::Get().Find(code);
@@ -192,30 +251,46 @@ After handleTask(Loop& loop, CWAITSINFO& task)
             return After::NextTask;
         }
         const int iRetFlag = work->pFunc(task, loop.retstr);
+        if (losses.met())
+            return leaveForNextPass(loop, task);
         if (iRetFlag == 0)
-            return removeTask(loop, task);
+            return removeTask(loop, task, losses);
         std::fprintf(stderr, "Outflow: 业务信息处理的返回码是:[%d];错误信息:[%s] \n", iRetFlag, loop.retstr);
         if (iRetFlag == 1) {
             loop.buildError();
             std::fprintf(stderr, "%s\n", loop.szError);
             loop.log("1601", loop.szError);
-            return removeTask(loop, task);
+            return removeTask(loop, task, losses);
         }
         return failedTask(loop, task);
-    } catch (const CMsgException& e) {
-        raisedTask(loop, task, "报文异常", &e);
-    } catch (const CDatabaseException& e) {
-        raisedTask(loop, task, "数据库异常", &e);
-    } catch (const CTranException& e) {
-        raisedTask(loop, task, "业务异常", &e);
-    } catch (const CCommuException& e) {
-        raisedTask(loop, task, "通信异常", &e);
-    } catch (const CQORSException& e) {
-        raisedTask(loop, task, "系统异常", &e);
     } catch (...) {
-        raisedTask(loop, task, nullptr, nullptr);
+        raised = std::current_exception();
     }
+    if (losses.met())
+        return leaveForNextPass(loop, task);
+    raisedTask(loop, task, raised);
     return After::NextTask;
+}
+
+After handleTask(Loop& loop, CWAITSINFO& task)
+{
+    // Watched from before the pause: a backend ended while the program
+    // slept costs the task's first statement.
+    const LossWatch losses;
+    pause(kPassPause);
+    std::fprintf(stderr, "Outflow: 开始处理业务[%s]\n", task.m_TRANSCODE.CStr());
+    // Each task starts with an empty buffer, so a sender that fails without
+    // a text never reports an earlier task's.
+    std::memset(loop.retstr, 0, sizeof loop.retstr);
+    try {
+        return runTask(loop, task, losses);
+    } catch (...) {
+        // The exception road's own rollback or commit met the loss: the
+        // task was not set aside.
+        if (!losses.met())
+            throw;
+        return leaveForNextPass(loop, task);
+    }
 }
 
 // One pass; false when the program is to end.
