@@ -12,6 +12,7 @@
 #include <optional>
 #include <regex>
 #include <sys/ipc.h>
+#include <sys/mount.h>
 #include <sys/shm.h>
 #include <thread>
 #include <utility>
@@ -288,4 +289,76 @@ TEST(Isolation, CasesAtTheSameMomentTakeDifferentDatabases) {
         EXPECT_FALSE(na.empty());
         EXPECT_NE(na, nb);
     }
+}
+
+// ---- the wrapper's first process ---------------------------------------------
+
+// What the case ends with is what the wrapper ends with, so ctest sees it;
+// a case ended by a signal ends it with 128 + the signal and a line that
+// names the signal.
+TEST(Isolation, TheCaseStatusComesBackThroughTheWrapper) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"exit 0", 0, ""},
+        {"exit 3", 3, ""},
+        {"ulimit -c 0; kill -SEGV $$", 128 + SIGSEGV,
+         "vorn-nsinit: the case was ended by signal 11 (Segmentation fault)\n"},
+        {"kill -KILL $$", 128 + SIGKILL, "vorn-nsinit: the case was ended by signal 9 (Killed)\n"},
+    };
+    for (const Case& c : cases) {
+        ProcResult r = runProgramSameIpc("unshare", asACase({"sh", "-c", c.script}));
+        EXPECT_EQ(r.exitCode, c.status) << c.script << "\n" << r.err;
+        EXPECT_EQ(r.err, c.line) << c.script;
+    }
+}
+
+// A case's /dev/shm is its own: it sees nothing made there outside, and
+// what it makes there is not seen outside. That holds too where the mounts
+// outside are shared and unshare leaves them so, which would carry a
+// mount made in the case's namespace back out.
+TEST(Isolation, DevShmIsPrivateBothWays) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared mounts" : "private mounts");
+        if (shared) {
+            ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_SHARED, nullptr), 0);
+        }
+        const std::string outside = "/dev/shm/" + randomName("vorn-outside-");
+        const std::string inside = "/dev/shm/" + randomName("vorn-inside-");
+        writeFile(outside, "x");
+        std::vector<std::string> args =
+            asACase({"sh", "-c", "test ! -e \"$1\" && touch \"$2\" && test -e \"$2\"", "sh", outside, inside});
+        if (shared) args.insert(args.begin(), {"--propagation", "unchanged"});
+        ProcResult r = runProgramSameIpc("unshare", args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(fs::exists(outside));
+        EXPECT_FALSE(fs::exists(inside));
+        fs::remove(outside);
+    }
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
+
+// Started anywhere but as the first process of a new PID namespace with its
+// own /proc (by hand on the machine, or under unshare without --mount-proc)
+// vorn-nsinit runs nothing, says why, and leaves /dev/shm as it was.
+TEST(Isolation, NsinitRefusesWhereItIsNotTheFirstProcess) {
+    const std::string marker = "/dev/shm/" + randomName("vorn-marker-");
+    writeFile(marker, "x");
+    const std::vector<std::string> command = {binPath("vorn-nsinit"), "sh", "-c", "echo ran"};
+    std::vector<std::string> pidOnly = {"--pid", "--fork"};
+    pidOnly.insert(pidOnly.end(), command.begin(), command.end());
+    for (const auto& [prog, args] : {std::pair{command[0], std::vector<std::string>(command.begin() + 1, command.end())},
+                                     std::pair{std::string("unshare"), pidOnly}}) {
+        SCOPED_TRACE(prog + " " + args.front());
+        ProcResult r = runProgramSameIpc(prog, args);
+        EXPECT_EQ(r.exitCode, 125);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("vorn-nsinit: refused: not the first process of a new PID namespace"),
+                  std::string::npos) << r.err;
+        EXPECT_TRUE(fs::exists(marker)) << "/dev/shm was covered";
+    }
+    fs::remove(marker);
 }
