@@ -1,5 +1,6 @@
 // The test-support library's own tests: child processes, IPC isolation, kept
-// work folders and per-test databases.
+// work folders, per-test databases with random names, and the namespaces
+// every case runs in under vorn-nsinit.
 #include "vorn_test/support.h"
 
 #include <gtest/gtest.h>
@@ -249,8 +250,9 @@ bool appears(const std::string& path) {
 // its own: says it is ready, takes a database once PROBE_GO appears, prints
 // its name and keeps it until PROBE_DONE appears.
 TEST(DISABLED_NameProbe, TakesADatabase) {
+    ASSERT_TRUE(std::getenv("PROBE_GO") && std::getenv("PROBE_DONE"));
     const std::string go = std::getenv("PROBE_GO"), done = std::getenv("PROBE_DONE");
-    std::printf("READY\n");
+    std::printf("READY\nPID=%d\n", static_cast<int>(::getpid()));
     std::fflush(stdout);
     ASSERT_TRUE(appears(go));
     TestDatabase db;
@@ -285,8 +287,10 @@ TEST(Isolation, CasesAtTheSameMomentTakeDifferentDatabases) {
         const ProcResult ra = a.wait(60), rb = b.wait(60);
         EXPECT_EQ(ra.exitCode, 0) << ra.out << ra.err;
         EXPECT_EQ(rb.exitCode, 0) << rb.out << rb.err;
+        EXPECT_EQ(field(ra.out, "PID"), "2");
+        EXPECT_EQ(field(rb.out, "PID"), "2");
         const std::string na = field(ra.out, "DB"), nb = field(rb.out, "DB");
-        EXPECT_FALSE(na.empty());
+        EXPECT_FALSE(na.empty() || nb.empty());
         EXPECT_NE(na, nb);
     }
 }
