@@ -32,8 +32,11 @@ set(VORN_TEST_ENV
   CACHE INTERNAL "")
 # `unshare --pid --fork` makes the namespace's first process a child of
 # unshare: vorn-nsinit, which gives the case its own /dev/shm, reaps the
-# orphans the case leaves and runs the case's command; --kill-child ends the namespace with unshare, so a case
-# killed at its time limit leaves nothing running. Needs root.
+# orphans the case leaves and runs the case's command (it refuses to run
+# anywhere else); --kill-child ends the namespace with unshare, so a case
+# killed at its time limit leaves nothing running. Needs root. Every case is
+# pid 2 of its namespace: what it shares outside (a database on the one
+# server, a path) is named by vorn::test::randomName, never by its pid.
 set(VORN_TEST_WRAPPER
   unshare --ipc --pid --fork --mount-proc --kill-child ${CMAKE_BINARY_DIR}/bin/vorn-nsinit
   CACHE INTERNAL "")

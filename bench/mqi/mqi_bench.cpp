@@ -204,9 +204,19 @@ int main(int argc, char** argv)
 {
     int n = argc > 1 ? std::atoi(argv[1]) : 4000;
     int producers = argc > 4 ? std::atoi(argv[3]) : 4, consumers = argc > 4 ? std::atoi(argv[4]) : 4;
-    std::string folder = argc > 2 ? argv[2] : "./mqi-bench." + std::to_string(getpid());
-    if (mkdir(folder.c_str(), 0777) != 0)
-        die("cannot create " + folder);
+    // The default folder is named by mkdtemp, not after the pid: in a PID
+    // namespace of its own every run would have the same name.
+    std::string folder;
+    if (argc > 2) {
+        folder = argv[2];
+        if (mkdir(folder.c_str(), 0777) != 0)
+            die("cannot create " + folder);
+    } else {
+        char tmpl[] = "./mqi-bench.XXXXXX";
+        if (mkdtemp(tmpl) == nullptr)
+            die("cannot create a folder ./mqi-bench.*");
+        folder = tmpl;
+    }
     setenv("MQ_ROOT", (folder + "/mq").c_str(), 1);
     std::string err;
     mqi::Admin admin;

@@ -14,8 +14,6 @@ using vorn::test::runProgram;
 
 namespace {
 
-std::string unique(const std::string& prefix) { return prefix + std::to_string(::getpid()); }
-
 ProcResult dbinit(const std::vector<std::string>& args) {
     return runProgram(vorn::test::sourcePath("platform/db/dbinit"), args, {}, 120);
 }
@@ -54,7 +52,7 @@ bool canConnect(const std::string& db, const std::string& user, const std::strin
 }
 
 TEST(DbInit, LoadsEverySchemaAndSeedFileTwiceWithoutChange) {
-    const std::string db = unique("zschema_");
+    const std::string db = vorn::test::randomName("zschema_");
     ProcResult first = dbinit({db, "--seed"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string before = dump(db);
@@ -88,8 +86,8 @@ TEST(DbInit, LoadsEverySchemaAndSeedFileTwiceWithoutChange) {
 }
 
 TEST(DbInit, RoleAndPasswordFromTheCommandLine) {
-    const std::string db = unique("zrole_");
-    const std::string role = unique("zr_");
+    const std::string db = vorn::test::randomName("zrole_");
+    const std::string role = vorn::test::randomName("zr_");
     const std::string pw = "p w'd\"1";
     ProcResult r = dbinit({db, "--user", role, "--password", pw});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -358,13 +358,49 @@ std::string sourcePath(const std::string& relative) {
     return envOr("VORN_SOURCE_DIR", ".") + "/" + relative;
 }
 
+// ---- names -----------------------------------------------------------------
+
+std::string randomName(const std::string& prefix, std::size_t bytes) {
+    std::vector<unsigned char> buf(bytes);
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t k = ::getrandom(buf.data() + got, bytes - got, 0);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) break;
+        got += static_cast<std::size_t>(k);
+    }
+    if (got < bytes) {
+        std::ifstream urandom("/dev/urandom", std::ios::binary);
+        if (!urandom.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(bytes)))
+            throw std::runtime_error("randomName: no random bytes from the kernel");
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string name = prefix;
+    for (unsigned char b : buf) {
+        name += hex[b >> 4];
+        name += hex[b & 15];
+    }
+    return name;
+}
+
 // ---- TestDatabase ----------------------------------------------------------
 
 namespace {
 
-ProcResult psqlRun(const std::string& db, const std::string& sql) {
-    return runProgramSameIpc("psql", {"-X", "-q", "-At", "-v", "ON_ERROR_STOP=1", "-d", db, "-c", sql},
-                             {{"PGUSER", "postgres"}}, 120);
+ProcResult psqlRun(const std::string& db, const std::string& sql, bool withCodes = false) {
+    std::vector<std::string> args = {"-X", "-q", "-At", "-v", "ON_ERROR_STOP=1"};
+    // Verbose errors start with their SQLSTATE.
+    if (withCodes) args.insert(args.end(), {"-v", "VERBOSITY=verbose"});
+    args.insert(args.end(), {"-d", db, "-c", sql});
+    return runProgramSameIpc("psql", args, {{"PGUSER", "postgres"}}, 120);
+}
+
+// The name is taken: duplicate_database, or, when another CREATE of the
+// same name is still under way, the unique index of database names.
+bool nameTaken(const std::string& err) {
+    return err.find("ERROR:  42P04:") != std::string::npos ||
+           (err.find("ERROR:  23505:") != std::string::npos &&
+            err.find("pg_database_datname_index") != std::string::npos);
 }
 
 std::string trimNewline(std::string s) {
@@ -376,18 +412,24 @@ std::string trimNewline(std::string s) {
 
 std::string TestDatabase::host() { return envOr("PGHOST", ""); }
 
-TestDatabase::TestDatabase() {
+TestDatabase::TestDatabase() : TestDatabase([] { return randomName("t_"); }) {}
+
+TestDatabase::TestDatabase(const std::function<std::string()>& nextName) {
     if (host().empty()) throw std::runtime_error("TestDatabase needs PGHOST (register the test with DB)");
-    static std::atomic<int> counter{0};
-    name_ = "t_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 100000);
+    name_ = nextName();
     // Creating from one template at once from many tests can meet a
-    // transient "being accessed by other users": try again.
+    // transient "being accessed by other users": try again. A name that is
+    // taken (by a test of another run on this server, or one that died
+    // before it dropped its database) is never ours: take another.
     std::string lastErr;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        ProcResult r = psqlRun("postgres", "CREATE DATABASE " + name_ + " TEMPLATE vorn_tmpl");
+        ProcResult r = psqlRun("postgres", "CREATE DATABASE " + name_ + " TEMPLATE vorn_tmpl", true);
         if (r.exitCode == 0) return;
         lastErr = r.err;
+        if (nameTaken(lastErr)) {
+            name_ = nextName();
+            continue;
+        }
         if (lastErr.find("being accessed by other users") == std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -31,7 +31,7 @@ struct Start {
 class WardenTest : public ::testing::Test {
 protected:
     WardenTest()
-        : base_(dir_.path() + "/server/vorn_1"), bin_(base_ + "/bin"), tag_("_w" + std::to_string(getpid()))
+        : base_(dir_.path() + "/server/vorn_1"), bin_(base_ + "/bin"), tag_(randomName("_w", 4))
     {
         std::filesystem::create_directories(bin_);
         std::filesystem::create_directories(base_ + "/config");
@@ -68,9 +68,10 @@ protected:
         if (in >> pid)
             Kill(pid);
     }
-    // Warden counts every process of the user that runs an entry's command
-    // line, and another test run on this machine may run stand-ins of the
-    // same names: the names carry a tag of this test process in the bin
+    // Warden counts the processes that run an entry's command line, as its
+    // /proc shows them. Under the suite's wrapper that /proc is the case's
+    // own, so no other case's stand-ins count; run by hand beside another
+    // run, the names still differ: they carry a random tag in the bin
     // folder, the list and the stand-ins' log, and none in what Trace() shows.
     static constexpr const char* kStandins[] = {"StayA", "StayB", "StayX", "Quick"};
     std::string T(std::string text) const

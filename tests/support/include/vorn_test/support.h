@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -103,11 +104,23 @@ void writeFile(const std::string& path, const std::string& data);
 std::string binPath(const std::string& name);
 std::string sourcePath(const std::string& relative);
 
+// A name for what a test shares outside its own namespaces (a database or
+// role on the run's one server, a path under /tmp): `prefix` followed by the
+// kernel's random bytes as lower-case hex (2 digits a byte). Never take such
+// a name from the pid (every case is pid 2 of its namespace) or the clock
+// (cases start at one moment, some under a pinned fake clock).
+std::string randomName(const std::string& prefix, std::size_t bytes = 8);
+
 // A fresh database for one test on the run's private instance, copied from
-// the template `vorn_tmpl` (schema and seed rows); dropped at the end.
+// the template `vorn_tmpl` (schema and seed rows); dropped at the end. Its
+// name is randomName("t_"); a name some other test has taken already is
+// given up for a new one.
 class TestDatabase {
 public:
     TestDatabase();
+    // Takes its names from `nextName`, asking again while the name it gave
+    // is taken.
+    explicit TestDatabase(const std::function<std::string()>& nextName);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
