@@ -87,14 +87,20 @@ void CCreditFrame::KeyRow(SqlUpdate& upd) const
 namespace {
 
 // Runs a database step (0 done) until it is done or fails otherwise than by
-// a lost connection that cost nothing but the step.
+// a lost connection that cost nothing but the step; what it raises for any
+// other failure reaches the caller as before.
 template <class Step> int WithDatabase(Step step)
 {
     for (;;) {
         const LossMark mark = MarkLosses();
-        const int nResult = step();
-        if (nResult == 0 || !AwaitDatabaseAfterLoss(mark))
-            return nResult;
+        try {
+            const int nResult = step();
+            if (nResult == 0 || !AwaitDatabaseAfterLoss(mark))
+                return nResult;
+        } catch (...) {
+            if (!AwaitDatabaseAfterLoss(mark))
+                throw;
+        }
     }
 }
 
