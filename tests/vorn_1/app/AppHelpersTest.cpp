@@ -81,6 +81,45 @@ TEST_F(AppHelpers, ParametersRepliesAndAgencyType)
     Sql("ALTER TABLE DSF_PARTINFO_AWAY RENAME TO DSF_PARTINFO");
 }
 
+// A reply setting that cannot be read is no missing one: a database failure
+// (after the business was taken in), never the "N" of a missing row.
+TEST_F(AppHelpers, AReplySettingThatCannotBeReadRaises)
+{
+    struct Case {
+        const char* name;
+        const char* breakSql;
+        const char* mendSql;
+    };
+    const Case cases[] = {
+        {.name = "table renamed",
+         .breakSql = "ALTER TABLE AUTOREPLY_SET RENAME TO AUTOREPLY_SET_AWAY",
+         .mendSql = "ALTER TABLE AUTOREPLY_SET_AWAY RENAME TO AUTOREPLY_SET"},
+        // The row is there, but its text has no GBK form: reading it fails.
+        {.name = "row unreadable",
+         .breakSql = "UPDATE AUTOREPLY_SET SET RETURNINFO = U&'\\+01F600' WHERE TRANSCODE = '001'",
+         .mendSql = "UPDATE AUTOREPLY_SET SET RETURNINFO = 'x' WHERE TRANSCODE = '001'"},
+    };
+    for (const Case& c : cases) {
+        Sql(c.breakSql);
+        CString flag, code, desc;
+        int nKind = -1;
+        std::string raised;
+        try {
+            getAutoReplyFlg("001", flag, code, desc);
+        } catch (const CCommonExcp& e) {
+            nKind = e.gettype();
+            raised = std::string(e.GetErrCode()) + " " + static_cast<const char*>(e.GetErrInfo());
+        }
+        EXPECT_EQ(ERR_B_U__DB, nKind) << c.name;
+        EXPECT_EQ("-001 根据QORCODE有[001]查询自动回执表失败,错误码[-1]", raised) << c.name;
+        Sql(c.mendSql);
+    }
+    // A missing row stays what it was.
+    CString flag = "?", code = "?", desc = "?";
+    EXPECT_EQ(0, getAutoReplyFlg("998", flag, code, desc));
+    EXPECT_STREQ("N", flag);
+}
+
 TEST_F(AppHelpers, AccountKinds)
 {
     struct Case {

@@ -69,6 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = "20240102|" + B1 + "|" + B2 + "|01||||f|123.45|1",
                     .queues = {{kQueue01, {kReceived}}},
                     .msgRecord = {"001|1|" + B1, "009|0|" + C}},
+        // A reply table that cannot be read is no missing reply: the
+        // business stays recorded and acknowledged, the failure is on record
+        // and the message goes to the exception queue, ending Inbounder.
+        HandlerCase{.name = "FromBankUnderTestReplyTableUnreadable",
+                    .setupSql = "ALTER TABLE AUTOREPLY_SET RENAME TO AUTOREPLY_SET_GONE",
+                    .texts = {CreditText("001", B1, B2)},
+                    .rowSql = kRowSql,
+                    .rows = "20240102|" + B1 + "|" + B2 + "|01||||f|123.45|1",
+                    .queues = {{kQueue01, {kReceived}}, {kExptQueue, {"001|" + B1 + "|" + B2 + "|" + kSeq32}}},
+                    .syslog = {"001|-001|9|[" + B1 + "][123]根据QORCODE有[001]查询自动回执表失败,错误码[-1]"},
+                    .msgRecord = {"001|1|" + B1, "009|0|" + C},
+                    .exitCode = 1},
         // From another bank: always forwarded, checks off for that sender.
         HandlerCase{.name = "ToBankUnderTestForwarded",
                     .texts = {CreditText("001", B2, B1, {{"32A", "-1"}})},

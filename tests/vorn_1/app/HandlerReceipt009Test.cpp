@@ -162,6 +162,22 @@ INSTANTIATE_TEST_SUITE_P(
                     .rowSql = kDebit.rowSql,
                     .rows = Settled(kDebit, "00", "0000", "处理成功"),
                     .syslog = {"009|1099|9|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}},
+        // The forward's bank row cannot be read once the row is settled (the
+        // settling update takes the bank table away): no missing bank, but a
+        // database failure of the receipt, on record, and the receipt on the
+        // exception queue, which ends Inbounder.
+        HandlerCase{.name = "ForwardLookupFailsAfterCommit",
+                    .setupSql = Seed(kDebit) +
+                                "CREATE FUNCTION hide_banks() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$$BEGIN ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE; RETURN NEW; END$$; "
+                                "CREATE TRIGGER hide_banks AFTER UPDATE ON DEBITINFO FOR EACH ROW "
+                                "EXECUTE FUNCTION hide_banks();",
+                    .texts = {Receipt({{"02B", "002"}})},
+                    .rowSql = kDebit.rowSql,
+                    .rows = Settled(kDebit, "00", "0000", "处理成功"),
+                    .queues = {{kExptQueue, {kForwarded}}},
+                    .syslog = {"009|-001|9|[" + B2 + "][789]查找接收行信息失败"},
+                    .exitCode = 1},
         // A failed update: rolled back, answered 1601, logged (committed),
         // and the receipt goes to the exception queue, which ends Inbounder.
         HandlerCase{.name = "UpdateFails",

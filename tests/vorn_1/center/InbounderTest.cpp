@@ -308,6 +308,63 @@ TEST_F(Inbounder, ExceptionEscapingTheMessageRecordGoesToTheExceptionQueue)
     EXPECT_EQ("001|9999", centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
 }
 
+// A handling whose backend the server ends (the test holds a table the
+// handling reads, waits until the backend waits for it, ends it and lets
+// the table go) and that swallows the failed read: with a new connection
+// to be had the read runs again and the message is handled; with new
+// connections refused the handling was cut off, and the message is not
+// taken as handled: it goes to the exception queue and the receiver ends
+// with 1, to be started again once the database answers.
+TEST_F(Inbounder, AHandlingCutOffByALostDatabaseIsNotTakenAsHandled)
+{
+    struct Case {
+        const char* name;
+        bool refuseNewConnections;
+    };
+    const Case cases[] = {
+        {.name = "new connection allowed", .refuseNewConnections = false},
+        {.name = "new connections refused", .refuseNewConnections = true},
+    };
+    for (const Case& c : cases) {
+        Prepare();
+        TestDatabase& db = centre->db();
+        Start();
+        const std::string others = " FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+        BackgroundProcess holder;
+        holder.start("psql",
+                     {"-X", "-q", "-c", "BEGIN; LOCK TABLE AUTOREPLY_SET IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(120);"},
+                     db.env(), "", false);
+        ASSERT_TRUE(waitFor(
+            [&] { return db.psql("SELECT COUNT(*) FROM pg_locks WHERE relation = 'autoreply_set'::regclass AND granted") != "0"; },
+            30));
+        const std::string text = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:PROBE_READ");
+        centre->put(CentreWork::kRecvQueue, text);
+        const std::string waiting = others + " AND usename = 'qors' AND wait_event_type = 'Lock'";
+        ASSERT_TRUE(waitFor([&] { return db.psql("SELECT COUNT(*)" + waiting) == "1"; }, 30)) << c.name;
+        if (c.refuseNewConnections)
+            db.psql("ALTER DATABASE " + db.name() + " CONNECTION LIMIT 0");
+        db.psql("SELECT pg_terminate_backend(pid)" + waiting);
+        db.psql("SELECT pg_terminate_backend(pid)" + others + " AND query LIKE '%pg_sleep(120)%'");
+
+        if (c.refuseNewConnections) {
+            const ProcResult r = proc.wait(30);
+            db.psql("ALTER DATABASE " + db.name() + " CONNECTION LIMIT -1");
+            EXPECT_EQ(1, r.exitCode) << c.name;
+            EXPECT_EQ(text, centre->get(CentreWork::kExptQueue).text) << c.name;
+            EXPECT_TRUE(Has(Trace(), "报文处理中数据库连接中断,报文未处理完成[报文标识号:MSG00000000000000001]")) << Trace();
+        } else {
+            Drain();
+            EXPECT_TRUE(proc.running()) << c.name;
+            EXPECT_EQ(0, centre->depth(CentreWork::kExptQueue)) << c.name;
+            EXPECT_FALSE(Has(Trace(), "报文处理中数据库连接中断")) << c.name;
+            proc.stop();
+        }
+        EXPECT_TRUE(Has(Probe(), "DealSS0001|" + text)) << c.name;
+        if (holder.running())
+            holder.stop();
+    }
+}
+
 TEST_F(Inbounder, MessageBackedOutPastTheLimitLeavesForTheExceptionQueue)
 {
     Prepare();

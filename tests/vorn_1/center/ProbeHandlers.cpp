@@ -2,12 +2,15 @@
 // type of the receiver's table but 207 (left unlinked), and one for 418 (a
 // type outside the table). Each appends "DealSS<type>|<text>" to the file
 // $PROBE_LOG; a text holding PROBE_THROW makes the probe throw a foreign
-// exception instead.
+// exception instead, one holding PROBE_READ makes it first read the
+// automatic-reply row of 001 and take whatever the read gives, as a handler
+// that swallows a failed read would.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
+#include "AUTOREPLY_SET.h"
 #include "DealReaction.h"
 #include "DealRegistry.h"
 
@@ -17,6 +20,14 @@ template <int Type> void Probe(const char* szMsg, MQAgent*)
 {
     if (std::string(szMsg).find("PROBE_THROW") != std::string::npos)
         throw std::runtime_error("probe failure");
+    if (std::string(szMsg).find("PROBE_READ") != std::string::npos) {
+        try {
+            CAUTOREPLY_SET reply;
+            reply.m_TRANSCODE = "001";
+            reply.findByPK();
+        } catch (...) {
+        }
+    }
     const char* path = std::getenv("PROBE_LOG");
     if (FILE* f = std::fopen(path ? path : "probe.log", "a")) {
         std::fprintf(f, "DealSS%04d|%s\n", Type, szMsg);

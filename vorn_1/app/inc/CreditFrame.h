@@ -126,7 +126,11 @@ protected:
     // values (TraceAnswerUpdate, then AnswerUpdated with the outcome), and
     // the second receipt with the table's code and text. A failed update
     // undoes only itself and sends no answer: the business stays as it was
-    // recorded, and nobody is told it was answered.
+    // recorded, and nobody is told it was answered. A reply table that
+    // cannot be read raises (getAutoReplyFlg); the reply setting, the
+    // session and the update, when they meet a connection lost between
+    // units of work, are made again once the database answers
+    // (AwaitDatabaseAfterLoss), so the answer still comes.
     void AnswerInPlace(const char* szTrace, const CString& strReplyType);
     // The business row's key for an update (KeyCreditRow of the parsed
     // message; a table keyed otherwise overrides it).

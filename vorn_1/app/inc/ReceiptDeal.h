@@ -15,7 +15,8 @@
 //  business under its row lock; commit; then the receipt passes on, as
 //  received, to the bank that sent the business when that bank is direct
 //  (and, where the steps say so, the bank under test), a failed pass-on
-//  only logged and committed.
+//  only logged and committed; its destination row that cannot be read is a
+//  database failure of the receipt (ERR_B_U__DB).
 //
 // A refused receipt is answered with a receipt of the same type, dated with
 // the refused receipt's work date. Every check runs for every sender; there
@@ -53,6 +54,10 @@ private:
     void CheckReturnCode(const Msg& m) const;
     // The settled receipt goes on, as received, to the bank that started the
     // business. Its failure undoes nothing: one system-log row, committed.
+    // The destination's row is read first: a read that fails is a database
+    // failure of the receipt (CDBExcpPlus ERR_B_U__DB "查找接收行信息失败"),
+    // not a missing bank; one that met a connection lost between units of
+    // work is made again once the database answers.
     void PassOn(bool bFt);
     // The error receipt names the receipt's own date.
     void Answer(const CCommonExcp& e) override;

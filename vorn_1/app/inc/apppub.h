@@ -67,9 +67,36 @@ void InsertSyslogInt(const CString& strWrkDate, int errcode, const CString& strE
 // the read's result, "查找系统参数表项失败,无此记录") when it cannot be read.
 CString GetSysParamValue(const char* szSysCode);
 // The automatic reply of a message type: 1 with the row's flag, code and
-// text; 0 with the flag "N" when there is no row or the read failed.
+// text; 0 with the flag "N" and an empty code and text when there is no
+// row. A read that failed is no missing row: it is traced
+// ("根据QORCODE有[%s]查询自动回执表失败,错误码[%d]") and raises CDBExcpPlus
+// (code "%04d" of the read's result, that text, ERR_B_U__DB: the callers
+// read it after their business is recorded and acknowledged), so the
+// caller's failure road runs instead of an answer that never comes. A read
+// that met a lost connection while no unit of work was open is made again
+// once the database answers (AwaitDatabaseAfterLoss).
 int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAutoReplyCode,
                     CString& sAutoReplyDesc);
+
+// ---- riding out a lost connection between units of work ----
+
+// What a database step is measured against: the connection's loss count and
+// whether a unit of work was open, taken just before the step.
+struct LossMark {
+    unsigned long nLosses = 0;
+    bool bUnitOpen = true; // (no connection: nothing to ride out)
+};
+LossMark MarkLosses();
+// After a step that failed: whether, since mark, a lost connection was
+// counted while no unit of work was open before the step -- the loss cost
+// the step alone, nothing of the caller's work. Then it waits until the
+// database answers again (a new connection tried every few seconds; "数据库
+// 连接中断,等待数据库恢复" traced at level 0 when the wait begins, "数据库已恢复"
+// when it ends), and returns true: the caller makes the step again. Any
+// other failure returns false at once, for the caller's own road. A step
+// that follows committed work (a recorded and acknowledged business, a
+// settled receipt) is thus done once the database answers, not dropped.
+bool AwaitDatabaseAfterLoss(const LossMark& mark);
 // true for a bank (BNKINFO), false for a special participant
 // (DSF_PARTINFO). A code in neither table is refused: CTranExcpPlus "1099"
 // "查找行号失败,无此记录" (ERR_B_I__VFY); a read that failed raises

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "AUTOREPLY_SET.h"
 #include "BNKINFO.h"
 #include "DSF_PARTINFO.h"
+#include "DbConn.h"
 #include "GbkText.h"
 #include "SYSLOG.h"
 #include "SYSPARM.h"
@@ -15,6 +18,9 @@
 #include "zub.h"
 
 namespace {
+
+// The pause between two attempts to reach a database that went away.
+const unsigned kDatabaseRetrySeconds = 2;
 
 // The note "[bank][serial]text", kept within the 1,024 bytes it was built
 // in, never through a double-byte character.
@@ -93,13 +99,18 @@ int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAut
 {
     const char* type = szQorCode ? szQorCode : "";
     Trace2(9, __FILE__, __LINE__, "into getAutoReplyFlg,QORCODE[%s]!\n", type);
-    int nResult = zub::eSQLRtnFail;
     CAUTOREPLY_SET reply;
-    try {
-        reply.m_TRANSCODE = type;
-        nResult = reply.findByPK();
-    } catch (...) {
-        nResult = zub::eSQLRtnFail;
+    int nResult = zub::eSQLRtnFail;
+    for (;;) {
+        const LossMark mark = MarkLosses();
+        try {
+            reply.m_TRANSCODE = type;
+            nResult = reply.findByPK();
+        } catch (...) {
+            nResult = zub::eSQLRtnFail;
+        }
+        if (nResult == zub::eSQLRtnOK || nResult == entity::kRowNotFound || !AwaitDatabaseAfterLoss(mark))
+            break;
     }
     if (nResult == zub::eSQLRtnOK) {
         sAutoReplyFlg = reply.m_REPLYFLAG.asString().c_str();
@@ -114,8 +125,49 @@ int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAut
         sAutoReplyDesc.Empty();
         return 0;
     }
-    Trace2(9, __FILE__, __LINE__, "根据QORCODE有[%s]查询自动回执表失败,错误码[%d]", type, nResult);
-    return 0;
+    // A table that cannot be read says nothing about the reply: taking it as
+    // "N" would leave a recorded business unanswered for good.
+    CString strText;
+    strText.Format("根据QORCODE有[%s]查询自动回执表失败,错误码[%d]", type, nResult);
+    Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(strText));
+    throw CDBExcpPlus(nResult, strText, ERR_B_U__DB);
+}
+
+LossMark MarkLosses()
+{
+    LossMark mark;
+    try {
+        if (entity::hasDbConn()) {
+            zub::db::Connection& conn = entity::dbConn();
+            mark.nLosses = conn.lossCount();
+            mark.bUnitOpen = conn.inTransaction();
+        }
+    } catch (...) {
+    }
+    return mark;
+}
+
+bool AwaitDatabaseAfterLoss(const LossMark& mark)
+{
+    if (mark.bUnitOpen || !entity::hasDbConn())
+        return false;
+    zub::db::Connection& conn = entity::dbConn();
+    if (conn.lossCount() == mark.nLosses)
+        return false;
+    Trace2(0, __FILE__, __LINE__, "数据库连接中断,等待数据库恢复\n");
+    // No unit of work of the caller was open, so a rollback loses nothing;
+    // it is the call that reconnects whatever state the loss left.
+    for (;;) {
+        try {
+            conn.rollback();
+            if (conn.isConnected())
+                break;
+        } catch (...) {
+        }
+        sleep(kDatabaseRetrySeconds);
+    }
+    Trace2(0, __FILE__, __LINE__, "数据库已恢复\n");
+    return true;
 }
 
 bool GetAgencyType(CString strBankNo)

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <type_traits>
 
+#include "BNKINFO.h"
 #include "CreditValues.h"
 #include "QOR009.h"
 #include "QOR099.h"
@@ -99,6 +100,26 @@ template <class Msg> void CReceiptDeal<Msg>::CheckReturnCode(const Msg& m) const
 
 template <class Msg> void CReceiptDeal<Msg>::PassOn(bool bFt)
 {
+    // The business is settled and committed: a destination row that cannot
+    // be read is no missing bank (whose pass-on fails below, as a failed
+    // send does) but a database failure of this receipt, and a read that met
+    // a connection lost between units of work is made again once the
+    // database answers, so the answer still reaches the bank.
+    CBNKINFO dest;
+    dest.m_BNKNO = static_cast<const char*>(*m_pDstAddr);
+    int nRead = zub::eSQLRtnFail;
+    for (;;) {
+        const LossMark mark = MarkLosses();
+        try {
+            nRead = dest.findByPK();
+        } catch (...) {
+            nRead = zub::eSQLRtnFail;
+        }
+        if (nRead == zub::eSQLRtnOK || nRead == zub::eSQLRtnNotFound || !AwaitDatabaseAfterLoss(mark))
+            break;
+    }
+    if (nRead != zub::eSQLRtnOK && nRead != zub::eSQLRtnNotFound)
+        throw CDBExcpPlus(nRead, "查找接收行信息失败", ERR_B_U__DB);
     try {
         Forward(bFt);
     } catch (const CQORSException&) {

@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <unistd.h>
 
+#include "DbConn.h"
 #include "DealFrame.h"
 #include "DealRegistry.h"
 #include "InboundGlobals.h"
@@ -70,6 +72,35 @@ void MsgPro(const char* szMsg)
     } catch (...) {
         DealUnexpected(szQORCode, szMsg, &g_MQAgent);
     }
+}
+
+unsigned long DatabaseLosses()
+{
+    return entity::hasDbConn() ? entity::dbConn().lossCount() : 0;
+}
+
+void EndHandling(const char* szMsg, unsigned long nLossesBefore)
+{
+    if (!entity::hasDbConn())
+        return;
+    zub::db::Connection& conn = entity::dbConn();
+    bool bCommitted = true;
+    try {
+        conn.commit();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        bCommitted = false;
+    }
+    if (conn.lossCount() == nLossesBefore || (bCommitted && conn.isConnected()))
+        return;
+    // Committed by the get already, the message would be gone with whatever
+    // its handling could not do.
+    Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,报文未处理完成%s\n",
+           static_cast<const char*>(NameOfText(szMsg)));
+    char szQORCode[4] = {0, 0, 0, 0};
+    if (std::strlen(szMsg) > 11)
+        std::strncpy(szQORCode, szMsg + 11, 3);
+    DealUnexpected(szQORCode, szMsg, &g_MQAgent);
 }
 
 void DealInChildProc(const char* szQORCode, const char* szMsg)

@@ -10,9 +10,25 @@
 // its CTranException, which is traced) or a handler is an unexpected error
 // of that handler (DealUnexpected): the message goes to the exception queue
 // and the process ends with status 1.
+//
+// A message's handling ends with EndHandling: the unit of work it left is
+// committed there (as the loop's commit before the next wait would). A
+// handling that met a lost database connection (the connection's loss
+// count grew from nLossesBefore, taken before MsgPro) and ended with that
+// commit failing, or with the database out of reach, was cut off: its answer
+// or forward may be missing. It is not taken as handled: it gets the
+// reaction to an unexpected error of the handling (DealUnexpected), so the
+// message goes to the exception queue whole and the process ends with
+// status 1, before any further message meets the lost connection. A
+// handling that rode a loss out (a step made again once the database
+// answered) committed and has its connection: it is done.
 #pragma once
 
 void MsgPro(const char* szMsg);
+
+// The process-wide connection's loss count (0 without a connection).
+unsigned long DatabaseLosses();
+void EndHandling(const char* szMsg, unsigned long nLossesBefore);
 
 // Starts the program of the message-program table for the type, with the
 // whole text as its only argument, and does not wait for it.
