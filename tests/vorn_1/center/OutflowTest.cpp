@@ -367,6 +367,20 @@ TEST_F(Outflow, ACompletedDaySwitchNetsTheSessionItWasClosing)
     EXPECT_EQ("0|0", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
 }
 
+// A switch to the current date completes an earlier one from its switch
+// row: a row that cannot be read is a failure of the switch, never a
+// missing row taken for a request to refuse.
+TEST_F(Outflow, AnUnreadableSwitchRowFailsTheSwitchInsteadOfRefusingIt)
+{
+    Sql("ALTER TABLE DAYSWITCH RENAME TO DAYSWITCH_HIDDEN");
+    Add({1, "900", {{"SNDDATE", "'20240102'"}}});
+    Start();
+    Drain(120);
+    EXPECT_EQ("01", Pstatus(1));
+    EXPECT_TRUE(Has(Syslog(), "9301  读取日切信息表失败[")) << Syslog();
+    EXPECT_FALSE(Has(Syslog(), "要切换的场次或日期错误")) << Syslog();
+}
+
 TEST_F(Outflow, UndeliveredTotalsAndACompletedDaySwitch)
 {
     // The bank under test's queue is gone: its notices and totals are not

@@ -91,12 +91,25 @@ struct DayFlags {
     bool netted = false, statistics = false, fee = false, totals = false;
 };
 
+// The switch row of a date: 0 found, 1 none; a read that failed raises
+// "9301", never taken for a missing row.
+int findDayRow(CDAYSWITCH& row, const CString& newDate)
+{
+    row.setPrimaryKey(static_cast<const char*>(newDate));
+    const int found = row.findByPK();
+    if (found != 0 && found != 1) {
+        CString text;
+        text.Format(" 读取日切信息表失败[%d]", found);
+        throw CQORSException("9301", text);
+    }
+    return found;
+}
+
 DayFlags readDayRow(const CString& newDate)
 {
     DayFlags f;
     CDAYSWITCH row;
-    row.setPrimaryKey(static_cast<const char*>(newDate));
-    if (row.findByPK() != 0)
+    if (findDayRow(row, newDate) != 0)
         return f;
     f.found = true;
     f.ldate = row.m_LDATE.CStr();
@@ -113,13 +126,7 @@ void recordSwitch(const SwitchDay& s)
 {
     Trace2(0, __FILE__, __LINE__, "记录日切结果信息表\n");
     CDAYSWITCH row;
-    row.setPrimaryKey(static_cast<const char*>(s.newDate));
-    const int found = row.findByPK();
-    if (found != 0 && found != 1) {
-        CString text;
-        text.Format(" 读取日切信息表失败[%d]", found);
-        throw CQORSException("9301", text);
-    }
+    const int found = findDayRow(row, s.newDate);
     row.m_LDATE = static_cast<const char*>(s.oldDate);
     row.m_DSWITCH = "0";
     row.m_BDATESTATUS = "0";
