@@ -134,6 +134,16 @@ protected:
                    "1";
         }, 30);
     }
+    // A trigger that does `action` (PL/pgSQL) at the commit of the first
+    // unit of work that made `event` on DSF_HANDWORK, and nothing after.
+    void OnceAtCommit(const std::string& name, const std::string& event, const std::string& action)
+    {
+        Sql("CREATE SEQUENCE " + name + "_n; GRANT USAGE ON SEQUENCE " + name + "_n TO qors;"
+            "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('" + name +
+            "_n') = 1 THEN " + action + "; END IF; RETURN NULL; END $$;"
+            "CREATE CONSTRAINT TRIGGER " + name + " AFTER " + event + " ON DSF_HANDWORK DEFERRABLE INITIALLY "
+            "DEFERRED FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+    }
     // The last SYSLOG row Opsdesk wrote: "code|text".
     std::string LastSyslog()
     {
@@ -653,18 +663,14 @@ TEST_F(OpsdeskProgram, ASessionEndedAtTheDeletesCommitLeavesTheCommandPending)
 {
     OwnName();
     // Ends its session the first time only.
-    Sql("CREATE SEQUENCE ends; GRANT USAGE ON SEQUENCE ends TO qors;"
-        "CREATE FUNCTION gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('ends') = 1 THEN "
-        "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NULL; END $$;"
-        "CREATE CONSTRAINT TRIGGER gone AFTER DELETE ON DSF_HANDWORK DEFERRABLE INITIALLY DEFERRED "
-        "FOR EACH ROW EXECUTE FUNCTION gone()");
+    OnceAtCommit("gone", "DELETE", "PERFORM pg_terminate_backend(pg_backend_pid())");
     AddCommand(1, "104", kSecondBank);
     BackgroundProcess opsdesk;
     opsdesk.start(program_, {}, env_, centre.path(), false);
     const ProcResult r = EndedOrSettled(opsdesk, 1);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Status(1), "00");
-    EXPECT_EQ(Sql("SELECT nextval('ends')"), "2") << r.err;  // the trigger ran once
+    EXPECT_EQ(Sql("SELECT nextval('gone_n')"), "2") << r.err;  // the trigger ran once
     EXPECT_EQ(LastSyslog().rfind(kLeftPending, 0), 0u) << LastSyslog();
     EXPECT_EQ(Drain("QORBNK02FQ").size(), 1u);
 
@@ -682,11 +688,7 @@ TEST_F(OpsdeskProgram, ASessionEndedAtTheDeletesCommitLeavesTheCommandPending)
 TEST_F(OpsdeskProgram, AConnectionLostStateWithoutALossFailsTheCommandOnce)
 {
     OwnName();
-    Sql("CREATE SEQUENCE answers; GRANT USAGE ON SEQUENCE answers TO qors;"
-        "CREATE FUNCTION protocol() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('answers') = 1 THEN "
-        "RAISE EXCEPTION 'protocol violation' USING ERRCODE = '08P01'; END IF; RETURN NULL; END $$;"
-        "CREATE CONSTRAINT TRIGGER protocol AFTER UPDATE ON DSF_HANDWORK DEFERRABLE INITIALLY DEFERRED "
-        "FOR EACH ROW EXECUTE FUNCTION protocol()");
+    OnceAtCommit("protocol", "UPDATE", "RAISE EXCEPTION 'protocol violation' USING ERRCODE = '08P01'");
     AddCommand(1, "1", "20240102");  // unknown code: refused
     AddCommand(2, "104", kSecondBank);
     BackgroundProcess opsdesk;
