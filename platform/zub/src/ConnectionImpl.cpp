@@ -432,10 +432,6 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         plan.uses = 0;
         return runOnce(plan, values, false, mayReconnect);
     }
-    if (lost_ && lostWithConnection_) {
-        throw SQLException(eErrConnectionLost, "the database connection was lost with the unit of work: " + msg,
-                           "08006");
-    }
     throw SQLException(state.empty() ? eErrClient : sqlstateToCode(state), msg, state);
 }
 
@@ -458,7 +454,6 @@ pg_result* ConnectionImpl::lostConnection(StatementPlan& plan, const std::vector
     }
     noteLossIfDown();
     if (wasInTx) markLost();
-    inTx_ = false;
     throw SQLException(eErrConnectionLost,
                        std::string("the database connection was lost") + (wasInTx ? " with the unit of work" : "") +
                            ": " + why,

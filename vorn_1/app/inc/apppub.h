@@ -97,6 +97,24 @@ LossMark MarkLosses();
 // that follows committed work (a recorded and acknowledged business, a
 // settled receipt) is thus done once the database answers, not dropped.
 bool AwaitDatabaseAfterLoss(const LossMark& mark);
+// Runs a database step (0 done) until it is done or fails otherwise than by
+// a lost connection that cost nothing but the step (AwaitDatabaseAfterLoss
+// then waits and the step is made again); its last result is returned, and
+// what it raises for any other failure reaches the caller.
+template <class Step> int RideOutLoss(Step step)
+{
+    for (;;) {
+        const LossMark mark = MarkLosses();
+        try {
+            const int nResult = step();
+            if (nResult == 0 || !AwaitDatabaseAfterLoss(mark))
+                return nResult;
+        } catch (...) {
+            if (!AwaitDatabaseAfterLoss(mark))
+                throw;
+        }
+    }
+}
 // true for a bank (BNKINFO), false for a special participant
 // (DSF_PARTINFO). A code in neither table is refused: CTranExcpPlus "1099"
 // "查找行号失败,无此记录" (ERR_B_I__VFY); a read that failed raises

@@ -100,18 +100,14 @@ int getAutoReplyFlg(const char* szQorCode, CString& sAutoReplyFlg, CString& sAut
     const char* type = szQorCode ? szQorCode : "";
     Trace2(9, __FILE__, __LINE__, "into getAutoReplyFlg,QORCODE[%s]!\n", type);
     CAUTOREPLY_SET reply;
-    int nResult = zub::eSQLRtnFail;
-    for (;;) {
-        const LossMark mark = MarkLosses();
+    reply.m_TRANSCODE = type;
+    const int nResult = RideOutLoss([&]() -> int {
         try {
-            reply.m_TRANSCODE = type;
-            nResult = reply.findByPK();
+            return reply.findByPK();
         } catch (...) {
-            nResult = zub::eSQLRtnFail;
+            return zub::eSQLRtnFail;
         }
-        if (nResult == zub::eSQLRtnOK || nResult == entity::kRowNotFound || !AwaitDatabaseAfterLoss(mark))
-            break;
-    }
+    });
     if (nResult == zub::eSQLRtnOK) {
         sAutoReplyFlg = reply.m_REPLYFLAG.asString().c_str();
         sAutoReplyCode = reply.m_RETURNCODE.asString().c_str();

@@ -84,28 +84,6 @@ void CCreditFrame::KeyRow(SqlUpdate& upd) const
     KeyCreditRow(upd, *m_pWorkDateB, *m_pSender, *m_pSeqNo);
 }
 
-namespace {
-
-// Runs a database step (0 done) until it is done or fails otherwise than by
-// a lost connection that cost nothing but the step; what it raises for any
-// other failure reaches the caller as before.
-template <class Step> int WithDatabase(Step step)
-{
-    for (;;) {
-        const LossMark mark = MarkLosses();
-        try {
-            const int nResult = step();
-            if (nResult == 0 || !AwaitDatabaseAfterLoss(mark))
-                return nResult;
-        } catch (...) {
-            if (!AwaitDatabaseAfterLoss(mark))
-                throw;
-        }
-    }
-}
-
-} // namespace
-
 void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyType)
 {
     Trace2(9, __FILE__, __LINE__, "%s", szTrace);
@@ -128,7 +106,7 @@ void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyTyp
     if (m_steps.szSessionCol != nullptr) {
         CSYSPARM parm;
         parm.m_CODE = "004";
-        const int nResult = WithDatabase([&] { return parm.findByPK(); });
+        const int nResult = RideOutLoss([&] { return parm.findByPK(); });
         if (nResult != zub::eSQLRtnOK)
             throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
         upd.Set(m_steps.szSessionCol, DecimalInt(parm.m_PARMVALUE.asString().c_str()));
@@ -136,7 +114,7 @@ void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyTyp
     upd.SetSql("ANSTIME", "SYSDATE");
     KeyRow(upd);
     TraceAnswerUpdate(upd);
-    const bool bDone = WithDatabase([&] { return upd.Exec(); }) == 0;
+    const bool bDone = RideOutLoss([&] { return upd.Exec(); }) == 0;
     AnswerUpdated(bDone);
     if (bDone)
         SendReceipt(strCode, strText, nRelay);

@@ -107,17 +107,13 @@ template <class Msg> void CReceiptDeal<Msg>::PassOn(bool bFt)
     // database answers, so the answer still reaches the bank.
     CBNKINFO dest;
     dest.m_BNKNO = static_cast<const char*>(*m_pDstAddr);
-    int nRead = zub::eSQLRtnFail;
-    for (;;) {
-        const LossMark mark = MarkLosses();
+    const int nRead = RideOutLoss([&]() -> int {
         try {
-            nRead = dest.findByPK();
+            return dest.findByPK();
         } catch (...) {
-            nRead = zub::eSQLRtnFail;
+            return zub::eSQLRtnFail;
         }
-        if (nRead == zub::eSQLRtnOK || nRead == zub::eSQLRtnNotFound || !AwaitDatabaseAfterLoss(mark))
-            break;
-    }
+    });
     if (nRead != zub::eSQLRtnOK && nRead != zub::eSQLRtnNotFound)
         throw CDBExcpPlus(nRead, "查找接收行信息失败", ERR_B_U__DB);
     try {
