@@ -274,7 +274,7 @@ TEST_F(BatFTNetTest, OverlappingRunsReportEachBatchOnce)
                           "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE; SELECT pg_sleep(120);"},
                  centre->db().env(), "", false);
     ASSERT_TRUE(waitFor([&] {
-        return Sql("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' AND state='active' "
+        return Sql("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' AND wait_event='PgSleep' "
                    "AND pid<>pg_backend_pid()") == "1";
     }, 30));
     const pid_t a = RunInChild(centre->db().name());
