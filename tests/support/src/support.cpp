@@ -451,6 +451,17 @@ int TestDatabase::lockWaiters() const {
                           "AND wait_event_type = 'Lock'"));
 }
 
+bool TestDatabase::hold(BackgroundProcess& session, const std::string& sql, int seconds) const {
+    const std::string sleep = "pg_sleep(" + std::to_string(seconds) + ")";
+    Env sessionEnv = env();
+    sessionEnv["PGUSER"] = "postgres";
+    session.start("psql", {"-X", "-q", "-c", "BEGIN; " + sql + "; SELECT " + sleep + ";"}, sessionEnv, "", false);
+    return waitFor([&] {
+        return psql("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND query LIKE '%" +
+                    sleep + "%' AND wait_event = 'PgSleep'") == "1";
+    }, 30);
+}
+
 Env TestDatabase::env() const {
     return {{"PGHOST", host()}, {"PGDATABASE", name_},
             {"PGPASSFILE", envOr("PGPASSFILE", host() + "/pgpass")}};

@@ -56,16 +56,7 @@ TEST_P(LostReplyReadTest, TheAnswerStillReachesTheBank)
 {
     const LostReadCase& c = GetParam();
     const std::string db = centre->db().name();
-    holder.start("psql",
-                 {"-X", "-q", "-c", "BEGIN; LOCK TABLE AUTOREPLY_SET IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(120);"},
-                 centre->db().env(), "", false);
-    ASSERT_TRUE(waitFor([&] { return Rows("SELECT COUNT(*)" + Others() + " AND query LIKE '%pg_sleep(120)%'") == "1"; },
-                        30));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return Rows("SELECT COUNT(*) FROM pg_locks WHERE relation = 'autoreply_set'::regclass AND granted") != "0";
-        },
-        30));
+    ASSERT_TRUE(centre->db().hold(holder, "LOCK TABLE AUTOREPLY_SET IN ACCESS EXCLUSIVE MODE", 120));
 
     centre->put(vorn::test::CentreWork::kRecvQueue, CreditText("001", B1, B2));
     // Inbounder's backend waits for the reply table: the business is

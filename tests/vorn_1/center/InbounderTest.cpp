@@ -331,12 +331,7 @@ TEST_F(Inbounder, AHandlingCutOffByALostDatabaseIsNotTakenAsHandled)
         Start();
         const std::string others = " FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
         BackgroundProcess holder;
-        holder.start("psql",
-                     {"-X", "-q", "-c", "BEGIN; LOCK TABLE AUTOREPLY_SET IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(120);"},
-                     db.env(), "", false);
-        ASSERT_TRUE(waitFor(
-            [&] { return db.psql("SELECT COUNT(*) FROM pg_locks WHERE relation = 'autoreply_set'::regclass AND granted") != "0"; },
-            30));
+        ASSERT_TRUE(db.hold(holder, "LOCK TABLE AUTOREPLY_SET IN ACCESS EXCLUSIVE MODE", 120));
         const std::string text = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:PROBE_READ");
         centre->put(CentreWork::kRecvQueue, text);
         const std::string waiting = others + " AND usename = 'qors' AND wait_event_type = 'Lock'";

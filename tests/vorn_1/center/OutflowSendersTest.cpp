@@ -388,15 +388,7 @@ protected:
     // A session that holds `table` until it is ended.
     void Hold(const std::string& table)
     {
-        Env sessionEnv = centre->db().env();
-        sessionEnv["PGUSER"] = "postgres";
-        holder.start("psql", {"-X", "-q", "-c", "BEGIN; LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE; "
-                                                "SELECT pg_sleep(600);"},
-                     sessionEnv, "", false);
-        ASSERT_TRUE(waitFor([&] {
-            return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND query LIKE '%pg_sleep(600)%' AND "
-                                                                    "state='active'") == "1";
-        }, 30));
+        ASSERT_TRUE(centre->db().hold(holder, "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE", 600));
     }
     std::string Outflows(const std::string& what)
     {

@@ -269,14 +269,10 @@ TEST_F(BatFTNetTest, OverlappingRunsReportEachBatchOnce)
     zub::GlobalData::closeDbConn();
     // A session holds both waiting batches, so the two runs meet at them.
     BackgroundProcess holder;
-    holder.start("psql", {"-X", "-q", "-c",
-                          "BEGIN; SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
-                          "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE; SELECT pg_sleep(120);"},
-                 centre->db().env(), "", false);
-    ASSERT_TRUE(waitFor([&] {
-        return Sql("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' AND wait_event='PgSleep' "
-                   "AND pid<>pg_backend_pid()") == "1";
-    }, 30));
+    ASSERT_TRUE(centre->db().hold(holder,
+                                  "SELECT 1 FROM DSF_BTRANS WHERE PID='B1' FOR UPDATE; "
+                                  "SELECT 1 FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1' FOR UPDATE",
+                                  120));
     const pid_t a = RunInChild(centre->db().name());
     const pid_t b = RunInChild(centre->db().name());
     ASSERT_TRUE(waitFor([&] { return centre->db().lockWaiters() >= 2; }, 30));

@@ -123,18 +123,10 @@ protected:
     static constexpr const char* kOthers =
         " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
     // A session that takes what sql takes and holds it for nSleep seconds
-    // ("SELECT pg_sleep(nSleep)" tells it apart); true once it holds it:
-    // once it sleeps, not while its sql still waits for a session that ends
-    // (it would then be taken for the waiter a test looks for).
+    // ("pg_sleep(nSleep)" tells it apart); true once it holds it.
     bool Hold(BackgroundProcess& session, const std::string& sql, int nSleep)
     {
-        const std::string sleep = "pg_sleep(" + std::to_string(nSleep) + ")";
-        session.start("psql", {"-X", "-q", "-c", "BEGIN; " + sql + "; SELECT " + sleep + ";"}, centre.db().env(), "",
-                      false);
-        return waitFor([&] {
-            return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND query LIKE '%" + sleep + "%' AND wait_event='PgSleep'") ==
-                   "1";
-        }, 30);
+        return centre.db().hold(session, sql, nSleep);
     }
     // A trigger that does `action` (PL/pgSQL) at the commit of the first
     // unit of work that made `event` on DSF_HANDWORK, and nothing after.

@@ -268,8 +268,6 @@ TEST_F(Pactguard, APassFailingAtItsQueryUpdateOrFetchEndsWithoutAnAbort)
     Detail("D01", "808", "10310000000002", "", "U01", "A01", "10");
     Detail("D02", "808", "10310000000002", "", "U02", "A02", "10");
     const std::string db = "\"" + centre->db().name() + "\"";
-    Env holderEnv = centre->db().env();
-    holderEnv["PGUSER"] = "postgres";
     struct Case {
         const char* what;
         std::string hold;  // held by the test until Pactguard waits for it; "" none
@@ -286,10 +284,7 @@ TEST_F(Pactguard, APassFailingAtItsQueryUpdateOrFetchEndsWithoutAnAbort)
         SCOPED_TRACE(c.what);
         BackgroundProcess holder;
         if (!c.hold.empty()) {
-            holder.start("psql", {"-X", "-c", "BEGIN; " + c.hold + "; SELECT pg_sleep(120)"}, holderEnv);
-            ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
-                                                 "WHERE a.application_name = 'psql' AND l.relation = "
-                                                 "'dsf_bpaydetail'::regclass AND l.granted") != "0"; }, 30));
+            ASSERT_TRUE(centre->db().hold(holder, c.hold, 120));
         } else {
             // The second detail's time cannot be read as a date-time.
             Sql("UPDATE DSF_BPAYDETAIL SET ANSTIME = 'infinity' WHERE SEQNO = 'D02'");

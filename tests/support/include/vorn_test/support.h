@@ -134,6 +134,13 @@ public:
     // pg_stat_activity shows them: a test waits for another process to
     // block on a row (waitFor) instead of sleeping a fixed time.
     int lockWaiters() const;
+    // Starts `session`: a psql of this database, as the superuser (whom no
+    // connection limit keeps out), that runs "BEGIN; <sql>; SELECT
+    // pg_sleep(<seconds>)". True once it sleeps, so it holds what sql took
+    // (while sql still waits it would pass for the waiter a test looks
+    // for); false after 30 s. "pg_sleep(<seconds>)" in pg_stat_activity's
+    // query names it, to end it early.
+    bool hold(BackgroundProcess& session, const std::string& sql, int seconds) const;
     // The environment a program needs to reach this database through libpq
     // (PGHOST, PGDATABASE, PGPASSFILE).
     Env env() const;
