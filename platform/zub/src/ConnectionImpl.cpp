@@ -219,6 +219,7 @@ std::shared_ptr<StatementPlan> ConnectionImpl::plan(const std::string& sql) {
             // A statement still holding the plan runs it unprepared from now on.
             old.prepared = false;
             old.serverName.clear();
+            old.cached = false;
             cache_.erase(v);
         }
         lru_.pop_back();
@@ -334,7 +335,7 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     check();
     const bool wasInTx = inTx_;
     ++plan.uses;
-    if (plan.serverName.empty() && plan.uses >= 2) plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
+    if (plan.cached && plan.serverName.empty() && plan.uses >= 2) plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
 
     std::vector<Op> ops;
     ops.reserve(4);

@@ -20,13 +20,35 @@ protected:
         setup({"CREATE TABLE tw (k integer PRIMARY KEY, v varchar(10))"});
     }
     bool fails(const std::string& sql) {
-        try {
-            conn().execute(sql);
-            return false;
-        } catch (const zub::db::SQLException&) {
-            return true;
-        }
+        return codeOf([&] { conn().execute(sql); }) != 0;
     }
+    // The code of the SQLException that f throws; 0 when it throws none.
+    static int codeOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const zub::db::SQLException& e) {
+            return e.code();
+        }
+        return 0;
+    }
+    // Ends the session of the test's connection from another one and waits
+    // until it is gone.
+    void endSession() {
+        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
+    }
+    // While one lives, the server refuses the application role new
+    // connections to the test database (the superuser's psql still gets in).
+    class ConnectionsRefused {
+    public:
+        explicit ConnectionsRefused(const vorn::test::TestDatabase& db) : db_(db) { set("0"); }
+        ~ConnectionsRefused() { set("-1"); }
+        ConnectionsRefused(const ConnectionsRefused&) = delete;
+        ConnectionsRefused& operator=(const ConnectionsRefused&) = delete;
+
+    private:
+        void set(const char* limit) { db_.psql("ALTER DATABASE " + db_.name() + " CONNECTION LIMIT " + limit); }
+        const vorn::test::TestDatabase& db_;
+    };
 };
 
 TEST_F(ZubTransaction, FailedStatementIsUndoneAloneAndTheUnitGoesOn) {
@@ -117,8 +139,18 @@ TEST_F(ZubTransaction, PreparedStatementsStayBoundedAndStatementsOutliveTheirCac
     // The server holds no more prepared statements than the cache does.
     EXPECT_LE(std::stoi(rows("SELECT COUNT(*) FROM pg_prepared_statements")), 260);
     setup({"INSERT INTO tw VALUES (1, 'one')"});
-    EXPECT_TRUE(kept->executeQuery()->next());
-    EXPECT_EQ(kept->getResultSet()->getString(0), "one");
+    const auto keptAnswer = [&]() -> std::string {
+        if (int code = codeOf([&] { kept->executeQuery(); })) return "error " + std::to_string(code);
+        return kept->getResultSet()->next() ? kept->getResultSet()->getString(0) : "no row";
+    };
+    EXPECT_EQ(keptAnswer(), "one");
+    EXPECT_EQ(keptAnswer(), "one");
+    // Nor does it outlive the session it was last run in: a new session
+    // holds none of the old one's prepared statements.
+    endSession();
+    EXPECT_EQ(keptAnswer(), "one");
+    EXPECT_EQ(keptAnswer(), "one");
+    EXPECT_EQ(conn().lossCount(), 0u);
     conn().terminateStatement(kept);
 }
 
@@ -144,21 +176,9 @@ TEST_F(ZubTransaction, LostConnectionNeverPassesForACommit) {
 // Each loss of the connection counts once, whichever call finds it (a
 // statement, a commit, a rollback) and whatever the caller made of the
 // error; the errors of a loss are classified as such. A failure of the
-// program's own counts nothing, even the ended unit of work that makes the
-// rollback reconnect.
+// program's own counts nothing, even a unit of work it ended itself.
 TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
     const zub::db::ErrorClassifier& classifier = *conn().getDriver();
-    const auto codeOf = [&](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const zub::db::SQLException& e) {
-            return e.code();
-        }
-        return 0;
-    };
-    const auto endSession = [&] {
-        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
-    };
 
     conn().execute("INSERT INTO tw VALUES (1, 'a')");
     const int dup = codeOf([&] { conn().execute("INSERT INTO tw VALUES (1, 'b')"); });
@@ -185,14 +205,15 @@ TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
     EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
 
     // Found by a statement whose new connection is refused.
-    const std::string name = db().name();
-    db().psql("ALTER DATABASE " + name + " CONNECTION LIMIT 0");
-    endSession();
-    const int refused = codeOf([&] { rows("SELECT count(*) FROM tw"); });
-    EXPECT_TRUE(classifier.isConnectionLost(refused));
-    EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { rows("SELECT count(*) FROM tw"); })));
-    EXPECT_EQ(conn().lossCount(), 3u);
-    db().psql("ALTER DATABASE " + name + " CONNECTION LIMIT -1");
+    {
+        ConnectionsRefused refused(db());
+        endSession();
+        const int refusedCode = codeOf([&] { rows("SELECT count(*) FROM tw"); });
+        EXPECT_EQ(refusedCode, zub::db::eErrNoConnection);
+        EXPECT_TRUE(classifier.isConnectionLost(refusedCode));
+        EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { rows("SELECT count(*) FROM tw"); })));
+        EXPECT_EQ(conn().lossCount(), 3u);
+    }
     EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
     EXPECT_EQ(conn().lossCount(), 3u);
 
@@ -208,9 +229,6 @@ TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
 // of work, the unit's statements and commit fail as before until the
 // rollback, and that loss counts.
 TEST_F(ZubTransaction, ALostConnectionBetweenUnitsIsRunAgainOnce) {
-    const auto endSession = [&] {
-        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
-    };
     setup({"INSERT INTO tw VALUES (1, 'a')"});
     const std::string firstPid = rows("SELECT pg_backend_pid()");
 
