@@ -487,16 +487,28 @@ void ConnectionImpl::commit() {
 
 void ConnectionImpl::rollback() {
     noteLossIfDown();
-    if (lost_ || PQstatus(pg_) != CONNECTION_OK) {
+    if (lostWithConnection_ || PQstatus(pg_) != CONNECTION_OK) {
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
         return;
     }
-    if (!inTx_) return;
-    simpleCommand("ROLLBACK");
+    if (!inTx_ && !lost_) return;
+    // A unit of work ended on a live session (the program's own ABORT, an
+    // undo that failed) leaves the session sound: it is kept, since a new
+    // one may not be had (a server that takes no more connections), and the
+    // server's transaction, if it still holds one, is rolled back on it.
+    const bool ended = lost_;
+    if (!ended || PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
     inTx_ = false;
+    lost_ = false;
     // A session ended while it waited: the next statement reconnects.
     noteLossIfDown();
+    if (ended && PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+        // Still not idle: the session is in a state no ROLLBACK ends.
+        if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
+        reconnect();
+        return;
+    }
     if (trace_.enabled()) trace_.write("ROLLBACK");
 }
 

@@ -280,9 +280,10 @@ TEST_F(ZubTransaction, TableChangedUnderAPreparedStatementIsPreparedAfresh) {
 
 // A statement that ends the unit of work itself cannot be undone alone: the
 // unit of work is lost, nothing runs and no commit claims success until the
-// program rolls back.
+// program rolls back. The session itself is sound, so the rollback keeps it.
 TEST_F(ZubTransaction, StatementThatEndsTheUnitOfWorkLosesIt) {
     const zub::db::ErrorClassifier& classifier = *conn().getDriver();
+    const std::string pid = rows("SELECT pg_backend_pid()");
     conn().execute("INSERT INTO tw VALUES (1, 'a')");
     EXPECT_TRUE(fails("ABORT"));
     EXPECT_FALSE(conn().inTransaction());
@@ -298,10 +299,19 @@ TEST_F(ZubTransaction, StatementThatEndsTheUnitOfWorkLosesIt) {
         }
     }
     EXPECT_EQ(conn().lossCount(), 0u);
-    conn().rollback();
-    conn().execute("INSERT INTO tw VALUES (3, 'c')");
-    conn().commit();
+    // The session is alive: the rollback ends the unit of work on it, even
+    // while the server would refuse a new one.
+    {
+        ConnectionsRefused refused(db());
+        EXPECT_EQ(codeOf([&] { conn().rollback(); }), 0);
+        EXPECT_EQ(codeOf([&] { conn().execute("INSERT INTO tw VALUES (3, 'c')"); }), 0);
+        EXPECT_EQ(codeOf([&] { conn().commit(); }), 0);
+        std::string samePid;
+        EXPECT_EQ(codeOf([&] { samePid = rows("SELECT pg_backend_pid()"); }), 0);
+        EXPECT_EQ(samePid, pid);
+    }
     EXPECT_EQ(db().psql("SELECT k FROM tw"), "3");
+    EXPECT_EQ(conn().lossCount(), 0u);
 }
 
 } // namespace
