@@ -154,22 +154,34 @@ TEST_F(ZubTransaction, PreparedStatementsStayBoundedAndStatementsOutliveTheirCac
     conn().terminateStatement(kept);
 }
 
+// A unit of work whose session ended is never committed, whichever call
+// meets the loss first: not on the old session, nor by a statement or a
+// COMMIT sent again on a new one.
 TEST_F(ZubTransaction, LostConnectionNeverPassesForACommit) {
-    const std::string pid = rows("SELECT pg_backend_pid()");
-    conn().execute("INSERT INTO tw VALUES (1, 'a')");
-    db().psql("SELECT pg_terminate_backend(" + pid + ")");
-    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (2, 'b')"), zub::db::SQLException);
-    // The unit of work is gone: until the program rolls back, nothing runs
-    // and no commit claims success.
-    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (3, 'c')"), zub::db::SQLException);
-    EXPECT_THROW(conn().commit(), zub::db::SQLException);
-    conn().rollback();  // reconnects
+    const struct {
+        const char* found;
+        bool byStatement;
+    } cases[] = {{"by a statement", true}, {"by the commit", false}};
+    for (const auto& c : cases) {
+        const unsigned long losses = conn().lossCount();
+        conn().execute("INSERT INTO tw VALUES (1, 'a')");
+        endSession();
+        if (c.byStatement) {
+            // Until the program rolls back, nothing runs.
+            EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (2, 'b')"), zub::db::SQLException) << c.found;
+            EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (3, 'c')"), zub::db::SQLException) << c.found;
+        }
+        EXPECT_THROW(conn().commit(), zub::db::SQLException) << c.found;
+        conn().rollback();
+        EXPECT_EQ(db().psql("SELECT count(*) FROM tw"), "0") << c.found;
+        EXPECT_EQ(conn().lossCount(), losses + 1) << c.found;
+    }
     conn().execute("INSERT INTO tw VALUES (4, 'd')");
     conn().commit();
     EXPECT_EQ(db().psql("SELECT k FROM tw"), "4");
 
     // Lost between units of work: the next statement reconnects and runs.
-    db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ")");
+    endSession();
     EXPECT_EQ(rows("SELECT k FROM tw"), "4");
 }
 
@@ -227,7 +239,8 @@ TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
 // statement, a read or one that opens a unit of work, meets the loss and is
 // run again on a new connection, and no loss is counted. Ended inside a unit
 // of work, the unit's statements and commit fail as before until the
-// rollback, and that loss counts.
+// rollback, and that loss counts. A run again that meets a loss too fails
+// and counts it; it is not run a third time.
 TEST_F(ZubTransaction, ALostConnectionBetweenUnitsIsRunAgainOnce) {
     setup({"INSERT INTO tw VALUES (1, 'a')"});
     const std::string firstPid = rows("SELECT pg_backend_pid()");
@@ -255,6 +268,25 @@ TEST_F(ZubTransaction, ALostConnectionBetweenUnitsIsRunAgainOnce) {
     conn().rollback();
     EXPECT_EQ(conn().lossCount(), 1u);
     EXPECT_EQ(db().psql("SELECT k FROM tw ORDER BY k"), "1");
+
+    // tends() ends its own session on its first two runs: the statement's
+    // run and its run again. The sequence counts the runs (a sequence is
+    // never rolled back).
+    setup({"CREATE SEQUENCE truns",
+           "CREATE FUNCTION tends() RETURNS bigint LANGUAGE plpgsql AS $$ "
+           "DECLARE n bigint := nextval('truns'); BEGIN "
+           "IF n <= 2 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+           "RETURN n; END $$"});
+    for (const char* sql : {"SELECT tends() FROM DUAL", "INSERT INTO tw VALUES (tends() + 10, 'e')"}) {
+        db().psql("ALTER SEQUENCE truns RESTART");
+        const unsigned long losses = conn().lossCount();
+        EXPECT_EQ(codeOf([&] { conn().execute(sql); }), zub::db::eErrConnectionLost) << sql;
+        EXPECT_EQ(db().psql("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM truns"), "2") << sql;
+        EXPECT_EQ(conn().lossCount(), losses + 1) << sql;
+        EXPECT_FALSE(conn().inTransaction()) << sql;
+        EXPECT_EQ(rows("SELECT k FROM tw ORDER BY k"), "1") << sql;
+        EXPECT_EQ(conn().lossCount(), losses + 1) << sql;
+    }
 }
 
 // A table changed under a statement prepared on the server ("cached plan
