@@ -335,7 +335,8 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     check();
     const bool wasInTx = inTx_;
     ++plan.uses;
-    if (plan.cached && plan.serverName.empty() && plan.uses >= 2) plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
+    if (plan.cached && plan.serverName.empty() && plan.uses >= 2)
+        plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
 
     std::vector<Op> ops;
     ops.reserve(4);
