@@ -219,6 +219,7 @@ std::shared_ptr<StatementPlan> ConnectionImpl::plan(const std::string& sql) {
             // A statement still holding the plan runs it unprepared from now on.
             old.prepared = false;
             old.serverName.clear();
+            old.cached = false;
             cache_.erase(v);
         }
         lru_.pop_back();
@@ -334,7 +335,8 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     check();
     const bool wasInTx = inTx_;
     ++plan.uses;
-    if (plan.serverName.empty() && plan.uses >= 2) plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
+    if (plan.cached && plan.serverName.empty() && plan.uses >= 2)
+        plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
 
     std::vector<Op> ops;
     ops.reserve(4);
@@ -486,16 +488,28 @@ void ConnectionImpl::commit() {
 
 void ConnectionImpl::rollback() {
     noteLossIfDown();
-    if (lost_ || PQstatus(pg_) != CONNECTION_OK) {
+    if (lostWithConnection_ || PQstatus(pg_) != CONNECTION_OK) {
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
         return;
     }
-    if (!inTx_) return;
-    simpleCommand("ROLLBACK");
+    if (!inTx_ && !lost_) return;
+    // A unit of work ended on a live session (the program's own ABORT, an
+    // undo that failed) leaves the session sound: it is kept, since a new
+    // one may not be had (a server that takes no more connections), and the
+    // server's transaction, if it still holds one, is rolled back on it.
+    const bool ended = lost_;
+    if (!ended || PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
     inTx_ = false;
+    lost_ = false;
     // A session ended while it waited: the next statement reconnects.
     noteLossIfDown();
+    if (ended && PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+        // Still not idle: the session is in a state no ROLLBACK ends.
+        if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
+        reconnect();
+        return;
+    }
     if (trace_.enabled()) trace_.write("ROLLBACK");
 }
 

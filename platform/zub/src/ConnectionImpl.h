@@ -14,8 +14,10 @@
 // A statement that meets a lost connection while no unit of work was open
 // before it is run again, once, on a new connection: nothing of the
 // program's work was in flight, so running it again loses nothing. Such a
-// recovered loss is not counted. A loss that fails a unit of work, a commit
-// or a statement whose new connection fails too is counted (lossCount).
+// recovered loss is not counted. The statement fails when the new
+// connection cannot be had or when its run again meets a loss too (it is
+// not run a third time). A loss that fails a unit of work, a commit, or a
+// statement in one of those two ways is counted (lossCount).
 #pragma once
 
 #include <list>

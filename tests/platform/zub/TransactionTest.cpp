@@ -20,13 +20,35 @@ protected:
         setup({"CREATE TABLE tw (k integer PRIMARY KEY, v varchar(10))"});
     }
     bool fails(const std::string& sql) {
-        try {
-            conn().execute(sql);
-            return false;
-        } catch (const zub::db::SQLException&) {
-            return true;
-        }
+        return codeOf([&] { conn().execute(sql); }) != 0;
     }
+    // The code of the SQLException that f throws; 0 when it throws none.
+    static int codeOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const zub::db::SQLException& e) {
+            return e.code();
+        }
+        return 0;
+    }
+    // Ends the session of the test's connection from another one and waits
+    // until it is gone.
+    void endSession() {
+        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
+    }
+    // While one lives, the server refuses the application role new
+    // connections to the test database (the superuser's psql still gets in).
+    class ConnectionsRefused {
+    public:
+        explicit ConnectionsRefused(const vorn::test::TestDatabase& db) : db_(db) { set("0"); }
+        ~ConnectionsRefused() { set("-1"); }
+        ConnectionsRefused(const ConnectionsRefused&) = delete;
+        ConnectionsRefused& operator=(const ConnectionsRefused&) = delete;
+
+    private:
+        void set(const char* limit) { db_.psql("ALTER DATABASE " + db_.name() + " CONNECTION LIMIT " + limit); }
+        const vorn::test::TestDatabase& db_;
+    };
 };
 
 TEST_F(ZubTransaction, FailedStatementIsUndoneAloneAndTheUnitGoesOn) {
@@ -117,48 +139,58 @@ TEST_F(ZubTransaction, PreparedStatementsStayBoundedAndStatementsOutliveTheirCac
     // The server holds no more prepared statements than the cache does.
     EXPECT_LE(std::stoi(rows("SELECT COUNT(*) FROM pg_prepared_statements")), 260);
     setup({"INSERT INTO tw VALUES (1, 'one')"});
-    EXPECT_TRUE(kept->executeQuery()->next());
-    EXPECT_EQ(kept->getResultSet()->getString(0), "one");
+    const auto keptAnswer = [&]() -> std::string {
+        if (int code = codeOf([&] { kept->executeQuery(); })) return "error " + std::to_string(code);
+        return kept->getResultSet()->next() ? kept->getResultSet()->getString(0) : "no row";
+    };
+    EXPECT_EQ(keptAnswer(), "one");
+    EXPECT_EQ(keptAnswer(), "one");
+    // Nor does it outlive the session it was last run in: a new session
+    // holds none of the old one's prepared statements.
+    endSession();
+    EXPECT_EQ(keptAnswer(), "one");
+    EXPECT_EQ(keptAnswer(), "one");
+    EXPECT_EQ(conn().lossCount(), 0u);
     conn().terminateStatement(kept);
 }
 
+// A unit of work whose session ended is never committed, whichever call
+// meets the loss first: not on the old session, nor by a statement or a
+// COMMIT sent again on a new one.
 TEST_F(ZubTransaction, LostConnectionNeverPassesForACommit) {
-    const std::string pid = rows("SELECT pg_backend_pid()");
-    conn().execute("INSERT INTO tw VALUES (1, 'a')");
-    db().psql("SELECT pg_terminate_backend(" + pid + ")");
-    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (2, 'b')"), zub::db::SQLException);
-    // The unit of work is gone: until the program rolls back, nothing runs
-    // and no commit claims success.
-    EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (3, 'c')"), zub::db::SQLException);
-    EXPECT_THROW(conn().commit(), zub::db::SQLException);
-    conn().rollback();  // reconnects
+    const struct {
+        const char* found;
+        bool byStatement;
+    } cases[] = {{"by a statement", true}, {"by the commit", false}};
+    for (const auto& c : cases) {
+        const unsigned long losses = conn().lossCount();
+        conn().execute("INSERT INTO tw VALUES (1, 'a')");
+        endSession();
+        if (c.byStatement) {
+            // Until the program rolls back, nothing runs.
+            EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (2, 'b')"), zub::db::SQLException) << c.found;
+            EXPECT_THROW(conn().execute("INSERT INTO tw VALUES (3, 'c')"), zub::db::SQLException) << c.found;
+        }
+        EXPECT_THROW(conn().commit(), zub::db::SQLException) << c.found;
+        conn().rollback();
+        EXPECT_EQ(db().psql("SELECT count(*) FROM tw"), "0") << c.found;
+        EXPECT_EQ(conn().lossCount(), losses + 1) << c.found;
+    }
     conn().execute("INSERT INTO tw VALUES (4, 'd')");
     conn().commit();
     EXPECT_EQ(db().psql("SELECT k FROM tw"), "4");
 
     // Lost between units of work: the next statement reconnects and runs.
-    db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ")");
+    endSession();
     EXPECT_EQ(rows("SELECT k FROM tw"), "4");
 }
 
 // Each loss of the connection counts once, whichever call finds it (a
 // statement, a commit, a rollback) and whatever the caller made of the
 // error; the errors of a loss are classified as such. A failure of the
-// program's own counts nothing, even the ended unit of work that makes the
-// rollback reconnect.
+// program's own counts nothing, even a unit of work it ended itself.
 TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
     const zub::db::ErrorClassifier& classifier = *conn().getDriver();
-    const auto codeOf = [&](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const zub::db::SQLException& e) {
-            return e.code();
-        }
-        return 0;
-    };
-    const auto endSession = [&] {
-        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
-    };
 
     conn().execute("INSERT INTO tw VALUES (1, 'a')");
     const int dup = codeOf([&] { conn().execute("INSERT INTO tw VALUES (1, 'b')"); });
@@ -185,14 +217,15 @@ TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
     EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
 
     // Found by a statement whose new connection is refused.
-    const std::string name = db().name();
-    db().psql("ALTER DATABASE " + name + " CONNECTION LIMIT 0");
-    endSession();
-    const int refused = codeOf([&] { rows("SELECT count(*) FROM tw"); });
-    EXPECT_TRUE(classifier.isConnectionLost(refused));
-    EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { rows("SELECT count(*) FROM tw"); })));
-    EXPECT_EQ(conn().lossCount(), 3u);
-    db().psql("ALTER DATABASE " + name + " CONNECTION LIMIT -1");
+    {
+        ConnectionsRefused refused(db());
+        endSession();
+        const int refusedCode = codeOf([&] { rows("SELECT count(*) FROM tw"); });
+        EXPECT_EQ(refusedCode, zub::db::eErrNoConnection);
+        EXPECT_TRUE(classifier.isConnectionLost(refusedCode));
+        EXPECT_TRUE(classifier.isConnectionLost(codeOf([&] { rows("SELECT count(*) FROM tw"); })));
+        EXPECT_EQ(conn().lossCount(), 3u);
+    }
     EXPECT_EQ(rows("SELECT count(*) FROM tw"), "0");
     EXPECT_EQ(conn().lossCount(), 3u);
 
@@ -206,11 +239,9 @@ TEST_F(ZubTransaction, EachLostConnectionCountsOnce) {
 // statement, a read or one that opens a unit of work, meets the loss and is
 // run again on a new connection, and no loss is counted. Ended inside a unit
 // of work, the unit's statements and commit fail as before until the
-// rollback, and that loss counts.
+// rollback, and that loss counts. A run again that meets a loss too fails
+// and counts it; it is not run a third time.
 TEST_F(ZubTransaction, ALostConnectionBetweenUnitsIsRunAgainOnce) {
-    const auto endSession = [&] {
-        db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
-    };
     setup({"INSERT INTO tw VALUES (1, 'a')"});
     const std::string firstPid = rows("SELECT pg_backend_pid()");
 
@@ -237,6 +268,25 @@ TEST_F(ZubTransaction, ALostConnectionBetweenUnitsIsRunAgainOnce) {
     conn().rollback();
     EXPECT_EQ(conn().lossCount(), 1u);
     EXPECT_EQ(db().psql("SELECT k FROM tw ORDER BY k"), "1");
+
+    // tends() ends its own session on its first two runs: the statement's
+    // run and its run again. The sequence counts the runs (a sequence is
+    // never rolled back).
+    setup({"CREATE SEQUENCE truns",
+           "CREATE FUNCTION tends() RETURNS bigint LANGUAGE plpgsql AS $$ "
+           "DECLARE n bigint := nextval('truns'); BEGIN "
+           "IF n <= 2 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+           "RETURN n; END $$"});
+    for (const char* sql : {"SELECT tends() FROM DUAL", "INSERT INTO tw VALUES (tends() + 10, 'e')"}) {
+        db().psql("ALTER SEQUENCE truns RESTART");
+        const unsigned long losses = conn().lossCount();
+        EXPECT_EQ(codeOf([&] { conn().execute(sql); }), zub::db::eErrConnectionLost) << sql;
+        EXPECT_EQ(db().psql("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM truns"), "2") << sql;
+        EXPECT_EQ(conn().lossCount(), losses + 1) << sql;
+        EXPECT_FALSE(conn().inTransaction()) << sql;
+        EXPECT_EQ(rows("SELECT k FROM tw ORDER BY k"), "1") << sql;
+        EXPECT_EQ(conn().lossCount(), losses + 1) << sql;
+    }
 }
 
 // A table changed under a statement prepared on the server ("cached plan
@@ -262,9 +312,10 @@ TEST_F(ZubTransaction, TableChangedUnderAPreparedStatementIsPreparedAfresh) {
 
 // A statement that ends the unit of work itself cannot be undone alone: the
 // unit of work is lost, nothing runs and no commit claims success until the
-// program rolls back.
+// program rolls back. The session itself is sound, so the rollback keeps it.
 TEST_F(ZubTransaction, StatementThatEndsTheUnitOfWorkLosesIt) {
     const zub::db::ErrorClassifier& classifier = *conn().getDriver();
+    const std::string pid = rows("SELECT pg_backend_pid()");
     conn().execute("INSERT INTO tw VALUES (1, 'a')");
     EXPECT_TRUE(fails("ABORT"));
     EXPECT_FALSE(conn().inTransaction());
@@ -280,10 +331,19 @@ TEST_F(ZubTransaction, StatementThatEndsTheUnitOfWorkLosesIt) {
         }
     }
     EXPECT_EQ(conn().lossCount(), 0u);
-    conn().rollback();
-    conn().execute("INSERT INTO tw VALUES (3, 'c')");
-    conn().commit();
+    // The session is alive: the rollback ends the unit of work on it, even
+    // while the server would refuse a new one.
+    {
+        ConnectionsRefused refused(db());
+        EXPECT_EQ(codeOf([&] { conn().rollback(); }), 0);
+        EXPECT_EQ(codeOf([&] { conn().execute("INSERT INTO tw VALUES (3, 'c')"); }), 0);
+        EXPECT_EQ(codeOf([&] { conn().commit(); }), 0);
+        std::string samePid;
+        EXPECT_EQ(codeOf([&] { samePid = rows("SELECT pg_backend_pid()"); }), 0);
+        EXPECT_EQ(samePid, pid);
+    }
     EXPECT_EQ(db().psql("SELECT k FROM tw"), "3");
+    EXPECT_EQ(conn().lossCount(), 0u);
 }
 
 } // namespace

@@ -58,7 +58,8 @@ public:
 
     // Ends the unit of work. commit() throws zub::db::SQLException when the
     // work could not be committed (it is then lost); with no unit of work
-    // open both do nothing. rollback() on a lost connection reconnects.
+    // open both do nothing. rollback() on a lost connection reconnects; a
+    // unit of work ended on a live connection is rolled back on it.
     void commit();
     void rollback();
 
@@ -70,21 +71,23 @@ public:
     bool isConnected() const;
     // Makes the connection usable if it can: reconnects a connection that
     // was lost while no unit of work was open. Throws zub::db::SQLException
-    // (eErrConnectionLost) when a unit of work was lost with it and has not
-    // been rolled back yet, or when reconnecting fails.
+    // until the program rolls back a unit of work that was lost with the
+    // connection (eErrConnectionLost) or ended on a live one
+    // (eErrUnitOfWorkEnded), and when reconnecting fails (eErrNoConnection).
     void check();
     // How many times a lost connection (the server ended the session or
     // went away) has cost this connection's program work since it was
     // opened: a unit of work, a commit, a rollback that found it, or a
-    // statement whose new connection could not be had. One loss counts
-    // once, however many calls meet it before a reconnect succeeds. A
-    // statement that meets a lost connection while no unit of work was open
-    // before it is run again, once, on a new connection; that loss cost
-    // nothing and is not counted. A program compares the count before and
-    // after some work to learn whether the work met a lost connection, even
-    // when the work turned the failure into one of its own or a rollback
-    // has reconnected since; the error codes alone cannot tell, since a
-    // unit ended on a live connection or a server's 08 state is no loss.
+    // statement whose new connection could not be had or whose run again
+    // met a second loss. One loss counts once, however many calls meet it
+    // before a reconnect succeeds. A statement that meets a lost connection
+    // while no unit of work was open before it is run again, once, on a new
+    // connection; that loss cost nothing and is not counted. A program
+    // compares the count before and after some work to learn whether the
+    // work met a lost connection, even when the work turned the failure into
+    // one of its own or a rollback has reconnected since; the error codes
+    // alone cannot tell, since a unit ended on a live connection or a
+    // server's 08 state is no loss.
     unsigned long lossCount() const;
 
     // Runs one statement without binds; the number of rows it changed.
