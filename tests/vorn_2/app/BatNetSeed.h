@@ -34,6 +34,20 @@ constexpr const char* kBatNetSeed =
     "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10210000000001' WHERE BATCHNO='P1';"
     "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10410000000003' WHERE BATCHNO='P3';";
 
+// What tells one batch message from another: its serial number (the CLZ of
+// its tags, else of its body file) and the message id of its header.
+inline std::string MessageIds(const std::string& text, const std::string& file)
+{
+    const auto clz = [](const std::string& tags) {
+        const size_t p = tags.find(":CLZ:");
+        if (p == std::string::npos)
+            return std::string();
+        return tags.substr(p + 5, tags.find(':', p + 5) - (p + 5));
+    };
+    const std::string seq = clz(text).empty() ? clz(file) : clz(text);
+    return seq + "|" + (text.size() >= 68 ? text.substr(48, 20) : std::string());
+}
+
 // One line of an 819/867 body: detail number, result code, remark.
 inline std::string Line(int no, const char* code, const std::string& remark)
 {
