@@ -243,6 +243,17 @@ const std::string kBody867P1 = ":PID:P1:CDZ:2:CMM:3000:CDN:1:CEM:1000:DF2:" +
                                vorn2_test::Line(1, "1810", "轧差默认成功") + vorn2_test::Line(2, "1101", "账户不符") +
                                "}";
 
+// The seeded date's netting sums once netted, whatever numbers the runs
+// carried: "bank|code|credits|amount|debits|amount", summed over them.
+const char* const kBankSums = "10210000000001|807|0|0.00|1|10.00\n"
+                              "10210000000001|809|0|0.00|1|30.00\n"
+                              "10210000000001|863|1|20.00|0|0.00\n"
+                              "10210000000001|871|0|0.00|1|10.00\n"
+                              "10310000000002|807|1|10.00|0|0.00\n"
+                              "10310000000002|809|1|30.00|0|0.00\n"
+                              "10410000000003|871|0|0.00|1|5.00";
+const char* const kPartSums = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
+
 class OpsdeskBatNet : public OpsdeskProgram {
 protected:
     void SetUp() override
@@ -899,9 +910,12 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
 // session ended while the run waits to lock the batch, the unit's first
 // statement, costs nothing: the layer locks it again on a new connection).
 // The run fails over the lost connection, not on its own, so the row stays
-// "00" and Opsdesk ends with 0. Started again, as Warden does, it nets the
-// date, the batch once with one 819, and deletes the row; the batch's
-// figures are summed once over both runs.
+// "00" and Opsdesk ends with 0. Started again, as Warden does, under
+// another netting number (the previous session moved meanwhile), it nets
+// the date, the batch once with one 819, and deletes the row. The details
+// the first run stamped are summed under its number by its failure road
+// alone, the rest under the second run's: summed over both numbers, every
+// share once.
 TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
 {
     const std::string others = kOthers;
@@ -927,32 +941,18 @@ TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Drain("QORBNK01FQ").size(), 0u);
 
+    const std::string second = std::to_string(std::stoi(netNo_) + 1);
+    Sql("UPDATE SYSPARM SET PARMVALUE='" + second + "' WHERE CODE='006'");
     RunCommands({});
     EXPECT_EQ(Status(seq_), "");
     EXPECT_EQ(NetState(), "10");
-    EXPECT_EQ(Sql("SELECT NETSTAT FROM DSF_BTRANS WHERE PID='B1'"), "00");
+    EXPECT_EQ(Sql("SELECT NETSTAT||'|'||BNETNO FROM DSF_BTRANS WHERE PID='B1'"), "00|" + second);
     const std::vector<MqMessage> receipts = Drain("QORBNK01FQ");
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].text.substr(11, 3), "819");
-    EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||SUM(CNUM)||'|'||SUM(CMONEY)||'|'||SUM(DNUM)||'|'||SUM(DMONEY) "
-                  "FROM BNETRESDET WHERE NETWRKDATE='20240102' AND TRANSCODE IN ('807','808','809') "
-                  "GROUP BY BNKCODE, TRANSCODE ORDER BY BNKCODE, TRANSCODE"),
-              "10210000000001|807|0|0.00|1|10.00\n"
-              "10210000000001|809|0|0.00|1|30.00\n"
-              "10310000000002|807|1|10.00|0|0.00\n"
-              "10310000000002|809|1|30.00|0|0.00");
+    EXPECT_EQ(SumsOver("BNETRESDET"), kBankSums);
+    EXPECT_EQ(SumsOver("DSF_PARTBNETRESDET"), kPartSums);
 }
-
-// The seeded date's netting sums once netted, whatever numbers the runs
-// carried: "bank|code|credits|amount|debits|amount", summed over them.
-const char* const kBankSums = "10210000000001|807|0|0.00|1|10.00\n"
-                              "10210000000001|809|0|0.00|1|30.00\n"
-                              "10210000000001|863|1|20.00|0|0.00\n"
-                              "10210000000001|871|0|0.00|1|10.00\n"
-                              "10310000000002|807|1|10.00|0|0.00\n"
-                              "10310000000002|809|1|30.00|0|0.00\n"
-                              "10410000000003|871|0|0.00|1|5.00";
-const char* const kPartSums = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
 
 // A 102 whose backend ends after a batch's messages have left, before its
 // unit of work is committed: at the 863's message record (the record's
