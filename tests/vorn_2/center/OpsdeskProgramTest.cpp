@@ -1122,6 +1122,7 @@ TEST_F(OpsdeskBatNet, OverlapsPactguardsRunAndReportsEachBatchOnce)
     EXPECT_EQ(Sql("SELECT S.ORGNLSNDEQ||'|'||S.MONEY||'|'||(S.NETNO=C.REVNETNO AND S.REVNETNO=C.REVNETNO) FROM "
                   "DSF_PARTSTRANS S JOIN DSF_PARTBTRANS_CL C ON C.BATCHNO=S.ORGNLSNDEQ"),
               "P1|20.00|true");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM MSGID_RESERVE"), "0");
 }
 
 } // namespace
