@@ -313,16 +313,8 @@ TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
     // A row of another netting and a first-tree row of the same netting stay.
     Sql("INSERT INTO BNETRESDET VALUES ('20240102', 4, '10210000000001', '807', 9, 9, 9, 9),"
         "('20240102', 5, '10210000000001', '001', 1, 1, 1, 1)");
-    const std::string bank =
-        "10210000000001|001|1|1.00|1|1.00\n"
-        "10210000000001|807|0|0.00|1|10.00\n"
-        "10210000000001|809|0|0.00|1|30.00\n"
-        "10210000000001|863|1|20.00|0|0.00\n"
-        "10210000000001|871|0|0.00|1|10.00\n"
-        "10310000000002|807|1|10.00|0|0.00\n"
-        "10310000000002|809|1|30.00|0|0.00\n"
-        "10410000000003|871|0|0.00|1|5.00";
-    const std::string part = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
+    const std::string bank = std::string("10210000000001|001|1|1.00|1|1.00\n") + vorn2_test::kBankSums;
+    const std::string part = vorn2_test::kPartSums;
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(Run(), "");
         EXPECT_EQ(State(), "10");

@@ -243,16 +243,8 @@ const std::string kBody867P1 = ":PID:P1:CDZ:2:CMM:3000:CDN:1:CEM:1000:DF2:" +
                                vorn2_test::Line(1, "1810", "轧差默认成功") + vorn2_test::Line(2, "1101", "账户不符") +
                                "}";
 
-// The seeded date's netting sums once netted, whatever numbers the runs
-// carried: "bank|code|credits|amount|debits|amount", summed over them.
-const char* const kBankSums = "10210000000001|807|0|0.00|1|10.00\n"
-                              "10210000000001|809|0|0.00|1|30.00\n"
-                              "10210000000001|863|1|20.00|0|0.00\n"
-                              "10210000000001|871|0|0.00|1|10.00\n"
-                              "10310000000002|807|1|10.00|0|0.00\n"
-                              "10310000000002|809|1|30.00|0|0.00\n"
-                              "10410000000003|871|0|0.00|1|5.00";
-const char* const kPartSums = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
+using vorn2_test::kBankSums;
+using vorn2_test::kPartSums;
 
 class OpsdeskBatNet : public OpsdeskProgram {
 protected:
@@ -324,16 +316,10 @@ TEST_F(OpsdeskBatNet, NetsADateThenItsTotalsCarryTheSums)
     // The netting sums.
     EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM BNETRESDET "
                   "WHERE NETWRKDATE='20240102' AND NETNO=" + n + " ORDER BY BNKCODE, TRANSCODE"),
-              "10210000000001|807|0|0.00|1|10.00\n"
-              "10210000000001|809|0|0.00|1|30.00\n"
-              "10210000000001|863|1|20.00|0|0.00\n"
-              "10210000000001|871|0|0.00|1|10.00\n"
-              "10310000000002|807|1|10.00|0|0.00\n"
-              "10310000000002|809|1|30.00|0|0.00\n"
-              "10410000000003|871|0|0.00|1|5.00");
+              kBankSums);
     EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM "
                   "DSF_PARTBNETRESDET WHERE NETWRKDATE='20240102' AND NETNO=" + n + " ORDER BY BNKCODE, TRANSCODE"),
-              "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00");
+              kPartSums);
 
     // The totals of those sums: 833 to each bank, 913 to the participant,
     // 916 to its custodian bank.
