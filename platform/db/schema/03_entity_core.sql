@@ -1,6 +1,7 @@
--- Entity core: the system parameters, the system log and the message record.
--- Columns in the order the row classes hold them; date-time columns keep whole
--- seconds. Running this file again changes nothing.
+-- Entity core: the system parameters, the system log, the message record and
+-- the reserved message identifiers. Columns in the order the row classes hold
+-- them; date-time columns keep whole seconds. Running this file again changes
+-- nothing.
 
 CREATE TABLE IF NOT EXISTS SYSPARM (
     CODE        VARCHAR(10)   NOT NULL,
@@ -36,4 +37,19 @@ CREATE TABLE IF NOT EXISTS MESSAGE_RECORD (
     MSGCONTENT  TEXT,
     PDTIME      TIMESTAMP(0),
     CONSTRAINT PK_MESSAGE_RECORD PRIMARY KEY (SENDSAPBANK, SEQNO, RSFLAG, WRKDATE)
+);
+
+-- Identifiers reserved for a message before the work that sends it starts:
+-- the serial number and the message id drawn for message kind KIND of the
+-- work named by RESKEY (a batch, say). The row is deleted in the unit of
+-- work that sends the message, so it outlives exactly the runs whose work
+-- was undone, and their re-runs send the message under the same
+-- identifiers.
+CREATE TABLE IF NOT EXISTS MSGID_RESERVE (
+    RESKEY      VARCHAR(128)  NOT NULL,
+    KIND        VARCHAR(8)    NOT NULL,
+    SEQNO       VARCHAR(32),
+    MSGID       VARCHAR(32),
+    INPUTTIME   TIMESTAMP(0),
+    CONSTRAINT PK_MSGID_RESERVE PRIMARY KEY (RESKEY, KIND)
 );

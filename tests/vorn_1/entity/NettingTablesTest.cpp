@@ -1,14 +1,18 @@
-// The special participants' batches, the agreement-change tables and the
-// special participants' netting results run through the row-class suite
-// (RowTableSuite.h); below it, what the batch netting and the totals rely on
-// beyond the pattern: a batch's failed amount and the per-code sums. (Their
-// counts are cases of DsfCountTest.cpp.)
+// The special participants' batches, the agreement-change tables, the
+// special participants' netting results and the reserved message
+// identifiers run through the row-class suite (RowTableSuite.h); below it,
+// what the batch netting and the totals rely on beyond the pattern: a
+// batch's failed amount, the per-code sums and the reservation of a
+// message's identifiers. (Their counts are cases of DsfCountTest.cpp.)
 #include <cstdio>
+#include <stdexcept>
 
 #include "DSF_GAINCORPCHG.h"
 #include "DSF_PARTBNETRESDET.h"
 #include "DSF_PARTBTRANS_CL.h"
 #include "DSF_PAYCORPCHG.h"
+#include "MSGID_RESERVE.h"
+#include "ReservedIds.h"
 #include "RowTableSuite.h"
 
 namespace entity_test {
@@ -41,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         rowTable<CDSF_PARTBNETRESDET>(
             "DSF_PARTBNETRESDET", "NETWRKDATE, NETNO, BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY",
             {"NETWRKDATE", "NETNO", "BNKCODE", "TRANSCODE"}, {"NETWRKDATE", "NETNO", "BNKCODE", "TRANSCODE"},
-            [](CDSF_PARTBNETRESDET& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), v[2], v[3]); })),
+            [](CDSF_PARTBNETRESDET& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), v[2], v[3]); }),
+        rowTable<CMSGID_RESERVE>(
+            "MSGID_RESERVE", "RESKEY, KIND, SEQNO, MSGID, INPUTTIME", {"RESKEY", "KIND"}, {"RESKEY", "KIND"},
+            [](CMSGID_RESERVE& r, const Keys& v) { r.setPrimaryKey(v[0], v[1]); }, {{"INPUTTIME", "SYSDATE"}})),
     RowTableName());
 
 class FailMoneyTest : public DbTest {
@@ -199,6 +206,56 @@ TEST_F(NetSumsTest, NoRowsAFaultyConditionAndNoWalk) {
     EXPECT_EQ(sums.dbError().sqlcode(), zub::db::sqlstateToCode("42803"));
     EXPECT_FALSE(sums.fetchDsfNext());
     EXPECT_EQ(sums.strTasCode, "");
+}
+
+// The identifiers of a message: drawn once and committed alone, then taken
+// by every later call; a pair that another process reserves between the
+// look-up and the insert is taken instead of the drawn one; a draw that
+// throws inserts nothing; dropping a key ends its kinds only, in the
+// caller's unit of work; a database failure is -1.
+TEST_F(DbTest, ReservedIdsAreDrawnOnceAndEndWithTheWorkThatDropsThem) {
+    int draws = 0;
+    const auto draw = [&] {
+        ++draws;
+        return entity::ReservedIds{"S" + std::to_string(draws), "M" + std::to_string(draws)};
+    };
+    const auto pair = [](const entity::ReservedIds& ids) { return ids.seqNo + "|" + ids.msgId; };
+    const std::string key = "DSF_BTRANS|20240102|O'Neil|B1";  // quoted where it enters a text
+    entity::ReservedIds ids;
+    ASSERT_EQ(entity::reserveIds(key, "819", draw, ids), 0);
+    EXPECT_EQ(pair(ids), "S1|M1");
+    conn->rollback();
+    EXPECT_EQ(committed("SELECT SEQNO||'|'||MSGID FROM MSGID_RESERVE WHERE KIND='819'"), "S1|M1");
+    entity::ReservedIds again;
+    ASSERT_EQ(entity::reserveIds(key, "819", draw, again), 0);
+    EXPECT_EQ(pair(again), "S1|M1");
+    ASSERT_EQ(entity::reserveIds(key, "863", draw, ids), 0);
+    EXPECT_EQ(pair(ids), "S2|M2");
+    EXPECT_EQ(draws, 2);
+
+    const auto racing = [&] {
+        db.psql("INSERT INTO MSGID_RESERVE (RESKEY, KIND, SEQNO, MSGID) VALUES ('K2', '863', 'OTHER', 'MO')");
+        return entity::ReservedIds{"MINE", "MM"};
+    };
+    ASSERT_EQ(entity::reserveIds("K2", "863", racing, ids), 0);
+    EXPECT_EQ(pair(ids), "OTHER|MO");
+    const auto failing = []() -> entity::ReservedIds { throw std::runtime_error("no number"); };
+    EXPECT_THROW(entity::reserveIds("K3", "863", failing, ids), std::runtime_error);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM MSGID_RESERVE WHERE RESKEY='K3'"), "0");
+
+    ASSERT_EQ(entity::dropReservedIds(key), 0);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM MSGID_RESERVE"), "3");  // not committed
+    conn->rollback();
+    ASSERT_EQ(entity::dropReservedIds(key), 0);
+    conn->commit();
+    EXPECT_EQ(committed("SELECT STRING_AGG(RESKEY||'/'||KIND, ',') FROM MSGID_RESERVE"), "K2/863");
+    EXPECT_EQ(entity::dropReservedIds("K9"), 0);
+    conn->commit();
+
+    db.psql("ALTER TABLE MSGID_RESERVE RENAME TO MSGID_RESERVE_GONE");
+    EXPECT_EQ(entity::reserveIds("K4", "863", draw, ids), -1);
+    EXPECT_EQ(entity::dropReservedIds("K2"), -1);
+    EXPECT_EQ(pair(ids), "OTHER|MO");
 }
 
 } // namespace

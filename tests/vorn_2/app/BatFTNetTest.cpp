@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,11 +226,18 @@ TEST_F(BatFTNetTest, AFullReceiptQueueLeavesItsBatchForTheNextRun)
         EXPECT_EQ(Run(), "");
         EXPECT_EQ(State(), "10");
         EXPECT_EQ(Sql(c.waiting).substr(0, 6), "00|00|");
-        // Over both runs: one of each receipt, one settlement, one 863.
+        // Over both runs: one of each receipt, one settlement, one 863; a
+        // receipt sent twice (its batch undone after the put) both times
+        // under one serial number and message id.
         for (const char* queue : {"QORBNK01FQ", "QORTC01FQ", "QORBNK03FQ", c.que863}) {
-            for (int n = strcmp(queue, "QORTC01FQ") == 0 ? c.n867 : 1; n > 0; --n)
-                EXPECT_TRUE(centre->get(queue, 5).got) << queue;
+            std::set<std::string> ids;
+            for (int n = strcmp(queue, "QORTC01FQ") == 0 ? c.n867 : 1; n > 0; --n) {
+                const MqMessage m = centre->get(queue, 5);
+                EXPECT_TRUE(m.got) << queue;
+                ids.insert(vorn2_test::MessageIds(m.text, m.file));
+            }
             EXPECT_FALSE(centre->get(queue, 0).got) << queue;
+            EXPECT_EQ(ids.size(), 1u) << queue;
         }
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
         EXPECT_EQ(Sql("SELECT MONEY FROM DSF_PARTSTRANS"), "20.00");
@@ -291,6 +299,8 @@ TEST_F(BatFTNetTest, OverlappingRunsReportEachBatchOnce)
         EXPECT_FALSE(centre->get(queue, 0).got) << queue;
     }
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+    // Whichever run netted a batch, no reservation of it is left.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM MSGID_RESERVE"), "0");
 }
 
 TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
@@ -303,16 +313,8 @@ TEST_F(BatFTNetTest, TheProcedureSumsTheNettedItemsOnceAndAgain)
     // A row of another netting and a first-tree row of the same netting stay.
     Sql("INSERT INTO BNETRESDET VALUES ('20240102', 4, '10210000000001', '807', 9, 9, 9, 9),"
         "('20240102', 5, '10210000000001', '001', 1, 1, 1, 1)");
-    const std::string bank =
-        "10210000000001|001|1|1.00|1|1.00\n"
-        "10210000000001|807|0|0.00|1|10.00\n"
-        "10210000000001|809|0|0.00|1|30.00\n"
-        "10210000000001|863|1|20.00|0|0.00\n"
-        "10210000000001|871|0|0.00|1|10.00\n"
-        "10310000000002|807|1|10.00|0|0.00\n"
-        "10310000000002|809|1|30.00|0|0.00\n"
-        "10410000000003|871|0|0.00|1|5.00";
-    const std::string part = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
+    const std::string bank = std::string("10210000000001|001|1|1.00|1|1.00\n") + vorn2_test::kBankSums;
+    const std::string part = vorn2_test::kPartSums;
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(Run(), "");
         EXPECT_EQ(State(), "10");

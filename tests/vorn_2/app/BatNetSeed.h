@@ -34,6 +34,32 @@ constexpr const char* kBatNetSeed =
     "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10210000000001' WHERE BATCHNO='P1';"
     "UPDATE DSF_PARTBTRANS_LST SET PAYERSETTBANK='10410000000003' WHERE BATCHNO='P3';";
 
+// The seed's netting sums once the date is netted, per bank (BNETRESDET)
+// and per participant (DSF_PARTBNETRESDET) and code, as
+// "bank|code|credits|amount|debits|amount" in that order.
+constexpr const char* kBankSums = "10210000000001|807|0|0.00|1|10.00\n"
+                                  "10210000000001|809|0|0.00|1|30.00\n"
+                                  "10210000000001|863|1|20.00|0|0.00\n"
+                                  "10210000000001|871|0|0.00|1|10.00\n"
+                                  "10310000000002|807|1|10.00|0|0.00\n"
+                                  "10310000000002|809|1|30.00|0|0.00\n"
+                                  "10410000000003|871|0|0.00|1|5.00";
+constexpr const char* kPartSums = "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00";
+
+// What tells one batch message from another: its serial number (the CLZ of
+// its tags, else of its body file) and the message id of its header.
+inline std::string MessageIds(const std::string& text, const std::string& file)
+{
+    const auto clz = [](const std::string& tags) {
+        const size_t p = tags.find(":CLZ:");
+        if (p == std::string::npos)
+            return std::string();
+        return tags.substr(p + 5, tags.find(':', p + 5) - (p + 5));
+    };
+    const std::string seq = clz(text).empty() ? clz(file) : clz(text);
+    return seq + "|" + (text.size() >= 68 ? text.substr(48, 20) : std::string());
+}
+
 // One line of an 819/867 body: detail number, result code, remark.
 inline std::string Line(int no, const char* code, const std::string& remark)
 {

@@ -12,7 +12,9 @@
 // bank and participant batches (states, figures, receipts, settlement, the
 // netting sums) and the 106, 116 and 126 carrying those sums; every detail
 // state the 102 moves or leaves; the 102's failures; a 102 whose
-// connection is ended mid-run; a 102 overlapping Pactguard's run.
+// connection is ended mid-run; a 102 whose batch's work is lost after its
+// messages left, sent again under the same identifiers; a 102 overlapping
+// Pactguard's run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,14 +131,17 @@ protected:
         return centre.db().hold(session, sql, nSleep);
     }
     // A trigger that does `action` (PL/pgSQL) at the commit of the first
-    // unit of work that made `event` on DSF_HANDWORK, and nothing after.
-    void OnceAtCommit(const std::string& name, const std::string& event, const std::string& action)
+    // unit of work that made `event` on a row of `table` (one for which
+    // `when` holds, when given), and nothing after.
+    void OnceAtCommit(const std::string& name, const std::string& event, const std::string& action,
+                      const std::string& table = "DSF_HANDWORK", const std::string& when = "")
     {
         Sql("CREATE SEQUENCE " + name + "_n; GRANT USAGE ON SEQUENCE " + name + "_n TO qors;"
             "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('" + name +
             "_n') = 1 THEN " + action + "; END IF; RETURN NULL; END $$;"
-            "CREATE CONSTRAINT TRIGGER " + name + " AFTER " + event + " ON DSF_HANDWORK DEFERRABLE INITIALLY "
-            "DEFERRED FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+            "CREATE CONSTRAINT TRIGGER " + name + " AFTER " + event + " ON " + table + " DEFERRABLE INITIALLY "
+            "DEFERRED FOR EACH ROW " + (when.empty() ? "" : "WHEN (" + when + ") ") + "EXECUTE FUNCTION " + name +
+            "()");
     }
     // The last SYSLOG row Opsdesk wrote: "code|text".
     std::string LastSyslog()
@@ -238,6 +243,9 @@ const std::string kBody867P1 = ":PID:P1:CDZ:2:CMM:3000:CDN:1:CEM:1000:DF2:" +
                                vorn2_test::Line(1, "1810", "轧差默认成功") + vorn2_test::Line(2, "1101", "账户不符") +
                                "}";
 
+using vorn2_test::kBankSums;
+using vorn2_test::kPartSums;
+
 class OpsdeskBatNet : public OpsdeskProgram {
 protected:
     void SetUp() override
@@ -247,6 +255,14 @@ protected:
         centre.defineQueue("QORTC01FQ");
         Sql(vorn2_test::kBatNetSeed);
         netNo_ = Sql("SELECT TRIM(PARMVALUE)::int FROM SYSPARM WHERE CODE='006'");
+    }
+    // The date's rows of a netting result table summed over the netting
+    // numbers, "bank|code|credits|amount|debits|amount" in order.
+    std::string SumsOver(const std::string& table)
+    {
+        return Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||SUM(CNUM)||'|'||SUM(CMONEY)||'|'||SUM(DNUM)||'|'||SUM(DMONEY) "
+                   "FROM " + table + " WHERE NETWRKDATE='20240102' GROUP BY BNKCODE, TRANSCODE ORDER BY BNKCODE, "
+                   "TRANSCODE");
     }
     std::string netNo_;
 };
@@ -300,16 +316,10 @@ TEST_F(OpsdeskBatNet, NetsADateThenItsTotalsCarryTheSums)
     // The netting sums.
     EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM BNETRESDET "
                   "WHERE NETWRKDATE='20240102' AND NETNO=" + n + " ORDER BY BNKCODE, TRANSCODE"),
-              "10210000000001|807|0|0.00|1|10.00\n"
-              "10210000000001|809|0|0.00|1|30.00\n"
-              "10210000000001|863|1|20.00|0|0.00\n"
-              "10210000000001|871|0|0.00|1|10.00\n"
-              "10310000000002|807|1|10.00|0|0.00\n"
-              "10310000000002|809|1|30.00|0|0.00\n"
-              "10410000000003|871|0|0.00|1|5.00");
+              kBankSums);
     EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||CNUM||'|'||CMONEY||'|'||DNUM||'|'||DMONEY FROM "
                   "DSF_PARTBNETRESDET WHERE NETWRKDATE='20240102' AND NETNO=" + n + " ORDER BY BNKCODE, TRANSCODE"),
-              "10410000000003|871|1|5.00|0|0.00\n20010000000001|871|1|10.00|0|0.00");
+              kPartSums);
 
     // The totals of those sums: 833 to each bank, 913 to the participant,
     // 916 to its custodian bank.
@@ -886,9 +896,12 @@ TEST_F(OpsdeskBatNet, AFullReceiptQueueThenARerunThatDeliversIt)
 // session ended while the run waits to lock the batch, the unit's first
 // statement, costs nothing: the layer locks it again on a new connection).
 // The run fails over the lost connection, not on its own, so the row stays
-// "00" and Opsdesk ends with 0. Started again, as Warden does, it nets the
-// date, the batch once with one 819, and deletes the row; the batch's
-// figures are summed once over both runs.
+// "00" and Opsdesk ends with 0. Started again, as Warden does, under
+// another netting number (the previous session moved meanwhile), it nets
+// the date, the batch once with one 819, and deletes the row. The details
+// the first run stamped are summed under its number by its failure road
+// alone, the rest under the second run's: summed over both numbers, every
+// share once.
 TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
 {
     const std::string others = kOthers;
@@ -914,21 +927,112 @@ TEST_F(OpsdeskBatNet, ARunThatLosesItsConnectionRunsAgainAtTheNextStart)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Drain("QORBNK01FQ").size(), 0u);
 
+    const std::string second = std::to_string(std::stoi(netNo_) + 1);
+    Sql("UPDATE SYSPARM SET PARMVALUE='" + second + "' WHERE CODE='006'");
     RunCommands({});
     EXPECT_EQ(Status(seq_), "");
     EXPECT_EQ(NetState(), "10");
-    EXPECT_EQ(Sql("SELECT NETSTAT FROM DSF_BTRANS WHERE PID='B1'"), "00");
+    EXPECT_EQ(Sql("SELECT NETSTAT||'|'||BNETNO FROM DSF_BTRANS WHERE PID='B1'"), "00|" + second);
     const std::vector<MqMessage> receipts = Drain("QORBNK01FQ");
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].text.substr(11, 3), "819");
-    EXPECT_EQ(Sql("SELECT BNKCODE||'|'||TRANSCODE||'|'||SUM(CNUM)||'|'||SUM(CMONEY)||'|'||SUM(DNUM)||'|'||SUM(DMONEY) "
-                  "FROM BNETRESDET WHERE NETWRKDATE='20240102' AND TRANSCODE IN ('807','808','809') "
-                  "GROUP BY BNKCODE, TRANSCODE ORDER BY BNKCODE, TRANSCODE"),
-              "10210000000001|807|0|0.00|1|10.00\n"
-              "10210000000001|809|0|0.00|1|30.00\n"
-              "10310000000002|807|1|10.00|0|0.00\n"
-              "10310000000002|809|1|30.00|0|0.00");
+    EXPECT_EQ(SumsOver("BNETRESDET"), kBankSums);
+    EXPECT_EQ(SumsOver("DSF_PARTBNETRESDET"), kPartSums);
 }
+
+// A 102 whose backend ends after a batch's messages have left, before its
+// unit of work is committed: at the 863's message record (the record's
+// insert waits for a lock that a test session holds, through a trigger, and
+// the waiting backend is ended, with no new connection of Opsdesk's role let
+// in until Opsdesk has ended, so its failure road can do nothing); or at
+// the commit of B1's unit of work after its 819 (an 819 carries its serial
+// number in its body file, so it has no message record of its own). The
+// batch's work is lost; Opsdesk leaves the command pending and ends with
+// 0, and started again, as Warden does, nets the batch again. Over both
+// runs every message of a batch carries one serial number and one message
+// id, however often it came; the settlement is recorded once under its
+// 863's serial number and the 863 once in the message record; each batch's
+// share is summed once; the command is deleted.
+struct BatchLossCase {
+    const char* name;
+    bool atRecord;  // at the 863's record, new connections refused; else at B1's commit
+    // Messages over both runs: B1's 819, P1's 867, P1's 863.
+    size_t n819, n867, n863;
+};
+const BatchLossCase kBatchLossCases[] = {
+    {"At863sRecord", true, 1, 2, 2},
+    {"At819sCommit", false, 2, 1, 1},
+};
+
+void PrintTo(const BatchLossCase& c, std::ostream* os) { *os << c.name; }
+
+class OpsdeskBatNetLoss : public OpsdeskBatNet, public ::testing::WithParamInterface<BatchLossCase> {
+};
+
+TEST_P(OpsdeskBatNetLoss, RepeatsTheBatchsMessagesUnderTheirIdentifiers)
+{
+    const BatchLossCase& c = GetParam();
+    const std::string db = "\"" + centre.db().name() + "\"";
+    BackgroundProcess holder;
+    if (c.atRecord) {
+        Sql("CREATE FUNCTION held_record() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "PERFORM pg_advisory_xact_lock(4711); RETURN NEW; END $$;"
+            "CREATE TRIGGER held_record BEFORE INSERT ON MESSAGE_RECORD FOR EACH ROW WHEN (NEW.QORCODE = '863') "
+            "EXECUTE FUNCTION held_record()");
+        ASSERT_TRUE(Hold(holder, "SELECT pg_advisory_lock(4711)", 120));
+    } else {
+        OnceAtCommit("gone", "UPDATE", "PERFORM pg_terminate_backend(pg_backend_pid())", "DSF_BTRANS",
+                     "NEW.PID = 'B1'");
+    }
+    AddCommand(++seq_, "102", "20240102");
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    if (c.atRecord) {
+        const std::string waiter = std::string(kOthers) + " AND wait_event_type='Lock' AND query ILIKE "
+                                                          "'%MESSAGE_RECORD%'";
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + waiter) == "1"; }, 60)) << opsdesk.err();
+        Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
+        Sql("SELECT pg_terminate_backend(pid, 10000)" + waiter);
+        Sql(std::string("SELECT pg_terminate_backend(pid, 10000)") + kOthers + " AND query LIKE '%pg_sleep(120)%'");
+    }
+    const ProcResult r = EndedOrSettled(opsdesk, seq_);
+    Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Status(seq_), "00") << r.err;
+
+    RunCommands({});
+    EXPECT_EQ(Status(seq_), "");
+    EXPECT_EQ(NetState(), "10");
+    struct Sent {
+        const char* queue;
+        size_t count;
+        std::string stored;  // the serial number the tables keep for it
+    };
+    const Sent sent[] = {
+        {"QORBNK01FQ", c.n819, Sql("SELECT RECVSEQ FROM DSF_BTRANS WHERE PID='B1'")},
+        {"QORTC01FQ", c.n867, Sql("SELECT REVEQ FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P1'")},
+        {"QORBNK01Q", c.n863, Sql("SELECT SNDEQ FROM DSF_PARTSTRANS")},
+        {"QORBNK03FQ", 1, Sql("SELECT REVEQ FROM DSF_PARTBTRANS_CL WHERE BATCHNO='P3'")},
+    };
+    for (const Sent& q : sent) {
+        SCOPED_TRACE(q.queue);
+        std::set<std::string> ids;
+        const std::vector<MqMessage> got = Drain(q.queue);
+        for (const MqMessage& m : got)
+            ids.insert(vorn2_test::MessageIds(m.text, m.file));
+        EXPECT_EQ(got.size(), q.count);
+        ASSERT_EQ(ids.size(), 1u);
+        EXPECT_EQ(ids.begin()->substr(0, ids.begin()->find('|')), q.stored);
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_PARTSTRANS"), "1");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE='863'"), "1");
+    EXPECT_EQ(SumsOver("BNETRESDET"), kBankSums);
+    EXPECT_EQ(SumsOver("DSF_PARTBNETRESDET"), kPartSums);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM MSGID_RESERVE"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpsdeskBatNetLoss, ::testing::ValuesIn(kBatchLossCases),
+                         [](const ::testing::TestParamInfo<BatchLossCase>& i) { return std::string(i.param.name); });
 
 // Opsdesk's 102 and Pactguard's run at its netting minute on the same date
 // and batches. Sessions hold the date's new status row and the waiting
@@ -1004,6 +1108,7 @@ TEST_F(OpsdeskBatNet, OverlapsPactguardsRunAndReportsEachBatchOnce)
     EXPECT_EQ(Sql("SELECT S.ORGNLSNDEQ||'|'||S.MONEY||'|'||(S.NETNO=C.REVNETNO AND S.REVNETNO=C.REVNETNO) FROM "
                   "DSF_PARTSTRANS S JOIN DSF_PARTBTRANS_CL C ON C.BATCHNO=S.ORGNLSNDEQ"),
               "P1|20.00|true");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM MSGID_RESERVE"), "0");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "DSF_PARTSTRANS.h"
 #include "FileSystem.h"
 #include "NettingOps.h"
+#include "ReservedIds.h"
 #include "SqlQuote.h"
 #include "vorn2/EnvPath.h"
 #include "vorn2/MQAgent.h"
@@ -135,15 +136,16 @@ CString Cents(double d)
     return s;
 }
 
-// The header every message of the run carries.
+// The header every message of the run carries; its message id is the one
+// reserved for it.
 void FillHeader(CBaseQOR& m, const char* type, const CString& strCentre, const CString& strDst,
-                const CString& strWorkDate)
+                const CString& strWorkDate, const std::string& strMsgId)
 {
     m.m_strQORCode = type;
     m.m_cSubSysID = 'S';
     m.m_strScrAddr = strCentre;
     m.m_strDstAddr = strDst;
-    m.m_strMsgID.Format("Msg%s%05d", (const char*)GetTime("YYMMDDHHMMSS"), GetOnlyIndex());
+    m.m_strMsgID = strMsgId.c_str();
     m.m_strWorkDateH = strWorkDate;
     m.m_cPriLevel = '9';
     GetCurrentTime(m.m_strSendTime);
@@ -176,6 +178,13 @@ CString ReceiptText(CQORBatchReceipt& m)
         ThrowQORSException("2999", "报文保存到字符串出错");
     }
     return strText;
+}
+
+// The name of a batch's reserved identifiers: its table and its key.
+std::string BatchKey(const char* szTable, const CString& strWorkDate, const std::string& strSender,
+                     const std::string& strBatch)
+{
+    return std::string(szTable) + "|" + static_cast<const char*>(strWorkDate) + "|" + strSender + "|" + strBatch;
 }
 
 // What a receipt's failure becomes: a full queue stays "1751" (the run fails
@@ -430,35 +439,82 @@ void CBatFTNet::DoBatNetWork()
     RunNetProcedure();
 }
 
+void CBatFTNet::ReserveIds(const std::string& strKey, const char* szKind, entity::ReservedIds& ids)
+{
+    const auto draw = [this] {
+        CString strSeq;
+        GenMsgSeqNo(m_strMIVNO, m_strWorkDate, strSeq);
+        CString strMsgId;
+        strMsgId.Format("Msg%s%05d", (const char*)GetTime("YYMMDDHHMMSS"), GetOnlyIndex());
+        return entity::ReservedIds{static_cast<const char*>(strSeq), static_cast<const char*>(strMsgId)};
+    };
+    if (entity::reserveIds(strKey, szKind, draw, ids) != 0)
+        ThrowQORSException("1601", "预留报文标识[%s][%s]失败", strKey.c_str(), szKind);
+    Trace2(3, kSrc, __LINE__, "报文标识[%s][%s]: 流水号[%s],报文标识号[%s]", strKey.c_str(), szKind,
+           ids.seqNo.c_str(), ids.msgId.c_str());
+}
+
+void CBatFTNet::DropIds(const std::string& strKey)
+{
+    if (entity::dropReservedIds(strKey) != 0)
+        ThrowQORSException("1601", "删除预留报文标识[%s]失败", strKey.c_str());
+}
+
+// A batch's receipts and settlement carry identifiers reserved before its
+// unit of work opens, and its unit of work deletes the reservation before
+// the first put: the batch's commit (its own, or a message record's) and
+// the reservation's end are one, and a loss or a kill that undoes the batch
+// after a put leaves the reservation for the run that nets the batch
+// again, whose messages then repeat the first ones' serial numbers and
+// message ids. A batch that another run has netted meanwhile drops what it
+// reserved.
 bool CBatFTNet::DoBankBatch(CDSF_BTRANS& btrans)
 {
+    const std::string strKey = BatchKey("DSF_BTRANS", m_strWorkDate, S(btrans.m_SENDSAPBANK), S(btrans.m_PID));
+    entity::ReservedIds ids819;
+    if (btrans.m_DETAILCNT.val() >= 1)
+        ReserveIds(strKey, "819", ids819);
     if (!LockWaitingBatch("SELECT NETSTAT, STATUS FROM DSF_BTRANS WHERE PID=:1 AND WORKDATE=:2 AND SENDSAPBANK=:3 "
                           "FOR UPDATE",
                           {S(btrans.m_PID), S(btrans.m_WORKDATE), S(btrans.m_SENDSAPBANK)})) {
         Trace2(3, kSrc, __LINE__, "批量[%s]已轧差,跳过", S(btrans.m_PID).c_str());
+        DropIds(strKey);
         Db()->commit();
         return false;
     }
+    DropIds(strKey);
     CDSF_BPAYDETAIL detail;
     const int nRet = detail.getSuccCnt(S(btrans.m_PID).c_str(), S(btrans.m_WORKDATE).c_str(),
                                        S(btrans.m_SENDSAPBANK).c_str());
     if (nRet != 0)
         ThrowQORSException("1601", "执行bpaydetail.getSuccCnt出错，返回码[%d]", nRet);
     UpdBatSuccInfo(S(btrans.m_PID).c_str(), S(btrans.m_SENDSAPBANK).c_str(), detail.tranCnt, detail.moneySum);
-    SendQor819(btrans, detail.tranCnt, detail.moneySum);
+    SendQor819(btrans, detail.tranCnt, detail.moneySum, ids819);
     Db()->commit();
     return true;
 }
 
 bool CBatFTNet::DoPartBatch(CDSF_PARTBTRANS_CL& tc, int nIndex)
 {
+    const std::string strKey = BatchKey("DSF_PARTBTRANS_CL", m_strWorkDate, S(tc.m_SNODENO), S(tc.m_BATCHNO));
+    // Only a special participant's batch may need a settlement; whether it
+    // does is known inside its unit of work, so its 863's identifiers are
+    // reserved in any case (drawn in vain when all its details succeed).
+    const bool bParticipant = !GetAgencyType(S(tc.m_SNODENO).c_str());
+    entity::ReservedIds ids867, ids863;
+    if (tc.m_TOTALNUM.val() >= 1)
+        ReserveIds(strKey, "867", ids867);
+    if (bParticipant)
+        ReserveIds(strKey, "863", ids863);
     if (!LockWaitingBatch("SELECT NETSTATE, PROSTATE FROM DSF_PARTBTRANS_CL WHERE BATCHNO=:1 AND WRKDATE=:2 AND "
                           "SNODENO=:3 FOR UPDATE",
                           {S(tc.m_BATCHNO), S(tc.m_WRKDATE), S(tc.m_SNODENO)})) {
         Trace2(3, kSrc, __LINE__, "批量[%s]已轧差,跳过", S(tc.m_BATCHNO).c_str());
+        DropIds(strKey);
         Db()->commit();
         return false;
     }
+    DropIds(strKey);
     Trace2(3, kSrc, __LINE__, "第[%06d]笔: 发起方[%s],批量标识号[%s]", nIndex, S(tc.m_SNODENO).c_str(),
            S(tc.m_BATCHNO).c_str());
     CDSF_PARTBTRANS_LST detail;
@@ -467,17 +523,17 @@ bool CBatFTNet::DoPartBatch(CDSF_PARTBTRANS_CL& tc, int nIndex)
         ThrowQORSException("1601", "执行bpaydetail.getSuccCnt出错，返回码[%d]", nRet);
     UpdTCBatSuccInfo(tc, detail.tranCnt, detail.moneySum);
     // SUCCNUM now holds the count of the successful details.
-    const bool bSettle = !GetAgencyType(S(tc.m_SNODENO).c_str()) && tc.m_SUCCNUM.val() != tc.m_TOTALNUM.val();
+    const bool bSettle = bParticipant && tc.m_SUCCNUM.val() != tc.m_TOTALNUM.val();
     CQOR863 m863;
     CString strQue863;
     if (bSettle)
-        InsertIntoPartRtrans(tc, m863, strQue863);
+        InsertIntoPartRtrans(tc, ids863, m863, strQue863);
     // The receipt leaves before the settlement message: a receipt that meets
     // a full queue then leaves the batch waiting with nothing of it sent or
     // committed (the 863's message record commits the batch's work), and the
     // settlement, which no later run may repeat, goes out only after every
     // other step of the batch has passed.
-    SendQor867(tc, detail.tranCnt, detail.moneySum);
+    SendQor867(tc, detail.tranCnt, detail.moneySum, ids867);
     if (bSettle)
         SendMsg(m_pMqAgent, strQue863, &m863);
     Db()->commit();
@@ -542,12 +598,12 @@ struct BatchReceipt {
 // the batch and sends it to the bank's file queue. A full queue stays "1751",
 // every other failure becomes "2999".
 void SendBatchReceipt(CQORBatchReceipt& m, const BatchReceipt& r, int64_t succCnt, double succMoney,
-                      const CString& strCentre, const CString& strWorkDate, MQAgent* pMqAgent,
-                      const std::function<void()>& writeBody)
+                      const entity::ReservedIds& ids, const CString& strCentre, const CString& strWorkDate,
+                      MQAgent* pMqAgent, const std::function<void()>& writeBody)
 {
     try {
         m.InitBody();
-        GenMsgSeqNo(strCentre, strWorkDate, m.m_strSeqNo);
+        m.m_strSeqNo = ids.seqNo.c_str();
         m.m_strWorkDate = strWorkDate;
         m.m_strRecvSapBank = r.bank.c_str();
         m.m_strPrePID = r.batch.c_str();
@@ -555,7 +611,7 @@ void SendBatchReceipt(CQORBatchReceipt& m, const BatchReceipt& r, int64_t succCn
         m.m_strMoneyAllSum = Cents(r.totalMoney);
         m.m_strDetSuccSum.Format("%lld", static_cast<long long>(succCnt));
         m.m_strMoneySuccSum = Cents(succMoney);
-        FillHeader(m, r.type, strCentre, m.m_strRecvSapBank, strWorkDate);
+        FillHeader(m, r.type, strCentre, m.m_strRecvSapBank, strWorkDate, ids.msgId);
         writeBody();
         const CString strText = ReceiptText(m);
         const std::vector<std::string> binds = {static_cast<const char*>(strText),
@@ -601,7 +657,7 @@ void WriteReceiptBody(CQORBatchReceipt& m, const std::string& where, Code code, 
 
 } // namespace
 
-void CBatFTNet::SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney)
+void CBatFTNet::SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney, const entity::ReservedIds& ids)
 {
     if (btrans.m_DETAILCNT.val() < 1) {
         Trace2(1, kSrc, __LINE__, "批量交易[%s]无明细", S(btrans.m_PID).c_str());
@@ -617,7 +673,7 @@ void CBatFTNet::SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMone
         .queueOf = GetFileQueName,
     };
     CQOR819 m;
-    SendBatchReceipt(m, r, succCnt, succMoney, m_strMIVNO, m_strWorkDate, m_pMqAgent,
+    SendBatchReceipt(m, r, succCnt, succMoney, ids, m_strMIVNO, m_strWorkDate, m_pMqAgent,
                      [&] { write819MsgBody(m, btrans); });
 }
 
@@ -634,7 +690,8 @@ void CBatFTNet::write819MsgBody(CQOR819& m, CDSF_BTRANS& btrans)
         });
 }
 
-void CBatFTNet::SendQor867(CDSF_PARTBTRANS_CL& tc, int64_t succCnt, double succMoney)
+void CBatFTNet::SendQor867(CDSF_PARTBTRANS_CL& tc, int64_t succCnt, double succMoney,
+                           const entity::ReservedIds& ids)
 {
     // Every batch with details gets its receipt, whatever its amount.
     if (tc.m_TOTALNUM.val() < 1) {
@@ -651,7 +708,7 @@ void CBatFTNet::SendQor867(CDSF_PARTBTRANS_CL& tc, int64_t succCnt, double succM
         .queueOf = GetTCFileQueName,
     };
     CQOR867 m;
-    SendBatchReceipt(m, r, succCnt, succMoney, m_strMIVNO, m_strWorkDate, m_pMqAgent,
+    SendBatchReceipt(m, r, succCnt, succMoney, ids, m_strMIVNO, m_strWorkDate, m_pMqAgent,
                      [&] { write867MsgBody(m, tc); });
 }
 
@@ -667,14 +724,13 @@ void CBatFTNet::write867MsgBody(CQOR867& m, CDSF_PARTBTRANS_CL& tc)
                                           });
 }
 
-void CBatFTNet::InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc, CQOR863& m863, CString& strQue863)
+void CBatFTNet::InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc, const entity::ReservedIds& ids, CQOR863& m863,
+                                     CString& strQue863)
 {
     Trace2(3, kSrc, __LINE__, "Into CBatFTNet::InsertIntoPartRtrans(%s,%s,%.2lf,%.2lf)", S(tc.m_SNODENO).c_str(),
            S(tc.m_BATCHNO).c_str(), tc.m_TOTALAMT.val(), tc.m_SUCCAMT.val());
     CDSF_PARTSTRANS row;
-    CString strSeq;
-    GenMsgSeqNo(m_strMIVNO, m_strWorkDate, strSeq);
-    row.m_SNDEQ = static_cast<const char*>(strSeq);
+    row.m_SNDEQ = ids.seqNo;
     row.m_WRKDATE = static_cast<const char*>(m_strWorkDate);
     row.m_SUBDATE = static_cast<const char*>(m_strWorkDate);
     row.m_SNODENO = static_cast<const char*>(m_strMIVNO);
@@ -719,10 +775,10 @@ void CBatFTNet::InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc, CQOR863& m863, CStr
     row.m_REVNETNO = m_nNetNo;
     if (row.insert() != 0)
         ThrowQORSException("1001", "该笔资金结算业务重票，请检查！");
-    Make863(row, m863, strQue863);
+    Make863(row, ids.msgId, m863, strQue863);
 }
 
-void CBatFTNet::Make863(CDSF_PARTSTRANS& row, CQOR863& m, CString& strQue)
+void CBatFTNet::Make863(CDSF_PARTSTRANS& row, const std::string& strMsgId, CQOR863& m, CString& strQue)
 {
     m.InitBody();
     m.m_strSeqNo = S(row.m_SNDEQ).c_str();
@@ -745,7 +801,7 @@ void CBatFTNet::Make863(CDSF_PARTSTRANS& row, CQOR863& m, CString& strQue)
     m.m_strSIG = "";
     m.m_strRemark = kSettleRemark;
     m.m_strOverHead = "";
-    FillHeader(m, "863", m_strMIVNO, m.m_strRecvSapBank, m_strWorkDate);
+    FillHeader(m, "863", m_strMIVNO, m.m_strRecvSapBank, m_strWorkDate, strMsgId);
     ChkAcptPriv(m.m_strRecvSapBank, "863");
     GetZtoJTCQueName(m.m_strRecvSapBank, strQue);
 }

@@ -6,7 +6,9 @@
 // returned), and an executed one whose row could not be deleted, leave the
 // row "00" and end the loop with 0, so the command runs again when Opsdesk
 // is started again; the recipients it served before the loss then get its
-// messages a second time, each put having been committed by its send. It ends after the
+// messages a second time, each put having been committed by its send (a
+// 102's receipts and settlements under their first serial numbers and
+// message ids, which the batch netting reserves). It ends after the
 // eleventh consecutive failed poll (status -1), and with 0 when an
 // exception escapes the loop (a walk whose database is gone). A lost
 // database never aborts it: each step of a failure road that fails in turn

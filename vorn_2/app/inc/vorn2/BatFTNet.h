@@ -23,6 +23,14 @@
 // the 863 meets a full queue after the 867 has left, the batch is rolled
 // back alike and its 867 is sent again by the next run.
 //
+// A batch's 819, 867 and 863 (and its settlement row's SNDEQ) carry the
+// serial number and message id reserved for them before the batch's unit
+// of work opens (ReservedIds.h, keyed by the batch's table and key); the
+// unit of work ends the reservation. So a batch whose unit of work is
+// undone after a put (a full queue, a connection lost at a message record's
+// commit, a kill) is sent again by the run that nets it next under the
+// same identifiers: a bank sees a repeat, never a second settlement.
+//
 // Failures: a CQORSException is traced, then the run rolls back, calls the
 // netting procedure for its number and commits it when the details may
 // already carry that number, records "20" and commits; codes "1601" and
@@ -40,12 +48,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cstring.h"
 
 class CDSF_BTRANS;
 class CDSF_PARTBTRANS_CL;
 class CDSF_PARTSTRANS;
+
+namespace entity {
+struct ReservedIds;
+}
 
 namespace vorn2 {
 
@@ -81,15 +94,21 @@ private:
     bool DoBankBatch(CDSF_BTRANS& btrans);
     bool DoPartBatch(CDSF_PARTBTRANS_CL& tc_btrans, int nIndex);
     void UpdBatSuccInfo(CString pid, CString bank, int succCnt, double succMoney);
-    void SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney);
+    // The identifiers of a batch's messages, reserved under strKey before
+    // its unit of work (ReservedIds.h), and the reservation's end inside
+    // it; "1601" when the database fails.
+    void ReserveIds(const std::string& strKey, const char* szKind, entity::ReservedIds& ids);
+    void DropIds(const std::string& strKey);
+    void SendQor819(CDSF_BTRANS& btrans, int64_t succCnt, double succMoney, const entity::ReservedIds& ids);
     void write819MsgBody(CQOR819& qor819, CDSF_BTRANS& btrans);
     void UpdTCBatSuccInfo(CDSF_PARTBTRANS_CL& tc_btrans, int succCnt, double succMoney);
     // Records the settlement row and makes its 863 ready to put on
     // strQue863: built, the receiving bank's privilege checked, its queue
     // found. The put is the caller's, after the batch's receipt.
-    void InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc_btrans, CQOR863& m863, CString& strQue863);
-    void Make863(CDSF_PARTSTRANS& tb_partstrans, CQOR863& m863, CString& strQue863);
-    void SendQor867(CDSF_PARTBTRANS_CL& btrans, int64_t succCnt, double succMoney);
+    void InsertIntoPartRtrans(CDSF_PARTBTRANS_CL& tc_btrans, const entity::ReservedIds& ids, CQOR863& m863,
+                              CString& strQue863);
+    void Make863(CDSF_PARTSTRANS& tb_partstrans, const std::string& strMsgId, CQOR863& m863, CString& strQue863);
+    void SendQor867(CDSF_PARTBTRANS_CL& btrans, int64_t succCnt, double succMoney, const entity::ReservedIds& ids);
     void write867MsgBody(CQOR867& qor867, CDSF_PARTBTRANS_CL& btrans);
     void RunNetProcedure();
     // The failure road after the cause is traced: rollback, the stamped
