@@ -274,8 +274,10 @@ After runTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
 
 After handleTask(Loop& loop, CWAITSINFO& task)
 {
-    // Watched from before the pause: a backend ended while the program
-    // slept costs the task's first statement.
+    // Watched from before the pause. A backend that ended while the program
+    // slept costs nothing when the task's first statement runs again on a
+    // new connection; when that new connection is refused, the statement
+    // fails and the loss is the task's.
     const LossWatch losses;
     pause(kPassPause);
     std::fprintf(stderr, "Outflow: 开始处理业务[%s]\n", task.m_TRANSCODE.CStr());
