@@ -52,11 +52,17 @@ int getdfinfo();
 // Nets session nNetNo of strNetDate: the NETRESULT row ("2", committed), at
 // the day's last session (cLastFlag '0') the batch netting command 102, the
 // bank netting procedure, the netted-state marking, the row at "0" and (last
-// session) DAYSWITCH.NETSTATUS '0', committed. A failure rolls back, logs,
-// sets the row "1" (and DAYSWITCH '1'), commits and raises "9301" with its
-// text (or the code and text of the marking's exception). A session already
-// netted ("0") is refused with "Netting:第[%d]场轧差已经完成\n" and its row
-// and DAYSWITCH stay as they were.
+// session) DAYSWITCH.NETSTATUS '0', committed. From its first commit to its
+// last the run holds its NETRESULT row locked (FOR UPDATE). A failure rolls
+// back, logs, sets the row "1" (and DAYSWITCH '1'), commits and raises
+// "9301" with its text (or the code and text of the marking's exception),
+// the text led by "数据库连接中断:" when the connection's loss count moved
+// during the run. A session already netted ("0") is refused with
+// "Netting:第[%d]场轧差已经完成\n", and one whose row reads "2" while a live
+// run holds it locked with "Netting:第[%d]场轧差正在进行\n"; either way its
+// row and DAYSWITCH stay as they were. A "2" whose row is not locked was
+// left by a run that is gone (killed, or cut off by a lost connection
+// before it could write its outcome) and is netted as a "1" is.
 void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFlag);
 // Netting started by hand: the last-session flag from parameter "005".
 void HandleNetting(CString& strNetDate, int nNetNo, CString& strNetUser);
