@@ -89,6 +89,8 @@ struct DayFlags {
     CString ldate;
     int lnetNo = -1;  // -1: a row written without the closed session
     bool netted = false, statistics = false, fee = false, totals = false;
+
+    bool through() const { return netted && statistics && fee && totals; }
 };
 
 // The switch row of a date: 0 found, 1 none; a read that failed raises
@@ -152,10 +154,19 @@ void reopenAndCloseDay(SwitchDay& s, CQOR418& msg418, const DayFlags& done)
     setSysState("00");
     commit();
 
+    // The flag is committed as soon as it is set, so no unit of work is held
+    // open across a wait (a backend ended in the wait then costs nothing),
+    // and a completion of the switch after a lost connection or a kill does
+    // not wait the receipt reserve time again once it has passed. The
+    // netting reserve time is waited again: the day end that follows starts
+    // only after it.
     const int receiptWait = decimal(getReturnReserveTime().c_str());
-    Trace2(0, __FILE__, __LINE__, "轧差:回执预留时间(%d)秒\n ", receiptWait);
-    waitSeconds(receiptWait);
-    setLastNetRecieptFlag("1");
+    if (getSysParm("019") != "1") {
+        Trace2(0, __FILE__, __LINE__, "轧差:回执预留时间(%d)秒\n ", receiptWait);
+        waitSeconds(receiptWait);
+        setLastNetRecieptFlag("1");
+        commit();
+    }
     const int netWait = decimal(getNetReserveTime().c_str());
     waitSeconds(netWait - receiptWait);
 
@@ -223,7 +234,11 @@ void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo)
     refuseSwitch(strWorkDate, strNetNo);
 }
 
-void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
+namespace {
+
+// The day switch; with `completing`, a switch to the current date whose day
+// end is through is done instead of refused.
+void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing)
 {
     SwitchDay s;
     s.oldDate = getWorkDate().c_str();
@@ -238,7 +253,11 @@ void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
     // day end is not through; any other request must name a later date.
     if (strNewWorkDate == s.oldDate) {
         const DayFlags done = readDayRow(strNewWorkDate);
-        if (!done.found || done.ldate.IsEmpty() || (done.netted && done.statistics && done.fee && done.totals))
+        if (completing && done.found && !done.ldate.IsEmpty() && done.through()) {
+            Trace2(0, __FILE__, __LINE__, "日期[%s]的日切已经完成\n", static_cast<const char*>(strNewWorkDate));
+            return;
+        }
+        if (!done.found || done.ldate.IsEmpty() || done.through())
             refuseSwitch(strNewWorkDate, strNetNo);
         Trace2(0, __FILE__, __LINE__, "完成日期[%s]未完成的日切\n", static_cast<const char*>(strNewWorkDate));
         s.oldDate = done.ldate;
@@ -282,6 +301,15 @@ void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
     recordSwitch(s);
     commit();
     reopenAndCloseDay(s, msg418, DayFlags());
+}
+
+} // namespace
+
+void DaySwitch(CString& strNewWorkDate, const CString& strNetNo) { switchDay(strNewWorkDate, strNetNo, false); }
+
+void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo)
+{
+    switchDay(strNewWorkDate, strNetNo, true);
 }
 
 void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
