@@ -8,6 +8,7 @@
 #include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Exception.h"
+#include "NETRESULT.h"
 #include "Notices.h"
 #include "QOR418.h"
 #include "QOR702.h"
@@ -105,6 +106,23 @@ int findDayRow(CDAYSWITCH& row, const CString& newDate)
         throw CQORSException("9301", text);
     }
     return found;
+}
+
+// Whether session netNo of date is recorded netted ("0"); a read that
+// failed raises "9301", never taken for either answer.
+bool sessionNetted(const CString& date, int netNo)
+{
+    CNETRESULT row;
+    row.setPrimaryKey(static_cast<const char*>(date), netNo);
+    const int found = row.findByPK();
+    if (found == 1)
+        return false;
+    if (found != 0) {
+        CString text;
+        text.Format(" 读取轧差结果表失败[%d]", found);
+        throw CQORSException("9301", text);
+    }
+    return std::string(row.m_NETSTATUS.CStr()) == "0";
 }
 
 DayFlags readDayRow(const CString& newDate)
@@ -315,20 +333,37 @@ void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo)
 void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
 {
     const CString cur = getWorkDate().c_str();
-    const int closing = getNetNo();
+    const int current = getNetNo();
     const CString centre = getCenterNo().c_str();
     const std::string bank903 = getSysParm("903");
     const std::string bank906 = getSysParm("906");
 
-    // Only a later session of the current date, within the day's sessions.
+    // Only a later session of the current date, within the day's sessions --
+    // or the session already current, when an earlier switch to it moved
+    // the sessions and was cut off (a lost connection, a kill) before the
+    // session it closed ("006", below the current one) was netted: the
+    // switch is then completed, from the 704 on.
     const int next = decimal(strNetNo);
-    if (strNewWorkDate != cur || next <= closing || next > getMaxNetNo())
+    int closing = current;
+    bool completing = false;
+    if (strNewWorkDate == cur && next == current) {
+        const int previous = getPreNetNo();
+        if (previous >= 1 && previous < current && !sessionNetted(cur, previous)) {
+            completing = true;
+            closing = previous;
+        }
+    }
+    if (!completing && (strNewWorkDate != cur || next <= current || next > getMaxNetNo()))
         refuseSwitch(strNewWorkDate, strNetNo);
     JudgeSwitchData(strNewWorkDate, strNetNo);
 
-    setNetNo(next);
-    setPreNetNo(closing);
-    commit();
+    if (completing) {
+        Trace2(0, __FILE__, __LINE__, "完成到第[%d]场的场次切换,轧差第[%d]场\n", next, closing);
+    } else {
+        setNetNo(next);
+        setPreNetNo(current);
+        commit();
+    }
 
     Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文\n");
     CQOR704 msg704;
