@@ -178,14 +178,16 @@ void reopenAndCloseDay(SwitchDay& s, CQOR418& msg418, const DayFlags& done)
     // not wait the receipt reserve time again once it has passed. The
     // netting reserve time is waited again: the day end that follows starts
     // only after it.
+    // Both reserve times are read first: the netting wait then follows the
+    // flag's commit at once.
     const int receiptWait = decimal(getReturnReserveTime().c_str());
+    const int netWait = decimal(getNetReserveTime().c_str());
     if (getSysParm("019") != "1") {
         Trace2(0, __FILE__, __LINE__, "轧差:回执预留时间(%d)秒\n ", receiptWait);
         waitSeconds(receiptWait);
         setLastNetRecieptFlag("1");
         commit();
     }
-    const int netWait = decimal(getNetReserveTime().c_str());
     waitSeconds(netWait - receiptWait);
 
     fill418(msg418, s.centre, s.newDate, "01", "00");
