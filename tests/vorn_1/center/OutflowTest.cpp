@@ -368,6 +368,34 @@ TEST_F(Outflow, ACompletedDaySwitchNetsTheSessionItWasClosing)
     EXPECT_EQ("0|0", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
 }
 
+// After a day switch to 20240103 whose day end is through: of the closed
+// date's tasks only the day switch to the work date is taken again, and
+// found done (killed after its day end, before its removal) it is removed
+// with nothing sent; the closed date's other tasks and an older date's
+// stay as they are. A session switch to the session already current whose
+// closed session is netted is refused as before (a control: the refusal is
+// today's behaviour).
+TEST_F(Outflow, OnlyTheClosedDatesDaySwitchIsTakenAgain)
+{
+    Sql("UPDATE SYSPARM SET PARMVALUE='20240103' WHERE CODE='010';"
+        "UPDATE SYSPARM SET PARMVALUE='20240102' WHERE CODE='011';"
+        "UPDATE SYSPARM SET PARMVALUE='2' WHERE CODE='004';"
+        "UPDATE SYSPARM SET PARMVALUE='1' WHERE CODE='006';"
+        "INSERT INTO DAYSWITCH VALUES ('20240103','20240102','0','0','0','0','0','0',NULL,'5','5',1);"
+        "INSERT INTO NETRESULT (NETWRKDATE, NETNO, USRCODE, NETSTATUS) VALUES ('20240103', 1, 'Auto', '0');"
+        "INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE, SBNKNO, NEXTNETNO) VALUES "
+        "('20240102', 1, '900', '20240103', NULL, NULL),"
+        "('20240102', 2, '505', '20240103', '10210000000001', NULL),"
+        "('20240101', 3, '900', '20240103', NULL, NULL),"
+        "('20240103', 4, '908', '20240103', NULL, 2)");
+    Start();
+    ASSERT_TRUE(waitFor([&] { return Pstatus(4) == "01" && Pstatus(1).empty(); }, 60, 100)) << proc.err();
+    EXPECT_EQ("2|00\n3|00\n4|01", Sql("SELECT CSEQ || '|' || PSTATUS FROM WAITSINFO ORDER BY CSEQ"));
+    EXPECT_EQ("9301 要切换的场次或日期错误workdate[20240103]netno[2]", Syslog());
+    for (const char* q : {"QORBNK01Q", "QORBNK02Q", "QORTC01RQ"})
+        EXPECT_EQ(0, centre->depth(q)) << q;
+}
+
 // A switch to the current date completes an earlier one from its switch
 // row: a row that cannot be read is a failure of the switch, never a
 // missing row taken for a request to refuse.
