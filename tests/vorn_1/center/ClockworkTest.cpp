@@ -219,6 +219,11 @@ TEST_P(ClockworkCutSwitch, IsCompletedAtAFollowingPass)
                      : WaitsForLock(*centre, "Clockwork", "DSF_RTRANS");
     }, 60);
     ASSERT_TRUE(there) << Log("Clockwork.log");
+    // In the netting wait "019" reads "1" while only the first 418 and the
+    // 702 are out.
+    if (c.day) {
+        ASSERT_EQ(2, centre->depth("QORBNK01Q"));
+    }
     const std::string pid = BackendOf(*centre, "Clockwork");
     if (c.refused)
         RefuseConnections(*centre, true);

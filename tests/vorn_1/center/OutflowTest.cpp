@@ -454,6 +454,9 @@ namespace {
 // again on a new connection or it falls inside a unit of work), or Outflow
 // is killed there and started again, as Warden would.
 //
+// The 900 is cut while "019" reads "1" in the database and only its first
+// 418 and its 702 are out: no unit of work is open across its wait.
+//
 // Each completes once: the notices the cut-off run had not sent go out
 // (the 704 of a session switch again), the session is netted with the
 // figures of a run without loss, the task is removed, and a task left for a
@@ -498,6 +501,11 @@ TEST_P(OutflowCutSwitch, CompletesOnceTheDatabaseAnswers)
                    : WaitsForLock(*centre, "Outflow", "DSF_RTRANS");
     }, 60);
     ASSERT_TRUE(there) << proc.err();
+    // In the netting wait "019" reads "1" while only the first 418 and the
+    // 702 are out.
+    if (day) {
+        ASSERT_EQ(2, centre->depth("QORBNK01Q"));
+    }
 
     const std::string pid = BackendOf(*centre, "Outflow");
     if (c.refused)
