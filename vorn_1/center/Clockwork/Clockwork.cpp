@@ -4,7 +4,8 @@
 // session (table nettime); at a match it runs the day switch (when "221" is
 // "1") or the switch to the next session. A failed switch is traced, rolled
 // back, logged under "CLOCKWORK" and written to "dayswitch.log" or
-// "netnoswitch.log".
+// "netnoswitch.log"; one that a lost connection cut off says so and is
+// completed at the following passes.
 //
 //   Clockwork
 //

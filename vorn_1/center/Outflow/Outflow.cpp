@@ -3,7 +3,10 @@
 // through the work registered for its transaction code (OutflowTask.h),
 // removes a task that is done and sets aside ("01") one that keeps failing,
 // raises an exception or has a code without work. A task whose handling met
-// a lost database connection is neither: it stays waiting for a later pass.
+// a lost database connection is neither: it stays waiting for a later pass,
+// and the first time it is left a system-log row says so. A day switch
+// (900) of the date that the switch to the work date closed, cut off after
+// it moved the date, is taken again to complete its day end.
 //
 //   Outflow
 //
