@@ -63,9 +63,17 @@ TEST_F(CenterPub, NettingByHandTakesTheLastSessionFlagFromTheHighestSession)
               Sql("SELECT NETNO, USRCODE, LASTSEQTAG, NETSTATUS FROM NETRESULT ORDER BY NETNO"));
     // The last session queued the batch netting command.
     EXPECT_EQ("102|20240102", Sql("SELECT CMDCODE || '|' || CMDPARAM FROM DSF_HANDWORK"));
-    // A session left running by a killed run is refused once (and marked
-    // failed), then netted.
-    Sql("UPDATE NETRESULT SET NETSTATUS='2' WHERE NETNO=2");
+}
+
+// A "2" is a run under way only while that run holds its row: one a live
+// run holds is refused and left to that run to write, one that no session
+// holds was left by a run that is gone and is netted at once.
+TEST_F(CenterPub, ASessionAtTwoIsRefusedOnlyWhileALiveRunHoldsItsRow)
+{
+    CString date = "20240102", user = "Ops";
+    Sql("INSERT INTO NETRESULT (NETWRKDATE, NETNO, USRCODE, NETSTATUS) VALUES ('20240102', 2, 'Gone', '2')");
+    vorn::test::BackgroundProcess run;
+    ASSERT_TRUE(db.hold(run, "SELECT * FROM NETRESULT WHERE NETNO=2 FOR UPDATE", 600));
     try {
         HandleNetting(date, 2, user);
         FAIL() << "no refusal";
@@ -73,9 +81,15 @@ TEST_F(CenterPub, NettingByHandTakesTheLastSessionFlagFromTheHighestSession)
         EXPECT_STREQ("9301", e.GetErrCode());
         EXPECT_STREQ("Netting:第[2]场轧差正在进行\n", e.GetErrInfo());
     }
-    EXPECT_EQ("1", Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETNO=2"));
+    EXPECT_EQ("Gone|2", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETNO=2"));
+    EXPECT_EQ("CLOCKWORK 9301 Netting:第[2]场轧差正在进行",
+              Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || rtrim(LOGNOTE, E'\\n') FROM SYSLOG"));
+
+    // The holder's backend ends (and its lock with it) before this returns.
+    Sql("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(600)%' "
+        "AND pid <> pg_backend_pid()");
     HandleNetting(date, 2, user);
-    EXPECT_EQ("0", Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETNO=2"));
+    EXPECT_EQ("Ops|0", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETNO=2"));
 }
 
 // A day-end total too wide for its field (each line fits) is refused like a

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CentreTexts.h"
 
@@ -178,5 +179,99 @@ TEST_F(Clockwork, SecondInstanceEnds)
     EXPECT_EQ(0, second.exitCode);
     EXPECT_EQ("已经启动了进程" + prog + ":", second.out);
 }
+
+} // namespace
+
+namespace {
+
+// Clockwork's own switch cut off after its first commit by a backend ended
+// under it: the session switch at the netting minute in the marking of its
+// netting (a test session holds DSF_RTRANS until Clockwork's backend waits
+// for it), the day switch at its minute in its netting reserve wait. With
+// connections let in or refused for a while, the failure is reported as
+// one that lost the connection, and a following pass completes the switch:
+// the session is netted once, with the figures of a switch without loss.
+struct ClockCase {
+    const char* name;
+    bool day;
+    bool cut;      // false: the holder lets the netting go, no loss
+    bool refused;
+    int logRows;   // SYSLOG rows of the failure (none while refused)
+};
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockworkCutSwitch : public Clockwork, public ::testing::WithParamInterface<ClockCase> {
+protected:
+    BackgroundProcess holder;
+};
+
+TEST_P(ClockworkCutSwitch, IsCompletedAtAFollowingPass)
+{
+    const ClockCase& c = GetParam();
+    AddSessionOneBusiness(*centre);
+    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017'; UPDATE SYSPARM SET PARMVALUE='1' WHERE CODE='221'");
+    if (!c.day) {
+        ASSERT_TRUE(centre->db().hold(holder, "LOCK TABLE DSF_RTRANS IN ACCESS EXCLUSIVE MODE", 600));
+    }
+    Start(c.day ? "2024-01-02 16:29:50" : "2024-01-02 09:29:50");
+    const bool there = waitFor([&] {
+        return c.day ? Has(Log("Clockwork.log"), "轧差:回执预留时间") && Parm("019") == "1"
+                     : WaitsForLock(*centre, "Clockwork", "DSF_RTRANS");
+    }, 60);
+    ASSERT_TRUE(there) << Log("Clockwork.log");
+    // In the netting wait "019" reads "1" while only the first 418 and the
+    // 702 are out.
+    if (c.day) {
+        ASSERT_EQ(2, centre->depth("QORBNK01Q"));
+    }
+    const std::string pid = BackendOf(*centre, "Clockwork");
+    if (c.refused)
+        RefuseConnections(*centre, true);
+    if (c.cut)
+        EndBackend(*centre, pid);
+    EndHolders(*centre);
+    const std::string file = c.day ? "dayswitch.log" : "netnoswitch.log";
+    if (c.cut) {
+        const bool reported = waitFor([&] { return Has(Log(file), "\n"); }, 60, 100);
+        if (c.refused)
+            RefuseConnections(*centre, false);
+        ASSERT_TRUE(reported) << Log("Clockwork.log");
+    }
+    // Done: the session netted, or the day end through its totals.
+    const std::string done = c.day ? "SELECT CHKINFO FROM DAYSWITCH" : "SELECT NETSTATUS FROM NETRESULT";
+    ASSERT_TRUE(waitFor([&] { return Sql(done) == "0"; }, 90, 200)) << Log("Clockwork.log");
+    EXPECT_TRUE(proc.running());
+    proc.stop();
+
+    EXPECT_EQ(SessionOneNetted(c.day ? "0" : "1"), NettingFigures(*centre));
+    std::vector<std::string> sent;
+    for (const std::string& m : AllMessages(*centre, "QORBNK01Q"))
+        sent.push_back(TypeOf(m));
+    // The day switch's first run sent the 418 and the 702, its completion
+    // the rest; a session switch's completion sends its 704 again.
+    const std::vector<std::string> expected =
+        c.day ? std::vector<std::string>{"418", "702", "418", "704", "713", "513"}
+              : std::vector<std::string>(c.cut ? 2 : 1, "704");
+    EXPECT_EQ(expected, sent);
+    // The failure names the lost connection wherever it was written.
+    const std::string lines = Log(file);
+    EXPECT_EQ(c.cut ? 1 : 0, Count(lines, "\n")) << lines;
+    EXPECT_EQ(c.cut ? 1 : 0, Count(lines, "数据库连接中断:")) << lines;
+    const std::string log = Syslog();
+    EXPECT_EQ(c.logRows, Count(log, "CLOCKWORK ")) << log;
+    EXPECT_EQ(c.logRows, Count(log, "CLOCKWORK 9301 数据库连接中断:")) << log;
+}
+
+const ClockCase kClockCases[] = {
+    // The control: the same netting, its wait let go without a loss.
+    {.name = "SessionSwitchNettingNotCut", .day = false, .cut = false, .refused = false, .logRows = 0},
+    // The netting's own row and Clockwork's.
+    {.name = "SessionSwitchEndedInTheNetting", .day = false, .cut = true, .refused = false, .logRows = 2},
+    {.name = "SessionSwitchEndedInTheNettingRefused", .day = false, .cut = true, .refused = true, .logRows = 0},
+    {.name = "DaySwitchEndedInTheNettingWaitRefused", .day = true, .cut = true, .refused = true, .logRows = 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, ClockworkCutSwitch, ::testing::ValuesIn(kClockCases),
+                         [](const ::testing::TestParamInfo<ClockCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -366,11 +366,13 @@ namespace {
 // until Outflow waits for it, so that the end falls where the case says.
 //
 // With connections let in, the statement is run again on a new connection
-// and the task goes on. With new connections refused while the backend is
-// ended, the statement fails and the loss is counted: Outflow leaves the
-// task waiting, sends nothing and logs nothing, and carries it out in a
-// later pass once connections are let in. Either way the bank gets one 706,
-// with its line, and the task is removed only then.
+// and the task goes on: no loss is counted, so these cases are controls of
+// the layer's re-run (they pass without Outflow's loss checks). With new
+// connections refused while the backend is ended, the statement fails and
+// the loss is counted: Outflow leaves the task waiting and sends nothing,
+// and carries it out in a later pass once connections are let in, with one
+// system-log row saying it was left. Either way the bank gets one 706, with
+// its line, and the task is removed only then.
 struct LossCase {
     const char* name;
     const char* table;  // what the test session holds
@@ -379,28 +381,24 @@ struct LossCase {
 };
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
-class OutflowLostConnection : public OutflowSenders, public ::testing::WithParamInterface<LossCase> {
+// Outflow with a test session that holds what it is to wait for.
+class OutflowHeld : public OutflowSenders {
 protected:
-    static constexpr const char* kOthers =
-        " FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
-    static constexpr const char* kLossLine = "任务待发送处理时数据库连接中断,工作日期=20240102,业务编号=706,序号=1,留待下一轮处理";
+    std::string Waiting() { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE PSTATUS='00'"); }
+
+    BackgroundProcess holder;
+};
+
+class OutflowLostConnection : public OutflowHeld, public ::testing::WithParamInterface<LossCase> {
+protected:
+    const std::string kLossLine = LeftForALoss("706", 1);
 
     // A session that holds `table` until it is ended.
     void Hold(const std::string& table)
     {
         ASSERT_TRUE(centre->db().hold(holder, "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE", 600));
     }
-    std::string Outflows(const std::string& what)
-    {
-        return Sql(std::string("SELECT ") + what + kOthers + " AND application_name='Outflow'");
-    }
-    void Refuse(bool refused)
-    {
-        Sql("ALTER DATABASE " + centre->db().name() + " CONNECTION LIMIT " + (refused ? "0" : "-1"));
-    }
-    std::string Waiting() { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE PSTATUS='00'"); }
-
-    BackgroundProcess holder;
+    void Refuse(bool refused) { RefuseConnections(*centre, refused); }
 };
 
 TEST_P(OutflowLostConnection, TheBankGetsItsNettingResultOnceTheDatabaseAnswers)
@@ -423,21 +421,18 @@ TEST_P(OutflowLostConnection, TheBankGetsItsNettingResultOnceTheDatabaseAnswers)
 
     // Outflow waits for the held table: at the read of the case, or at its
     // pass's read of the tasks before the pause.
-    ASSERT_TRUE(waitFor([&] {
-        return Sql(std::string("SELECT COUNT(*)") + kOthers + " AND application_name='Outflow' AND "
-                   "wait_event_type='Lock' AND query ILIKE '%" + c.table + "%'") == "1";
-    }, 60)) << proc.err();
-    const std::string pid = Outflows("pid");
+    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", c.table); }, 60)) << proc.err();
+    const std::string pid = BackendOf(*centre, "Outflow");
     if (c.refused)
         Refuse(true);
     if (!c.atPause) {
-        Sql("SELECT pg_terminate_backend(" + pid + ", 10000)");
-        Sql(std::string("SELECT pg_terminate_backend(pid)") + kOthers + " AND query LIKE '%pg_sleep(600)%'");
+        EndBackend(*centre, pid);
+        EndHolders(*centre);
     } else {
         // The task read, the backend ended at once: well within the pause
         // (half a second here).
         Sql(std::string("DO $$ DECLARE t timestamptz := clock_timestamp(); BEGIN "
-                        "PERFORM pg_terminate_backend(pid)") + kOthers + " AND query LIKE '%pg_sleep(600)%'; "
+                        "PERFORM pg_terminate_backend(pid)") + kOtherSessions + " AND query LIKE '%pg_sleep(600)%'; "
             "LOOP PERFORM pg_stat_clear_snapshot(); "
             "EXIT WHEN (SELECT state FROM pg_stat_activity WHERE pid=" + pid + ") = 'idle'; "
             "IF clock_timestamp() - t > interval '30 s' THEN RAISE EXCEPTION 'Outflow did not read its task'; END IF; "
@@ -446,7 +441,8 @@ TEST_P(OutflowLostConnection, TheBankGetsItsNettingResultOnceTheDatabaseAnswers)
     }
     if (c.refused) {
         // Outflow meets the loss and leaves the task: nothing sent, nothing
-        // removed, nothing logged; then connections are let in again.
+        // removed, nothing logged while the database refuses; then
+        // connections are let in again.
         const bool left = waitFor([&] { return Has(proc.err(), kLossLine) || !proc.running(); }, 60);
         const std::string waiting = Waiting(), syslog = Syslog();
         const int depth = centre->depth(kQueues[0]);
@@ -471,8 +467,9 @@ TEST_P(OutflowLostConnection, TheBankGetsItsNettingResultOnceTheDatabaseAnswers)
     EXPECT_EQ(1, back.m_lstDetail.size());
     EXPECT_EQ("2024010201" "00000003" "000000000010050" "00000004" "000000000020025" "D" "000000000009975",
               Tag(sent[0], "DET"));
-    EXPECT_EQ("", Syslog());
-    // The loss is left for the next pass only when it was counted.
+    // The loss is left for the next pass, and said so once, only when it
+    // was counted.
+    EXPECT_EQ(c.refused ? "1601 " + kLossLine : "", Syslog());
     EXPECT_EQ(c.refused, Has(proc.err(), kLossLine)) << proc.err();
 
     // The backend was ended where the case says (the statement trace has
@@ -493,6 +490,7 @@ TEST_P(OutflowLostConnection, TheBankGetsItsNettingResultOnceTheDatabaseAnswers)
         EXPECT_TRUE(Has(lost[1], std::string("FROM ") + c.table + " WHERE")) << lost[1];
 }
 
+// The cases with connections let in are controls (see above).
 const LossCase kLossCases[] = {
     {.name = "SumsRead", .table = "BNETRESDET", .atPause = false, .refused = false},
     {.name = "SumsReadRefused", .table = "BNETRESDET", .atPause = false, .refused = true},
@@ -504,6 +502,64 @@ const LossCase kLossCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(At, OutflowLostConnection, ::testing::ValuesIn(kLossCases),
                          [](const ::testing::TestParamInfo<LossCase>& i) { return std::string(i.param.name); });
+
+// The bookkeeping after a task's work meets a lost connection: the removal's
+// delete of a task done with a note (a 505 to an unknown bank), and the
+// setting-aside of a day switch that was refused (it raises). A test
+// session holds the task's row until Outflow waits for it there; then
+// Outflow's backend is ended inside the unit of work that the note's or the
+// refusal's log row opened, so the loss is counted with connections let in.
+// Outflow leaves the task for the next pass instead of counting a failed
+// removal ("0001") or ending on the exception road's failed commit, and
+// says once that it left it; the next pass carries the task out.
+struct BookkeepingCase {
+    const char* name;
+    Task task;
+    const char* waitsIn;   // the statement Outflow waits in
+    const char* pstatus;   // the task at the end: "" removed
+    const char* syslog;    // the row besides the one of the left task
+};
+void PrintTo(const BookkeepingCase& c, std::ostream* os) { *os << c.name; }
+
+class OutflowBookkeepingLoss : public OutflowHeld, public ::testing::WithParamInterface<BookkeepingCase> {};
+
+TEST_P(OutflowBookkeepingLoss, LeavesTheTaskForTheNextPass)
+{
+    const BookkeepingCase& c = GetParam();
+    Add(c.task);
+    ASSERT_TRUE(centre->db().hold(holder, "SELECT * FROM WAITSINFO WHERE CSEQ=1 FOR UPDATE", 600));
+    proc.start(prog, {}, env, centre->path(), false);
+    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", c.waitsIn); }, 60)) << proc.err();
+    EndBackend(*centre, BackendOf(*centre, "Outflow"));
+    EndHolders(*centre);
+
+    ASSERT_TRUE(waitFor([&] { return Waiting() == "0" || !proc.running(); }, 90, 100)) << proc.err();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    proc.stop();
+    EXPECT_EQ(c.pstatus, Sql("SELECT PSTATUS FROM WAITSINFO"));
+    for (const char* q : kQueues)
+        EXPECT_EQ(0, centre->depth(q)) << q;
+    // The row of the first run's note or refusal went with its unit of
+    // work; the second run's stays.
+    EXPECT_EQ("1601 " + LeftForALoss(c.task.transcode, 1) + "\n" + c.syslog,
+              Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY LOGCODE, octet_length(LOGNOTE) DESC"));
+}
+
+const BookkeepingCase kBookkeepingCases[] = {
+    {.name = "RemovalsDelete",
+     .task = {1, "505", {{"SBNKNO", "'NOSUCHBANK'"}}},
+     .waitsIn = "DELETE FROM WAITSINFO",
+     .pstatus = "",
+     .syslog = "1601 Outflow: Send505:[8000]目的银行[NOSUCHBANK]没有配置信息"},
+    {.name = "SettingAside",
+     .task = {1, "900", {{"SNDDATE", "'20240101'"}}},
+     .waitsIn = "UPDATE WAITSINFO",
+     .pstatus = "01",
+     .syslog = "9301 要切换的场次或日期错误workdate[20240101]netno[1]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(At, OutflowBookkeepingLoss, ::testing::ValuesIn(kBookkeepingCases),
+                         [](const ::testing::TestParamInfo<BookkeepingCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // (a session switch, then a day switch with its day end).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -367,6 +368,34 @@ TEST_F(Outflow, ACompletedDaySwitchNetsTheSessionItWasClosing)
     EXPECT_EQ("0|0", Sql("SELECT NETSTATUS || '|' || CHKINFO FROM DAYSWITCH WHERE NDATE='20240103'"));
 }
 
+// After a day switch to 20240103 whose day end is through: of the closed
+// date's tasks only the day switch to the work date is taken again, and
+// found done (killed after its day end, before its removal) it is removed
+// with nothing sent; the closed date's other tasks and an older date's
+// stay as they are. A session switch to the session already current whose
+// closed session is netted is refused as before (a control: the refusal is
+// today's behaviour).
+TEST_F(Outflow, OnlyTheClosedDatesDaySwitchIsTakenAgain)
+{
+    Sql("UPDATE SYSPARM SET PARMVALUE='20240103' WHERE CODE='010';"
+        "UPDATE SYSPARM SET PARMVALUE='20240102' WHERE CODE='011';"
+        "UPDATE SYSPARM SET PARMVALUE='2' WHERE CODE='004';"
+        "UPDATE SYSPARM SET PARMVALUE='1' WHERE CODE='006';"
+        "INSERT INTO DAYSWITCH VALUES ('20240103','20240102','0','0','0','0','0','0',NULL,'5','5',1);"
+        "INSERT INTO NETRESULT (NETWRKDATE, NETNO, USRCODE, NETSTATUS) VALUES ('20240103', 1, 'Auto', '0');"
+        "INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE, SBNKNO, NEXTNETNO) VALUES "
+        "('20240102', 1, '900', '20240103', NULL, NULL),"
+        "('20240102', 2, '505', '20240103', '10210000000001', NULL),"
+        "('20240101', 3, '900', '20240103', NULL, NULL),"
+        "('20240103', 4, '908', '20240103', NULL, 2)");
+    Start();
+    ASSERT_TRUE(waitFor([&] { return Pstatus(4) == "01" && Pstatus(1).empty(); }, 60, 100)) << proc.err();
+    EXPECT_EQ("2|00\n3|00\n4|01", Sql("SELECT CSEQ || '|' || PSTATUS FROM WAITSINFO ORDER BY CSEQ"));
+    EXPECT_EQ("9301 要切换的场次或日期错误workdate[20240103]netno[2]", Syslog());
+    for (const char* q : {"QORBNK01Q", "QORBNK02Q", "QORTC01RQ"})
+        EXPECT_EQ(0, centre->depth(q)) << q;
+}
+
 // A switch to the current date completes an earlier one from its switch
 // row: a row that cannot be read is a failure of the switch, never a
 // missing row taken for a request to refuse.
@@ -410,5 +439,134 @@ TEST_F(Outflow, UndeliveredTotalsAndACompletedDaySwitch)
     EXPECT_TRUE(Has(Syslog(), "713报文未送达[10210000000001]")) << Syslog();
     EXPECT_TRUE(Has(Syslog(), "513报文未送达[10210000000001]")) << Syslog();
 }
+
+} // namespace
+
+namespace {
+
+// A day switch (900) or a session switch (908) of Outflow cut off after its
+// first commit, and completed once the database answers: the 900 in its
+// netting reserve wait ("019" committed "1" after the receipt wait, with
+// the netting still to come), the 908 in the marking of its netting (a test
+// session holds DSF_RTRANS until Outflow's backend waits for it). Its
+// backend is ended there, with connections let in or refused for a while
+// (the loss is counted only when the statement that meets it cannot run
+// again on a new connection or it falls inside a unit of work), or Outflow
+// is killed there and started again, as Warden would.
+//
+// The 900 is cut while "019" reads "1" in the database and only its first
+// 418 and its 702 are out: no unit of work is open across its wait.
+//
+// Each completes once: the notices the cut-off run had not sent go out
+// (the 704 of a session switch again), the session is netted with the
+// figures of a run without loss, the task is removed, and a task left for a
+// loss says so in one system-log row.
+struct CutCase {
+    const char* name;
+    const char* code;  // "900" or "908"
+    enum Cut { Released, Ended, Killed } cut;
+    bool refused;
+    const char* clockworkRow;  // the netting's own failure row, when it could write one
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class OutflowCutSwitch : public Outflow, public ::testing::WithParamInterface<CutCase> {
+protected:
+    std::string Parm(const char* code)
+    {
+        return Sql(std::string("SELECT PARMVALUE FROM SYSPARM WHERE CODE='") + code + "'");
+    }
+
+    BackgroundProcess holder;
+};
+
+TEST_P(OutflowCutSwitch, CompletesOnceTheDatabaseAnswers)
+{
+    const CutCase& c = GetParam();
+    const bool day = std::string(c.code) == "900";
+    AddSessionOneBusiness(*centre);
+    // Reserve waits of 1 and 3 seconds under the fake clock, and a pause of
+    // 3 seconds after a failure, in which connections are let in again.
+    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017';"
+        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
+    if (day) {
+        Add({1, "900", {{"SNDDATE", "'20240103'"}}});
+    } else {
+        Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+        ASSERT_TRUE(centre->db().hold(holder, "LOCK TABLE DSF_RTRANS IN ACCESS EXCLUSIVE MODE", 600));
+    }
+    Start();
+    const bool there = waitFor([&] {
+        return day ? Has(proc.err(), "轧差:回执预留时间") && Parm("019") == "1"
+                   : WaitsForLock(*centre, "Outflow", "DSF_RTRANS");
+    }, 60);
+    ASSERT_TRUE(there) << proc.err();
+    // In the netting wait "019" reads "1" while only the first 418 and the
+    // 702 are out.
+    if (day) {
+        ASSERT_EQ(2, centre->depth("QORBNK01Q"));
+    }
+
+    const std::string pid = BackendOf(*centre, "Outflow");
+    if (c.refused)
+        RefuseConnections(*centre, true);
+    if (c.cut == CutCase::Ended)
+        EndBackend(*centre, pid);
+    if (c.cut == CutCase::Killed) {
+        proc.stop(SIGKILL);
+        Start();
+    }
+    EndHolders(*centre);
+    const std::string left = LeftForALoss(c.code, 1);
+    if (c.refused) {
+        const bool met = waitFor([&] { return Has(proc.err(), left) || !proc.running(); }, 60);
+        RefuseConnections(*centre, false);
+        ASSERT_TRUE(met && proc.running()) << proc.err();
+    }
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO") == "0" || !proc.running(); }, 120, 100))
+        << proc.err();
+    EXPECT_TRUE(proc.running());
+
+    EXPECT_EQ(SessionOneNetted(day ? "0" : "1"), NettingFigures(*centre));
+    const std::vector<std::string> sent = Types("QORBNK01Q");
+    if (day) {
+        // The first run's 418 and 702, then the rest once.
+        EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704", "713", "513"}), sent);
+        EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5|1", Sql("SELECT * FROM DAYSWITCH"));
+        EXPECT_EQ("004=1,010=20240103,012=00,019=1",
+                  Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
+                      "WHERE CODE IN ('004','010','012','019')"));
+        EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+        EXPECT_EQ("418,418,513,713", Sql("SELECT string_agg(QORCODE, ',' ORDER BY QORCODE) FROM MESSAGE_RECORD"));
+    } else {
+        // The 704 again when the netting was cut off.
+        EXPECT_EQ(std::vector<std::string>(c.cut == CutCase::Released ? 1 : 2, "704"), sent);
+        EXPECT_EQ("004=2,006=1", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
+                                     "WHERE CODE IN ('004','006')"));
+    }
+    std::string rows = c.refused || (!day && c.cut == CutCase::Ended) ? "OUTFLOW 1601 " + left : "";
+    if (*c.clockworkRow)
+        rows = std::string("CLOCKWORK ") + c.clockworkRow + "\n" + rows;
+    EXPECT_EQ(rows, Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY PRONAME"));
+}
+
+const CutCase kCutCases[] = {
+    {.name = "DaySwitchEndedInTheNettingWait", .code = "900", .cut = CutCase::Ended, .refused = false,
+     .clockworkRow = ""},
+    {.name = "DaySwitchEndedInTheNettingWaitRefused", .code = "900", .cut = CutCase::Ended, .refused = true,
+     .clockworkRow = ""},
+    {.name = "DaySwitchKilledInTheNettingWait", .code = "900", .cut = CutCase::Killed, .refused = false,
+     .clockworkRow = ""},
+    // The control: the same netting, its wait let go without a loss.
+    {.name = "SessionSwitchNettingNotCut", .code = "908", .cut = CutCase::Released, .refused = false,
+     .clockworkRow = ""},
+    {.name = "SessionSwitchEndedInTheNetting", .code = "908", .cut = CutCase::Ended, .refused = false,
+     .clockworkRow = "9301 数据库连接中断:更新DSF_RTRANS轧差信息失败"},
+    {.name = "SessionSwitchEndedInTheNettingRefused", .code = "908", .cut = CutCase::Ended, .refused = true,
+     .clockworkRow = ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, OutflowCutSwitch, ::testing::ValuesIn(kCutCases),
+                         [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 
 } // namespace

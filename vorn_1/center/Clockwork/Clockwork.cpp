@@ -4,7 +4,8 @@
 // session (table nettime); at a match it runs the day switch (when "221" is
 // "1") or the switch to the next session. A failed switch is traced, rolled
 // back, logged under "CLOCKWORK" and written to "dayswitch.log" or
-// "netnoswitch.log".
+// "netnoswitch.log"; one that a lost connection cut off says so and is
+// completed at the following passes.
 //
 //   Clockwork
 //
@@ -14,12 +15,15 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "ConcurLogFile.h"
 #include "DbConn.h"
 #include "ENTITYPUB.h"
+#include "LossWatch.h"
 #include "ProgramStart.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
@@ -66,22 +70,58 @@ void reportFailure(const std::string& workDate, const CString& code, const CStri
     log.WriteLog(0, text);
 }
 
-// Runs one switch, reporting its failure.
-template <class Switch> void runSwitch(const std::string& workDate, const char* file, Switch doSwitch)
+// Runs one switch, reporting its failure, with the text led by
+// "数据库连接中断:" when the connection's loss count moved during it. True
+// when the switch failed with the count moved: a lost connection cut it
+// off, and it is to be completed.
+template <class Switch> bool runSwitch(const std::string& workDate, const char* file, Switch doSwitch)
 {
+    const centerpub::LossWatch losses;
     try {
         doSwitch();
+        return false;
     } catch (const CQORSException& e) {
-        reportFailure(workDate, e.GetErrCode(), e.GetErrInfo(), file);
+        const bool cut = losses.met();
+        reportFailure(workDate, e.GetErrCode(), losses.Noted(e.GetErrInfo()), file);
+        return cut;
     } catch (const std::exception& e) {
         // A database failure the framework raises.
-        reportFailure(workDate, "9302", e.what(), file);
+        const bool cut = losses.met();
+        reportFailure(workDate, "9302", losses.Noted(e.what()), file);
+        return cut;
+    }
+}
+
+// The switches of earlier passes that a lost connection cut off: each is
+// run again at every following pass, until it succeeds or fails without a
+// loss. A day switch goes on from what the database records
+// (CompleteDaySwitch), a session switch completes the netting of the
+// session it closed (NetNoSwitch to the session already current).
+struct Unfinished {
+    std::optional<std::string> dayTo;                          // the next work date
+    std::optional<std::pair<std::string, std::string>> sessionTo;  // the date and the session
+};
+
+void completeSwitches(Unfinished& cut, const std::string& workDate)
+{
+    if (cut.dayTo) {
+        const std::string to = *cut.dayTo;
+        if (!runSwitch(workDate, "dayswitch.log", [&]() {
+                CString date = to.c_str();
+                CompleteDaySwitch(date, "1");
+            }))
+            cut.dayTo.reset();
+    }
+    if (cut.sessionTo) {
+        const auto to = *cut.sessionTo;
+        if (!runSwitch(workDate, "netnoswitch.log", [&]() { NetNoSwitch(to.first.c_str(), to.second.c_str()); }))
+            cut.sessionTo.reset();
     }
 }
 
 enum class Outcome { Continue, NoNextDate };
 
-Outcome runPass()
+Outcome runPass(Unfinished& cut)
 {
     getdfinfo();
     PassValues v;
@@ -93,6 +133,7 @@ Outcome runPass()
     v.sysTime = getSysTime();
     Trace2(9, __FILE__, __LINE__, "当前系统时间 = [%s], 日切时间=[%s], 轧差时间=[%s]，当前场次[%d]，最大场次[%d]\n",
            v.sysTime.c_str(), v.daySwitchTime.c_str(), v.nettingTime.c_str(), v.netNo, v.maxNetNo);
+    completeSwitches(cut, v.workDate);
 
     if (sameMinute(v.sysTime, v.daySwitchTime)) {
         CString nextDate;
@@ -101,17 +142,18 @@ Outcome runPass()
             Trace2(0, __FILE__, __LINE__, "取下一工作日[%d]\n", rc);
             return Outcome::NoNextDate;
         }
-        runSwitch(v.workDate, "dayswitch.log", [&]() {
-            if (getSysParm("221") == "1")
-                DaySwitch(nextDate, "1");
-        });
+        if (runSwitch(v.workDate, "dayswitch.log", [&]() {
+                if (getSysParm("221") == "1")
+                    DaySwitch(nextDate, "1");
+            }))
+            cut.dayTo = std::string(static_cast<const char*>(nextDate));
         sleep(60);
     }
     if (sameMinute(v.sysTime, v.nettingTime) && v.netNo < v.maxNetNo) {
         Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
-        runSwitch(v.workDate, "netnoswitch.log", [&]() {
-            NetNoSwitch(v.workDate.c_str(), std::to_string(v.netNo + 1).c_str());
-        });
+        const std::string next = std::to_string(v.netNo + 1);
+        if (runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); }))
+            cut.sessionTo = std::make_pair(v.workDate, next);
         sleep(60);
     }
     return Outcome::Continue;
@@ -127,9 +169,10 @@ int main(int argc, char* argv[])
     if (!centerpub::StartConnected(argv[0], srd))
         return 0;
 
+    Unfinished cut;
     for (;;) {
         try {
-            if (runPass() == Outcome::NoNextDate)
+            if (runPass(cut) == Outcome::NoNextDate)
                 return -1;
         } catch (const CQORSException& e) {
             // A read of the pass failed (a missing parameter or nettime

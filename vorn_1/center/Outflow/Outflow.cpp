@@ -3,7 +3,10 @@
 // through the work registered for its transaction code (OutflowTask.h),
 // removes a task that is done and sets aside ("01") one that keeps failing,
 // raises an exception or has a code without work. A task whose handling met
-// a lost database connection is neither: it stays waiting for a later pass.
+// a lost database connection is neither: it stays waiting for a later pass,
+// and the first time it is left a system-log row says so. A day switch
+// (900) of the date that the switch to the work date closed, cut off after
+// it moved the date, is taken again to complete its day end.
 //
 //   Outflow
 //
@@ -19,11 +22,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <string>
+#include <utility>
 #include <unistd.h>
 
+#include "DAYSWITCH.h"
 #include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "GbkText.h"
+#include "LossWatch.h"
 #include "SqlQuote.h"
 #include "TransLibPlus.h"
 #include "ExcpPlus.h"
@@ -64,6 +72,15 @@ struct Loop {
     bool bRemembered = false;
     char szError[512] = {0};
     int iErrorCount = 0;
+    // The tasks left for a lost connection, by CDATE and CSEQ: the note of
+    // the system-log row that says so and whether it has been written. One
+    // row for the first time a task is left, written once the database
+    // answers.
+    struct Left {
+        std::string note;
+        bool logged = false;
+    };
+    std::map<std::pair<std::string, int>, Left> left;
 
     void log(const CString& code, const CString& note)
     {
@@ -81,28 +98,18 @@ struct Loop {
     }
 };
 
-// Sets the task aside for handling by hand: PSTATUS "01", the other columns
-// written back as the query loaded them.
-void setAside(CWAITSINFO& task)
-{
-    task.m_PSTATUS = "01";
-    task.updateByPKex();
-}
-
 enum class After { NextTask, EndOfPass };
 
-// Whether the connection lost work since the watch was made. A task's work
-// may turn a lost connection into a failure of its own (a result, a note,
-// an exception) and a rollback may have reconnected since, so neither the
-// result nor an error code tells it: the connection's count of losses does.
-class LossWatch {
-public:
-    LossWatch() : before_(connection()->lossCount()) {}
-    bool met() const { return connection()->lossCount() != before_; }
+const int kDaySwitch = 900;
 
-private:
-    unsigned long before_;
-};
+// The task's TRANSCODE read as a decimal number (leading blanks allowed,
+// reading stops at the first character that is no digit).
+int transCode(const CWAITSINFO& task) { return static_cast<int>(std::strtol(task.m_TRANSCODE.CStr(), nullptr, 10)); }
+
+// Whether a task's handling met a lost connection: a task's work may turn
+// it into a failure of its own, so only the connection's count of losses
+// tells it.
+using centerpub::LossWatch;
 
 // A task whose handling met a lost connection: whatever its work left is
 // rolled back (a rollback that fails in turn is traced, and the road goes
@@ -110,7 +117,11 @@ private:
 // failure: the pass ends after the pause for failures and the next pass
 // takes the task again once the database answers. What the work sent
 // before the loss is sent again then.
-After leaveForNextPass(Loop& loop, CWAITSINFO& task)
+const char kLeftNote[] = "任务待发送处理时数据库连接中断,工作日期=%s,业务编号=%s,序号=%d,留待下一轮处理";
+
+// A rollback on a road that goes on whatever it meets: one that fails is
+// traced.
+void rollbackTraced()
 {
     try {
         connection()->rollback();
@@ -119,10 +130,57 @@ After leaveForNextPass(Loop& loop, CWAITSINFO& task)
     } catch (...) {
         Trace2(1, __FILE__, __LINE__, "Outflow:数据库回滚出错\n");
     }
-    Trace2(1, __FILE__, __LINE__, "任务待发送处理时数据库连接中断,工作日期=%s,业务编号=%s,序号=%d,留待下一轮处理\n",
-           task.m_CDATE.CStr(), task.m_TRANSCODE.CStr(), task.m_CSEQ.val());
+}
+
+After leaveForNextPass(Loop& loop, CWAITSINFO& task)
+{
+    rollbackTraced();
+    char note[CTransLibPlus::kErrBufLen];
+    std::snprintf(note, sizeof note, kLeftNote, task.m_CDATE.CStr(), task.m_TRANSCODE.CStr(), task.m_CSEQ.val());
+    Trace2(1, __FILE__, __LINE__, "%s\n", note);
+    loop.left.emplace(std::make_pair(std::string(task.m_CDATE.CStr()), task.m_CSEQ.val()), Loop::Left{note});
     pause(loop.iSleepTime);
     return After::EndOfPass;
+}
+
+// Writes the system-log row of each task left for a lost connection whose
+// row is not written yet (at the start of a pass, when the database has
+// answered its read of the work date). A row that cannot be written (an
+// exception, or a loss met on the way) is tried again at the next pass.
+void logLeftTasks(Loop& loop)
+{
+    for (auto& entry : loop.left) {
+        Loop::Left& task = entry.second;
+        if (task.logged)
+            continue;
+        const LossWatch losses;
+        try {
+            loop.log("1601", task.note.c_str());
+            connection()->commit();
+            task.logged = !losses.met();
+        } catch (...) {
+            rollbackTraced();
+        }
+    }
+}
+
+// A task that is gone (removed or set aside): its left-for-a-loss entry is
+// forgotten once its row is written, so a later task of the same key is
+// reported again.
+void forgetLeft(Loop& loop, const CWAITSINFO& task)
+{
+    const auto at = loop.left.find(std::make_pair(std::string(task.m_CDATE.CStr()), task.m_CSEQ.val()));
+    if (at != loop.left.end() && at->second.logged)
+        loop.left.erase(at);
+}
+
+// Sets the task aside for handling by hand: PSTATUS "01", the other columns
+// written back as the query loaded them.
+void setAside(Loop& loop, CWAITSINFO& task)
+{
+    task.m_PSTATUS = "01";
+    task.updateByPKex();
+    forgetLeft(loop, task);
 }
 
 // A task that failed once too often is set aside for a person: the give-up
@@ -134,7 +192,7 @@ After giveUp(Loop& loop, CWAITSINFO& task, const char* format)
     std::snprintf(loop.retstr, sizeof loop.retstr, format, task.m_CDATE.CStr(), task.m_CSEQ.val());
     std::fprintf(stderr, "%s\n", loop.retstr);
     loop.log("1099", loop.szError);
-    setAside(task);
+    setAside(loop, task);
     connection()->commit();
     loop.iErrorCount = 0;
     return After::NextTask;
@@ -150,6 +208,7 @@ After removeTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
         return leaveForNextPass(loop, task);
     if (deleted == 0) {
         connection()->commit();
+        forgetLeft(loop, task);
         std::fprintf(stderr, "删除待发送信息表结束－－－－－－－－－－－－－－－－－－－－－－>>>>>>>>\n");
         loop.iErrorCount = 0;
         return After::NextTask;
@@ -210,7 +269,7 @@ void setAsideRaised(Loop& loop, CWAITSINFO& task, const char* kind, const CQORSE
     } else {
         loop.log("1601", "未知异常");
     }
-    setAside(task);
+    setAside(loop, task);
     connection()->commit();
 }
 
@@ -241,12 +300,11 @@ After runTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
 {
     std::exception_ptr raised;
     try {
-        const int code = static_cast<int>(std::strtol(task.m_TRANSCODE.CStr(), nullptr, 10));
-        const OutflowTask* work = COutflowRegistry::Get().Find(code);
+        const OutflowTask* work = COutflowRegistry::Get().Find(transCode(task));
         if (work == nullptr) {
             // A code without work waits for a person instead of vanishing.
             Trace2(9, __FILE__, __LINE__, "无法识别的业务编号：[%s]\n", task.m_TRANSCODE.CStr());
-            setAside(task);
+            setAside(loop, task);
             connection()->commit();
             return After::NextTask;
         }
@@ -274,8 +332,10 @@ After runTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
 
 After handleTask(Loop& loop, CWAITSINFO& task)
 {
-    // Watched from before the pause: a backend ended while the program
-    // slept costs the task's first statement.
+    // Watched from before the pause. A backend that ended while the program
+    // slept costs nothing when the task's first statement runs again on a
+    // new connection; when that new connection is refused, the statement
+    // fails and the loss is the task's.
     const LossWatch losses;
     pause(kPassPause);
     std::fprintf(stderr, "Outflow: 开始处理业务[%s]\n", task.m_TRANSCODE.CStr());
@@ -293,12 +353,35 @@ After handleTask(Loop& loop, CWAITSINFO& task)
     }
 }
 
+// The date that the switch to `date` closed (LDATE of its DAYSWITCH row), or
+// "" when there is none -- also when the row cannot be read: the tasks of
+// the work date do not wait for it, a completion waits for a pass whose
+// read works.
+std::string closedDate(const CString& date)
+{
+    CDAYSWITCH row;
+    row.setPrimaryKey(static_cast<const char*>(date));
+    if (row.findByPK() != 0 || std::string(row.m_LDATE.CStr()) == static_cast<const char*>(date))
+        return "";
+    return row.m_LDATE.CStr();
+}
+
 // One pass; false when the program is to end.
 bool runPass(Loop& loop, CWAITSINFO& waitsinfo)
 {
     loop.strCurWorkdate = getWorkDate().c_str();
-    const std::string strSql =
-        "PSTATUS = '00' and CDATE = " + entity::sqlQuote(static_cast<const char*>(loop.strCurWorkdate));
+    logLeftTasks(loop);
+    // The tasks of the work date, and those of the date that the switch to
+    // it closed that ask for this date: among them a day switch (900) that
+    // moved the work date and was cut off by a lost connection or a kill is
+    // taken again to complete its day end. Tasks of any other date stay as
+    // they are.
+    const std::string date = entity::sqlQuote(static_cast<const char*>(loop.strCurWorkdate));
+    std::string strSql = "PSTATUS = '00' and CDATE = " + date;
+    const std::string closed = closedDate(loop.strCurWorkdate);
+    if (!closed.empty())
+        strSql = "PSTATUS = '00' and (CDATE = " + date + " or (CDATE = " + entity::sqlQuote(closed) +
+                 " and SNDDATE = " + date + "))";
     std::printf("strSql = [%s]\n", strSql.c_str());
     std::fflush(stdout);
     const int nRet = waitsinfo.startQuery(strSql);
@@ -324,6 +407,9 @@ bool runPass(Loop& loop, CWAITSINFO& waitsinfo)
         pause(kPassPause);
     } else {
         do {
+            // Of the closed date's tasks only the day switch is taken again.
+            if (waitsinfo.m_CDATE.CStr() != std::string(loop.strCurWorkdate) && transCode(waitsinfo) != kDaySwitch)
+                continue;
             if (handleTask(loop, waitsinfo) == After::EndOfPass)
                 break;
         } while (waitsinfo.fetchNext());

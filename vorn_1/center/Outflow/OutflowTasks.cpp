@@ -3,6 +3,7 @@
 // 900 (the day switch) and 908 (the session switch).
 #include <string>
 
+#include "ENTITYPUB.h"
 #include "OutflowTask.h"
 #include "ProcUtil.h"
 #include "centerpub.h"
@@ -28,7 +29,13 @@ int Start614(CWAITSINFO task, char*) { return StartProgram("SS0614", task); }
 int SwitchDay(CWAITSINFO task, char*)
 {
     CString date = task.m_SNDDATE.CStr();
-    DaySwitch(date, "1");
+    // A task of an earlier date than the work date was taken again because
+    // its own switch moved the work date and was cut off: it completes that
+    // switch, and is done when the day end is already through.
+    if (getWorkDate() != task.m_CDATE.CStr())
+        CompleteDaySwitch(date, "1");
+    else
+        DaySwitch(date, "1");
     return 0;
 }
 

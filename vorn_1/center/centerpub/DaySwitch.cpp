@@ -8,6 +8,7 @@
 #include "DbConn.h"
 #include "ENTITYPUB.h"
 #include "Exception.h"
+#include "NETRESULT.h"
 #include "Notices.h"
 #include "QOR418.h"
 #include "QOR702.h"
@@ -89,6 +90,8 @@ struct DayFlags {
     CString ldate;
     int lnetNo = -1;  // -1: a row written without the closed session
     bool netted = false, statistics = false, fee = false, totals = false;
+
+    bool through() const { return netted && statistics && fee && totals; }
 };
 
 // The switch row of a date: 0 found, 1 none; a read that failed raises
@@ -103,6 +106,23 @@ int findDayRow(CDAYSWITCH& row, const CString& newDate)
         throw CQORSException("9301", text);
     }
     return found;
+}
+
+// Whether session netNo of date is recorded netted ("0"); a read that
+// failed raises "9301", never taken for either answer.
+bool sessionNetted(const CString& date, int netNo)
+{
+    CNETRESULT row;
+    row.setPrimaryKey(static_cast<const char*>(date), netNo);
+    const int found = row.findByPK();
+    if (found == 1)
+        return false;
+    if (found != 0) {
+        CString text;
+        text.Format(" 读取轧差结果表失败[%d]", found);
+        throw CQORSException("9301", text);
+    }
+    return std::string(row.m_NETSTATUS.CStr()) == "0";
 }
 
 DayFlags readDayRow(const CString& newDate)
@@ -152,11 +172,22 @@ void reopenAndCloseDay(SwitchDay& s, CQOR418& msg418, const DayFlags& done)
     setSysState("00");
     commit();
 
+    // The flag is committed as soon as it is set, so no unit of work is held
+    // open across a wait (a backend ended in the wait then costs nothing),
+    // and a completion of the switch after a lost connection or a kill does
+    // not wait the receipt reserve time again once it has passed. The
+    // netting reserve time is waited again: the day end that follows starts
+    // only after it.
+    // Both reserve times are read first: the netting wait then follows the
+    // flag's commit at once.
     const int receiptWait = decimal(getReturnReserveTime().c_str());
-    Trace2(0, __FILE__, __LINE__, "轧差:回执预留时间(%d)秒\n ", receiptWait);
-    waitSeconds(receiptWait);
-    setLastNetRecieptFlag("1");
     const int netWait = decimal(getNetReserveTime().c_str());
+    if (getSysParm("019") != "1") {
+        Trace2(0, __FILE__, __LINE__, "轧差:回执预留时间(%d)秒\n ", receiptWait);
+        waitSeconds(receiptWait);
+        setLastNetRecieptFlag("1");
+        commit();
+    }
     waitSeconds(netWait - receiptWait);
 
     fill418(msg418, s.centre, s.newDate, "01", "00");
@@ -223,7 +254,11 @@ void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo)
     refuseSwitch(strWorkDate, strNetNo);
 }
 
-void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
+namespace {
+
+// The day switch; with `completing`, a switch to the current date whose day
+// end is through is done instead of refused.
+void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing)
 {
     SwitchDay s;
     s.oldDate = getWorkDate().c_str();
@@ -238,7 +273,11 @@ void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
     // day end is not through; any other request must name a later date.
     if (strNewWorkDate == s.oldDate) {
         const DayFlags done = readDayRow(strNewWorkDate);
-        if (!done.found || done.ldate.IsEmpty() || (done.netted && done.statistics && done.fee && done.totals))
+        if (completing && done.found && !done.ldate.IsEmpty() && done.through()) {
+            Trace2(0, __FILE__, __LINE__, "日期[%s]的日切已经完成\n", static_cast<const char*>(strNewWorkDate));
+            return;
+        }
+        if (!done.found || done.ldate.IsEmpty() || done.through())
             refuseSwitch(strNewWorkDate, strNetNo);
         Trace2(0, __FILE__, __LINE__, "完成日期[%s]未完成的日切\n", static_cast<const char*>(strNewWorkDate));
         s.oldDate = done.ldate;
@@ -284,23 +323,49 @@ void DaySwitch(CString& strNewWorkDate, const CString& strNetNo)
     reopenAndCloseDay(s, msg418, DayFlags());
 }
 
+} // namespace
+
+void DaySwitch(CString& strNewWorkDate, const CString& strNetNo) { switchDay(strNewWorkDate, strNetNo, false); }
+
+void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo)
+{
+    switchDay(strNewWorkDate, strNetNo, true);
+}
+
 void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
 {
     const CString cur = getWorkDate().c_str();
-    const int closing = getNetNo();
+    const int current = getNetNo();
     const CString centre = getCenterNo().c_str();
     const std::string bank903 = getSysParm("903");
     const std::string bank906 = getSysParm("906");
 
-    // Only a later session of the current date, within the day's sessions.
+    // Only a later session of the current date, within the day's sessions --
+    // or the session already current, when an earlier switch to it moved
+    // the sessions and was cut off (a lost connection, a kill) before the
+    // session it closed ("006", below the current one) was netted: the
+    // switch is then completed, from the 704 on.
     const int next = decimal(strNetNo);
-    if (strNewWorkDate != cur || next <= closing || next > getMaxNetNo())
+    int closing = current;
+    bool completing = false;
+    if (strNewWorkDate == cur && next == current) {
+        const int previous = getPreNetNo();
+        if (previous >= 1 && previous < current && !sessionNetted(cur, previous)) {
+            completing = true;
+            closing = previous;
+        }
+    }
+    if (!completing && (strNewWorkDate != cur || next <= current || next > getMaxNetNo()))
         refuseSwitch(strNewWorkDate, strNetNo);
     JudgeSwitchData(strNewWorkDate, strNetNo);
 
-    setNetNo(next);
-    setPreNetNo(closing);
-    commit();
+    if (completing) {
+        Trace2(0, __FILE__, __LINE__, "完成到第[%d]场的场次切换,轧差第[%d]场\n", next, closing);
+    } else {
+        setNetNo(next);
+        setPreNetNo(current);
+        commit();
+    }
 
     Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文\n");
     CQOR704 msg704;

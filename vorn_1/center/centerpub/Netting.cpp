@@ -4,6 +4,7 @@
 #include "DayStep.h"
 #include "DbConn.h"
 #include "ENTITYPUB.h"
+#include "LossWatch.h"
 #include "Exception.h"
 #include "NETRESULT.h"
 #include "SqlQuote.h"
@@ -18,10 +19,18 @@ using centerpub::SetDayFlag;
 namespace {
 
 
-// A session already netted: refused without touching its row.
-struct AlreadyNetted {
+// A session already netted, or one that a live run is netting: refused
+// without touching its row (the live run writes its own outcome).
+struct Refused {
     CQORSException e;
 };
+
+[[noreturn]] void refuse(const char* format, int netNo)
+{
+    CString text;
+    text.Format(format, netNo);
+    throw Refused{CQORSException("9301", text)};
+}
 
 // The flag steps of the day end (statistics, fee).
 void markDayStep(const CString& date, const char* column, const char* failText)
@@ -56,6 +65,7 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
     CNETRESULT result;
     result.m_NETWRKDATE = static_cast<const char*>(strNetDate);
     result.m_NETNO = nNetNo;
+    const centerpub::LossWatch losses;
     try {
         Trace2(9, __FILE__, __LINE__, "在轧差结果表中添加或修改记录\n");
         const int found = result.findByPK();
@@ -74,13 +84,20 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         } else if (found == 0) {
             const std::string stored = result.m_NETSTATUS.CStr();
             Trace2(9, __FILE__, __LINE__, "netresult.netstatus...[%s]\n", stored.c_str());
-            if (stored == "2")
-                Fail("Netting:第[%d]场轧差正在进行\n", result.m_NETNO.val());
-            if (stored == "0") {
-                CString text;
-                text.Format("Netting:第[%d]场轧差已经完成\n", result.m_NETNO.val());
-                throw AlreadyNetted{CQORSException("9301", text)};
+            if (stored == "2") {
+                // A run under way holds its row locked. A "2" whose row can
+                // be locked was left by a run that is gone (killed, or cut
+                // off by a lost connection before it could write its
+                // outcome): nothing will ever turn it, so it is netted as a
+                // failed run's "1" is.
+                const CNETRESULT::Lock lock = result.lockByPK(false);
+                if (lock == CNETRESULT::Lock::Busy)
+                    refuse("Netting:第[%d]场轧差正在进行\n", result.m_NETNO.val());
+                if (lock != CNETRESULT::Lock::Held)
+                    Fail("Netting:读取轧差结果表失败[%d]\n", -1);
             }
+            if (stored == "0")
+                refuse("Netting:第[%d]场轧差已经完成\n", result.m_NETNO.val());
             startRun();
             const int rc = result.updateByPK();
             if (rc != 0)
@@ -95,6 +112,11 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
                 Fail("再次触发批量轧差失败[%d]\n", rc);
         }
         entity::dbConn().commit();
+        // Held until the run's last commit (or its rollback): a run that
+        // reads the "2" meanwhile is refused, one that finds the row free
+        // knows this run is gone.
+        if (result.lockByPK(true) != CNETRESULT::Lock::Held)
+            Fail("Netting:读取轧差结果表失败[%d]\n", -1);
 
         int errorcode = 0;
         CString strErrDesc;
@@ -135,9 +157,10 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         }
         entity::dbConn().commit();
         Trace2(9, __FILE__, __LINE__, "轧差完成\n");
-    } catch (const AlreadyNetted& refused) {
-        // The session's result stands: neither its row nor the day's flag
-        // is turned to failed by a run that should not have started.
+    } catch (const Refused& refused) {
+        // The session's result stands, or is the live run's to write:
+        // neither its row nor the day's flag is turned to failed by a run
+        // that should not have started.
         const CQORSException& e = refused.e;
         Trace2(5, __FILE__, __LINE__, "Netting, catch Exception e.code=[%s] e.errinfo=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
@@ -145,7 +168,10 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         LogClock(strNetDate, e.GetErrCode(), e.GetErrInfo());
         entity::dbConn().commit();
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
-    } catch (const CQORSException& e) {
+    } catch (const CQORSException& caught) {
+        // A failure that a lost connection caused says so wherever it is
+        // reported.
+        const CQORSException e(caught.GetErrCode(), losses.Noted(caught.GetErrInfo()));
         Trace2(5, __FILE__, __LINE__, "Netting, catch Exception e.code=[%s] e.errinfo=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
         entity::dbConn().rollback();

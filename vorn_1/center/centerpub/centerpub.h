@@ -22,25 +22,40 @@ void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo);
 
 // The day switch to strNewWorkDate, starting with session strNetNo: the
 // first 418 ("00" to "01"), the moved date and sessions, the 702, the
-// DAYSWITCH row, business reopened, the reserve waits ("016", then "017"
+// DAYSWITCH row, business reopened, the receipt reserve wait ("016") with
+// "019" set "1" and committed after it, the netting reserve wait ("017"
 // less "016", a negative rest being no wait), the second 418 and the 704,
 // then on the closed date the day-end default, the netting of its last
-// session, the statistics and fee flags and the totals.
+// session, the statistics and fee flags and the totals. No unit of work is
+// held open across either wait.
 //
 // Only a real calendar date YYYYMMDD later than the current work date is
 // accepted ("9301", nothing sent or changed otherwise), with one exception:
 // a switch to the current date whose DAYSWITCH row exists and records a
-// day-end step still to come or failed completes that switch -- the closed
-// date is the row's LDATE, the closed session parameter "006", and the
-// switch goes on from the reopening of business, skipping each day-end step
-// whose flag already reads "0".
+// day-end step still to come or failed completes that switch from what the
+// database records -- the closed date is the row's LDATE, the closed
+// session its LNETNO (parameter "006" for a row without it), and the
+// switch goes on from the reopening of business (the receipt reserve wait
+// only while "019" does not read "1"), skipping each day-end step whose
+// flag already reads "0".
 void DaySwitch(CString& strNewWorkDate, const CString& strNetNo);
+
+// Completes the day switch to strNewWorkDate that an earlier run began and
+// a lost connection or a kill cut off: DaySwitch, except that a switch to
+// the current date whose day end is through is done (nothing sent or
+// changed) instead of refused. A switch that never moved the work date
+// runs in full.
+void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo);
 
 // The session switch to session strNetNo of the current work date: the
 // session parameters, the 704 to the active direct ones of the banks "903"
 // and "906", then the netting of the closed session. Only the current date
 // and a session above the current one and not above the highest ("005")
-// are accepted ("9301", nothing sent or changed otherwise).
+// are accepted ("9301", nothing sent or changed otherwise) -- or the
+// session already current when the session before it ("006", below the
+// current one) is not recorded netted: that completes a switch cut off
+// after it moved the sessions, with the 704 again and the netting of
+// "006". A closed session recorded netted ("0") is refused as before.
 void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo);
 
 // Stores the free ratio of the file system of $QORS_HOME_PATH ("%.2f" of
@@ -52,11 +67,17 @@ int getdfinfo();
 // Nets session nNetNo of strNetDate: the NETRESULT row ("2", committed), at
 // the day's last session (cLastFlag '0') the batch netting command 102, the
 // bank netting procedure, the netted-state marking, the row at "0" and (last
-// session) DAYSWITCH.NETSTATUS '0', committed. A failure rolls back, logs,
-// sets the row "1" (and DAYSWITCH '1'), commits and raises "9301" with its
-// text (or the code and text of the marking's exception). A session already
-// netted ("0") is refused with "Netting:第[%d]场轧差已经完成\n" and its row
-// and DAYSWITCH stay as they were.
+// session) DAYSWITCH.NETSTATUS '0', committed. From its first commit to its
+// last the run holds its NETRESULT row locked (FOR UPDATE). A failure rolls
+// back, logs, sets the row "1" (and DAYSWITCH '1'), commits and raises
+// "9301" with its text (or the code and text of the marking's exception),
+// the text led by "数据库连接中断:" when the connection's loss count moved
+// during the run. A session already netted ("0") is refused with
+// "Netting:第[%d]场轧差已经完成\n", and one whose row reads "2" while a live
+// run holds it locked with "Netting:第[%d]场轧差正在进行\n"; either way its
+// row and DAYSWITCH stay as they were. A "2" whose row is not locked was
+// left by a run that is gone (killed, or cut off by a lost connection
+// before it could write its outcome) and is netted as a "1" is.
 void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFlag);
 // Netting started by hand: the last-session flag from parameter "005".
 void HandleNetting(CString& strNetDate, int nNetNo, CString& strNetUser);
