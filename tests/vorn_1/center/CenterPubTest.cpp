@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "Exception.h"
+#include "LibFixture.h"
 #include "centerpub.h"
-#include "vorn_test/CentreFixture.h"
 #include "vorn_test/support.h"
 #include "zub.h"
 
@@ -128,25 +128,10 @@ TEST_F(CenterPub, DayEndTotalsTooWideForTheirFieldAreRefused)
     }
 }
 
-// The totals step on a centre work folder, in-process: the configuration
-// loaded, the centre's environment applied, the process-wide connection
-// opened as the programs open it.
-class CenterPubCentre : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        centre = std::make_unique<vorn::test::CentreWork>();
-        centre->applyEnv();
-        setenv("PROC_NAME", "centerpubtest", 1);
-        centre->loadConfig();
-        ASSERT_NE(nullptr, zub::GlobalData::dbConn(centre->db().name(), "qors", "qors"))
-            << zub::GlobalData::lastConnectError();
-    }
-    void TearDown() override { zub::GlobalData::closeDbConn(); }
-
-    std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
-
-    std::unique_ptr<vorn::test::CentreWork> centre;
+// The totals step on a centre work folder, in-process (the library tests'
+// fixture: the configuration loaded, the process-wide connection opened as
+// the programs open it).
+class CenterPubCentre : public LibTest {
 };
 
 // The day end's totals step cut off after its 713 and 513 have left (here
