@@ -10,11 +10,10 @@
 // 102's receipts and settlements under their first serial numbers and
 // message ids, which the batch netting reserves; the totals of 101/106,
 // 110/116 and 120/126 likewise, reserved for the command until its row is
-// deleted). It ends after the
-// eleventh consecutive failed poll (status -1), and with 0 when an
-// exception escapes the loop (a walk whose database is gone). A lost
-// database never aborts it: each step of a failure road that fails in turn
-// is traced and the road goes on.
+// deleted). It ends after the eleventh consecutive failed poll (status -1),
+// and with 0 when an exception escapes the loop (a walk whose database is
+// gone). A lost database never aborts it: each step of a failure road that
+// fails in turn is traced and the road goes on.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
