@@ -42,14 +42,18 @@ CREATE TABLE IF NOT EXISTS MESSAGE_RECORD (
 -- Identifiers reserved for a message before the work that sends it starts:
 -- the serial number and the message id drawn for message kind KIND of the
 -- work named by RESKEY (a batch, say). The row is deleted in the unit of
--- work that sends the message, so it outlives exactly the runs whose work
--- was undone, and their re-runs send the message under the same
--- identifiers.
+-- work that ends the work, so it outlives exactly the runs whose work was
+-- undone, and their re-runs send the message under the same identifiers.
+-- KIND holds the type and, where one work sends a type to several
+-- recipients, the recipient ("713|10210000000001").
 CREATE TABLE IF NOT EXISTS MSGID_RESERVE (
     RESKEY      VARCHAR(128)  NOT NULL,
-    KIND        VARCHAR(8)    NOT NULL,
+    KIND        VARCHAR(32)   NOT NULL,
     SEQNO       VARCHAR(32),
     MSGID       VARCHAR(32),
     INPUTTIME   TIMESTAMP(0),
     CONSTRAINT PK_MSGID_RESERVE PRIMARY KEY (RESKEY, KIND)
 );
+
+-- A database made when the kind held the type alone.
+ALTER TABLE MSGID_RESERVE ALTER COLUMN KIND TYPE VARCHAR(32);

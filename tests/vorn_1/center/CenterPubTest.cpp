@@ -1,11 +1,16 @@
 // The clearing-day steps that Outflow's process tests do not reach: the
 // free-disk ratio, the statistics and fee flags, and the netting of a
-// session by hand, on a fresh database as the process's connection.
+// session by hand, on a fresh database as the process's connection; the
+// day end's totals step run again after a failure, on a centre work folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Exception.h"
+#include "LibFixture.h"
 #include "centerpub.h"
 #include "vorn_test/support.h"
 #include "zub.h"
@@ -121,6 +126,52 @@ TEST_F(CenterPub, DayEndTotalsTooWideForTheirFieldAreRefused)
             EXPECT_STREQ(c.expected, e.GetErrInfo());
         }
     }
+}
+
+// The totals step on a centre work folder, in-process (the library tests'
+// fixture: the configuration loaded, the process-wide connection opened as
+// the programs open it).
+class CenterPubCentre : public LibTest {
+};
+
+// The day end's totals step cut off after its 713 and 513 have left (here
+// its first day-end command is refused; a lost connection or a kill there
+// leaves the same: CHKINFO not "0", the step to be run again when the day
+// end is completed). Run again, it sends the bank under test each of its
+// totals under the serial number (CID) and message id of the first run;
+// once CHKINFO is "0" nothing stays reserved.
+TEST_F(CenterPubCentre, TotalsRunAgainCarryTheirFirstIdentifiers)
+{
+    Sql("INSERT INTO DAYSWITCH (NDATE, LDATE, CHKINFO) VALUES ('20240103', '20240102', '5');"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00),"
+        "('20240102', 1, '10210000000001', '011', 1, 5.00, 0, 0);"
+        "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$;"
+        "CREATE TRIGGER refuse BEFORE INSERT ON DSF_HANDWORK FOR EACH ROW EXECUTE FUNCTION refuse()");
+    // Each type's "CID|message id" on the bank's queue, run by run.
+    std::map<std::string, std::vector<std::string>> sent;
+    const auto take = [&] {
+        for (vorn::test::MqMessage m = centre->get("QORBNK01Q"); m.got; m = centre->get("QORBNK01Q")) {
+            const size_t at = m.text.find(":CID:");
+            ASSERT_NE(std::string::npos, at) << m.text;
+            sent[m.text.substr(11, 3)].push_back(m.text.substr(at + 5, 32) + "|" + m.text.substr(48, 20));
+        }
+    };
+    EXPECT_THROW(updateSendTotalCheckAcct("20240102", "10210000000001", 1), CQORSException);
+    EXPECT_EQ("1", Sql("SELECT CHKINFO FROM DAYSWITCH"));
+    take();
+    Sql("DROP TRIGGER refuse ON DSF_HANDWORK");
+    updateSendTotalCheckAcct("20240102", "10210000000001", 1);
+    EXPECT_EQ("0", Sql("SELECT CHKINFO FROM DAYSWITCH"));
+    take();
+    ASSERT_EQ(2u, sent.size());
+    for (const auto& [type, ids] : sent) {
+        ASSERT_EQ(2u, ids.size()) << type;
+        EXPECT_EQ(ids[0], ids[1]) << type;
+        EXPECT_EQ("Msg", ids[0].substr(33, 3)) << type << " " << ids[0];
+    }
+    EXPECT_NE(sent["713"][0], sent["513"][0]);
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM MSGID_RESERVE"));
+    EXPECT_EQ("106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
 }
 
 } // namespace

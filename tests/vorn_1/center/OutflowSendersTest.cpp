@@ -3,8 +3,9 @@
 // pauses pass quickly): what each bank's queues receive, what the tables
 // hold afterwards, and what a missed bank or a refusal leaves in the system
 // log. The totals and netting results are read back by their own classes.
-// Then the senders over a read that fails, and a 706 whose database backend
-// is ended under it.
+// Then the senders over a read that fails, a 706 whose database backend is
+// ended under it, and a 706, 713 or 513 sent again after its removal met a
+// lost connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -560,6 +561,74 @@ const BookkeepingCase kBookkeepingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(At, OutflowBookkeepingLoss, ::testing::ValuesIn(kBookkeepingCases),
                          [](const ::testing::TestParamInfo<BookkeepingCase>& i) { return std::string(i.param.name); });
+
+// A netting result or totals task whose message has left and whose
+// removal's delete meets a lost connection: a test session holds the task's
+// row until Outflow's delete waits for it, then Outflow's backend is ended
+// with new connections refused, so the delete cannot run again on a new
+// connection and the loss is counted. Outflow leaves the task; once
+// connections are let in it runs the task again, and the bank gets the
+// message a second time under the message id of the first, with the same
+// tag block (the totals' serial number CID with it); the task is removed
+// and nothing stays reserved.
+struct RepeatCase {
+    const char* name;
+    Task task;
+    bool serial;  // the message carries a serial number (CID)
+};
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+class OutflowRemovalLoss : public OutflowHeld, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(OutflowRemovalLoss, TheRepeatCarriesTheFirstIdentifiers)
+{
+    const RepeatCase& c = GetParam();
+    // One session; a 713 code and a 513 code. A pause of 3 seconds after
+    // the loss, in which connections are let in again.
+    Sql("UPDATE SYSPARM SET PARMVALUE='1' WHERE CODE='005';"
+        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056';"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00),"
+        "('20240102', 1, '10210000000001', '011', 1, 5.00, 0, 0)");
+    Add(c.task);
+    ASSERT_TRUE(centre->db().hold(holder, "SELECT * FROM WAITSINFO WHERE CSEQ=1 FOR UPDATE", 600));
+    proc.start(prog, {}, env, centre->path(), false);
+    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DELETE FROM WAITSINFO"); }, 60))
+        << proc.err();
+    RefuseConnections(*centre, true);
+    EndBackend(*centre, BackendOf(*centre, "Outflow"));
+    EndHolders(*centre);
+    const std::string left = LeftForALoss(c.task.transcode, 1);
+    const bool met = waitFor([&] { return Has(proc.err(), left) || !proc.running(); }, 60);
+    RefuseConnections(*centre, false);
+    ASSERT_TRUE(met && proc.running()) << proc.err();
+
+    ASSERT_TRUE(waitFor([&] { return Waiting() == "0" || !proc.running(); }, 90, 100)) << proc.err();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    proc.stop();
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO")) << "removed";
+    const std::vector<std::string> sent = Messages(kQueues[0]);
+    ASSERT_EQ(2u, sent.size());
+    for (const std::string& m : sent)
+        EXPECT_EQ(c.task.transcode, TypeOf(m)) << m;
+    EXPECT_EQ(20u, IdOf(sent[0]).size()) << sent[0];
+    EXPECT_EQ(IdOf(sent[0]), IdOf(sent[1]));
+    EXPECT_EQ(Block(sent[0]), Block(sent[1]));
+    EXPECT_EQ(c.serial ? 32u : std::string("<none>").size(), Tag(sent[0], "CID").size()) << sent[0];
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM MSGID_RESERVE"));
+}
+
+const RepeatCase kRepeatCases[] = {
+    {.name = "NettingResult",
+     .task = {1, "706", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}, {"CURRNETNO", "1"}}},
+     .serial = false},
+    {.name = "Totals713", .task = {1, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+     .serial = true},
+    {.name = "Totals513", .task = {1, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}},
+     .serial = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, OutflowRemovalLoss, ::testing::ValuesIn(kRepeatCases),
+                         [](const ::testing::TestParamInfo<RepeatCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 

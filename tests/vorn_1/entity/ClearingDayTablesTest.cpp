@@ -421,6 +421,38 @@ TEST_F(DbTest, DayEndCommandsPadTheBankToFourteenCharacters) {
     }
 }
 
+// The date's batch netting is queued once: a 102 of the date still waiting
+// (its parameter trimmed, as Opsdesk reads it) counts as queued; a failed
+// one, or one of another date, does not. A command table that cannot be
+// read queues nothing.
+TEST_F(DbTest, BatchNettingIsNotQueuedAgainWhileTheDatesCommandWaits) {
+    const struct {
+        const char* existing;  // the row already there: code, parameter, status
+        int result;
+        const char* rows;      // the 102s afterwards, "parameter|status" ('_' a blank)
+    } cases[] = {
+        {"'102', '20240102', '00'", 0, "20240102|00"},
+        {"'102', '20240102  ', '00'", 0, "20240102__|00"},
+        {"'102', '20240102', '20'", 0, "20240102|20\n20240102|00"},
+        {"'102', '20240101', '00'", 0, "20240101|00\n20240102|00"},
+        {"'106', '20240102', '00'", 0, "20240102|00"},
+    };
+    for (const auto& c : cases) {
+        db.psql(std::string("DELETE FROM DSF_HANDWORK; INSERT INTO DSF_HANDWORK (SEQNO, CMDCODE, CMDPARAM, STATUS, "
+                            "USRCODE) VALUES (0, ") + c.existing + ", 'op')");
+        EXPECT_EQ(c.result, CallDsfBatNet("20240102")) << c.existing;
+        conn->commit();
+        EXPECT_EQ(c.rows, db.psql("SELECT replace(CMDPARAM, ' ', '_') || '|' || STATUS FROM DSF_HANDWORK "
+                                  "WHERE CMDCODE='102' ORDER BY SEQNO"))
+            << c.existing;
+    }
+    db.psql("DELETE FROM DSF_HANDWORK; ALTER TABLE DSF_HANDWORK RENAME TO DSF_HANDWORK_GONE");
+    EXPECT_EQ(-1, CallDsfBatNet("20240102"));
+    conn->rollback();
+    db.psql("ALTER TABLE DSF_HANDWORK_GONE RENAME TO DSF_HANDWORK");
+    EXPECT_EQ("0", db.psql("SELECT COUNT(*) FROM DSF_HANDWORK"));
+}
+
 TEST_F(DbTest, TaskOfThePreviousDateIsFoundFirstByNumber) {
     CWAITSINFO task;
     EXPECT_EQ(1, task.getRecordForDelete());

@@ -14,7 +14,8 @@
 // state the 102 moves or leaves; the 102's failures; a 102 whose
 // connection is ended mid-run; a 102 whose batch's work is lost after its
 // messages left, sent again under the same identifiers; a 102 overlapping
-// Pactguard's run.
+// Pactguard's run; a totals command whose delete meets a lost connection,
+// run again with every recipient's totals under their first identifiers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1110,5 +1111,79 @@ TEST_F(OpsdeskBatNet, OverlapsPactguardsRunAndReportsEachBatchOnce)
               "P1|20.00|true");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM MSGID_RESERVE"), "0");
 }
+
+// A totals command whose session ends at the commit of its row's delete,
+// after every message has left: Opsdesk leaves it pending and ends with 0,
+// and started again runs it again. Each recipient gets each of its totals
+// twice, both times under one serial number (CLZ or CID, in the text or the
+// body file) and one message id, each message its own; the command is
+// deleted and nothing stays reserved.
+struct TotalsLossCase {
+    const char* name;
+    const char* code;
+    std::string param;
+    std::set<std::pair<std::string, std::string>> sent;  // (queue, type)
+};
+void PrintTo(const TotalsLossCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kAll = "00000000000000";
+const TotalsLossCase kTotalsLossCases[] = {
+    {"BankTotalsToAll", "106", "20240102" + kAll + "A",
+     {{"QORBNK01FQ", "836"}, {"QORBNK01FQ", "833"}, {"QORBNK02FQ", "836"}, {"QORBNK02FQ", "833"}}},
+    {"ParticipantTotalsToAll", "116", "20240102" + kAll + "A",
+     {{"QORBNK01FQ", "919"}, {"QORBNK01FQ", "913"}, {"QORBNK02FQ", "919"}, {"QORBNK02FQ", "913"},
+      {"QORTC01FQ", "919"}, {"QORTC01FQ", "913"}, {"QORTC02FQ", "919"}, {"QORTC02FQ", "913"}}},
+    {"CustodianTotals", "126", "20240102" + std::string(kBankUnderTest), {{"QORBNK01FQ", "916"}}},
+};
+
+class OpsdeskTotalsLoss : public OpsdeskProgram, public ::testing::WithParamInterface<TotalsLossCase> {
+};
+
+TEST_P(OpsdeskTotalsLoss, RepeatsEachRecipientsTotalsUnderTheirIdentifiers)
+{
+    const TotalsLossCase& c = GetParam();
+    OwnName();
+    for (const char* q : {"QORTC01FQ", "QORTC02FQ"})
+        centre.defineQueue(q);
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10')");
+    OnceAtCommit("gone", "DELETE", "PERFORM pg_terminate_backend(pg_backend_pid())");
+    AddCommand(1, c.code, c.param);
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    const ProcResult r = EndedOrSettled(opsdesk, 1);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Status(1), "00") << r.err;
+    EXPECT_EQ(LastSyslog().rfind(kLeftPending, 0), 0u) << LastSyslog();
+
+    RunCommands({});
+    EXPECT_EQ(Status(1), "");
+    // "serial number|message id" of every message, by queue and type.
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> got;
+    for (const char* q : {"QORBNK01FQ", "QORBNK02FQ", "QORBNK03FQ", "QORTC01FQ", "QORTC02FQ"})
+        for (const MqMessage& m : Drain(q)) {
+            std::string serial = Field(m.text, "CLZ");
+            if (serial.empty())
+                serial = Field(m.text, "CID");
+            if (serial.empty())
+                serial = Field(m.file, "CLZ");
+            got[{q, m.text.substr(11, 3)}].push_back(serial + "|" + m.text.substr(48, 20));
+        }
+    std::set<std::pair<std::string, std::string>> kinds;
+    std::set<std::string> ids;
+    for (const auto& [kind, each] : got) {
+        SCOPED_TRACE(kind.first + " " + kind.second);
+        kinds.insert(kind);
+        ASSERT_EQ(each.size(), 2u);
+        EXPECT_EQ(each[0], each[1]);
+        EXPECT_EQ(each[0].size(), 32u + 1 + 20) << each[0];
+        ids.insert(each[0]);
+    }
+    EXPECT_EQ(kinds, c.sent);
+    EXPECT_EQ(ids.size(), c.sent.size());
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM MSGID_RESERVE"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpsdeskTotalsLoss, ::testing::ValuesIn(kTotalsLossCases),
+                         [](const ::testing::TestParamInfo<TotalsLossCase>& i) { return std::string(i.param.name); });
 
 } // namespace

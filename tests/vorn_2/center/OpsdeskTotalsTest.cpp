@@ -22,6 +22,9 @@ using OpsdeskTotals = opsdesk_test::OpsdeskOps;
 using opsdesk_test::BatchLine;
 using opsdesk_test::Field;
 
+// The command whose messages these are: the senders reserve their
+// identifiers under its key.
+const std::string kCmd = "DSF_HANDWORK|1";
 
 TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
 {
@@ -31,13 +34,13 @@ TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
         "('B9', '20240101', '10310000000002', '807', 1, 1, 1, 1, '00', '00')");
     char date[] = "20240102", all[] = "00000000000000";
     // Not netted ("00" and "20"): nothing is sent.
-    SendBatTotalInfo(agent.get(), date, all);
+    SendBatTotalInfo(agent.get(), date, all, kCmd);
     Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '20')");
-    SendBatTotalInfo(agent.get(), date, all);
+    SendBatTotalInfo(agent.get(), date, all, kCmd);
     EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
 
     Sql("UPDATE DSF_BATNETSTATUS SET BATNETSTATUS='10'");
-    SendBatTotalInfo(agent.get(), date, all);
+    SendBatTotalInfo(agent.get(), date, all, kCmd);
     const MqMessage one = centre->get("QORBNK01FQ", 5);
     ASSERT_TRUE(one.got);
     EXPECT_EQ(one.text.substr(11, 3), "836");
@@ -54,12 +57,12 @@ TEST_F(OpsdeskTotals, BatchTotalsOnceNetted)
 
     // No file queue for bank 01: traced, bank 02 still served.
     Sql("DELETE FROM DSF_BNKMQINFO WHERE BANKNO='10210000000001'");
-    SendBatTotalInfo(agent.get(), date, all);
+    SendBatTotalInfo(agent.get(), date, all, kCmd);
     EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);
     EXPECT_TRUE(centre->get("QORBNK02FQ", 5).got);
     // One bank outside the business: nothing, no failure.
     char three[] = "10410000000003";
-    EXPECT_EQ(Refusal([&] { SendBatTotalInfo(agent.get(), date, three); }), "");
+    EXPECT_EQ(Refusal([&] { SendBatTotalInfo(agent.get(), date, three, kCmd); }), "");
 }
 
 TEST_F(OpsdeskTotals, NonBatchAndCustodianTotalsFromTheNettingSums)
@@ -69,7 +72,7 @@ TEST_F(OpsdeskTotals, NonBatchAndCustodianTotalsFromTheNettingSums)
         "('20240102', 5, '10210000000001', '809', 0, 0, 1, 30), ('20240102', 6, '10210000000001', '809', 0, 0, 1, 2),"
         "('20240102', 5, '10210000000001', '863', 1, 20, 0, 0), ('20240102', 5, '10210000000001', '861', 5, 5, 5, 5)");
     char date[] = "20240102", all[] = "00000000000000", one[] = "10210000000001";
-    SendNoBatTotal(agent.get(), date, all);
+    SendNoBatTotal(agent.get(), date, all, kCmd);
     const MqMessage m833 = centre->get("QORBNK01FQ", 5);
     ASSERT_TRUE(m833.got);
     EXPECT_EQ(m833.text.substr(11, 3), "833");
@@ -86,7 +89,7 @@ TEST_F(OpsdeskTotals, NonBatchAndCustodianTotalsFromTheNettingSums)
     EXPECT_EQ(Field(zero.text, "92A"), "000000000000000");
     EXPECT_NE(zero.text.find(":DZN:0}"), std::string::npos);  // the last tag, no records
 
-    SendBankNoBatTotal(agent.get(), date, one);
+    SendBankNoBatTotal(agent.get(), date, one, kCmd);
     const MqMessage m916 = centre->get("QORBNK01FQ", 5);
     ASSERT_TRUE(m916.got);
     EXPECT_EQ(m916.text.substr(11, 3), "916");
@@ -95,7 +98,7 @@ TEST_F(OpsdeskTotals, NonBatchAndCustodianTotalsFromTheNettingSums)
     EXPECT_EQ(Field(m916.text, "DZN"), "1");
     // A 916 for a bank outside the business fails the command.
     char three[] = "10410000000003";
-    EXPECT_EQ(Refusal([&] { SendBankNoBatTotal(agent.get(), date, three); }), "1601 bnkinfo.find--异常,返回码[1]");
+    EXPECT_EQ(Refusal([&] { SendBankNoBatTotal(agent.get(), date, three, kCmd); }), "1601 bnkinfo.find--异常,返回码[1]");
 }
 
 TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
@@ -106,13 +109,13 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
         "INSERT INTO DSF_PARTBTRANS_CL (WRKDATE, SUBDATE, BATCHNO, SNODENO, QORCODE, TOTALNUM, TOTALAMT, SUCCNUM, "
         "SUCCAMT) VALUES ('20240102', '20240102', 'P1', '20010000000001', '871', 2, 30, 1, 10)");
     char date[] = "20240102", part[] = "20010000000001";
-    SendTCBatTotalInfo(agent.get(), date, part);
+    SendTCBatTotalInfo(agent.get(), date, part, kCmd);
     const MqMessage m919 = centre->get("QORTC01FQ", 5);
     ASSERT_TRUE(m919.got);
     EXPECT_EQ(m919.text.substr(11, 3), "919");
     EXPECT_EQ(m919.file.substr(m919.file.find(":RBN:")),
               ":RBN:20010000000001:DTN:1:DET:00000001" + BatchLine("871", "P1", 2, 30, 1, 10) + "}");
-    SendTCNoBatTotal(agent.get(), date, part);
+    SendTCNoBatTotal(agent.get(), date, part, kCmd);
     const MqMessage m913 = centre->get("QORTC01FQ", 5);
     ASSERT_TRUE(m913.got);
     EXPECT_EQ(m913.text.substr(11, 3), "913");
@@ -121,7 +124,7 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsToOneParticipant)
     EXPECT_EQ(Field(m913.text, "DZN"), "1");
     EXPECT_FALSE(centre->get("QORBNK01FQ", 0).got);  // no bank for one participant
     char nobody[] = "X1";
-    EXPECT_EQ(Refusal([&] { SendTCNoBatTotal(agent.get(), date, nobody); }), "1099 不存在此[X1]机构或银行");
+    EXPECT_EQ(Refusal([&] { SendTCNoBatTotal(agent.get(), date, nobody, kCmd); }), "1099 不存在此[X1]机构或银行");
 }
 
 // A number that is a bank and a participant is a bank; when the bank table
@@ -137,7 +140,7 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsNeverTakeAFailedBankReadForAPartic
         "ALTER TABLE BNKINFO RENAME TO BNKINFO_GONE");
     char date[] = "20240102", both[] = "10310000000002";
     for (auto send : {SendTCNoBatTotal, SendTCBatTotalInfo})
-        EXPECT_EQ(Refusal([&] { send(agent.get(), date, both); }), "1601 查询行名行号信息表失败,错误码[-1]");
+        EXPECT_EQ(Refusal([&] { send(agent.get(), date, both, kCmd); }), "1601 查询行名行号信息表失败,错误码[-1]");
     for (const char* queue : {"QORBNK02FQ", "QORTC01FQ", "QORTC02FQ"})
         EXPECT_FALSE(centre->get(queue, 0).got) << queue;
 }
@@ -148,7 +151,7 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsToAllServeTheBanksFirst)
 {
     Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240102', '10')");
     char date[] = "20240102", all[] = "00000000000000";
-    using Sender = void (*)(vorn2::MQAgent*, char*, char*);
+    using Sender = void (*)(vorn2::MQAgent*, char*, char*, const std::string&);
     struct Case {
         const char* name;
         const char* sql;
@@ -168,7 +171,7 @@ TEST_F(OpsdeskTotals, SpecialParticipantTotalsToAllServeTheBanksFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sql(c.sql);
-        EXPECT_EQ(Refusal([&] { c.send(agent.get(), date, all); }), c.refusal);
+        EXPECT_EQ(Refusal([&] { c.send(agent.get(), date, all, kCmd); }), c.refusal);
         // As the command loop ends a command.
         zub::GlobalData::dbConn("", "", "")->rollback();
         for (const char* queue : {"QORBNK01FQ", "QORBNK02FQ"}) {
@@ -216,12 +219,12 @@ TEST_F(OpsdeskTotals, TraceLinesAtTheirLevels)
         SCOPED_TRACE(level);
         vorn2::CTrace logger(("Totals" + std::to_string(level)).c_str(), level);
         vorn2::g_CTrace = &logger;
-        SendNoBatTotal(agent.get(), date, bank);
-        SendBankNoBatTotal(agent.get(), date, bank);
-        SendTCNoBatTotal(agent.get(), date, bank);
-        SendTCNoBatTotal(agent.get(), date, part);
-        SendTCBatTotalInfo(agent.get(), date, bank);
-        SendTCBatTotalInfo(agent.get(), date, part);
+        SendNoBatTotal(agent.get(), date, bank, kCmd);
+        SendBankNoBatTotal(agent.get(), date, bank, kCmd);
+        SendTCNoBatTotal(agent.get(), date, bank, kCmd);
+        SendTCNoBatTotal(agent.get(), date, part, kCmd);
+        SendTCBatTotalInfo(agent.get(), date, bank, kCmd);
+        SendTCBatTotalInfo(agent.get(), date, part, kCmd);
         vorn2::g_CTrace = nullptr;
         const std::string log = centre->logText("Totals" + std::to_string(level));
         for (const Line& l : lines)

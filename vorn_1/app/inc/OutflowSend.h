@@ -9,7 +9,11 @@
 //   "捕捉到未知异常") and gives its other result.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "BaseQOR.h"
+#include "ReservedIds.h"
 #include "TransLibPlus.h"
 #include "WAITSINFO.h"
 #include "cstring.h"
@@ -29,9 +33,29 @@ struct SendStamp {
 SendStamp TakeStamp(CTransLibPlus& lib);
 // The current time through the library, or ERR_GET_DATETIME.
 CString TakeTime();
-// Type, sub-system 'S', the centre as source, a new identifier, the work
-// date, the send time (work date + time), the priority.
+// Type, sub-system 'S', the centre as source, a new identifier (or the
+// one given), the work date, the send time (work date + time), the
+// priority.
 void FillHeader(CBaseQOR& msg, const char* type, const SendStamp& stamp, char priority);
+void FillHeader(CBaseQOR& msg, const char* type, const SendStamp& stamp, char priority, const CString& msgId);
+
+// The identifiers of message `kind` of the work `key`, reserved for it
+// (ReservedIds.h): the first call draws a new message id (NewMsgID) and the
+// serial number `serial` gives (none without it) and commits them; every
+// call after gives the same, until the work drops its key in the unit of
+// work that ends it. Reserving commits the process-wide connection: call
+// it with no unit of work open. A reservation that fails raises
+// CDBExcpPlus "1601" "预留报文标识[key][kind]失败"; what `serial` raises
+// passes through, with nothing reserved.
+entity::ReservedIds ReserveIds(const std::string& key, const std::string& kind,
+                               const std::function<std::string()>& serial = {});
+
+// The name under which a task's messages keep their reserved identifiers:
+// "WAITSINFO|<CDATE>|<CSEQ>". Outflow drops it in the unit of work that
+// removes the task, so a task that runs again because a loss or a kill cut
+// it off before its removal's commit sends its messages under the
+// identifiers of its first run.
+std::string TaskKey(const CWAITSINFO& task);
 
 // Sends to one receiver, reporting a receiver that was missed: the
 // failure's own code and text go to the buffer and the result is false.

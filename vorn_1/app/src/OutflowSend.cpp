@@ -1,6 +1,7 @@
 #include "OutflowSend.h"
 
 #include "MsgIdent.h"
+#include "Trace.h"
 
 namespace outflow {
 
@@ -23,13 +24,41 @@ SendStamp TakeStamp(CTransLibPlus& lib)
 
 void FillHeader(CBaseQOR& msg, const char* type, const SendStamp& stamp, char priority)
 {
+    FillHeader(msg, type, stamp, priority, NewMsgID());
+}
+
+void FillHeader(CBaseQOR& msg, const char* type, const SendStamp& stamp, char priority, const CString& msgId)
+{
     msg.m_strQORCode = type;
     msg.m_cSubSysID = 'S';
     msg.m_strScrAddr = stamp.centre;
-    msg.m_strMsgID = NewMsgID();
+    msg.m_strMsgID = msgId;
     msg.m_strWorkDateH = stamp.workDate;
     msg.m_strSendTime = stamp.workDate + stamp.time;
     msg.m_cPriLevel = priority;
+}
+
+entity::ReservedIds ReserveIds(const std::string& key, const std::string& kind,
+                               const std::function<std::string()>& serial)
+{
+    const auto draw = [&] {
+        const std::string seqNo = serial ? serial() : std::string();
+        return entity::ReservedIds{seqNo, static_cast<const char*>(NewMsgID())};
+    };
+    entity::ReservedIds ids;
+    if (entity::reserveIds(key, kind, draw, ids) != 0) {
+        CString text;
+        text.Format("预留报文标识[%s][%s]失败", key.c_str(), kind.c_str());
+        throw CDBExcpPlus("1601", text, ERR_FATAL);
+    }
+    Trace2(9, __FILE__, __LINE__, "报文标识[%s][%s]: 流水号[%s],报文标识号[%s]\n", key.c_str(), kind.c_str(),
+           ids.seqNo.c_str(), ids.msgId.c_str());
+    return ids;
+}
+
+std::string TaskKey(const CWAITSINFO& task)
+{
+    return std::string("WAITSINFO|") + task.m_CDATE.CStr() + "|" + std::to_string(task.m_CSEQ.val());
 }
 
 void WriteFamilyError(CTransLibPlus& lib, const CCommonExcp& e)

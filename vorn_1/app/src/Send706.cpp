@@ -2,7 +2,9 @@
 // settlement details of the task's date (InsertNETSETDET), then sends the
 // bank named by the task -- or every active direct bank -- a 706 of its
 // NETSETDET rows of the task's session. One message (one identifier)
-// serves every bank.
+// serves every bank; the identifier is reserved for the task (TaskKey)
+// until Outflow removes it, so a task run again after a loss or a kill
+// sends its lines under the same identifier.
 //
 // Results: 0 done; 1 a note in the buffer: an exception stopped the task,
 // an all-banks task found no bank, a bank could not be sent its 706, or a
@@ -154,7 +156,10 @@ int Send706(CWAITSINFO waitsinfo, char* retstr)
     try {
         const outflow::SendStamp stamp = outflow::TakeStamp(lib);
         InsertNETSETDET(date, named);
-        outflow::FillHeader(msg, "706", stamp, '9');
+        // The settlement rows are committed: nothing but reads is pending
+        // when the reservation commits.
+        const entity::ReservedIds ids = outflow::ReserveIds(outflow::TaskKey(waitsinfo), "706");
+        outflow::FillHeader(msg, "706", stamp, '9', ids.msgId.c_str());
         msg.m_strWorkDateB = date;
         if (!named.IsEmpty()) {
             result = send(date, named, session, msg, lib) ? 0 : 1;

@@ -2,7 +2,9 @@
 // for the ordinary business (one bank, or every active direct bank for
 // fourteen zeros) and 513 for the free-trade-zone business (one bank). One
 // message -- one identifier and one serial number -- serves every bank of a
-// task; each bank gets its own lines and totals.
+// task; each bank gets its own lines and totals. Both are reserved for the
+// task (TaskKey) until Outflow removes it, so a task run again after a loss
+// or a kill sends its totals under them again.
 //
 // Results: 0 done; 1 a note in the buffer: an exception or a failed query
 // stopped the task, a bank could not be sent its message, or a line number,
@@ -14,6 +16,7 @@
 #include "BNETRESDET.h"
 #include "BNKINFO.h"
 #include "ENTITYPUB.h"
+#include "MsgIdent.h"
 #include "OutflowSend.h"
 #include "OutflowTask.h"
 #include "QOR513.h"
@@ -51,15 +54,19 @@ int RunTotals(const char* type, CWAITSINFO& task, char* retstr, Msg& msg, Body b
     CTransLibPlus lib(type, retstr);
     try {
         const outflow::SendStamp stamp = outflow::TakeStamp(lib);
-        int seq = 0;
-        Database db("");
-        const int rc = db.getNextSeqno(seq);
-        if (rc != 0)
-            throw CDBExcpPlus(rc, ERR_GET_BACK_SEQNO, ERR_FATAL);
-        outflow::FillHeader(msg, type, stamp, '9');
+        // Nothing but reads is pending yet when the reservation commits.
+        const entity::ReservedIds ids = outflow::ReserveIds(outflow::TaskKey(task), type, [] {
+            int seq = 0;
+            Database db("");
+            const int rc = db.getNextSeqno(seq);
+            if (rc != 0)
+                throw CDBExcpPlus(rc, ERR_GET_BACK_SEQNO, ERR_FATAL);
+            return std::string(SeqNo32(seq));
+        });
+        outflow::FillHeader(msg, type, stamp, '9', ids.msgId.c_str());
         msg.m_strWorkDate = stamp.workDate;
         msg.m_strCenterDate = task.m_SNDDATE.CStr();
-        msg.m_strFesSeqNO.Format("%032d", seq);
+        msg.m_strFesSeqNO = ids.seqNo.c_str();
         return body(lib);
     } catch (const QueryFailed& f) {
         std::snprintf(retstr, CTransLibPlus::kErrBufLen, "%s", f.text.c_str());

@@ -35,8 +35,10 @@
 #include "SqlQuote.h"
 #include "TransLibPlus.h"
 #include "ExcpPlus.h"
+#include "OutflowSend.h"
 #include "OutflowTask.h"
 #include "ProcUtil.h"
+#include "ReservedIds.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "WAITSINFO.h"
@@ -116,7 +118,8 @@ using centerpub::LossWatch;
 // on), and the task is neither removed nor set aside, nor counted as a
 // failure: the pass ends after the pause for failures and the next pass
 // takes the task again once the database answers. What the work sent
-// before the loss is sent again then.
+// before the loss is sent again then: a netting result or totals under the
+// identifiers reserved for the task until its removal.
 const char kLeftNote[] = "任务待发送处理时数据库连接中断,工作日期=%s,业务编号=%s,序号=%d,留待下一轮处理";
 
 // A rollback on a road that goes on whatever it meets: one that fails is
@@ -199,11 +202,17 @@ After giveUp(Loop& loop, CWAITSINFO& task, const char* format)
 }
 
 // Removal of a done task. A delete that met a lost connection leaves the
-// task for the next pass without counting a failed removal.
+// task for the next pass without counting a failed removal. The message
+// identifiers reserved for the task (TaskKey) end in the removal's unit of
+// work: until it commits, a run again of the task repeats its messages
+// under them. A reservation that cannot be dropped fails the removal as a
+// delete would.
 After removeTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
 {
     std::fprintf(stderr, "删除待发送信息表开始－－－－－－－－－－－－－－－－－－－－－－>>>>>>>>\n");
-    const int deleted = task.deleteByPK();
+    int deleted = task.deleteByPK();
+    if (deleted == 0)
+        deleted = entity::dropReservedIds(outflow::TaskKey(task));
     if (losses.met())
         return leaveForNextPass(loop, task);
     if (deleted == 0) {

@@ -11,9 +11,10 @@
 #include "ENTITYPUB.h"
 #include "Exception.h"
 #include "ExcpPlus.h"
-#include "MsgIdent.h"
+#include "OutflowSend.h"
 #include "QOR513.h"
 #include "QOR713.h"
+#include "ReservedIds.h"
 #include "SqlQuote.h"
 #include "Trace.h"
 #include "centerpub.h"
@@ -23,20 +24,30 @@ using centerpub::Fail;
 
 namespace {
 
+// The day end's totals keep their serial numbers and message ids under
+// the closed date, one pair per type and bank, until the totals step
+// commits CHKINFO "0": a step cut off after a send (a lost connection, a
+// kill, a failure of its own) sends the same totals again under the same
+// identifiers when the day end is completed.
+std::string dayKey(const CString& date) { return std::string("DAYSWITCH|") + static_cast<const char*>(date); }
 
+// Reserving commits: called where nothing but reads is pending (each put
+// to the bank under test has committed with its message record).
 template <class Msg> void fillTotalsHeader(Msg& msg, const char* type, const CString& workDate,
-                                            const CString& date, const CString& currency)
+                                            const CString& date, const CString& currency, const std::string& bank)
 {
+    const entity::ReservedIds ids =
+        outflow::ReserveIds(dayKey(date), std::string(type) + "|" + bank, [] { return getSeqNo(); });
     msg.m_strQORCode = type;
     msg.m_cSubSysID = 'S';
     msg.m_cDstSubSysID = 'B';
-    msg.m_strMsgID = NewMsgID();
+    msg.m_strMsgID = ids.msgId.c_str();
     msg.m_strScrAddr = getCenterNo().c_str();
     msg.m_strWorkDateH = workDate;
     msg.m_cPriLevel = '9';
     msg.m_strWorkDate = workDate;
     msg.m_strCenterDate = date;
-    msg.m_strFesSeqNO = getSeqNo().c_str();
+    msg.m_strFesSeqNO = ids.seqNo.c_str();
     msg.m_strCurrencyType = currency;
 }
 
@@ -100,7 +111,7 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
         const CString currency = getSysParm("070").c_str();
         CBNETRESDET sums;
         CQOR713 msg;
-        fillTotalsHeader(msg, "713", workDate, strDate, currency);
+        fillTotalsHeader(msg, "713", workDate, strDate, currency, bankNo);
         const std::string sql = "  NETWRKDATE = " + entity::sqlQuote(static_cast<const char*>(strDate)) +
                                 " AND BNKCODE=" + entity::sqlQuote(bankNo) +
                                 "  GROUP BY NETWRKDATE, BNKCODE, TRANSCODE";
@@ -154,8 +165,12 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
     }
 
     // A totals message that did not reach its bank leaves the day's
-    // reconciliation marked failed for the operators.
+    // reconciliation marked failed for the operators, and its totals
+    // reserved for the step's next run. Done, the reservations end with
+    // the "0".
     const char* flag = delivered ? "0" : "1";
+    if (delivered && entity::dropReservedIds(dayKey(strDate)) != 0)
+        Fail("删除预留报文标识失败[%d]\n", -1);
     Trace2(9, __FILE__, __LINE__, "更新日切信息表中的对帐状态\n");
     const std::string daySql = std::string("update DAYSWITCH set CHKINFO = '") + flag + "' WHERE LDATE =" +
                                entity::sqlQuote(static_cast<const char*>(strDate));
@@ -190,7 +205,7 @@ bool SendTotalCheckAcct_ZMQ(CString strDate, int)
                 Fail("下发银行汇总对帐信息:读取轧差结果明细Bnetresdet失败[%d]", opened);
             }
             CQOR513 msg;
-            fillTotalsHeader(msg, "513", workDate, strDate, "CNY");
+            fillTotalsHeader(msg, "513", workDate, strDate, "CNY", bankNo);
             STotalsSums totals;
             for (;;) {
                 std::string code;

@@ -91,7 +91,10 @@ void updateCountFee(CString strFeeDate, CString strFeeUser, char* retstr);
 // bank), the 513 to the bank under test, the commands 106, 116, 126, 105
 // and 103, and CHKINFO "0" -- or "1" when a totals message could not be
 // delivered (system-logged) or the step failed (rolled back, logged,
-// raised again).
+// raised again). Each totals message carries the serial number and message
+// id reserved for its type and bank under the date (outflow::ReserveIds),
+// which end with the commit of the "0": a run again of a step that did not
+// get there sends its totals under the same identifiers.
 void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int nNetNo);
 void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo);
 // The 513 part; false when a 513 could not be delivered.

@@ -19,6 +19,8 @@ int TCBankSendTotalInfo(CString strCurWorkdate);  // 126, date + bank
 int DsfEntrustPayBack(CString strCurWorkdate);    // 105, date
 int DsfCorpFeeChange(CString strCurWorkdate);     // 103, date + bank
 // 102 with the date, unless DSF_BATNETSTATUS records the date's batch
-// netting done ("10": prints "日期[%s]批量轧差已成功", 0). A status that
-// cannot be read prints "日期[%s]批量轧差失败" and gives -1.
+// netting done ("10": prints "日期[%s]批量轧差已成功", 0) or a 102 of the
+// date (its parameter trimmed) still waits ("00": 0, nothing written). A
+// status or command that cannot be read prints "日期[%s]批量轧差失败" and
+// gives -1.
 int CallDsfBatNet(CString strNetDate);

@@ -10,7 +10,11 @@
 //      message the work may send. It commits the reservation alone, so the
 //      identifiers outlive whatever undoes the work.
 //   2. In the work's unit of work, dropReservedIds(key) before the first
-//      send, then every message built with its reserved identifiers.
+//      send, then every message built with its reserved identifiers. Work
+//      that sends in several units of work (each send to the bank under
+//      test commits with its message record) and ends with a commit of its
+//      own after them (a task's removal, a day-end step's flag, a command's
+//      deletion) drops its key in that last unit of work instead.
 //   3. The work's commit, whoever makes it (a message record commits the
 //      unit of work too), removes the reservation together with the work; a
 //      rollback keeps both for the re-run. Work that turns out to be done
@@ -19,7 +23,8 @@
 //
 // `key` names the work (a table, a date and a row's key, say) and must tell
 // it from every other work that reserves; `kind` names the message (its
-// type). Both run on the process-wide connection.
+// type, and its recipient where the work sends a type to several). Both run
+// on the process-wide connection.
 #pragma once
 
 #include <functional>

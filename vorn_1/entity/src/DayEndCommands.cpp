@@ -61,18 +61,34 @@ int DsfCorpFeeChange(CString strCurWorkdate) {
 }
 
 int CallDsfBatNet(CString strNetDate) {
+    const char* date = strNetDate;
+    const auto say = [date](const char* format) {
+        std::printf(format, date);
+        std::fflush(stdout);
+    };
     CDSF_BATNETSTATUS status;
-    status.setPrimaryKey(static_cast<const char*>(strNetDate));
+    status.setPrimaryKey(date);
     const int found = status.findByPK();
     if (found != 0 && found != 1) {
-        std::printf("日期[%s]批量轧差失败", static_cast<const char*>(strNetDate));
-        std::fflush(stdout);
+        say("日期[%s]批量轧差失败");
         return -1;
     }
     if (found == 0 && std::string(status.m_BATNETSTATUS.CStr()).compare(0, 2, "10") == 0) {
-        std::printf("日期[%s]批量轧差已成功", static_cast<const char*>(strNetDate));
-        std::fflush(stdout);
+        say("日期[%s]批量轧差已成功");
         return 0;
     }
+    // A 102 of the date still waiting is the date's batch netting queued: a
+    // day end completed again after a cut nets its last session again, and
+    // a second 102 beside the first would make Opsdesk net the batches
+    // twice. Opsdesk reads the date with its blanks trimmed.
+    CDSF_HANDWORK pending;
+    const int waiting = pending.startQuery("CMDCODE='102' AND STATUS='00' AND TRIM(CMDPARAM)=:1", {date});
+    pending.endQuery();
+    if (waiting != 0 && waiting != 1) {
+        say("日期[%s]批量轧差失败");
+        return -1;
+    }
+    if (waiting == 0)
+        return 0;
     return writeCommand("102", strNetDate, Layout::Date, "日终(再次触发)批量业务轧差失败");
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ReservedIds.h"
 #include "cstring.h"
 #include "FileSystem.h"
 #include "vorn2/BaseQOR.h"
@@ -20,6 +21,23 @@ void PutField(char* dst, int width, const std::string& v);
 // "Msg" + local time "YYMMDDHHMMSS" + the five-digit unique index: made once
 // per command, so every recipient gets the same identifier.
 CString NewMsgID();
+
+// The name under which a command's messages keep their reserved
+// identifiers: "DSF_HANDWORK|<SEQNO>". The command loop drops it in the
+// unit of work that deletes the command's row.
+std::string CommandKey(long long nSeqNo);
+
+// The serial number and message id of the `type` message of the command
+// `strCmdKey` to `dst`, reserved for it (ReservedIds.h, kind
+// "<type>|<dst>"): the first call draws them (GenMsgSeqNo of strCentre and
+// strSeqDate, NewMsgID) and commits them, every call after gives the same
+// until the command's row is deleted, so a command run again after a lost
+// connection sends its messages under their first identifiers. Reserving
+// commits the process-wide connection: call it with no unit of work open.
+// "1601" when the reservation fails; a serial number that cannot be drawn
+// refuses as GenMsgSeqNo does.
+entity::ReservedIds CommandIds(const std::string& strCmdKey, const char* type, const std::string& dst,
+                               const CString& strCentre, const CString& strSeqDate);
 
 // The header of a message the centre sends: type, sub-system 'S', sender
 // the centre, the given identifier, work date, priority '9', send time now.

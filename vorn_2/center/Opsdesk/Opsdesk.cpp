@@ -8,11 +8,12 @@
 // is started again; the recipients it served before the loss then get its
 // messages a second time, each put having been committed by its send (a
 // 102's receipts and settlements under their first serial numbers and
-// message ids, which the batch netting reserves). It ends after the
-// eleventh consecutive failed poll (status -1), and with 0 when an
-// exception escapes the loop (a walk whose database is gone). A lost
-// database never aborts it: each step of a failure road that fails in turn
-// is traced and the road goes on.
+// message ids, which the batch netting reserves; the totals of 101/106,
+// 110/116 and 120/126 likewise, reserved for the command until its row is
+// deleted). It ends after the eleventh consecutive failed poll (status -1),
+// and with 0 when an exception escapes the loop (a walk whose database is
+// gone). A lost database never aborts it: each step of a failure road that
+// fails in turn is traced and the road goes on.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,9 @@
 #include "CorpChg.h"
 #include "DSF_HANDWORK.h"
 #include "FeeItems.h"
+#include "OpsText.h"
 #include "ProcUtil.h"
+#include "ReservedIds.h"
 #include "SyslogWriter.h"
 #include "SystemParameters.h"
 #include "Totals.h"
@@ -85,7 +88,9 @@ void WriteBatTotalMsg(vorn2::CQOR836* pMsg836) {}
 void WriteNoBatTotalMsg(vorn2::CQOR833* pMsg833) {}
 
 // 0: the command's checks passed and its operation ran; -1: refused.
-int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
+// strCmdKey names the command's reserved message identifiers
+// (opsdesk::CommandKey).
+int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam, const std::string& strCmdKey)
 {
     Trace2(3, kSrc, __LINE__, "-----手工处理指令: cmd=[%s], param=[%s]", (const char*)strCmdCode,
            (const char*)strParam);
@@ -108,9 +113,9 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
         char* d = const_cast<char*>(static_cast<const char*>(strDate));
         char* b = const_cast<char*>(static_cast<const char*>(strBank22));
         if (strKind != "C")
-            SendBatTotalInfo(myMqAgent, d, b);
+            SendBatTotalInfo(myMqAgent, d, b, strCmdKey);
         if (strKind != "B")
-            SendNoBatTotal(myMqAgent, d, b);
+            SendNoBatTotal(myMqAgent, d, b, strCmdKey);
     } else if (strCmdCode == "102") {
         Trace2(1, kSrc, __LINE__, "-------批量业务轧差手工发起(日终再触发)");
         CString strNetDate = strParam;
@@ -173,15 +178,15 @@ int DoHandWork(vorn2::MQAgent* myMqAgent, CString strCmdCode, CString strParam)
         char* d = const_cast<char*>(static_cast<const char*>(strDate));
         char* b = const_cast<char*>(static_cast<const char*>(strBank22));
         if (strKind != "C")
-            SendTCBatTotalInfo(myMqAgent, d, b);
+            SendTCBatTotalInfo(myMqAgent, d, b, strCmdKey);
         if (strKind != "B")
-            SendTCNoBatTotal(myMqAgent, d, b);
+            SendTCNoBatTotal(myMqAgent, d, b, strCmdKey);
     } else if (strCmdCode == "120" || strCmdCode == "126") {
         Trace2(1, kSrc, __LINE__, "-------资金托管行业务汇总对账日终(手工)触发");
         if (nLen < 22 || !IsDate(strDate) || strBank22.GetLength() < 12)
             return refuse("资金托管行业务汇总对账日终(手工)触发参数有误");
         SendBankNoBatTotal(myMqAgent, const_cast<char*>(static_cast<const char*>(strDate)),
-                           const_cast<char*>(static_cast<const char*>(strBank22)));
+                           const_cast<char*>(static_cast<const char*>(strBank22)), strCmdKey);
     } else {
         return refuse("-----手工处理未知命令类型");
     }
@@ -276,7 +281,8 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
     const auto metLoss = [&] { return Db()->lossCount() != nLosses; };
     Failure f;
     int nRet = -1;
-    Step(f, [&] { nRet = DoHandWork(&mq, row.m_CMDCODE.val().c_str(), row.m_CMDPARAM.val().c_str()); });
+    const std::string strCmdKey = opsdesk::CommandKey(row.m_SEQNO.val());
+    Step(f, [&] { nRet = DoHandWork(&mq, row.m_CMDCODE.val().c_str(), row.m_CMDPARAM.val().c_str(), strCmdKey); });
     bool bExecuted = false;
     if (!f.bFailed && !metLoss()) {
         if (nRet == 0) {
@@ -308,12 +314,19 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
         // The command's work is committed by now; its row is deleted apart,
         // and a delete that fails on its own ends the loop with the row
         // still "00". The delete opens a unit of work, so a session ended
-        // at its commit is a loss.
+        // at its commit is a loss. The identifiers reserved for the
+        // command's messages end in that unit of work: until it commits, a
+        // run again of the command repeats its messages under them. A
+        // reservation that cannot be dropped keeps the row as a delete
+        // that fails does.
         const int nDel = row.deleteByPK();
         if (nDel != 0 && !metLoss())
             vorn2::ThrowQORSException("1601", "pHandWork->deleteByPK出错，返回码[%d]", nDel);
+        const int nDrop = nDel == 0 ? entity::dropReservedIds(strCmdKey) : 0;
+        if (nDrop != 0 && !metLoss())
+            vorn2::ThrowQORSException("1601", "删除预留报文标识[%s]失败", strCmdKey.c_str());
         try {
-            if (nDel == 0)
+            if (nDel == 0 && nDrop == 0)
                 Db()->commit();
         } catch (...) {
             if (!metLoss())

@@ -128,14 +128,15 @@ std::vector<SDetail836Map> NodeBatchLines(const std::string& node, const char* p
 template <class M>
 void SendBatchLines(vorn2::MQAgent* pMqAgent, const char* type, const char* pWorkDate, const CString& strCentre,
                     const std::string& dst, const CString& strQue, std::vector<SDetail836Map>& lines,
-                    const char* closing)
+                    const char* closing, const std::string& strCmdKey)
 {
+    const entity::ReservedIds ids = opsdesk::CommandIds(strCmdKey, type, dst, strCentre, pWorkDate);
     M m;
-    opsdesk::FillHeader(m, type, strCentre, opsdesk::NewMsgID(), pWorkDate);
+    opsdesk::FillHeader(m, type, strCentre, ids.msgId.c_str(), pWorkDate);
     m.m_strDstAddr = dst.c_str();
     m.m_strWorkDate = pWorkDate;
     m.m_strRecvSapBank = dst.c_str();
-    GenMsgSeqNo(strCentre, pWorkDate, m.m_strSeqNo);
+    m.m_strSeqNo = ids.seqNo.c_str();
     m.OpenMsgBodyFile();
     m.WriteMsgBodySummary(static_cast<int>(lines.size()));
     for (SDetail836Map& rec : lines)
@@ -150,7 +151,8 @@ void SendBatchLines(vorn2::MQAgent* pMqAgent, const char* type, const char* pWor
     }
 }
 
-void SendBank836(vorn2::MQAgent* pMqAgent, const char* pWorkDate, const CString& strCentre, const std::string& bank)
+void SendBank836(vorn2::MQAgent* pMqAgent, const char* pWorkDate, const CString& strCentre, const std::string& bank,
+                 const std::string& strCmdKey)
 {
     std::vector<SDetail836Map> lines = BankBatchLines(bank, pWorkDate);
     CString strQue;
@@ -160,7 +162,8 @@ void SendBank836(vorn2::MQAgent* pMqAgent, const char* pWorkDate, const CString&
         Trace2(1, kSrc, __LINE__, "%s", (const char*)e.GetErrInfo());
         return;
     }
-    SendBatchLines<CQOR836>(pMqAgent, "836", pWorkDate, strCentre, bank, strQue, lines, "SendBatTotalInfo--[%s]--ok");
+    SendBatchLines<CQOR836>(pMqAgent, "836", pWorkDate, strCentre, bank, strQue, lines, "SendBatTotalInfo--[%s]--ok",
+                            strCmdKey);
 }
 
 } // namespace
@@ -246,7 +249,8 @@ const NoBatKind k916 = {.type = "916", .closing = "SendBankNoBatTotal--[%s]--ok"
 // the queue resolved by the caller.
 template <class M, class Sums>
 void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const CString& strCentre,
-                 const CString& strWorkDate, const std::string& dst, const CString& strQue, const char* sumsFailText)
+                 const CString& strWorkDate, const std::string& dst, const CString& strQue, const char* sumsFailText,
+                 const std::string& strCmdKey)
 {
     Sums sums;
     const std::string strWhere = " NETWRKDATE=" + entity::sqlQuote(pWorkDate) + " and BNKCODE=" +
@@ -297,7 +301,8 @@ void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWork
     }
     sums.endQuery();
     try {
-        opsdesk::FillHeader(m, k.type, strCentre, opsdesk::NewMsgID(), strWorkDate);
+        const entity::ReservedIds ids = opsdesk::CommandIds(strCmdKey, k.type, dst, strCentre, strWorkDate);
+        opsdesk::FillHeader(m, k.type, strCentre, ids.msgId.c_str(), strWorkDate);
         m.m_strDstAddr = dst.c_str();
         m.m_strRecvSapBank = dst.c_str();
         m.m_strCreditNum.Format("%u", uCNum);
@@ -308,7 +313,7 @@ void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWork
         const double dNet = dDMoney > dCMoney ? dDMoney - dCMoney : dCMoney - dDMoney;
         m.m_strMoney.Format("%015.0f", dNet * 100);
         m.m_strDealTypeNum.Format("%d", nRecords);
-        GenMsgSeqNo(strCentre, strWorkDate, m.m_strPubSeqNo);
+        m.m_strPubSeqNo = ids.seqNo.c_str();
         if (k.bQueueTrace)
             Trace2(3, kSrc, __LINE__, "发送队列[%s]", (const char*)strQue);
         SendMsg(pMqAgent, strQue, &m);
@@ -320,7 +325,7 @@ void SendNoBatTo(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWork
 
 // One bank's 833 or 916.
 void SendBankNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const CString& strCentre,
-                   const CString& strWorkDate, const std::string& bank)
+                   const CString& strWorkDate, const std::string& bank, const std::string& strCmdKey)
 {
     CString strQue;
     try {
@@ -334,14 +339,14 @@ void SendBankNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWo
     }
     if (strcmp(k.type, "833") == 0)
         SendNoBatTo<vorn2::CQOR833, CBNETRESDET>(pMqAgent, k, pWorkDate, strCentre, strWorkDate, bank, strQue,
-                                                 "netret.findDsfDCValue--异常,返回码[%d]");
+                                                 "netret.findDsfDCValue--异常,返回码[%d]", strCmdKey);
     else
         SendNoBatTo<vorn2::CQOR916, CBNETRESDET>(pMqAgent, k, pWorkDate, strCentre, strWorkDate, bank, strQue,
-                                                 "netret.findDsfDCValue--异常,返回码[%d]");
+                                                 "netret.findDsfDCValue--异常,返回码[%d]", strCmdKey);
 }
 
 void SendNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDate, const char* pSapBank,
-               const char* refusal, const char* start)
+               const char* refusal, const char* start, const std::string& strCmdKey)
 {
     if (!Netted(pWorkDate, refusal))
         return;
@@ -350,24 +355,24 @@ void SendNoBat(vorn2::MQAgent* pMqAgent, const NoBatKind& k, const char* pWorkDa
     Trace2(1, kSrc, __LINE__, "%s", start);
     const CString strWorkDate = ::getWorkDate().c_str();
     for (const std::string& b : Banks(pSapBank, strCentre, strcmp(k.type, "916") == 0))
-        SendBankNoBat(pMqAgent, k, pWorkDate, strCentre, strWorkDate, b);
+        SendBankNoBat(pMqAgent, k, pWorkDate, strCentre, strWorkDate, b, strCmdKey);
 }
 
 } // namespace
 
-void SendNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+void SendNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank, const std::string& strCmdKey)
 {
     SendNoBat(pMqAgent, k833, pWorkDate, pSapBank, "工作日期[%s]批量轧差未成功，不能下发非批量汇总对账",
-              "SendNoBatTotalInfo--begin");
+              "SendNoBatTotalInfo--begin", strCmdKey);
 }
 
-void SendBankNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+void SendBankNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank, const std::string& strCmdKey)
 {
     SendNoBat(pMqAgent, k916, pWorkDate, pSapBank, "工作日期[%s]批量轧差未成功，不能下发资金托管行业务汇总对账",
-              "开始发送资金结算行汇总对账给银行");
+              "开始发送资金结算行汇总对账给银行", strCmdKey);
 }
 
-void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank, const std::string& strCmdKey)
 {
     if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发批量汇总对账"))
         return;
@@ -375,7 +380,7 @@ void SendBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
     GetDSFCenterNo(strCentre);
     Trace2(3, kSrc, __LINE__, "SendBatTotalInfo--begin");
     for (const std::string& b : Banks(pSapBank, strCentre, false))
-        SendBank836(pMqAgent, pWorkDate, strCentre, b);
+        SendBank836(pMqAgent, pWorkDate, strCentre, b, strCmdKey);
 }
 
 namespace {
@@ -419,7 +424,7 @@ std::vector<std::pair<std::string, std::string>> Participants(const char* pSapBa
 
 } // namespace
 
-void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank, const std::string& strCmdKey)
 {
     if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发非批量汇总对账"))
         return;
@@ -438,18 +443,19 @@ void SendTCNoBatTotal(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
                 continue;
             }
             SendNoBatTo<vorn2::CQOR913, CBNETRESDET>(pMqAgent, k913, pWorkDate, strCentre, strWorkDate, bank, strQue,
-                                                     "netret.findDsfDCValue--异常,返回码[%d]");
+                                                     "netret.findDsfDCValue--异常,返回码[%d]", strCmdKey);
         }
     }
     Trace2(1, kSrc, __LINE__, "开始发送特参非批量汇总对账给特参");
     if (r.bParts) {
         for (const auto& [no, que] : Participants(pSapBank, false))
             SendNoBatTo<vorn2::CQOR913, CDSF_PARTBNETRESDET>(pMqAgent, k913Part, pWorkDate, strCentre, strWorkDate,
-                                                             no, que.c_str(), "Partnetret.findDsfDCValue--异常,返回码[%d]");
+                                                             no, que.c_str(), "Partnetret.findDsfDCValue--异常,返回码[%d]",
+                                                             strCmdKey);
     }
 }
 
-void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
+void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank, const std::string& strCmdKey)
 {
     if (!Netted(pWorkDate, "工作日期[%s]批量轧差未成功，不能下发特参批量汇总对账"))
         return;
@@ -468,7 +474,7 @@ void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBan
                 continue;
             }
             SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, bank, strQue, lines,
-                                    "SendTCBatTotalInfo--[%s]--ok");
+                                    "SendTCBatTotalInfo--[%s]--ok", strCmdKey);
         }
     }
     Trace2(3, kSrc, __LINE__, "开始发送特参批量汇总对账给特参");
@@ -476,7 +482,7 @@ void SendTCBatTotalInfo(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBan
         for (const auto& [no, que] : Participants(pSapBank, true)) {
             std::vector<SDetail836Map> lines = NodeBatchLines(no, pWorkDate, false);
             SendBatchLines<CQOR919>(pMqAgent, "919", pWorkDate, strCentre, no, que.c_str(), lines,
-                                    "SendTCBatTotalInfo--[%s]--ok");
+                                    "SendTCBatTotalInfo--[%s]--ok", strCmdKey);
         }
     }
 }
