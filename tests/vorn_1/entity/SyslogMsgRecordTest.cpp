@@ -140,6 +140,32 @@ TEST_F(DbTest, MessageRecordDiagnosticsAndDuplicates) {
                      "szqorcode[001]\n");
 }
 
+// A sent message recorded again under a taken key: the same message sent
+// again (its message id the recorded one's) is already recorded and leaves
+// no system-log row; another message under the key is a lost record.
+TEST_F(DbTest, ASentMessageSentAgainIsNoLostRecord) {
+    const struct {
+        const char* what;
+        std::string again;  // the second message under the key
+        const char* syslog; // its system-log rows afterwards
+    } cases[] = {
+        {"the same message id", header("713", kOtherBank, kBankUnderTest, "Msg24010210101000001") + "{2::CID:R1:X:2}" + kTail,
+         "0"},
+        {"another message id", header("713", kOtherBank, kBankUnderTest, "Msg24010210101000002") + "{2::CID:R1:X:1}" + kTail,
+         "1"},
+    };
+    const std::string first = header("713", kOtherBank, kBankUnderTest, "Msg24010210101000001") + "{2::CID:R1:X:1}" + kTail;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.psql("DELETE FROM message_record; DELETE FROM syslog");
+        record(first, "713", "0");
+        const Recorded r = record(c.again, "713", "0");
+        EXPECT_NE(r.err.find("写消息通讯表失败，返回码[2], SqlCode:23505"), std::string::npos) << r.err;
+        EXPECT_EQ(db.psql("SELECT count(*) FROM syslog WHERE logcode = '1601'"), c.syslog);
+        EXPECT_EQ(db.psql("SELECT count(*) || '|' || min(msgcontent) FROM message_record"), "1|" + first);
+    }
+}
+
 TEST_F(DbTest, MessageRecordComparesTrimmedCodesWithTheParameterAsStored) {
     db.psql("UPDATE sysparm SET parmvalue = '1021000000' WHERE code = '903'");
     const std::string padded = header("001", "1021000000", kOtherBank) + "{2::CLZ:P1:AMT:1}" + kTail;

@@ -15,7 +15,10 @@
 // still cannot be written (no serial number, a duplicate, a value too long)
 // prints its failure line, is traced at level 0 and leaves a SYSLOG row
 // (code "1601", the type as process name, "[sender][serial]" and the
-// failure line as note), committed with the record's commit.
+// failure line as note), committed with the record's commit -- except a
+// sent message whose record is already there under its message id (work
+// repeated after a lost connection or a kill sends its messages again
+// under their first identifiers): that is traced only.
 //
 // Diagnostics go to standard error. When a row was to be written the
 // process-wide connection is committed afterwards, whether the insert
