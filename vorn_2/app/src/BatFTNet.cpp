@@ -441,17 +441,7 @@ void CBatFTNet::DoBatNetWork()
 
 void CBatFTNet::ReserveIds(const std::string& strKey, const char* szKind, entity::ReservedIds& ids)
 {
-    const auto draw = [this] {
-        CString strSeq;
-        GenMsgSeqNo(m_strMIVNO, m_strWorkDate, strSeq);
-        CString strMsgId;
-        strMsgId.Format("Msg%s%05d", (const char*)GetTime("YYMMDDHHMMSS"), GetOnlyIndex());
-        return entity::ReservedIds{static_cast<const char*>(strSeq), static_cast<const char*>(strMsgId)};
-    };
-    if (entity::reserveIds(strKey, szKind, draw, ids) != 0)
-        ThrowQORSException("1601", "预留报文标识[%s][%s]失败", strKey.c_str(), szKind);
-    Trace2(3, kSrc, __LINE__, "报文标识[%s][%s]: 流水号[%s],报文标识号[%s]", strKey.c_str(), szKind,
-           ids.seqNo.c_str(), ids.msgId.c_str());
+    ids = ReserveMsgIds(strKey, szKind, m_strMIVNO, m_strWorkDate, kSrc);
 }
 
 void CBatFTNet::DropIds(const std::string& strKey)

@@ -7,6 +7,9 @@
 
 #include "CFile.h"
 #include "Database.h"
+#include "ReservedIds.h"
+#include "vorn2/EnvPath.h"
+#include "vorn2/StrUtil.h"
 #include "vorn2/Trace.h"
 #include "vorn2/apppub.h"
 
@@ -24,6 +27,24 @@ void GenMsgSeqNo(CString strSendBank, CString workDate, CString& strSeqNo)
         strSeqNo.Format("%s%s%012u", (const char*)workDate, (const char*)strSendBank, uSeq);
     else
         strSeqNo.Format("%s%s%010u", (const char*)workDate, (const char*)strSendBank, uSeq);
+}
+
+entity::ReservedIds ReserveMsgIds(const std::string& strKey, const std::string& strKind, const CString& strCentre,
+                                  const CString& strDate, const char* szSrc)
+{
+    const auto draw = [&] {
+        CString strSeq;
+        GenMsgSeqNo(strCentre, strDate, strSeq);
+        CString strMsgId;
+        strMsgId.Format("Msg%s%05d", (const char*)GetTime("YYMMDDHHMMSS"), GetOnlyIndex());
+        return entity::ReservedIds{static_cast<const char*>(strSeq), static_cast<const char*>(strMsgId)};
+    };
+    entity::ReservedIds ids;
+    if (entity::reserveIds(strKey, strKind, draw, ids) != 0)
+        ThrowQORSException("1601", "预留报文标识[%s][%s]失败", strKey.c_str(), strKind.c_str());
+    Trace2(3, szSrc, __LINE__, "报文标识[%s][%s]: 流水号[%s],报文标识号[%s]", strKey.c_str(), strKind.c_str(),
+           ids.seqNo.c_str(), ids.msgId.c_str());
+    return ids;
 }
 
 namespace {

@@ -35,18 +35,7 @@ std::string CommandKey(long long nSeqNo)
 entity::ReservedIds CommandIds(const std::string& strCmdKey, const char* type, const std::string& dst,
                                const CString& strCentre, const CString& strSeqDate)
 {
-    const std::string strKind = std::string(type) + "|" + dst;
-    const auto draw = [&] {
-        CString strSeq;
-        vorn2::GenMsgSeqNo(strCentre, strSeqDate, strSeq);
-        return entity::ReservedIds{static_cast<const char*>(strSeq), static_cast<const char*>(NewMsgID())};
-    };
-    entity::ReservedIds ids;
-    if (entity::reserveIds(strCmdKey, strKind, draw, ids) != 0)
-        vorn2::ThrowQORSException("1601", "预留报文标识[%s][%s]失败", strCmdKey.c_str(), strKind.c_str());
-    vorn2::Trace2(3, "Opsdesk", __LINE__, "报文标识[%s][%s]: 流水号[%s],报文标识号[%s]", strCmdKey.c_str(),
-                  strKind.c_str(), ids.seqNo.c_str(), ids.msgId.c_str());
-    return ids;
+    return vorn2::ReserveMsgIds(strCmdKey, std::string(type) + "|" + dst, strCentre, strSeqDate, "Opsdesk");
 }
 
 void FillHeader(vorn2::CBaseQOR& m, const char* type, const CString& strCentre, const CString& strMsgID,

@@ -14,8 +14,10 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Exception.h"
+#include "ReservedIds.h"
 #include "cstring.h"
 
 namespace vorn2 {
@@ -92,6 +94,14 @@ int GetWeekDay(CString& strDate);
 // digits for a 12-character bank, else 10. "1601" when the sequence cannot
 // be read (strSeqNo unchanged).
 void GenMsgSeqNo(CString strSendBank, CString workDate, CString& strSeqNo);
+// The serial number and message id reserved for message kind `strKind` of
+// the work `strKey` (entity::reserveIds, ReservedIds.h), drawn when there
+// are none: GenMsgSeqNo(strCentre, strDate) and "Msg" + the local time
+// "YYMMDDHHMMSS" + the rotating index "%05d". Traced at level 3 under
+// szSrc; "1601" "预留报文标识[key][kind]失败" when they cannot be reserved.
+// Call it with no unit of work open: the reservation is committed alone.
+entity::ReservedIds ReserveMsgIds(const std::string& strKey, const std::string& strKind, const CString& strCentre,
+                                  const CString& strDate, const char* szSrc);
 // CLZ and SBN of a message text; a missing or ill-sized value is traced and
 // given as "".
 void GetMsgSendItems(const char* strMsg, CString& strSeqNo, CString& strSendSapBank);
