@@ -24,8 +24,9 @@ CREATE TABLE IF NOT EXISTS WAITSINFO (
 );
 
 -- One row per day switch; the step flags: "5" to come, "0" done, "1" failed;
--- LNETNO the closed date's last session, which a completion of the switch
--- nets.
+-- DSWITCH "0" while the switch is done or under way, "1" when it failed on
+-- its own (left for the operator); LNETNO the closed date's last session,
+-- which a completion of the switch nets.
 CREATE TABLE IF NOT EXISTS DAYSWITCH (
     NDATE       VARCHAR(8)   NOT NULL,
     LDATE       VARCHAR(8),

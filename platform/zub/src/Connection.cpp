@@ -31,6 +31,7 @@ bool Connection::inTransaction() const { return impl_->inTransaction(); }
 bool Connection::isConnected() const { return impl_->connected(); }
 void Connection::check() { impl_->check(); }
 unsigned long Connection::lossCount() const { return impl_->lossCount(); }
+unsigned long Connection::sessionNumber() const { return impl_->sessionNumber(); }
 
 int Connection::execute(const std::string& sql) {
     Statement* s = createStatement(sql);

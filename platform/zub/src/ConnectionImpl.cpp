@@ -148,6 +148,9 @@ void ConnectionImpl::prepareControlStatements() {
 }
 
 void ConnectionImpl::reconnect() {
+    // The old session is gone with whatever it held, whether or not a new
+    // one can be had.
+    ++sessions_;
     PQreset(pg_);
     // Prepared statements died with the old session.
     for (auto& kv : cache_) {

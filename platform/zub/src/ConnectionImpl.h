@@ -59,6 +59,7 @@ public:
     bool connected() const;
     void check();
     unsigned long lossCount() const { return losses_; }
+    unsigned long sessionNumber() const { return sessions_; }
 
     std::set<Statement*>& statements() { return statements_; }
     detail::StatementTrace& trace() { return trace_; }
@@ -89,6 +90,8 @@ private:
     // reconnect succeeds.
     unsigned long losses_ = 0;
     bool down_ = false;
+    // Server sessions opened so far (the first one included).
+    unsigned long sessions_ = 1;
 
     static constexpr std::size_t kCacheSize = 256;
     struct CacheEntry {

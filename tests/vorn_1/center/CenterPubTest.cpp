@@ -11,6 +11,7 @@
 
 #include "Exception.h"
 #include "LibFixture.h"
+#include "WorkRuns.h"
 #include "centerpub.h"
 #include "vorn_test/support.h"
 #include "zub.h"
@@ -70,27 +71,29 @@ TEST_F(CenterPub, NettingByHandTakesTheLastSessionFlagFromTheHighestSession)
     EXPECT_EQ("102|20240102", Sql("SELECT CMDCODE || '|' || CMDPARAM FROM DSF_HANDWORK"));
 }
 
-// A "2" is a run under way only while that run holds its row: one a live
-// run holds is refused and left to that run to write, one that no session
-// holds was left by a run that is gone and is netted at once.
-TEST_F(CenterPub, ASessionAtTwoIsRefusedOnlyWhileALiveRunHoldsItsRow)
+// A "2" is a run under way only while that run holds the session's guard:
+// one whose guard another session holds is left to it (no failure, no row
+// touched, nothing logged), one that no session guards was left by a run
+// that is gone and is netted at once.
+TEST_F(CenterPub, ASessionAtTwoIsLeftOnlyWhileALiveRunHoldsItsGuard)
 {
     CString date = "20240102", user = "Ops";
     Sql("INSERT INTO NETRESULT (NETWRKDATE, NETNO, USRCODE, NETSTATUS) VALUES ('20240102', 2, 'Gone', '2')");
     vorn::test::BackgroundProcess run;
-    ASSERT_TRUE(db.hold(run, "SELECT * FROM NETRESULT WHERE NETNO=2 FOR UPDATE", 600));
+    ASSERT_TRUE(db.hold(run, "SELECT pg_advisory_lock(1448038990, hashtext('NETTING|20240102|2'))", 600));
     try {
         HandleNetting(date, 2, user);
-        FAIL() << "no refusal";
-    } catch (const CQORSException& e) {
-        EXPECT_STREQ("9301", e.GetErrCode());
+        FAIL() << "not left to the live run";
+    } catch (const centerpub::CWorkWaits& e) {
+        EXPECT_EQ(centerpub::CWorkWaits::Busy, e.why());
         EXPECT_STREQ("Netting:第[2]场轧差正在进行\n", e.GetErrInfo());
     }
     EXPECT_EQ("Gone|2", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETNO=2"));
-    EXPECT_EQ("CLOCKWORK 9301 Netting:第[2]场轧差正在进行",
-              Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || rtrim(LOGNOTE, E'\\n') FROM SYSLOG"));
+    EXPECT_EQ("", Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || rtrim(LOGNOTE, E'\\n') FROM SYSLOG"));
+    // Another session's netting is not this one's.
+    HandleNetting(date, 3, user);
 
-    // The holder's backend ends (and its lock with it) before this returns.
+    // The holder's backend ends (and its guard with it) before this returns.
     Sql("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(600)%' "
         "AND pid <> pg_backend_pid()");
     HandleNetting(date, 2, user);

@@ -265,8 +265,8 @@ TEST_P(ClockworkCutSwitch, IsCompletedAtAFollowingPass)
 const ClockCase kClockCases[] = {
     // The control: the same netting, its wait let go without a loss.
     {.name = "SessionSwitchNettingNotCut", .day = false, .cut = false, .refused = false, .logRows = 0},
-    // The netting's own row and Clockwork's.
-    {.name = "SessionSwitchEndedInTheNetting", .day = false, .cut = true, .refused = false, .logRows = 2},
+    // The netting's own row; Clockwork's report writes no second one.
+    {.name = "SessionSwitchEndedInTheNetting", .day = false, .cut = true, .refused = false, .logRows = 1},
     {.name = "SessionSwitchEndedInTheNettingRefused", .day = false, .cut = true, .refused = true, .logRows = 0},
     {.name = "DaySwitchEndedInTheNettingWaitRefused", .day = true, .cut = true, .refused = true, .logRows = 0},
 };

@@ -544,7 +544,10 @@ TEST_P(OutflowCutSwitch, CompletesOnceTheDatabaseAnswers)
         EXPECT_EQ("004=2,006=1", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
                                      "WHERE CODE IN ('004','006')"));
     }
-    std::string rows = c.refused || (!day && c.cut == CutCase::Ended) ? "OUTFLOW 1601 " + left : "";
+    // A backend ended under a switch costs the run its guard, even when the
+    // layer's run again on a new connection hides the loss: the run stops
+    // and leaves its task to the next pass, and says so.
+    std::string rows = c.refused || c.cut == CutCase::Ended ? "OUTFLOW 1601 " + left : "";
     if (*c.clockworkRow)
         rows = std::string("CLOCKWORK ") + c.clockworkRow + "\n" + rows;
     EXPECT_EQ(rows, Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY PRONAME"));

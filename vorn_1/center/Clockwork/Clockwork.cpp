@@ -4,8 +4,11 @@
 // session (table nettime); at a match it runs the day switch (when "221" is
 // "1") or the switch to the next session. A failed switch is traced, rolled
 // back, logged under "CLOCKWORK" and written to "dayswitch.log" or
-// "netnoswitch.log"; one that a lost connection cut off says so and is
-// completed at the following passes.
+// "netnoswitch.log"; one that a lost connection cut off says so. At every
+// pass it also completes what a switch cut off by a lost connection or a
+// kill left, as the database records it (its own switches and Outflow's);
+// started again within the minute of a switch it began (CLOCKRUN), it does
+// not switch a second time.
 //
 //   Clockwork
 //
@@ -15,9 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <string>
-#include <utility>
+#include <ctime>
 #include <unistd.h>
 
 #include "ConcurLogFile.h"
@@ -27,7 +29,10 @@
 #include "ProgramStart.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
+#include "DayStep.h"
+#include "WorkRuns.h"
 #include "centerpub.h"
+#include "zub.h"
 
 // The process's database object; the timer uses it for the next work date.
 Database mydb("");
@@ -42,6 +47,7 @@ struct PassValues {
     std::string daySwitchTime;
     std::string nettingTime;
     std::string sysTime;
+    std::string minute;  // YYYYMMDDHHMM of the clock, with sysTime
 };
 
 // Whether the hour and minute of the clock are those of a set time; a time
@@ -51,16 +57,32 @@ bool sameMinute(const std::string& clock, const std::string& at)
     return clock.size() >= 4 && at.size() >= 4 && clock.compare(0, 4, at, 0, 4) == 0;
 }
 
-// A failed switch: traced, rolled back, logged under "CLOCKWORK" and in its
-// log file.
+// The local clock's date and minute, and its time as getSysTime gives it.
+void readClock(PassValues& v)
+{
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char minute[16];
+    std::strftime(minute, sizeof minute, "%Y%m%d%H%M", &local);
+    char time[16];
+    std::strftime(time, sizeof time, "%H%M%S", &local);
+    v.minute = minute;
+    v.sysTime = time;
+}
+
+// A failed switch: traced, rolled back, logged under "CLOCKWORK" (unless
+// the switch's own step logged the same row already) and in its log file.
 void reportFailure(const std::string& workDate, const CString& code, const CString& text, const char* file)
 {
     Trace2(5, __FILE__, __LINE__, "catch Exception e.code=[%s] e.errinfo=[%s]\n", static_cast<const char*>(code),
            static_cast<const char*>(text));
     try {
         entity::dbConn().rollback();
-        Syslog::write(workDate.c_str(), "CLOCKWORK", code, text, "9", "0");
-        entity::dbConn().commit();
+        if (!centerpub::ClockRowWritten(code, text)) {
+            Syslog::write(workDate.c_str(), "CLOCKWORK", code, text, "9", "0");
+            entity::dbConn().commit();
+        }
     } catch (const std::exception& e) {
         Trace2(5, __FILE__, __LINE__, "写系统日志失败[%s]\n", e.what());
     } catch (const CQORSException& e) {
@@ -71,57 +93,149 @@ void reportFailure(const std::string& workDate, const CString& code, const CStri
 }
 
 // Runs one switch, reporting its failure, with the text led by
-// "数据库连接中断:" when the connection's loss count moved during it. True
-// when the switch failed with the count moved: a lost connection cut it
-// off, and it is to be completed.
-template <class Switch> bool runSwitch(const std::string& workDate, const char* file, Switch doSwitch)
+// "数据库连接中断:" when the connection's loss count moved during it. A
+// switch that another run holds, or whose run lost its guard with its
+// connection, is no failure: it is traced and left to a following pass,
+// which finds what is left of it in the database.
+template <class Switch> void runSwitch(const std::string& workDate, const char* file, Switch doSwitch)
 {
     const centerpub::LossWatch losses;
+    centerpub::ForgetClockRows();
     try {
         doSwitch();
-        return false;
+    } catch (const centerpub::CWorkWaits& waits) {
+        Trace2(5, __FILE__, __LINE__, "%s,留待下一轮处理\n", static_cast<const char*>(waits.GetErrInfo()));
+        try {
+            entity::dbConn().rollback();
+        } catch (const std::exception& e) {
+            Trace2(5, __FILE__, __LINE__, "数据库回滚出错[%s]\n", e.what());
+        }
     } catch (const CQORSException& e) {
-        const bool cut = losses.met();
         reportFailure(workDate, e.GetErrCode(), losses.Noted(e.GetErrInfo()), file);
-        return cut;
     } catch (const std::exception& e) {
         // A database failure the framework raises.
-        const bool cut = losses.met();
         reportFailure(workDate, "9302", losses.Noted(e.what()), file);
-        return cut;
     }
 }
 
-// The switches of earlier passes that a lost connection cut off: each is
-// run again at every following pass, until it succeeds or fails without a
-// loss. A day switch goes on from what the database records
-// (CompleteDaySwitch), a session switch completes the netting of the
-// session it closed (NetNoSwitch to the session already current).
-struct Unfinished {
-    std::optional<std::string> dayTo;                          // the next work date
-    std::optional<std::pair<std::string, std::string>> sessionTo;  // the date and the session
+// What switches cut off by a lost connection or a kill have left (their own
+// or Outflow's), as the database records it, completed at every pass until
+// done: a day switch whose day end is neither through nor failed goes on
+// from what its row records (CompleteDaySwitch), a session switch nets the
+// session it closed (CompleteNetNoSwitch). Work a live run holds is left to
+// it.
+void completeCutSwitches(const std::string& workDate)
+{
+    CutSwitches cut;
+    try {
+        cut = FindCutSwitches();
+    } catch (const CQORSException& e) {
+        Trace2(5, __FILE__, __LINE__, "读取未完成的切换失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
+        return;
+    } catch (const std::exception& e) {
+        Trace2(5, __FILE__, __LINE__, "读取未完成的切换失败[%s]\n", e.what());
+        return;
+    }
+    if (!cut.dayTo.empty()) {
+        Trace2(0, __FILE__, __LINE__, "完成日期[%s]未完成的日切\n", cut.dayTo.c_str());
+        runSwitch(workDate, "dayswitch.log", [&]() {
+            CString date = cut.dayTo.c_str();
+            CompleteDaySwitch(date, "1");
+        });
+    }
+    if (cut.sessionTo > 0) {
+        Trace2(0, __FILE__, __LINE__, "完成到第[%d]场未完成的场次切换\n", cut.sessionTo);
+        const std::string to = std::to_string(cut.sessionTo);
+        runSwitch(workDate, "netnoswitch.log", [&]() { CompleteNetNoSwitch(workDate.c_str(), to.c_str()); });
+    }
+}
+
+// The switch of a kind ("DAY", "NET") that Clockwork last began, as CLOCKRUN
+// records it: the clock minute and the work date and session it switched
+// from.
+struct Began {
+    std::string minute;
+    std::string workDate;
+    int netNo = 0;
 };
 
-void completeSwitches(Unfinished& cut, const std::string& workDate)
+// Reads the record of kind; false when the read failed (a missing row
+// leaves `began` empty).
+bool readBegan(const char* kind, Began& began)
 {
-    if (cut.dayTo) {
-        const std::string to = *cut.dayTo;
-        if (!runSwitch(workDate, "dayswitch.log", [&]() {
-                CString date = to.c_str();
-                CompleteDaySwitch(date, "1");
-            }))
-            cut.dayTo.reset();
+    zub::db::Connection& conn = entity::dbConn();
+    zub::db::Statement* stmt = nullptr;
+    try {
+        stmt = conn.createStatement("SELECT MINUTE, WORKDATE, NETNO FROM CLOCKRUN WHERE KIND = :1");
+        stmt->setString(0, kind);
+        zub::db::ResultSet* rs = stmt->executeQuery();
+        if (rs->next())
+            began = {rs->getString(0), rs->getString(1), rs->getInt(2)};
+        conn.terminateStatement(stmt);
+        return true;
+    } catch (const zub::Exception& e) {
+        Trace2(5, __FILE__, __LINE__, "读取CLOCKRUN失败[%s]\n", e.what());
+        conn.terminateStatement(stmt);
+        return false;
     }
-    if (cut.sessionTo) {
-        const auto to = *cut.sessionTo;
-        if (!runSwitch(workDate, "netnoswitch.log", [&]() { NetNoSwitch(to.first.c_str(), to.second.c_str()); }))
-            cut.sessionTo.reset();
+}
+
+// Records that a switch of kind begins at this pass's minute, committed
+// alone; false when that failed.
+bool recordBegan(const char* kind, const PassValues& v)
+{
+    zub::db::Connection& conn = entity::dbConn();
+    try {
+        auto run = [&](const char* sql) {
+            zub::db::Statement* stmt = conn.createStatement(sql);
+            try {
+                stmt->setString(0, v.minute);
+                stmt->setString(1, v.workDate);
+                stmt->setInt(2, v.netNo);
+                stmt->setString(3, kind);
+                const int rows = stmt->executeUpdate();
+                conn.terminateStatement(stmt);
+                return rows;
+            } catch (...) {
+                conn.terminateStatement(stmt);
+                throw;
+            }
+        };
+        if (run("UPDATE CLOCKRUN SET MINUTE = :1, WORKDATE = :2, NETNO = :3 WHERE KIND = :4") == 0)
+            run("INSERT INTO CLOCKRUN (MINUTE, WORKDATE, NETNO, KIND) VALUES (:1, :2, :3, :4)");
+        conn.commit();
+        return true;
+    } catch (const zub::Exception& e) {
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
+        try {
+            conn.rollback();
+        } catch (const zub::Exception&) {
+        }
+        return false;
     }
+}
+
+// Whether the switch of kind may begin at this pass, recording it when it
+// may: not when a switch of this kind already began in this minute of the
+// clock and has moved the date (or, for a session switch, the session)
+// since -- a Clockwork started again within the minute of its own switch
+// switches once. Nor when the record cannot be read or written: a later
+// pass of the minute tries again.
+bool mayBegin(const char* kind, const PassValues& v, bool sessionToo)
+{
+    Began began;
+    if (!readBegan(kind, began))
+        return false;
+    if (began.minute == v.minute && (began.workDate != v.workDate || (sessionToo && began.netNo != v.netNo))) {
+        Trace2(9, __FILE__, __LINE__, "[%s]的切换已于本分钟[%s]进行\n", kind, v.minute.c_str());
+        return false;
+    }
+    return recordBegan(kind, v);
 }
 
 enum class Outcome { Continue, NoNextDate };
 
-Outcome runPass(Unfinished& cut)
+Outcome runPass()
 {
     getdfinfo();
     PassValues v;
@@ -130,30 +244,28 @@ Outcome runPass(Unfinished& cut)
     v.maxNetNo = getMaxNetNo();
     v.daySwitchTime = getDaySwitchTime();
     v.nettingTime = getNettingTime(v.netNo);
-    v.sysTime = getSysTime();
+    readClock(v);
     Trace2(9, __FILE__, __LINE__, "当前系统时间 = [%s], 日切时间=[%s], 轧差时间=[%s]，当前场次[%d]，最大场次[%d]\n",
            v.sysTime.c_str(), v.daySwitchTime.c_str(), v.nettingTime.c_str(), v.netNo, v.maxNetNo);
-    completeSwitches(cut, v.workDate);
+    completeCutSwitches(v.workDate);
 
-    if (sameMinute(v.sysTime, v.daySwitchTime)) {
+    if (sameMinute(v.sysTime, v.daySwitchTime) && mayBegin("DAY", v, false)) {
         CString nextDate;
         const int rc = mydb.getNextWorkDate(nextDate);
         if (rc != 0) {
             Trace2(0, __FILE__, __LINE__, "取下一工作日[%d]\n", rc);
             return Outcome::NoNextDate;
         }
-        if (runSwitch(v.workDate, "dayswitch.log", [&]() {
-                if (getSysParm("221") == "1")
-                    DaySwitch(nextDate, "1");
-            }))
-            cut.dayTo = std::string(static_cast<const char*>(nextDate));
+        runSwitch(v.workDate, "dayswitch.log", [&]() {
+            if (getSysParm("221") == "1")
+                DaySwitch(nextDate, "1");
+        });
         sleep(60);
     }
-    if (sameMinute(v.sysTime, v.nettingTime) && v.netNo < v.maxNetNo) {
+    if (sameMinute(v.sysTime, v.nettingTime) && v.netNo < v.maxNetNo && mayBegin("NET", v, true)) {
         Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
         const std::string next = std::to_string(v.netNo + 1);
-        if (runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); }))
-            cut.sessionTo = std::make_pair(v.workDate, next);
+        runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); });
         sleep(60);
     }
     return Outcome::Continue;
@@ -169,10 +281,9 @@ int main(int argc, char* argv[])
     if (!centerpub::StartConnected(argv[0], srd))
         return 0;
 
-    Unfinished cut;
     for (;;) {
         try {
-            if (runPass(cut) == Outcome::NoNextDate)
+            if (runPass() == Outcome::NoNextDate)
                 return -1;
         } catch (const CQORSException& e) {
             // A read of the pass failed (a missing parameter or nettime

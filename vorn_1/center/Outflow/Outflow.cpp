@@ -4,9 +4,11 @@
 // removes a task that is done and sets aside ("01") one that keeps failing,
 // raises an exception or has a code without work. A task whose handling met
 // a lost database connection is neither: it stays waiting for a later pass,
-// and the first time it is left a system-log row says so. A day switch
-// (900) of the date that the switch to the work date closed, cut off after
-// it moved the date, is taken again to complete its day end.
+// and the first time it is left a system-log row says so; so is a task whose
+// switch or netting another run holds (a live one, or the backend of a
+// killed one), until that run is gone. A day switch (900) of the date that
+// the switch to the work date closed, cut off after it moved the date, is
+// taken again to complete its day end.
 //
 //   Outflow
 //
@@ -42,6 +44,7 @@
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "WAITSINFO.h"
+#include "WorkRuns.h"
 #include "zub.h"
 
 namespace {
@@ -135,11 +138,16 @@ void rollbackTraced()
     }
 }
 
-After leaveForNextPass(Loop& loop, CWAITSINFO& task)
+// A task whose work another run holds (a live run of the same switch or
+// netting, or the backend a killed run left while it waits for a lock) is
+// left waiting the same way, with a note of its own.
+const char kBusyNote[] = "任务待发送处理时同一工作正在进行,工作日期=%s,业务编号=%s,序号=%d,留待下一轮处理";
+
+After leaveForNextPass(Loop& loop, CWAITSINFO& task, const char* format = kLeftNote)
 {
     rollbackTraced();
     char note[CTransLibPlus::kErrBufLen];
-    std::snprintf(note, sizeof note, kLeftNote, task.m_CDATE.CStr(), task.m_TRANSCODE.CStr(), task.m_CSEQ.val());
+    std::snprintf(note, sizeof note, format, task.m_CDATE.CStr(), task.m_TRANSCODE.CStr(), task.m_CSEQ.val());
     Trace2(1, __FILE__, __LINE__, "%s\n", note);
     loop.left.emplace(std::make_pair(std::string(task.m_CDATE.CStr()), task.m_CSEQ.val()), Loop::Left{note});
     pause(loop.iSleepTime);
@@ -335,6 +343,15 @@ After runTask(Loop& loop, CWAITSINFO& task, const LossWatch& losses)
     }
     if (losses.met())
         return leaveForNextPass(loop, task);
+    // Work left for a later pass is no failure: the task waits. A run that
+    // lost its guard with its connection lost the connection.
+    try {
+        std::rethrow_exception(raised);
+    } catch (const centerpub::CWorkWaits& waits) {
+        Trace2(5, __FILE__, __LINE__, "%s\n", static_cast<const char*>(waits.GetErrInfo()));
+        return leaveForNextPass(loop, task, waits.why() == centerpub::CWorkWaits::Busy ? kBusyNote : kLeftNote);
+    } catch (...) {
+    }
     raisedTask(loop, task, raised);
     return After::NextTask;
 }

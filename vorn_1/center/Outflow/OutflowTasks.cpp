@@ -1,9 +1,11 @@
 // The work of Outflow's own task kinds, registered beside the senders of
 // the application library: 1 (nothing), 514 and 614 (an outside program),
 // 900 (the day switch) and 908 (the session switch).
+#include <cstdlib>
 #include <string>
 
 #include "ENTITYPUB.h"
+#include "OutflowSend.h"
 #include "OutflowTask.h"
 #include "ProcUtil.h"
 #include "centerpub.h"
@@ -44,7 +46,14 @@ int SwitchSession(CWAITSINFO task, char*)
     const CString date = task.m_SNDDATE.CStr();
     CString netNo;
     netNo.Format("%d", task.m_NEXTNETNO.val());
-    NetNoSwitch(date, netNo);
+    // The session the task's switch closes (the current one at its first
+    // run) is kept with the task until its removal, beside its message
+    // identifiers: a run again after that switch moved the sessions (a loss
+    // or a kill before the removal) completes it, or is done with nothing
+    // sent when the closed session is netted.
+    const entity::ReservedIds closed =
+        outflow::ReserveIds(outflow::TaskKey(task), "908", [] { return std::to_string(getNetNo()); });
+    NetNoSwitchOfTask(date, netNo, static_cast<int>(std::strtol(closed.seqNo.c_str(), nullptr, 10)));
     return 0;
 }
 

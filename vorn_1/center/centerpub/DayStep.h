@@ -15,5 +15,10 @@ namespace centerpub {
 int SetDayFlag(const char* column, const CString& date, const char* flag);
 // A system-log row of the clearing day ("CLOCKWORK", type "9", unread).
 void LogClock(const CString& date, const CString& code, const CString& text);
+// The rows LogClock wrote since the last ForgetClockRows: a caller that
+// reports a failure a step has already logged (the same code and text)
+// writes no second row of it.
+void ForgetClockRows();
+bool ClockRowWritten(const CString& code, const CString& text);
 
 } // namespace centerpub

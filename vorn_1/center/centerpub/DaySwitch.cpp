@@ -13,13 +13,16 @@
 #include "QOR418.h"
 #include "QOR702.h"
 #include "QOR704.h"
+#include "SqlQuote.h"
 #include "Trace.h"
+#include "WorkRuns.h"
 #include "centerpub.h"
 #include "zub.h"
 
 namespace {
 
-void commit() { entity::dbConn().commit(); }
+// Every commit of a switch first makes sure its run still holds its guards.
+void commit() { centerpub::CommitGuarded(); }
 
 int decimal(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
 
@@ -90,6 +93,9 @@ struct DayFlags {
     CString ldate;
     int lnetNo = -1;  // -1: a row written without the closed session
     bool netted = false, statistics = false, fee = false, totals = false;
+    // A step, or the switch itself (DSWITCH), recorded failed on its own
+    // ("1"): left for the operator, never completed by a pass.
+    bool failed = false;
 
     bool through() const { return netted && statistics && fee && totals; }
 };
@@ -108,21 +114,26 @@ int findDayRow(CDAYSWITCH& row, const CString& newDate)
     return found;
 }
 
-// Whether session netNo of date is recorded netted ("0"); a read that
-// failed raises "9301", never taken for either answer.
-bool sessionNetted(const CString& date, int netNo)
+// What NETRESULT records of session netNo of date; a read that failed
+// raises "9301", never taken for an answer.
+enum class Netted { None, Running, Failed, Done };
+
+Netted sessionState(const CString& date, int netNo)
 {
     CNETRESULT row;
     row.setPrimaryKey(static_cast<const char*>(date), netNo);
     const int found = row.findByPK();
     if (found == 1)
-        return false;
+        return Netted::None;
     if (found != 0) {
         CString text;
         text.Format(" 读取轧差结果表失败[%d]", found);
         throw CQORSException("9301", text);
     }
-    return std::string(row.m_NETSTATUS.CStr()) == "0";
+    const std::string status = row.m_NETSTATUS.CStr();
+    if (status == "0")
+        return Netted::Done;
+    return status == "1" ? Netted::Failed : Netted::Running;
 }
 
 DayFlags readDayRow(const CString& newDate)
@@ -139,7 +150,20 @@ DayFlags readDayRow(const CString& newDate)
     f.statistics = std::string(row.m_DSTSTATUS.CStr()) == "0";
     f.fee = std::string(row.m_DAYFEE.CStr()) == "0";
     f.totals = std::string(row.m_CHKINFO.CStr()) == "0";
+    for (const char* flag : {row.m_DSWITCH.CStr(), row.m_NETSTATUS.CStr(), row.m_DSTSTATUS.CStr(),
+                             row.m_DAYFEE.CStr(), row.m_CHKINFO.CStr()})
+        f.failed = f.failed || std::string(flag) == "1";
     return f;
+}
+
+// DSWITCH of the switch row of newDate: "0" while the switch is done or
+// under way, "1" when it failed on its own.
+void markSwitch(const CString& newDate, const char* flag)
+{
+    CDAYSWITCH row;
+    if (row.execSQL(std::string("update DAYSWITCH set DSWITCH = '") + flag + "' WHERE NDATE =" +
+                    entity::sqlQuote(static_cast<const char*>(newDate))) == -1)
+        throw CQORSException("9301", " 更新日切信息表失败[-1]");
 }
 
 void recordSwitch(const SwitchDay& s)
@@ -256,9 +280,11 @@ void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo)
 
 namespace {
 
-// The day switch; with `completing`, a switch to the current date whose day
-// end is through is done instead of refused.
-void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing)
+// The day switch under its guard; with `completing`, a switch to the
+// current date whose day end is through is done instead of refused. `moved`
+// is set once the switch row of the new date records this switch: a failure
+// of its own from then on is written on it.
+void switchDayGuarded(CString& strNewWorkDate, const CString& strNetNo, bool completing, bool& moved)
 {
     SwitchDay s;
     s.oldDate = getWorkDate().c_str();
@@ -280,6 +306,13 @@ void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing
         if (!done.found || done.ldate.IsEmpty() || done.through())
             refuseSwitch(strNewWorkDate, strNetNo);
         Trace2(0, __FILE__, __LINE__, "完成日期[%s]未完成的日切\n", static_cast<const char*>(strNewWorkDate));
+        // Under way again: a switch that had failed on its own is no longer
+        // left for the operator while this run completes it.
+        moved = true;
+        if (done.failed) {
+            markSwitch(strNewWorkDate, "0");
+            commit();
+        }
         s.oldDate = done.ldate;
         // The session the switch was closing, kept with its row: "006" is
         // rewritten by every session switch of the new date.
@@ -320,7 +353,50 @@ void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing
 
     recordSwitch(s);
     commit();
+    moved = true;
     reopenAndCloseDay(s, msg418, DayFlags());
+}
+
+void rollbackTraced()
+{
+    try {
+        entity::dbConn().rollback();
+    } catch (const std::exception& e) {
+        Trace2(5, __FILE__, __LINE__, "数据库回滚出错[%s]\n", e.what());
+    }
+}
+
+// One day switch at a time, from its first step to its last: a switch that
+// another run holds is left to it (CWorkWaits). A failure of its own once
+// the date moved is recorded (DSWITCH "1"), so no pass completes it behind
+// the operator's back; one that a lost connection caused, or of a run that
+// lost its guard, is left for the completion.
+void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing)
+{
+    const centerpub::GuardedRun guard(centerpub::DaySwitchGuardKey(), "日切正在进行");
+    const centerpub::LossWatch losses;
+    bool moved = false;
+    try {
+        switchDayGuarded(strNewWorkDate, strNetNo, completing, moved);
+    } catch (const centerpub::CWorkWaits&) {
+        rollbackTraced();
+        throw;
+    } catch (...) {
+        if (moved && centerpub::OwnFailure(losses)) {
+            try {
+                entity::dbConn().rollback();
+                markSwitch(strNewWorkDate, "1");
+                entity::dbConn().commit();
+            } catch (const CQORSException& e) {
+                Trace2(5, __FILE__, __LINE__, "%s\n", static_cast<const char*>(e.GetErrInfo()));
+                rollbackTraced();
+            } catch (const std::exception& e) {
+                Trace2(5, __FILE__, __LINE__, "%s\n", e.what());
+                rollbackTraced();
+            }
+        }
+        throw;
+    }
 }
 
 } // namespace
@@ -332,7 +408,18 @@ void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo)
     switchDay(strNewWorkDate, strNetNo, true);
 }
 
-void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
+namespace {
+
+// Who asks for a session switch: a request (Outflow's new task, Clockwork
+// at the netting minute), Clockwork's completion of a switch cut off before
+// the session it closed was netted, or the run again of Outflow's task that
+// began the switch closing session `closed`.
+enum class SessionRun { Request, CutOnly, Task };
+
+// The session switch under its guard. `moved` is set to the session the
+// switch closes once the sessions record the switch.
+void switchSessionGuarded(const CString& strNewWorkDate, const CString& strNetNo, SessionRun who, int closed,
+                          int& moved)
 {
     const CString cur = getWorkDate().c_str();
     const int current = getNetNo();
@@ -344,17 +431,30 @@ void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
     // or the session already current, when an earlier switch to it moved
     // the sessions and was cut off (a lost connection, a kill) before the
     // session it closed ("006", below the current one) was netted: the
-    // switch is then completed, from the 704 on.
+    // switch is then completed, from the 704 on. A completion takes only a
+    // session whose netting never ended (no row, or a "2" no run holds); a
+    // request also one that failed on its own ("1"); the task that began
+    // the switch is done when its closed session is netted.
     const int next = decimal(strNetNo);
     int closing = current;
     bool completing = false;
     if (strNewWorkDate == cur && next == current) {
         const int previous = getPreNetNo();
-        if (previous >= 1 && previous < current && !sessionNetted(cur, previous)) {
-            completing = true;
-            closing = previous;
+        if (previous >= 1 && previous < current) {
+            const Netted state = sessionState(cur, previous);
+            const bool cut = state == Netted::None || state == Netted::Running;
+            if (who == SessionRun::Task && previous == closed && state == Netted::Done) {
+                Trace2(0, __FILE__, __LINE__, "到第[%d]场的场次切换已经完成\n", next);
+                return;
+            }
+            if (cut || (state == Netted::Failed && who != SessionRun::CutOnly)) {
+                completing = true;
+                closing = previous;
+            }
         }
     }
+    if (who == SessionRun::CutOnly && !completing)
+        return;
     if (!completing && (strNewWorkDate != cur || next <= current || next > getMaxNetNo()))
         refuseSwitch(strNewWorkDate, strNetNo);
     JudgeSwitchData(strNewWorkDate, strNetNo);
@@ -366,6 +466,7 @@ void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
         setPreNetNo(current);
         commit();
     }
+    moved = closing;
 
     Trace2(0, __FILE__, __LINE__, "开始发送场次切换报文\n");
     CQOR704 msg704;
@@ -379,4 +480,94 @@ void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
     CString user = "Auto";
     Netting(date, closing, user, '1');
     commit();
+}
+
+// Records the netting of session netNo of date failed ("1") when it has
+// no row or a "2": the switch that closed it failed on its own before the
+// netting wrote its outcome, and the session is left for the operator.
+void markSessionFailed(const CString& date, int netNo)
+{
+    CNETRESULT row;
+    row.setPrimaryKey(static_cast<const char*>(date), netNo);
+    const int found = row.findByPK();
+    if (found == 0 && std::string(row.m_NETSTATUS.CStr()) != "2")
+        return;
+    if (found != 0 && found != 1)
+        throw CQORSException("9301", " 读取轧差结果表失败[-1]");
+    row.m_NETSTATUS = "1";
+    if (found == 1) {
+        row.m_USRCODE = "Auto";
+        row.m_LASTSEQTAG = "1";
+        row.m_SETSTATUS = "0";
+    }
+    if ((found == 1 ? row.insert() : row.updateByPK()) != 0)
+        throw CQORSException("9301", "更新轧差状态表失败[-1]");
+}
+
+// One session switch at a time, from the move of the sessions to the end
+// of the netting of the session it closed: a switch another run holds is
+// left to it (CWorkWaits). A failure of its own once the sessions moved
+// records the closed session's netting failed, so no pass completes it
+// behind the operator's back; one that a lost connection caused, or of a
+// run that lost its guard, is left for the completion.
+void switchSession(const CString& strNewWorkDate, const CString& strNetNo, SessionRun who, int closed)
+{
+    const centerpub::GuardedRun guard(centerpub::NetNoSwitchGuardKey(), "场次切换正在进行");
+    const centerpub::LossWatch losses;
+    int moved = 0;
+    try {
+        switchSessionGuarded(strNewWorkDate, strNetNo, who, closed, moved);
+    } catch (const centerpub::CWorkWaits&) {
+        rollbackTraced();
+        throw;
+    } catch (...) {
+        if (moved > 0 && centerpub::OwnFailure(losses)) {
+            try {
+                entity::dbConn().rollback();
+                markSessionFailed(getWorkDate().c_str(), moved);
+                entity::dbConn().commit();
+            } catch (const CQORSException& e) {
+                Trace2(5, __FILE__, __LINE__, "%s\n", static_cast<const char*>(e.GetErrInfo()));
+                rollbackTraced();
+            } catch (const std::exception& e) {
+                Trace2(5, __FILE__, __LINE__, "%s\n", e.what());
+                rollbackTraced();
+            }
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
+{
+    switchSession(strNewWorkDate, strNetNo, SessionRun::Request, 0);
+}
+
+void CompleteNetNoSwitch(const CString& strWorkDate, const CString& strNetNo)
+{
+    switchSession(strWorkDate, strNetNo, SessionRun::CutOnly, 0);
+}
+
+void NetNoSwitchOfTask(const CString& strNewWorkDate, const CString& strNetNo, int nClosed)
+{
+    switchSession(strNewWorkDate, strNetNo, SessionRun::Task, nClosed);
+}
+
+CutSwitches FindCutSwitches()
+{
+    CutSwitches cut;
+    const CString workDate = getWorkDate().c_str();
+    const DayFlags day = readDayRow(workDate);
+    if (day.found && !day.ldate.IsEmpty() && !(day.ldate == workDate) && !day.through() && !day.failed)
+        cut.dayTo = static_cast<const char*>(workDate);
+    const int current = getNetNo();
+    const int previous = getPreNetNo();
+    if (previous >= 1 && previous < current) {
+        const Netted state = sessionState(workDate, previous);
+        if (state == Netted::None || state == Netted::Running)
+            cut.sessionTo = current;
+    }
+    return cut;
 }

@@ -17,6 +17,7 @@
 #include "ReservedIds.h"
 #include "SqlQuote.h"
 #include "Trace.h"
+#include "WorkRuns.h"
 #include "centerpub.h"
 #include "zub.h"
 
@@ -78,14 +79,21 @@ bool deliver(CBaseQOR& msg, CCommuNode& node, const CString& date, const char* c
 void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int nNetNo)
 {
     CDAYSWITCH carrier;
+    const centerpub::LossWatch losses;
     try {
         SendTotalCheckAcct(strDate, strbank, nNetNo);
-    } catch (const CQORSException& e) {
+    } catch (const CQORSException& caught) {
+        // A step cut off by a lost connection, or whose run lost its guard,
+        // leaves CHKINFO for the completion.
+        const CQORSException e(caught.GetErrCode(), losses.Noted(caught.GetErrInfo()));
         entity::dbConn().rollback();
         Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
+        const bool own = centerpub::OwnFailure(losses);
+        if (!own && !losses.met())
+            throw centerpub::CWorkWaits(centerpub::CWorkWaits::Lost, e.GetErrInfo());
         centerpub::LogClock(strDate, e.GetErrCode(), e.GetErrInfo());
-        if (centerpub::SetDayFlag("CHKINFO", strDate, "1") == -1)
+        if (own && centerpub::SetDayFlag("CHKINFO", strDate, "1") == -1)
             Fail(" 更新日切信息表chkinfo失败[%d]", -1);
         entity::dbConn().commit();
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
@@ -178,7 +186,7 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
     CDAYSWITCH carrier;
     if (carrier.execSQL(daySql) == -1)
         Fail("更新日切信息表中的对账状态失败[%d]\n", -1);
-    entity::dbConn().commit();
+    centerpub::CommitGuarded();
 }
 
 bool SendTotalCheckAcct_ZMQ(CString strDate, int)

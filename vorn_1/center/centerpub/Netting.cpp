@@ -9,6 +9,7 @@
 #include "NETRESULT.h"
 #include "SqlQuote.h"
 #include "Trace.h"
+#include "WorkRuns.h"
 #include "centerpub.h"
 #include "zub.h"
 
@@ -19,8 +20,7 @@ using centerpub::SetDayFlag;
 namespace {
 
 
-// A session already netted, or one that a live run is netting: refused
-// without touching its row (the live run writes its own outcome).
+// A session already netted: refused without touching its row.
 struct Refused {
     CQORSException e;
 };
@@ -33,21 +33,27 @@ struct Refused {
 }
 
 // The flag steps of the day end (statistics, fee).
+// A step cut off by a lost connection, or whose run lost its guard, leaves
+// its flag for the completion.
 void markDayStep(const CString& date, const char* column, const char* failText)
 {
+    const centerpub::LossWatch losses;
     try {
         if (SetDayFlag(column, date, "0") == -1)
             Fail(failText, -1);
-        entity::dbConn().commit();
+        centerpub::CommitGuarded();
     } catch (const CQORSException& e) {
         entity::dbConn().rollback();
         Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-        LogClock(date, e.GetErrCode(), e.GetErrInfo());
-        if (SetDayFlag(column, date, "1") == -1)
+        const bool own = centerpub::OwnFailure(losses);
+        if (!own && !losses.met())
+            throw centerpub::CWorkWaits(centerpub::CWorkWaits::Lost, e.GetErrInfo());
+        LogClock(date, e.GetErrCode(), losses.Noted(e.GetErrInfo()));
+        if (own && SetDayFlag(column, date, "1") == -1)
             Fail(failText, -1);
         entity::dbConn().commit();
-        throw CQORSException(e.GetErrCode(), e.GetErrInfo());
+        throw CQORSException(e.GetErrCode(), losses.Noted(e.GetErrInfo()));
     }
 }
 
@@ -66,6 +72,12 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
     result.m_NETWRKDATE = static_cast<const char*>(strNetDate);
     result.m_NETNO = nNetNo;
     const centerpub::LossWatch losses;
+    // One run of a session's netting at a time, from its first commit to its
+    // last: a session another run holds is left to that run (or, for the
+    // backend of a killed one, to a later pass once it is gone).
+    CString busy;
+    busy.Format("Netting:第[%d]场轧差正在进行\n", nNetNo);
+    const centerpub::GuardedRun guard(centerpub::NettingGuardKey(strNetDate, nNetNo), busy);
     try {
         Trace2(9, __FILE__, __LINE__, "在轧差结果表中添加或修改记录\n");
         const int found = result.findByPK();
@@ -84,20 +96,11 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         } else if (found == 0) {
             const std::string stored = result.m_NETSTATUS.CStr();
             Trace2(9, __FILE__, __LINE__, "netresult.netstatus...[%s]\n", stored.c_str());
-            if (stored == "2") {
-                // A run under way holds its row locked. A "2" whose row can
-                // be locked was left by a run that is gone (killed, or cut
-                // off by a lost connection before it could write its
-                // outcome): nothing will ever turn it, so it is netted as a
-                // failed run's "1" is.
-                const CNETRESULT::Lock lock = result.lockByPK(false);
-                if (lock == CNETRESULT::Lock::Busy)
-                    refuse("Netting:第[%d]场轧差正在进行\n", result.m_NETNO.val());
-                if (lock != CNETRESULT::Lock::Held)
-                    Fail("Netting:读取轧差结果表失败[%d]\n", -1);
-            }
             if (stored == "0")
                 refuse("Netting:第[%d]场轧差已经完成\n", result.m_NETNO.val());
+            // A "2" under this run's guard was left by a run that is gone
+            // (killed, or cut off by a lost connection before it could write
+            // its outcome): it is netted as a failed run's "1" is.
             startRun();
             const int rc = result.updateByPK();
             if (rc != 0)
@@ -111,12 +114,7 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
             if (rc != 0)
                 Fail("再次触发批量轧差失败[%d]\n", rc);
         }
-        entity::dbConn().commit();
-        // Held until the run's last commit (or its rollback): a run that
-        // reads the "2" meanwhile is refused, one that finds the row free
-        // knows this run is gone.
-        if (result.lockByPK(true) != CNETRESULT::Lock::Held)
-            Fail("Netting:读取轧差结果表失败[%d]\n", -1);
+        centerpub::CommitGuarded();
 
         int errorcode = 0;
         CString strErrDesc;
@@ -155,12 +153,16 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
             if (rc == -1)
                 Fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
         }
-        entity::dbConn().commit();
+        centerpub::CommitGuarded();
         Trace2(9, __FILE__, __LINE__, "轧差完成\n");
+    } catch (const centerpub::CWorkWaits&) {
+        // Left for a later pass: nothing is written by a run that does not
+        // hold its guard.
+        entity::dbConn().rollback();
+        throw;
     } catch (const Refused& refused) {
-        // The session's result stands, or is the live run's to write:
-        // neither its row nor the day's flag is turned to failed by a run
-        // that should not have started.
+        // The session's result stands: neither its row nor the day's flag
+        // is turned to failed by a run that should not have started.
         const CQORSException& e = refused.e;
         Trace2(5, __FILE__, __LINE__, "Netting, catch Exception e.code=[%s] e.errinfo=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
@@ -175,26 +177,34 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         Trace2(5, __FILE__, __LINE__, "Netting, catch Exception e.code=[%s] e.errinfo=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
         entity::dbConn().rollback();
+        const bool own = centerpub::OwnFailure(losses);
+        if (!own && !losses.met())
+            throw centerpub::CWorkWaits(centerpub::CWorkWaits::Lost, e.GetErrInfo());
         LogClock(strNetDate, e.GetErrCode(), e.GetErrInfo());
-        Trace2(9, __FILE__, __LINE__, "更新轧差结果表\n");
-        const int found = result.findByPK();
-        if (found != 0) {
-            CString text;
-            text.Format("读取轧差结果表失败[%d]\n", found);
-            LogClock(strNetDate, "9301", text);
-        }
-        result.m_NETSTATUS = "1";
-        const int updated = result.updateByPK();
-        if (updated != 0) {
-            CString text;
-            text.Format("更新轧差状态表失败[%d]\n", updated);
-            LogClock(strNetDate, "9301", text);
-        }
-        if (last) {
-            Trace2(9, __FILE__, __LINE__, "更新日切信息表中的轧差状态\n");
-            const int rc = SetDayFlag("NETSTATUS", strNetDate, "1");
-            if (rc != 0 && rc != 1)
-                Fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
+        if (own) {
+            // Failed on its own: "1" for the operator. A run cut off by a
+            // lost connection leaves its "2" (and the day's flag) for the
+            // completion, which nets the session once the database answers.
+            Trace2(9, __FILE__, __LINE__, "更新轧差结果表\n");
+            const int found = result.findByPK();
+            if (found != 0) {
+                CString text;
+                text.Format("读取轧差结果表失败[%d]\n", found);
+                LogClock(strNetDate, "9301", text);
+            }
+            result.m_NETSTATUS = "1";
+            const int updated = result.updateByPK();
+            if (updated != 0) {
+                CString text;
+                text.Format("更新轧差状态表失败[%d]\n", updated);
+                LogClock(strNetDate, "9301", text);
+            }
+            if (last) {
+                Trace2(9, __FILE__, __LINE__, "更新日切信息表中的轧差状态\n");
+                const int rc = SetDayFlag("NETSTATUS", strNetDate, "1");
+                if (rc != 0 && rc != 1)
+                    Fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
+            }
         }
         entity::dbConn().commit();
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());

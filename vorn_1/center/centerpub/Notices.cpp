@@ -7,6 +7,7 @@
 #include "MsgIdent.h"
 #include "SqlQuote.h"
 #include "Trace.h"
+#include "WorkRuns.h"
 
 namespace centerpub {
 
@@ -58,6 +59,8 @@ void SendToBanks(CBaseQOR& msg, CString& recvBank, const std::string& bankA, con
         bnk.endQuery();
         throw CQORSException("9301", "bnkinfo.fetch()失败");
     }
+    // A run that lost its guard with its connection sends nothing more.
+    KeepGuards();
     do {
         const CString no = bnk.m_BNKNO.CStr();
         msg.m_strDstAddr = no;
@@ -82,6 +85,7 @@ void SendToParts(CBaseQOR& msg, CString& recvBank, const char* queryFail, const 
         text.Format(queryFail, rc);
         throw CQORSException("9301", text);
     }
+    KeepGuards();
     do {
         const CString no = part.m_PARTNO.CStr();
         msg.m_strDstAddr = no;

@@ -4,6 +4,11 @@
 // the free-disk ratio. All work on the process-wide connection and commit
 // at the fixed points each procedure names.
 //
+// Each switch and each netting holds its guard (WorkRuns.h) from its first
+// step to its last; work that another run holds, or whose run lost its
+// guard with its connection, raises centerpub::CWorkWaits and is left for
+// a later pass, nothing written failed.
+//
 // Failures of a procedure of its own are CQORSException "9301" with a
 // text; exceptions of what it calls (a missing system parameter "S001", a
 // serial number that cannot be drawn, a failed day-end database operation)
@@ -38,6 +43,12 @@ void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo);
 // switch goes on from the reopening of business (the receipt reserve wait
 // only while "019" does not read "1"), skipping each day-end step whose
 // flag already reads "0".
+//
+// One day switch runs at a time (DaySwitchGuardKey, held from the first
+// step to the last). Once the switch row records the switch, a failure of
+// its own sets its DSWITCH "1" (a completion sets it "0" again as it
+// starts); one that a lost connection caused leaves the row for the
+// completion.
 void DaySwitch(CString& strNewWorkDate, const CString& strNetNo);
 
 // Completes the day switch to strNewWorkDate that an earlier run began and
@@ -57,6 +68,30 @@ void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo);
 // after it moved the sessions, with the 704 again and the netting of
 // "006". A closed session recorded netted ("0") is refused as before.
 void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo);
+// Completes a session switch to session strNetNo, the current one, that was
+// cut off before the session it closed ("006") was netted: only when that
+// session has no result row or a "2" (the run that wrote it is gone); a
+// closed session netted or failed on its own ("1") is left as it is, and
+// nothing is sent.
+void CompleteNetNoSwitch(const CString& strWorkDate, const CString& strNetNo);
+// The session switch of a task that recorded, before its first run, the
+// session its switch closes (nClosed): run again after that switch moved
+// the sessions, it completes it (the 704 again and the netting of nClosed),
+// or is done with nothing sent when nClosed is netted; otherwise as
+// NetNoSwitch.
+void NetNoSwitchOfTask(const CString& strNewWorkDate, const CString& strNetNo, int nClosed);
+
+// What a switch cut off by a lost connection or a kill has left, as the
+// database records it: the current work date when its DAYSWITCH row
+// (LDATE set) is neither through nor recorded failed ("1"); the current
+// session when the session before it ("006", below it) has no result row
+// or a "2". Found alike whether or not the run that cut off is still alive:
+// the completions leave work another run holds to it (CWorkWaits).
+struct CutSwitches {
+    std::string dayTo;   // "" none
+    int sessionTo = 0;   // 0 none
+};
+CutSwitches FindCutSwitches();
 
 // Stores the free ratio of the file system of $QORS_HOME_PATH ("%.2f" of
 // available over total blocks) as parameter "008" and commits. Without the
@@ -67,23 +102,27 @@ int getdfinfo();
 // Nets session nNetNo of strNetDate: the NETRESULT row ("2", committed), at
 // the day's last session (cLastFlag '0') the batch netting command 102, the
 // bank netting procedure, the netted-state marking, the row at "0" and (last
-// session) DAYSWITCH.NETSTATUS '0', committed. From its first commit to its
-// last the run holds its NETRESULT row locked (FOR UPDATE). A failure rolls
-// back, logs, sets the row "1" (and DAYSWITCH '1'), commits and raises
-// "9301" with its text (or the code and text of the marking's exception),
-// the text led by "数据库连接中断:" when the connection's loss count moved
-// during the run. A session already netted ("0") is refused with
-// "Netting:第[%d]场轧差已经完成\n", and one whose row reads "2" while a live
-// run holds it locked with "Netting:第[%d]场轧差正在进行\n"; either way its
-// row and DAYSWITCH stay as they were. A "2" whose row is not locked was
-// left by a run that is gone (killed, or cut off by a lost connection
-// before it could write its outcome) and is netted as a "1" is.
+// session) DAYSWITCH.NETSTATUS '0', committed. The run holds the session's
+// guard (NettingGuardKey) from before its first read to its last commit; a
+// session another run holds raises CWorkWaits (Busy, with
+// "Netting:第[%d]场轧差正在进行\n"), nothing read or written. A failure of
+// its own rolls back, logs, sets the row "1" (and DAYSWITCH '1'), commits
+// and raises "9301" with its text (or the code and text of the marking's
+// exception). A failure that a lost connection caused is logged and raised
+// with its text led by "数据库连接中断:", and leaves the row at "2" (and
+// DAYSWITCH as it was) for the completion; a run that lost its guard with
+// its connection raises CWorkWaits (Lost) instead, nothing logged. A
+// session already netted ("0") is refused with
+// "Netting:第[%d]场轧差已经完成\n", its row and DAYSWITCH as they were. A
+// "2" found under the guard was left by a run that is gone (killed, or cut
+// off by a lost connection) and is netted as a "1" is.
 void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFlag);
 // Netting started by hand: the last-session flag from parameter "005".
 void HandleNetting(CString& strNetDate, int nNetNo, CString& strNetUser);
 
 // The statistics and fee steps of the day end: each sets its flag of the
-// closed date's DAYSWITCH rows ("0", or "1" when that fails) and commits.
+// closed date's DAYSWITCH rows ("0", or "1" when that fails on its own) and
+// commits; a step cut off by a lost connection leaves its flag.
 void updateStatistic(CString strStatDate, CString strStatUser, char* retstr);
 void updateCountFee(CString strFeeDate, CString strFeeUser, char* retstr);
 

@@ -5,8 +5,7 @@
 // read and never set.
 //
 // The row-class pattern of RowEntity.h with the key (NETWRKDATE, NETNO) and
-// no defaults, and one operation of its own: lockByPK, the row lock by which
-// a netting run tells that the run that left a row at "2" still runs.
+// no defaults.
 #pragma once
 
 #include "RowEntity.h"
@@ -26,14 +25,4 @@ public:
     ENTITY_ROW_CLASS(CNETRESULT)
 
     virtual CNETRESULT& setPrimaryKey(const std::string& NETWRKDATE_, const int& NETNO_);
-
-    enum class Lock { Held, NoRow, Busy, Failed };
-    // "SELECT NETSTATUS FROM NETRESULT WHERE NETWRKDATE=:1 AND NETNO=:2 FOR
-    // UPDATE", with " NOWAIT" unless `wait`: the row of the key columns
-    // locked until the connection's unit of work (which the statement opens
-    // when none is open) ends. Held: locked; NoRow: no such row; Busy:
-    // another session holds the lock (SQLSTATE 55P03, only without `wait`);
-    // Failed: any other failure (recorded as dbError). The columns are not
-    // read.
-    Lock lockByPK(bool wait);
 };

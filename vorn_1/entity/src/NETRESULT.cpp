@@ -22,28 +22,3 @@ CNETRESULT& CNETRESULT::setPrimaryKey(const std::string& NETWRKDATE_, const int&
     m_NETNO = NETNO_;
     return *this;
 }
-
-CNETRESULT::Lock CNETRESULT::lockByPK(bool wait) {
-    mUpdatedRows = 0;
-    chkDbConn();
-    endQuery();
-    const std::string sql =
-        "SELECT NETSTATUS FROM " + tableName() + keyCondition(1) + " FOR UPDATE" + (wait ? "" : " NOWAIT");
-    zub::db::Connection* conn = dbConnetion();
-    zub::db::Statement* stmt = nullptr;
-    try {
-        stmt = conn->createStatement(sql);
-        bindKeys(*stmt, 0);
-        const bool found = stmt->executeQuery()->next();
-        conn->terminateStatement(stmt);
-        return found ? Lock::Held : Lock::NoRow;
-    } catch (const zub::db::SQLException& e) {
-        setDbError(e.code(), e.what());
-        conn->terminateStatement(stmt);
-        return e.sqlstate() == "55P03" ? Lock::Busy : Lock::Failed;
-    } catch (const zub::Exception& e) {
-        setDbError(e.code(), e.what());
-        conn->terminateStatement(stmt);
-        return Lock::Failed;
-    }
-}

@@ -89,6 +89,13 @@ public:
     // alone cannot tell, since a unit ended on a live connection or a
     // server's 08 state is no loss.
     unsigned long lossCount() const;
+    // Which server session the connection is on: 1 for the session it was
+    // opened with, one more each time the layer opens a new one (every
+    // reconnect, also the quiet one of a statement run again after a loss
+    // between units of work). What a session holds beyond a unit of work
+    // (a session-level advisory lock) ends with it: a program that took
+    // such a thing compares the number to learn whether it still has it.
+    unsigned long sessionNumber() const;
 
     // Runs one statement without binds; the number of rows it changed.
     int execute(const std::string& sql);

@@ -1,0 +1,52 @@
+// The guard of a multi-step work: a session-level lock that outlives the
+// work's units of work, keeps a second run out while its holder lives, and
+// is gone with its session -- held() tells when the data-access layer's
+// quiet reconnect replaced the session under it.
+#include "EntityTest.h"
+#include "WorkGuard.h"
+
+namespace entity_test {
+namespace {
+
+const char kTry[] = "SELECT CASE WHEN pg_try_advisory_lock(1448038990, hashtext('NETTING|20240102|1')) "
+                    "THEN 1 ELSE 0 END";
+
+TEST_F(DbTest, AWorkGuardOutlivesItsUnitsOfWorkAndEndsWithItsSession) {
+    entity::WorkGuard guard("NETTING|20240102|1");
+    ASSERT_EQ(guard.take(), entity::WorkGuard::Take::Held);
+    EXPECT_EQ(guard.take(), entity::WorkGuard::Take::Held);  // already held: no second count
+    conn->execute("UPDATE SYSPARM SET PARMVALUE = PARMVALUE WHERE CODE = '004'");
+    conn->rollback();
+    conn->execute("UPDATE SYSPARM SET PARMVALUE = PARMVALUE WHERE CODE = '004'");
+    conn->commit();
+    EXPECT_TRUE(guard.held());
+    EXPECT_EQ(committed(kTry), "0") << "another session takes a held guard";
+    entity::WorkGuard other("NETTING|20240102|2");
+    EXPECT_EQ(other.take(), entity::WorkGuard::Take::Held);
+    other.release();
+
+    guard.release();
+    EXPECT_FALSE(guard.held());
+    EXPECT_EQ(committed(kTry), "1") << "a released guard stays taken";
+
+    // The backend ends between units of work: the next statement runs again
+    // on a new session, quietly, and the guard is gone with the old one.
+    ASSERT_EQ(guard.take(), entity::WorkGuard::Take::Held);
+    const unsigned long session = conn->sessionNumber();
+    zub::db::SimpleQuery pid(conn);
+    pid.query("SELECT pg_backend_pid()");
+    db.psql("SELECT pg_terminate_backend(" + pid.getResultSet()->getString(0) + ", 10000)");
+    const unsigned long losses = conn->lossCount();
+    conn->execute("UPDATE SYSPARM SET PARMVALUE = PARMVALUE WHERE CODE = '004'");
+    conn->commit();
+    EXPECT_EQ(conn->lossCount(), losses) << "the quiet run again costs no work";
+    EXPECT_EQ(conn->sessionNumber(), session + 1);
+    EXPECT_FALSE(guard.held());
+    EXPECT_EQ(committed(kTry), "1");
+    // Taken again on the new session.
+    EXPECT_EQ(guard.take(), entity::WorkGuard::Take::Held);
+    EXPECT_TRUE(guard.held());
+}
+
+} // namespace
+} // namespace entity_test
