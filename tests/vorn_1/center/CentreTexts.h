@@ -146,4 +146,27 @@ inline std::string LeftForALoss(const std::string& code, int cseq)
            ",留待下一轮处理";
 }
 
+// Outflow's trace line of a task it leaves because a live run of the same
+// work holds its guard (a run of another program, or the backend of a
+// killed one that still waits in its statement), and the note of its
+// system-log row.
+inline std::string LeftForALiveRun(const std::string& code, int cseq)
+{
+    return "任务待发送处理时同一工作正在进行,工作日期=20240102,业务编号=" + code + ",序号=" + std::to_string(cseq) +
+           ",留待下一轮处理";
+}
+
+// A settled collection item of session 1 of the seeded work date, held by
+// a test session (TestDatabase::hold with 600 seconds) until EndHolders:
+// the netting of session 1 waits for it in its last unit of work, where it
+// marks the session's items netted (WaitsForLock ... "DSF_RTRANS"). Nothing
+// a switch does before its netting touches the row, so a day switch gets
+// there as a session switch does; the netting's figures do not count it.
+inline bool HoldSessionOneMarking(CentreWork& centre, BackgroundProcess& holder)
+{
+    centre.db().psql(std::string("INSERT INTO DSF_RTRANS (SEQNO, WORKDATE, SENDSAPBANK, STATUS, NETNO, NETSTAT) "
+                                 "VALUES ('HELD', '20240102', '") + kBankUnderTest + "', '00', 1, '01')");
+    return centre.db().hold(holder, "SELECT SEQNO FROM DSF_RTRANS WHERE SEQNO='HELD' FOR UPDATE", 600);
+}
+
 } // namespace vorn::test

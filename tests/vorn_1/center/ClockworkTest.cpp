@@ -2,11 +2,16 @@
 // few seconds before the minute of a switch and running ten times faster
 // than the clock (its 30 and 60 second sleeps pass in 3 and 6 seconds): the
 // session switch at the netting minute, the day switch at the day-switch
-// minute, what stops either, how their failures are reported, and the end
-// when the next work date cannot be found.
+// minute, what stops either, how their failures are reported, the end
+// when the next work date cannot be found, and a switch whose program was
+// killed and started again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -236,6 +241,11 @@ TEST_P(ClockworkCutSwitch, IsCompletedAtAFollowingPass)
         if (c.refused)
             RefuseConnections(*centre, false);
         ASSERT_TRUE(reported) << Log("Clockwork.log");
+        // The cut netting's row is left at "2" (not failed): the run that
+        // holds no guard any more is completed, not handed to the operator.
+        if (!c.day) {
+            EXPECT_EQ("2", Sql("SELECT NETSTATUS FROM NETRESULT"));
+        }
     }
     // Done: the session netted, or the day end through its totals.
     const std::string done = c.day ? "SELECT CHKINFO FROM DAYSWITCH" : "SELECT NETSTATUS FROM NETRESULT";
@@ -265,7 +275,7 @@ TEST_P(ClockworkCutSwitch, IsCompletedAtAFollowingPass)
 const ClockCase kClockCases[] = {
     // The control: the same netting, its wait let go without a loss.
     {.name = "SessionSwitchNettingNotCut", .day = false, .cut = false, .refused = false, .logRows = 0},
-    // The netting's own row; Clockwork's report writes no second one.
+    // One row: the netting's own; Clockwork's report writes no second one.
     {.name = "SessionSwitchEndedInTheNetting", .day = false, .cut = true, .refused = false, .logRows = 1},
     {.name = "SessionSwitchEndedInTheNettingRefused", .day = false, .cut = true, .refused = true, .logRows = 0},
     {.name = "DaySwitchEndedInTheNettingWaitRefused", .day = true, .cut = true, .refused = true, .logRows = 0},
@@ -273,5 +283,211 @@ const ClockCase kClockCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Of, ClockworkCutSwitch, ::testing::ValuesIn(kClockCases),
                          [](const ::testing::TestParamInfo<ClockCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// Clockwork killed (SIGKILL) inside a switch of its own and started again a
+// second later, as Warden would: what the switch left to do, and whether a
+// run of it is still alive, is read from the database, not from the memory
+// of the program that began it. The switch is done once: the session
+// netted, or the day end through its totals, with the figures of a run
+// without a kill, and no failure written anywhere.
+//
+// A fresh start's fake clock begins at its FAKETIME again, so each new start
+// is given a moment of its own: about where the killed program's clock was a
+// second later, within the switch's minute (where a Clockwork without a
+// record of the switch it began would switch again), or, for a day switch
+// killed in its reserve waits, past the minute, where waits of the real
+// clock's length (60 and 120 seconds) would have taken it.
+//
+// The kill points: just after the day switch moved the work date (only the
+// first 418 and the 702 out); in its netting reserve wait ("019" read "1");
+// in the netting's last unit of work, waiting for the item a test session
+// holds (HoldSessionOneMarking). There the killed program's backend lingers
+// in its statement, holding the guards of its run, until the holder is
+// ended once the new start has made its first pass: until then the new
+// start leaves the work to that run, and takes it up afterwards without
+// waiting for the next switch time.
+struct KillCase {
+    const char* name;
+    bool day;
+    enum At { DateMoved, NettingWait, NettingLocked } at;
+    const char* restartAt;
+    int outAtKill;                   // on QORBNK01Q when killed
+    std::vector<std::string> sent;   // on QORBNK01Q at the end
+};
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockworkKilledSwitch : public Clockwork, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // A query of a table a build may not have: its error text instead.
+    std::string SqlOrError(const std::string& sql)
+    {
+        try {
+            return Sql(sql);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+    }
+    int PassCount() { return Count(Log("Clockwork.log"), "当前系统时间 = ["); }
+
+    BackgroundProcess holder;
+};
+
+TEST_P(ClockworkKilledSwitch, IsDoneOnceWhenStartedAgain)
+{
+    const KillCase& c = GetParam();
+    AddSessionOneBusiness(*centre);
+    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017'; UPDATE SYSPARM SET PARMVALUE='1' WHERE CODE='221'");
+    if (c.at == KillCase::NettingLocked) {
+        ASSERT_TRUE(HoldSessionOneMarking(*centre, holder));
+    }
+    // The day switch at its pass of 16:30:20, the session switch at 09:30:20.
+    Start(c.day ? "2024-01-02 16:29:50" : "2024-01-02 09:29:50");
+    const bool there = waitFor([&] {
+        switch (c.at) {
+        case KillCase::DateMoved:
+            return Parm("010") == "20240103";
+        case KillCase::NettingWait:
+            return Has(Log("Clockwork.log"), "轧差:回执预留时间") && Parm("019") == "1";
+        case KillCase::NettingLocked:
+            return WaitsForLock(*centre, "Clockwork", "DSF_RTRANS");
+        }
+        return false;
+    }, 60);
+    ASSERT_TRUE(there) << Log("Clockwork.log");
+    ASSERT_EQ(c.outAtKill, centre->depth("QORBNK01Q")) << "killed where the case says";
+    const std::string killedBackend = BackendOf(*centre, "Clockwork");
+    proc.stop(SIGKILL);
+    const int passes = PassCount();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Start(c.restartAt);
+    Passes(passes + 1);
+    if (c.at == KillCase::NettingLocked) {
+        // The killed run's backend was still there for the first pass.
+        EXPECT_EQ("1", Sql(std::string("SELECT COUNT(*)") + kOtherSessions + " AND pid=" + killedBackend));
+        EndHolders(*centre);
+    }
+
+    // Done: the session netted, or the day end through its totals, well
+    // before the next session's netting minute (11:30) or another day.
+    const std::string done = c.day ? "SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'"
+                                   : "SELECT COUNT(*) FROM NETRESULT WHERE NETSTATUS='0'";
+    const bool finished = waitFor([&] { return Sql(done) != "0"; }, 40, 200);
+    EXPECT_TRUE(finished) << Sql("SELECT * FROM NETRESULT") << "\n" << Sql("SELECT * FROM DAYSWITCH") << "\n"
+                          << Log("Clockwork.log");
+    // One pass more, in which a second switch would have begun.
+    if (finished)
+        Passes(PassCount() + 1);
+    EXPECT_TRUE(proc.running());
+    proc.stop();
+
+    EXPECT_EQ(SessionOneNetted(c.day ? "0" : "1"), NettingFigures(*centre));
+    std::vector<std::string> sent;
+    for (const std::string& m : AllMessages(*centre, "QORBNK01Q"))
+        sent.push_back(TypeOf(m));
+    EXPECT_EQ(c.sent, sent);
+    if (c.day) {
+        // The date moved once, its day end run once.
+        EXPECT_EQ("004=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+        EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5|1", Sql("SELECT * FROM DAYSWITCH"));
+        EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    } else {
+        EXPECT_EQ("004=2,006=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                                  "FROM SYSPARM WHERE CODE IN ('004','006','010')"));
+    }
+    EXPECT_EQ("", Syslog());
+    EXPECT_EQ("", Log(c.day ? "dayswitch.log" : "netnoswitch.log"));
+    // The switch begun, as Clockwork recorded it: its kind, the minute of
+    // its clock, the date and the session it switched from.
+    EXPECT_EQ(c.day ? "DAY|202401021630|20240102|1" : "NET|202401020930|20240102|1",
+              SqlOrError("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO FROM CLOCKRUN"));
+}
+
+const KillCase kKillCases[] = {
+    // Session 1 netted once, its 704 sent again by the completion.
+    {.name = "SessionSwitchKilledInTheNetting", .day = false, .at = KillCase::NettingLocked,
+     .restartAt = "2024-01-02 09:30:30", .outAtKill = 1, .sent = {"704", "704"}},
+    // The completion sends the reopening 418 and the 704, then the rest.
+    {.name = "DaySwitchKilledInTheNettingWait", .day = true, .at = KillCase::NettingWait,
+     .restartAt = "2024-01-02 16:31:10", .outAtKill = 2, .sent = {"418", "702", "418", "704", "713", "513"}},
+    // The 418 and the 704 were out: the completion sends them again.
+    {.name = "DaySwitchKilledInTheNetting", .day = true, .at = KillCase::NettingLocked,
+     .restartAt = "2024-01-02 16:31:10", .outAtKill = 4,
+     .sent = {"418", "702", "418", "704", "418", "704", "713", "513"}},
+    // Started again within the day-switch minute after the date moved: no
+    // second switch (never 20240104), the day end completed.
+    {.name = "DaySwitchKilledAfterTheDateMovedInItsMinute", .day = true, .at = KillCase::DateMoved,
+     .restartAt = "2024-01-02 16:30:30", .outAtKill = 2, .sent = {"418", "702", "418", "704", "713", "513"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, ClockworkKilledSwitch, ::testing::ValuesIn(kKillCases),
+                         [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
+// Clockwork's day switch held in its netting (a test session holds an item
+// of the session it nets) while an operator's day switch to the same next
+// date waits for Outflow: the operator's task finds the live run's guard
+// and waits, is never set aside, and once Clockwork's run is through it is
+// removed with nothing done again. Nothing is written failed; the notices,
+// netting and totals are those of one run.
+TEST_F(Clockwork, ADaySwitchBesideALiveOneIsLeftToIt)
+{
+    AddSessionOneBusiness(*centre);
+    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017'; UPDATE SYSPARM SET PARMVALUE='1' WHERE CODE='221';"
+        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
+    BackgroundProcess holder;
+    ASSERT_TRUE(HoldSessionOneMarking(*centre, holder));
+    Start("2024-01-02 16:29:50");
+    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Clockwork", "DSF_RTRANS"); }, 60)) << Log("Clockwork.log");
+    ASSERT_EQ(4, centre->depth("QORBNK01Q")) << "418, 702, 418 and 704 out, the netting under way";
+
+    // The operator's switch of the closed date to the date Clockwork moved to.
+    AddTask(*centre, {1, "900", {{"SNDDATE", "'20240103'"}}});
+    const std::string outflowProg = centre->file("Outflow");
+    std::filesystem::create_symlink(binPath("Outflow"), outflowProg);
+    Env env = centre->env();
+    env["LD_PRELOAD"] = kLibFaketime;
+    env["FAKETIME"] = "@2024-01-02 16:31:00 x10";
+    env["FAKETIME_DONT_RESET"] = "1";
+    BackgroundProcess outflow;
+    outflow.start(outflowProg, {}, env, centre->path(), false);
+    const std::string left = LeftForALiveRun("900", 1);
+    bool setAside = false;
+    auto aside = [&] {
+        if (Sql("SELECT PSTATUS FROM WAITSINFO WHERE CSEQ=1") == "01")
+            setAside = true;
+        return setAside;
+    };
+    // Outflow takes the task up while Clockwork's run holds; a few of its
+    // passes more, and the holder lets the netting go.
+    EXPECT_TRUE(waitFor([&] { return aside() || Has(Syslog(), left); }, 60, 100)) << outflow.err();
+    waitFor(aside, 3, 100);
+    EndHolders(*centre);
+    EXPECT_TRUE(waitFor([&] {
+        return aside() || (Sql("SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'") == "1" &&
+                           Sql("SELECT COUNT(*) FROM WAITSINFO") == "0");
+    }, 60, 200)) << outflow.err() << Log("Clockwork.log");
+    EXPECT_TRUE(outflow.running());
+    EXPECT_TRUE(proc.running());
+    outflow.stop();
+    proc.stop();
+
+    EXPECT_FALSE(setAside) << "the operator's task was set aside";
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+    EXPECT_EQ("OUTFLOW 1601 " + left, Syslog());
+    EXPECT_EQ(SessionOneNetted("0"), NettingFigures(*centre));
+    EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5|1", Sql("SELECT * FROM DAYSWITCH"));
+    std::vector<std::string> sent;
+    for (const std::string& m : AllMessages(*centre, "QORBNK01Q"))
+        sent.push_back(TypeOf(m));
+    EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704", "713", "513"}), sent);
+    EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    EXPECT_EQ("418,418,513,713", Sql("SELECT string_agg(QORCODE, ',' ORDER BY QORCODE) FROM MESSAGE_RECORD"));
+    EXPECT_EQ("004=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                        "FROM SYSPARM WHERE CODE IN ('004','010')"));
+}
 
 } // namespace

@@ -4,11 +4,12 @@
 // hold afterwards, and what a missed bank or a refusal leaves in the system
 // log. The totals and netting results are read back by their own classes.
 // Then the senders over a read that fails, a 706 whose database backend is
-// ended under it, and a 706, 713 or 513 sent again after its removal met a
-// lost connection.
+// ended under it, a 706, 713 or 513 sent again after its removal met a
+// lost connection, and a switch whose removal was cut after its work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <map>
@@ -629,6 +630,111 @@ const RepeatCase kRepeatCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Of, OutflowRemovalLoss, ::testing::ValuesIn(kRepeatCases),
                          [](const ::testing::TestParamInfo<RepeatCase>& i) { return std::string(i.param.name); });
+
+// A session switch (908) or day switch (900) whose run finished -- the
+// session switched and netted, or the day end through -- and whose removal
+// was cut: a test session holds the task's row until Outflow's delete waits
+// for it, then Outflow's backend is ended with new connections refused (the
+// loss is counted, the task left), or Outflow is killed and started again
+// (its backend lingers in the delete until the holder is ended). The task
+// run again finds its work done: it is removed with nothing sent again,
+// never set aside, and no failure is written. The day switch is a control:
+// its completion is done when the day end is through.
+struct RemovalCutCase {
+    const char* name;
+    Task task;
+    bool killed;
+};
+void PrintTo(const RemovalCutCase& c, std::ostream* os) { *os << c.name; }
+
+class OutflowSwitchRemovalCut : public OutflowHeld, public ::testing::WithParamInterface<RemovalCutCase> {};
+
+TEST_P(OutflowSwitchRemovalCut, IsRemovedWithNothingDoneAgain)
+{
+    const RemovalCutCase& c = GetParam();
+    const bool day = c.task.transcode == "900";
+    // Reserve waits of one second under the fake clock; a pause of 3 seconds
+    // after the loss, in which connections are let in again.
+    Sql("UPDATE SYSPARM SET PARMVALUE='10' WHERE CODE='016';"
+        "UPDATE SYSPARM SET PARMVALUE='20' WHERE CODE='017';"
+        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
+    Add(c.task);
+    ASSERT_TRUE(centre->db().hold(holder, "SELECT * FROM WAITSINFO WHERE CSEQ=1 FOR UPDATE", 600));
+    proc.start(prog, {}, env, centre->path(), false);
+    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DELETE FROM WAITSINFO"); }, 60))
+        << proc.err();
+    // What the first run sent, taken off the bank under test's queue.
+    std::vector<std::string> first;
+    for (const std::string& m : Messages(kQueues[0]))
+        first.push_back(TypeOf(m));
+    if (!day) {
+        EXPECT_EQ((std::vector<std::string>{"704"}), first);
+    }
+    std::map<std::string, int> depths;
+    for (const char* q : kQueues)
+        depths[q] = centre->depth(q);
+
+    bool setAside = false;
+    auto aside = [&] {
+        if (Sql("SELECT PSTATUS FROM WAITSINFO") == "01")
+            setAside = true;
+        return setAside;
+    };
+    if (!c.killed) {
+        RefuseConnections(*centre, true);
+        EndBackend(*centre, BackendOf(*centre, "Outflow"));
+        EndHolders(*centre);
+        const std::string left = LeftForALoss(c.task.transcode, 1);
+        const bool met = waitFor([&] { return Has(proc.err(), left) || !proc.running(); }, 60);
+        RefuseConnections(*centre, false);
+        ASSERT_TRUE(met && proc.running()) << proc.err();
+    } else {
+        proc.stop(SIGKILL);
+        proc.start(prog, {}, env, centre->path(), false);
+        // The new start runs the task again and waits for the held row
+        // beside the killed run's delete, or leaves the task to that run.
+        const bool ran = waitFor([&] {
+            return Sql(std::string("SELECT COUNT(*)") + kOtherSessions + " AND application_name='Outflow' "
+                       "AND wait_event_type='Lock' AND query ILIKE '%WAITSINFO%'") == "2" ||
+                   Has(proc.err(), "同一工作正在进行") || aside();
+        }, 60, 100);
+        EndHolders(*centre);
+        ASSERT_TRUE(ran) << proc.err();
+    }
+    ASSERT_TRUE(waitFor([&] { return aside() || Sql("SELECT COUNT(*) FROM WAITSINFO") == "0" || !proc.running(); },
+                        90, 100))
+        << proc.err();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    proc.stop();
+
+    EXPECT_FALSE(setAside) << Syslog();
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO")) << "removed";
+    for (const char* q : kQueues)
+        EXPECT_EQ(depths[q], centre->depth(q)) << q << ": sent again";
+    EXPECT_EQ("", Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG WHERE LOGCODE <> '1601'"));
+    if (day) {
+        EXPECT_EQ("20240103|0", Sql("SELECT PARMVALUE FROM SYSPARM WHERE CODE='010'") + "|" +
+                                    Sql("SELECT CHKINFO FROM DAYSWITCH"));
+    } else {
+        EXPECT_EQ("004=2,006=1", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
+                                     "WHERE CODE IN ('004','006')"));
+        EXPECT_EQ("20240102|1|0", Sql("SELECT NETWRKDATE || '|' || NETNO || '|' || NETSTATUS FROM NETRESULT"));
+    }
+}
+
+const RemovalCutCase kRemovalCutCases[] = {
+    {.name = "SessionSwitchLossAtTheDelete",
+     .task = {1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}},
+     .killed = false},
+    {.name = "SessionSwitchKilledInTheDelete",
+     .task = {1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}},
+     .killed = true},
+    // The control.
+    {.name = "DaySwitchKilledInTheDelete", .task = {1, "900", {{"SNDDATE", "'20240103'"}}}, .killed = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, OutflowSwitchRemovalCut, ::testing::ValuesIn(kRemovalCutCases),
+                         [](const ::testing::TestParamInfo<RemovalCutCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 

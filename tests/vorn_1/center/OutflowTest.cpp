@@ -373,8 +373,9 @@ TEST_F(Outflow, ACompletedDaySwitchNetsTheSessionItWasClosing)
 // found done (killed after its day end, before its removal) it is removed
 // with nothing sent; the closed date's other tasks and an older date's
 // stay as they are. A session switch to the session already current whose
-// closed session is netted is refused as before (a control: the refusal is
-// today's behaviour).
+// closed session is netted, and which did not begin that switch itself, is
+// refused as before (the one that began it is removed with nothing sent:
+// OutflowSwitchRemovalCut).
 TEST_F(Outflow, OnlyTheClosedDatesDaySwitchIsTakenAgain)
 {
     Sql("UPDATE SYSPARM SET PARMVALUE='20240103' WHERE CODE='010';"
@@ -571,5 +572,106 @@ const CutCase kCutCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Of, OutflowCutSwitch, ::testing::ValuesIn(kCutCases),
                          [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// A day switch (900) or session switch (908) of Outflow killed (SIGKILL) in
+// its netting's last unit of work, waiting for the item a test session holds
+// (HoldSessionOneMarking), and started again at once. The killed program's
+// backend lingers in its statement, still holding the guards of the switch
+// and of its netting, until the holder is ended: meanwhile the new start
+// finds the work under way and leaves the task waiting -- never set aside,
+// nothing written failed -- and says so in its trace and, once however
+// many passes it leaves it, in the system log. Once the holder is ended the
+// switch is completed once: the notices the completion repeats (the 418 and
+// the 704 of a day switch, the 704 of a session switch), the netting with
+// the figures of a run without a kill, the rest of the day end, the task
+// removed.
+struct KilledCase {
+    const char* name;
+    const char* code;
+    int outAtKill;                   // on QORBNK01Q when killed
+    std::vector<std::string> sent;   // on QORBNK01Q at the end
+};
+void PrintTo(const KilledCase& c, std::ostream* os) { *os << c.name; }
+
+class OutflowKilledSwitch : public Outflow, public ::testing::WithParamInterface<KilledCase> {
+protected:
+    BackgroundProcess holder;
+};
+
+TEST_P(OutflowKilledSwitch, WaitsForTheKilledRunThenCompletesOnce)
+{
+    const KilledCase& c = GetParam();
+    const bool day = std::string(c.code) == "900";
+    AddSessionOneBusiness(*centre);
+    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017';"
+        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
+    if (day)
+        Add({1, "900", {{"SNDDATE", "'20240103'"}}});
+    else
+        Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    ASSERT_TRUE(HoldSessionOneMarking(*centre, holder));
+    Start();
+    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DSF_RTRANS"); }, 60)) << proc.err();
+    ASSERT_EQ(c.outAtKill, centre->depth("QORBNK01Q")) << "killed in the netting";
+    proc.stop(SIGKILL);
+    Start();
+
+    const std::string left = LeftForALiveRun(c.code, 1);
+    bool setAside = false;
+    auto aside = [&] {
+        if (Pstatus(1) == "01")
+            setAside = true;
+        return setAside;
+    };
+    const auto logged = [&] {
+        return Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME");
+    };
+    // Left while the killed run's backend holds, at its first pass and
+    // those that follow (three seconds: passes of half a second).
+    EXPECT_TRUE(waitFor([&] { return aside() || Has(logged(), left); }, 60, 100)) << proc.err() << logged();
+    waitFor(aside, 3, 100);
+    EXPECT_FALSE(setAside) << "set aside while the killed run's backend held the work\n" << logged();
+    EXPECT_EQ("00", Pstatus(1));
+    EXPECT_EQ("OUTFLOW 1601 " + left, logged());
+    EXPECT_TRUE(Has(proc.err(), left)) << proc.err();
+
+    EndHolders(*centre);
+    ASSERT_TRUE(waitFor([&] { return aside() || Sql("SELECT COUNT(*) FROM WAITSINFO") == "0" || !proc.running(); },
+                        90, 100))
+        << proc.err();
+    EXPECT_TRUE(proc.running());
+    EXPECT_FALSE(setAside) << logged();
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+
+    EXPECT_EQ(SessionOneNetted(day ? "0" : "1"), NettingFigures(*centre));
+    EXPECT_EQ(c.sent, Types("QORBNK01Q"));
+    if (day) {
+        EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5|1", Sql("SELECT * FROM DAYSWITCH"));
+        EXPECT_EQ("004=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+        EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+    } else {
+        EXPECT_EQ("004=2,006=1", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
+                                     "WHERE CODE IN ('004','006')"));
+    }
+    // Nothing written failed: the one row of the task left.
+    EXPECT_EQ("OUTFLOW 1601 " + left, logged());
+}
+
+const KilledCase kKilledCases[] = {
+    // The first run's 704, the completion's.
+    {.name = "SessionSwitch", .code = "908", .outAtKill = 1, .sent = {"704", "704"}},
+    // The first run's 418, 702, 418 and 704; the completion's 418 and 704
+    // again, then the totals.
+    {.name = "DaySwitch", .code = "900", .outAtKill = 4,
+     .sent = {"418", "702", "418", "704", "418", "704", "713", "513"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, OutflowKilledSwitch, ::testing::ValuesIn(kKilledCases),
+                         [](const ::testing::TestParamInfo<KilledCase>& i) { return std::string(i.param.name); });
 
 } // namespace
