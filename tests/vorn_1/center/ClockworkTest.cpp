@@ -10,7 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
@@ -322,15 +321,6 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockworkKilledSwitch : public Clockwork, public ::testing::WithParamInterface<KillCase> {
 protected:
-    // A query of a table a build may not have: its error text instead.
-    std::string SqlOrError(const std::string& sql)
-    {
-        try {
-            return Sql(sql);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-    }
     int PassCount() { return Count(Log("Clockwork.log"), "当前系统时间 = ["); }
 
     BackgroundProcess holder;
@@ -404,7 +394,7 @@ TEST_P(ClockworkKilledSwitch, IsDoneOnceWhenStartedAgain)
     // The switch begun, as Clockwork recorded it: its kind, the minute of
     // its clock, the date and the session it switched from.
     EXPECT_EQ(c.day ? "DAY|202401021630|20240102|1" : "NET|202401020930|20240102|1",
-              SqlOrError("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO FROM CLOCKRUN"));
+              Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO FROM CLOCKRUN"));
 }
 
 const KillCase kKillCases[] = {

@@ -366,6 +366,23 @@ void rollbackTraced()
     }
 }
 
+// Writes a switch's own failure in a unit of work of its own, on the road of
+// the failure, which goes on whatever this meets (traced).
+template <class Write> void recordFailure(Write write)
+{
+    try {
+        entity::dbConn().rollback();
+        write();
+        entity::dbConn().commit();
+    } catch (const CQORSException& e) {
+        Trace2(5, __FILE__, __LINE__, "%s\n", static_cast<const char*>(e.GetErrInfo()));
+        rollbackTraced();
+    } catch (const std::exception& e) {
+        Trace2(5, __FILE__, __LINE__, "%s\n", e.what());
+        rollbackTraced();
+    }
+}
+
 // One day switch at a time, from its first step to its last: a switch that
 // another run holds is left to it (CWorkWaits). A failure of its own once
 // the date moved is recorded (DSWITCH "1"), so no pass completes it behind
@@ -382,19 +399,8 @@ void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing
         rollbackTraced();
         throw;
     } catch (...) {
-        if (moved && centerpub::OwnFailure(losses)) {
-            try {
-                entity::dbConn().rollback();
-                markSwitch(strNewWorkDate, "1");
-                entity::dbConn().commit();
-            } catch (const CQORSException& e) {
-                Trace2(5, __FILE__, __LINE__, "%s\n", static_cast<const char*>(e.GetErrInfo()));
-                rollbackTraced();
-            } catch (const std::exception& e) {
-                Trace2(5, __FILE__, __LINE__, "%s\n", e.what());
-                rollbackTraced();
-            }
-        }
+        if (moved && centerpub::OwnFailure(losses))
+            recordFailure([&] { markSwitch(strNewWorkDate, "1"); });
         throw;
     }
 }
@@ -521,19 +527,8 @@ void switchSession(const CString& strNewWorkDate, const CString& strNetNo, Sessi
         rollbackTraced();
         throw;
     } catch (...) {
-        if (moved > 0 && centerpub::OwnFailure(losses)) {
-            try {
-                entity::dbConn().rollback();
-                markSessionFailed(getWorkDate().c_str(), moved);
-                entity::dbConn().commit();
-            } catch (const CQORSException& e) {
-                Trace2(5, __FILE__, __LINE__, "%s\n", static_cast<const char*>(e.GetErrInfo()));
-                rollbackTraced();
-            } catch (const std::exception& e) {
-                Trace2(5, __FILE__, __LINE__, "%s\n", e.what());
-                rollbackTraced();
-            }
-        }
+        if (moved > 0 && centerpub::OwnFailure(losses))
+            recordFailure([&] { markSessionFailed(getWorkDate().c_str(), moved); });
         throw;
     }
 }
