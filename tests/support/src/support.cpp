@@ -462,6 +462,11 @@ bool TestDatabase::hold(BackgroundProcess& session, const std::string& sql, int 
     }, 30);
 }
 
+void TestDatabase::endHolds(int seconds) const {
+    psql("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = current_database() "
+         "AND pid <> pg_backend_pid() AND query LIKE '%pg_sleep(" + std::to_string(seconds) + ")%'");
+}
+
 Env TestDatabase::env() const {
     return {{"PGHOST", host()}, {"PGDATABASE", name_},
             {"PGPASSFILE", envOr("PGPASSFILE", host() + "/pgpass")}};

@@ -268,10 +268,12 @@ TEST_F(Race099Test, OneSettlesTheOtherIsRefused)
 
     centre->put(CentreWork::kRecvQueue, CrossText("099", B2, B1, {{"CLZ", "789"}}));
     centre->put(kSecondRecvQueue, CrossText("099", B2, B1, {{"CLZ", "790"}}));
+    // Sessions of this test's database only: the server is the whole run's.
+    const std::string kActivity = " FROM pg_stat_activity WHERE datname = current_database()";
     const std::string kWaiting =
-        "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE '%FOR UPDATE%'";
+        "SELECT count(*)" + kActivity + " AND wait_event_type = 'Lock' AND query LIKE '%FOR UPDATE%'";
     ASSERT_TRUE(vorn::test::waitFor([&] { return Rows(kWaiting) == "2"; }, 30, 50))
-        << Rows("SELECT state, wait_event_type, query FROM pg_stat_activity");
+        << Rows("SELECT state, wait_event_type, query" + kActivity);
     conn->rollback();
 
     ASSERT_TRUE(vorn::test::waitFor(

@@ -94,8 +94,7 @@ TEST_F(CenterPub, ASessionAtTwoIsLeftOnlyWhileALiveRunHoldsItsGuard)
     HandleNetting(date, 3, user);
 
     // The holder's backend ends (and its guard with it) before this returns.
-    Sql("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(600)%' "
-        "AND pid <> pg_backend_pid()");
+    db.endHolds(600);
     HandleNetting(date, 2, user);
     EXPECT_EQ("Ops|0", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETNO=2"));
 }

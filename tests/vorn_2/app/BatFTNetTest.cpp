@@ -284,8 +284,7 @@ TEST_F(BatFTNetTest, OverlappingRunsReportEachBatchOnce)
     const pid_t a = RunInChild(centre->db().name());
     const pid_t b = RunInChild(centre->db().name());
     ASSERT_TRUE(waitFor([&] { return centre->db().lockWaiters() >= 2; }, 30));
-    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' "
-        "AND pid<>pg_backend_pid()");
+    centre->db().endHolds(120);
     int sa = -1, sb = -1;
     waitpid(a, &sa, 0);
     waitpid(b, &sb, 0);

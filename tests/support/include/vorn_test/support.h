@@ -139,8 +139,13 @@ public:
     // pg_sleep(<seconds>)". True once it sleeps, so it holds what sql took
     // (while sql still waits it would pass for the waiter a test looks
     // for); false after 30 s. "pg_sleep(<seconds>)" in pg_stat_activity's
-    // query names it, to end it early.
+    // query names it, to end it early (endHolds). The server is the whole
+    // run's: a condition on pg_stat_activity that ends or counts sessions
+    // names this database, or it meets the sessions of tests running beside.
     bool hold(BackgroundProcess& session, const std::string& sql, int seconds) const;
+    // Ends the sessions of this database that hold started with `seconds`,
+    // waiting for them to be gone (and their locks with them).
+    void endHolds(int seconds) const;
     // The environment a program needs to reach this database through libpq
     // (PGHOST, PGDATABASE, PGPASSFILE).
     Env env() const;
