@@ -41,9 +41,12 @@ CREATE TABLE IF NOT EXISTS MESSAGE_RECORD (
 
 -- Identifiers reserved for a message before the work that sends it starts:
 -- the serial number and the message id drawn for message kind KIND of the
--- work named by RESKEY (a batch, say). The row is deleted in the unit of
--- work that ends the work, so it outlives exactly the runs whose work was
--- undone, and their re-runs send the message under the same identifiers.
+-- work named by RESKEY (a batch, say; a row's key holds a fingerprint of
+-- what the row asks, so a number used again names another work). The row
+-- is deleted in the unit of work that ends the work, however it ends (done,
+-- given up, or found gone by the sweep of the program that owns the work),
+-- so it outlives exactly the runs whose work was undone, and their re-runs
+-- send the message under the same identifiers.
 -- KIND holds the type and, where one work sends a type to several
 -- recipients, the recipient ("713|10210000000001").
 CREATE TABLE IF NOT EXISTS MSGID_RESERVE (

@@ -176,4 +176,43 @@ TEST_F(CenterPubCentre, TotalsRunAgainCarryTheirFirstIdentifiers)
     EXPECT_EQ("106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
 }
 
+// The day end's totals step that ends by itself with its totals not
+// delivered (the bank's queue is gone): CHKINFO "1", and the step's
+// reservations end with it, together with those an earlier date's day end
+// left when it was cut off and never completed (it can no longer run);
+// other work's stay. Totals sent for the date later carry new identifiers:
+// none of those the first run drew (a trigger keeps each drawn pair).
+TEST_F(CenterPubCentre, TotalsStepThatEndsFailedEndsItsReservations)
+{
+    Sql("INSERT INTO DAYSWITCH (NDATE, LDATE, CHKINFO) VALUES ('20240103', '20240102', '5');"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00),"
+        "('20240102', 1, '10210000000001', '011', 1, 5.00, 0, 0);"
+        "INSERT INTO MSGID_RESERVE (RESKEY, KIND, SEQNO, MSGID) VALUES ('DAYSWITCH|20240101', '713|10210000000001', "
+        "'S', 'M'), ('WAITSINFO|20240102|1|0123456789abcdef', '706', 'S', 'M');"
+        "CREATE TABLE DRAWN (IDS TEXT); GRANT ALL ON DRAWN TO PUBLIC;"
+        "CREATE FUNCTION drawn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "INSERT INTO DRAWN VALUES (NEW.SEQNO || '|' || NEW.MSGID); RETURN NEW; END $$;"
+        "CREATE TRIGGER drawn AFTER INSERT ON MSGID_RESERVE FOR EACH ROW EXECUTE FUNCTION drawn();"
+        "UPDATE BNKINFO SET QUENAME='QORGONEQ' WHERE BNKNO='10210000000001'");
+    updateSendTotalCheckAcct("20240102", "10210000000001", 1);
+    EXPECT_EQ("1", Sql("SELECT CHKINFO FROM DAYSWITCH"));
+    const std::string drawnFirst = Sql("SELECT string_agg(IDS, ',') FROM DRAWN");
+    EXPECT_EQ(2u * (32 + 1 + 20) + 1, drawnFirst.size()) << drawnFirst;
+    EXPECT_EQ("WAITSINFO|20240102|1|0123456789abcdef", Sql("SELECT string_agg(RESKEY, ',') FROM MSGID_RESERVE"));
+
+    Sql("UPDATE BNKINFO SET QUENAME='QORBNK01Q' WHERE BNKNO='10210000000001'");
+    updateSendTotalCheckAcct("20240102", "10210000000001", 1);
+    EXPECT_EQ("0", Sql("SELECT CHKINFO FROM DAYSWITCH"));
+    int delivered = 0;
+    for (vorn::test::MqMessage m = centre->get("QORBNK01Q"); m.got; m = centre->get("QORBNK01Q"), ++delivered) {
+        const size_t at = m.text.find(":CID:");
+        ASSERT_NE(std::string::npos, at) << m.text;
+        const std::string ids = m.text.substr(at + 5, 32) + "|" + m.text.substr(48, 20);
+        EXPECT_EQ(std::string::npos, drawnFirst.find(m.text.substr(at + 5, 32))) << ids << " " << drawnFirst;
+        EXPECT_EQ(std::string::npos, drawnFirst.find(m.text.substr(48, 20))) << ids << " " << drawnFirst;
+    }
+    EXPECT_EQ(2, delivered);
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM MSGID_RESERVE"));
+}
+
 } // namespace

@@ -736,6 +736,88 @@ const RemovalCutCase kRemovalCutCases[] = {
 INSTANTIATE_TEST_SUITE_P(Of, OutflowSwitchRemovalCut, ::testing::ValuesIn(kRemovalCutCases),
                          [](const ::testing::TestParamInfo<RemovalCutCase>& i) { return std::string(i.param.name); });
 
+// A task's reserved identifiers end with the task however it ends. A 713
+// whose removal Outflow's own session may not make (a trigger refuses it)
+// is sent again at each run until the task is set aside: every copy under
+// one serial number and message id, the message record taking the copies
+// as repeats; the setting-aside ends the reservation, so the same task
+// queued again under the same number, after the row is deleted by hand,
+// sends new identifiers. Then tasks that Outflow leaves waiting after their
+// send (killed while their removal waits for a row lock): one deleted by
+// hand leaves no reservation once Outflow runs again; one replaced by hand
+// with another task under its number does not give it its identifiers.
+TEST_F(OutflowHeld, ATasksIdentifiersEndWithTheTaskHoweverItEnds)
+{
+    Sql("INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00);"
+        "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF current_setting('application_name') = 'Outflow' THEN RAISE EXCEPTION 'refused'; END IF; "
+        "RETURN OLD; END $$;"
+        "CREATE TRIGGER refuse BEFORE DELETE ON WAITSINFO FOR EACH ROW EXECUTE FUNCTION refuse()");
+    const Task totals = {1, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}};
+    // "type|CID|message id" of each message the bank got since the last call.
+    const auto sent = [&] {
+        std::vector<std::string> out;
+        for (const std::string& m : Messages(kQueues[0]))
+            out.push_back(TypeOf(m) + "|" + Tag(m, "CID") + "|" + IdOf(m));
+        return out;
+    };
+    const auto reserved = [&] { return Sql("SELECT COUNT(*) FROM MSGID_RESERVE"); };
+
+    Add(totals);
+    proc.start(prog, {}, env, centre->path(), false);
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT PSTATUS FROM WAITSINFO") == "01" || !proc.running(); }, 90, 100))
+        << proc.err();
+    proc.stop();
+    const std::vector<std::string> first = sent();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 1u);
+    EXPECT_EQ(first[0].size(), 3u + 1 + 32 + 1 + 20) << first[0];
+    EXPECT_EQ("0", reserved()) << "ended by the setting-aside";
+    EXPECT_EQ("", Sql("SELECT LOGNOTE FROM SYSLOG WHERE LOGNOTE LIKE '%写消息通讯表失败%'"));
+
+    Sql("DELETE FROM WAITSINFO");
+    Add(totals);
+    Sql("ALTER TABLE WAITSINFO DISABLE TRIGGER refuse");
+    Run({});
+    const std::vector<std::string> again = sent();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again[0], first[0]);
+    EXPECT_NE(again[0].substr(4, 32), first[0].substr(4, 32)) << "serial number";
+    EXPECT_NE(again[0].substr(37), first[0].substr(37)) << "message id";
+    EXPECT_EQ("0", reserved());
+
+    // Outflow killed while the removal of task `cseq` waits for its row.
+    const auto killedAtRemoval = [&](int cseq) {
+        ASSERT_TRUE(centre->db().hold(holder, "SELECT * FROM WAITSINFO WHERE CSEQ=" + std::to_string(cseq) +
+                                                  " FOR UPDATE", 600));
+        proc.start(prog, {}, env, centre->path(), false);
+        ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DELETE FROM WAITSINFO"); }, 60))
+            << proc.err();
+        proc.stop(9);
+        EndHolders(*centre);
+        holder.wait(30);
+        ASSERT_TRUE(waitFor([&] { return BackendOf(*centre, "Outflow").empty(); }, 30));
+    };
+    Add({2, "513", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}});
+    killedAtRemoval(2);
+    Sql("DELETE FROM WAITSINFO WHERE CSEQ=2");
+    Add({3, "713", {{"SNDDATE", "'20240102'"}, {"SBNKNO", "'10210000000001'"}}});
+    killedAtRemoval(3);
+    EXPECT_EQ("WAITSINFO|20240102|3|", Sql("SELECT DISTINCT left(RESKEY, 21) FROM MSGID_RESERVE"))
+        << "the deleted task's reservation ended at Outflow's next pass";
+    Sql("DELETE FROM WAITSINFO WHERE CSEQ=3");
+    Add({3, "713", {{"SNDDATE", "'20240101'"}, {"SBNKNO", "'10210000000001'"}}});
+    Run({});
+    const std::vector<std::string> last = sent();
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[0].substr(0, 4), "513|");
+    EXPECT_EQ(last[1].substr(0, 4), "713|");
+    EXPECT_EQ(last[2].substr(0, 4), "713|");
+    EXPECT_NE(last[2].substr(4, 32), last[1].substr(4, 32)) << "serial number";
+    EXPECT_NE(last[2].substr(37), last[1].substr(37)) << "message id";
+    EXPECT_EQ("0", reserved());
+}
+
 } // namespace
 
 namespace {

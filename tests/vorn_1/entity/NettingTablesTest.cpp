@@ -5,6 +5,7 @@
 // batch's failed amount, the per-code sums and the reservation of a
 // message's identifiers. (Their counts are cases of DsfCountTest.cpp.)
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "DSF_GAINCORPCHG.h"
@@ -256,6 +257,61 @@ TEST_F(DbTest, ReservedIdsAreDrawnOnceAndEndWithTheWorkThatDropsThem) {
     EXPECT_EQ(entity::reserveIds("K4", "863", draw, ids), -1);
     EXPECT_EQ(entity::dropReservedIds("K2"), -1);
     EXPECT_EQ(pair(ids), "OTHER|MO");
+}
+
+// The keys of a table's work that has ended are dropped in the caller's
+// unit of work: only keys with the prefix (whose "_" is no wildcard), only
+// those the question calls over, each asked once; a key in doubt fails the
+// sweep before anything else is asked.
+TEST_F(DbTest, EndedReservationsOfATableAreDroppedAndNoOthers) {
+    db.psql("INSERT INTO MSGID_RESERVE (RESKEY, KIND, SEQNO, MSGID) VALUES "
+            "('DSF_HANDWORK|1|a', '919|B1', 'S', 'M'), ('DSF_HANDWORK|1|a', '919|B2', 'S', 'M'),"
+            "('DSF_HANDWORK|2|b', '919|B1', 'S', 'M'), ('DSF_HANDWORK|3|c', '919|B1', 'S', 'M'),"
+            "('DSFXHANDWORK|1|a', '919|B1', 'S', 'M'), ('WAITSINFO|20240102|1|a', '713', 'S', 'M')");
+    const auto left = [&] {
+        return committed("SELECT STRING_AGG(K, ',' ORDER BY K) FROM (SELECT DISTINCT RESKEY COLLATE \"C\" AS K "
+                         "FROM MSGID_RESERVE) R");
+    };
+    std::vector<std::string> asked;
+    const auto ended = [&](const std::string& key) {
+        asked.push_back(key);
+        return key == "DSF_HANDWORK|2|b" ? 0 : 1;
+    };
+    EXPECT_EQ(entity::dropEndedReservations("DSF_HANDWORK|", ended), 2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"DSF_HANDWORK|1|a", "DSF_HANDWORK|2|b", "DSF_HANDWORK|3|c"}));
+    EXPECT_EQ(left(), "DSFXHANDWORK|1|a,DSF_HANDWORK|1|a,DSF_HANDWORK|2|b,DSF_HANDWORK|3|c,WAITSINFO|20240102|1|a")
+        << "not committed";
+    conn->commit();
+    EXPECT_EQ(left(), "DSFXHANDWORK|1|a,DSF_HANDWORK|2|b,WAITSINFO|20240102|1|a");
+
+    asked.clear();
+    EXPECT_EQ(entity::dropEndedReservations("WAITSINFO|", [](const std::string&) { return -1; }), -1);
+    EXPECT_EQ(entity::dropEndedReservations("NOSUCH|", ended), 0);
+    conn->commit();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(left(), "DSFXHANDWORK|1|a,DSF_HANDWORK|2|b,WAITSINFO|20240102|1|a");
+    db.psql("ALTER TABLE MSGID_RESERVE RENAME TO MSGID_RESERVE_GONE");
+    EXPECT_EQ(entity::dropEndedReservations("WAITSINFO|", ended), -1);
+}
+
+// A work's fingerprint: sixteen hexadecimal digits, the same for the same
+// values, another for any change -- also a byte moved from one value to
+// the next, or a value added at the end.
+TEST(WorkFingerprint, TellsEveryOtherListOfValues) {
+    const std::string print = entity::workFingerprint({"116", "20240102" + std::string(14, '0') + "A"});
+    EXPECT_EQ(print.size(), 16u);
+    EXPECT_EQ(print.find_first_not_of("0123456789abcdef"), std::string::npos) << print;
+    EXPECT_EQ(print, entity::workFingerprint({"116", "20240102" + std::string(14, '0') + "A"}));
+    const std::vector<std::vector<std::string>> others = {
+        {"116", "20240101" + std::string(14, '0') + "A"},
+        {"110", "20240102" + std::string(14, '0') + "A"},
+        {"1162", "0240102" + std::string(14, '0') + "A"},
+        {"116", "20240102" + std::string(14, '0') + "A", ""},
+        {"116", "20240102" + std::string(14, '0') + "A", std::string(256, '9')},
+    };
+    std::set<std::string> prints = {print};
+    for (const auto& values : others) prints.insert(entity::workFingerprint(values));
+    EXPECT_EQ(prints.size(), others.size() + 1);
 }
 
 } // namespace

@@ -20,9 +20,9 @@ std::string pad(const std::string& s, size_t width) { return (s + std::string(wi
 
 // A header block of 142 characters with the fields the record reads.
 std::string header(const std::string& type, const std::string& sender, const std::string& receiver,
-                   const std::string& mesgId = "MSG0001") {
+                   const std::string& mesgId = "MSG0001", const std::string& sendTime = "20240102101010") {
     std::string h = "{1: 000000B" + type + "    " + pad(sender, 14) + pad(receiver, 14) + "  " + pad(mesgId, 20) +
-                    pad("", 20) + "20240102" + "20240102101010" + pad("", 10) + "9" + pad("", 20) + "}";
+                    pad("", 20) + "20240102" + sendTime + pad("", 10) + "9" + pad("", 20) + "}";
     EXPECT_EQ(h.size(), 142u);
     return h;
 }
@@ -141,20 +141,26 @@ TEST_F(DbTest, MessageRecordDiagnosticsAndDuplicates) {
 }
 
 // A sent message recorded again under a taken key: the same message sent
-// again (its message id the recorded one's) is already recorded and leaves
-// no system-log row; another message under the key is a lost record.
+// again (the same text but for the send time of its header) is already
+// recorded and leaves no system-log row; another text under the key --
+// another message id, or the recorded message id on other contents -- is
+// a lost record.
 TEST_F(DbTest, ASentMessageSentAgainIsNoLostRecord) {
+    const std::string body = "{2::CID:R1:X:1}";
+    const auto sent = [&](const std::string& id, const std::string& time, const std::string& tags) {
+        return header("713", kOtherBank, kBankUnderTest, id, time) + tags + kTail;
+    };
     const struct {
         const char* what;
         std::string again;  // the second message under the key
         const char* syslog; // its system-log rows afterwards
     } cases[] = {
-        {"the same message id", header("713", kOtherBank, kBankUnderTest, "Msg24010210101000001") + "{2::CID:R1:X:2}" + kTail,
-         "0"},
-        {"another message id", header("713", kOtherBank, kBankUnderTest, "Msg24010210101000002") + "{2::CID:R1:X:1}" + kTail,
+        {"the same message, sent later", sent("Msg24010210101000001", "20240102101133", body), "0"},
+        {"the same message id on other contents", sent("Msg24010210101000001", "20240102101010", "{2::CID:R1:X:2}"),
          "1"},
+        {"another message id", sent("Msg24010210101000002", "20240102101010", body), "1"},
     };
-    const std::string first = header("713", kOtherBank, kBankUnderTest, "Msg24010210101000001") + "{2::CID:R1:X:1}" + kTail;
+    const std::string first = sent("Msg24010210101000001", "20240102101010", body);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db.psql("DELETE FROM message_record; DELETE FROM syslog");

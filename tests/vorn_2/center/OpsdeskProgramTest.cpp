@@ -1186,4 +1186,67 @@ TEST_P(OpsdeskTotalsLoss, RepeatsEachRecipientsTotalsUnderTheirIdentifiers)
 INSTANTIATE_TEST_SUITE_P(Cases, OpsdeskTotalsLoss, ::testing::ValuesIn(kTotalsLossCases),
                          [](const ::testing::TestParamInfo<TotalsLossCase>& i) { return std::string(i.param.name); });
 
+// A command's reserved identifiers end with the command however it ends.
+// A 116 to all that fails on its own after the banks' 919s have left (no
+// participant in effect) is set "20" and its reservations end with it: the
+// operator deletes the row and queues the next date's totals under the
+// same SEQNO, and the banks get them under new serial numbers and message
+// ids. A command left pending by a lost connection after its 916 has left,
+// then deleted by hand, leaves no reservation once Opsdesk runs again.
+TEST_F(OpsdeskProgram, ACommandsIdentifiersEndWithTheCommandHoweverItEnds)
+{
+    OwnName();
+    for (const char* q : {"QORTC01FQ", "QORTC02FQ"})
+        centre.defineQueue(q);
+    Sql("INSERT INTO DSF_BATNETSTATUS (WORKDATE, BATNETSTATUS) VALUES ('20240101', '10'), ('20240102', '10');"
+        "UPDATE DSF_PARTINFO SET STATUS='01'");
+    const auto reserved = [&] { return Sql("SELECT COUNT(*) FROM MSGID_RESERVE"); };
+    // "serial number|message id" of each 919 on the banks' file queues.
+    const auto banks919 = [&] {
+        std::vector<std::string> ids;
+        for (const char* q : {"QORBNK01FQ", "QORBNK02FQ"})
+            for (const MqMessage& m : Drain(q))
+                if (m.text.substr(11, 3) == "919")
+                    ids.push_back(Field(m.file, "CLZ") + "|" + m.text.substr(48, 20));
+        return ids;
+    };
+    AddCommand(1, "116", "20240102" + kAll + "A");
+    RunCommands({});
+    EXPECT_EQ(Status(1), "20");
+    EXPECT_EQ(LastSyslog(), "1601|Opsdesk,Exception[1601][bnkinfo.find--异常,返回码[1]]");
+    const std::vector<std::string> first = banks919();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(reserved(), "0") << "ended with the \"20\"";
+
+    Sql("DELETE FROM DSF_HANDWORK; UPDATE DSF_PARTINFO SET STATUS='00'");
+    AddCommand(1, "116", "20240101" + kAll + "A");
+    RunCommands({});
+    EXPECT_EQ(Status(1), "");
+    const std::vector<std::string> again = banks919();
+    ASSERT_EQ(again.size(), 2u);
+    for (size_t i = 0; i < again.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(again[i].size(), 32u + 1 + 20) << again[i];
+        EXPECT_NE(again[i].substr(0, 32), first[i].substr(0, 32)) << "serial number";
+        EXPECT_NE(again[i].substr(33), first[i].substr(33)) << "message id";
+    }
+    EXPECT_EQ(reserved(), "0");
+
+    OnceAtCommit("gone", "DELETE", "PERFORM pg_terminate_backend(pg_backend_pid())");
+    AddCommand(2, "126", "20240102" + std::string(kBankUnderTest));
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env_, centre.path(), false);
+    const ProcResult r = EndedOrSettled(opsdesk, 2);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Status(2), "00");
+    ASSERT_EQ(Drain("QORBNK01FQ").size(), 1u);
+    EXPECT_EQ(reserved(), "1");
+    Sql("DELETE FROM DSF_HANDWORK WHERE SEQNO=2");
+    BackgroundProcess next;
+    next.start(program_, {}, env_, centre.path(), false);
+    EXPECT_TRUE(waitFor([&] { return reserved() == "0"; }, 30)) << next.err();
+    next.stop(9);
+    EXPECT_TRUE(Drain("QORBNK01FQ").empty());
+}
+
 } // namespace

@@ -51,11 +51,18 @@ entity::ReservedIds ReserveIds(const std::string& key, const std::string& kind,
                                const std::function<std::string()>& serial = {});
 
 // The name under which a task's messages keep their reserved identifiers:
-// "WAITSINFO|<CDATE>|<CSEQ>". Outflow drops it in the unit of work that
-// removes the task, so a task that runs again because a loss or a kill cut
-// it off before its removal's commit sends its messages under the
-// identifiers of its first run.
+// "WAITSINFO|<CDATE>|<CSEQ>|" and the fingerprint (entity::workFingerprint)
+// of the columns that say what the task does (TRANSCODE, SNDDATE, SBNKNO,
+// CURRNETNO, NEXTNETNO, DLWRKDATE, DLTRANSCODE, SEQNO, CHGBNKNO, CHGMODE;
+// not PSTATUS). Outflow drops it in the unit of work that removes the task
+// or sets it aside, and drops at a pass the keys of tasks that no longer
+// wait, so a task that runs again because a loss or a kill cut it off
+// before its removal's commit sends its messages under the identifiers of
+// its first run, and a new task under the same CDATE and CSEQ never takes
+// an old task's.
 std::string TaskKey(const CWAITSINFO& task);
+// The beginning of every task key.
+inline constexpr const char* kTaskKeyPrefix = "WAITSINFO|";
 
 // Sends to one receiver, reporting a receiver that was missed: the
 // failure's own code and text go to the buffer and the result is false.

@@ -58,7 +58,14 @@ entity::ReservedIds ReserveIds(const std::string& key, const std::string& kind,
 
 std::string TaskKey(const CWAITSINFO& task)
 {
-    return std::string("WAITSINFO|") + task.m_CDATE.CStr() + "|" + std::to_string(task.m_CSEQ.val());
+    // A work takes a copy of its task, which holds 0 for a null number: a
+    // number counts by its value, null as 0, so both give the same key.
+    const auto number = [](const zub::db::DInt& v) { return std::to_string(v.val()); };
+    return std::string(kTaskKeyPrefix) + task.m_CDATE.CStr() + "|" + std::to_string(task.m_CSEQ.val()) + "|" +
+           entity::workFingerprint({task.m_TRANSCODE.CStr(), task.m_SNDDATE.CStr(), task.m_SBNKNO.CStr(),
+                                    number(task.m_CURRNETNO), number(task.m_NEXTNETNO), task.m_DLWRKDATE.CStr(),
+                                    task.m_DLTRANSCODE.CStr(), task.m_SEQNO.CStr(), task.m_CHGBNKNO.CStr(),
+                                    task.m_CHGMODE.CStr()});
 }
 
 void WriteFamilyError(CTransLibPlus& lib, const CCommonExcp& e)

@@ -3,8 +3,8 @@
 // bank named by the task -- or every active direct bank -- a 706 of its
 // NETSETDET rows of the task's session. One message (one identifier)
 // serves every bank; the identifier is reserved for the task (TaskKey)
-// until Outflow removes it, so a task run again after a loss or a kill
-// sends its lines under the same identifier.
+// until the task ends (Outflow removes it or sets it aside), so a task run
+// again after a loss or a kill sends its lines under the same identifier.
 //
 // Results: 0 done; 1 a note in the buffer: an exception stopped the task,
 // an all-banks task found no bank, a bank could not be sent its 706, or a

@@ -3,8 +3,9 @@
 // fourteen zeros) and 513 for the free-trade-zone business (one bank). One
 // message -- one identifier and one serial number -- serves every bank of a
 // task; each bank gets its own lines and totals. Both are reserved for the
-// task (TaskKey) until Outflow removes it, so a task run again after a loss
-// or a kill sends its totals under them again.
+// task (TaskKey) until the task ends (Outflow removes it or sets it aside),
+// so a task run again after a loss or a kill sends its totals under them
+// again.
 //
 // Results: 0 done; 1 a note in the buffer: an exception or a failed query
 // stopped the task, a bank could not be sent its message, or a line number,

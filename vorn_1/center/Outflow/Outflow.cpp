@@ -19,6 +19,8 @@
 #include "Outflow.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +124,7 @@ using centerpub::LossWatch;
 // failure: the pass ends after the pause for failures and the next pass
 // takes the task again once the database answers. What the work sent
 // before the loss is sent again then: a netting result or totals under the
-// identifiers reserved for the task until its removal.
+// identifiers reserved for the task until it ends.
 const char kLeftNote[] = "任务待发送处理时数据库连接中断,工作日期=%s,业务编号=%s,序号=%d,留待下一轮处理";
 
 // A rollback on a road that goes on whatever it meets: one that fails is
@@ -186,11 +188,17 @@ void forgetLeft(Loop& loop, const CWAITSINFO& task)
 }
 
 // Sets the task aside for handling by hand: PSTATUS "01", the other columns
-// written back as the query loaded them.
+// written back as the query loaded them. The task's work ends there: the
+// identifiers reserved for it (TaskKey) end in the same unit of work, so
+// the task, queued again, sends new messages under new identifiers. A
+// reservation that cannot be dropped is traced and left to the sweep of a
+// later pass (dropEndedTaskIds).
 void setAside(Loop& loop, CWAITSINFO& task)
 {
     task.m_PSTATUS = "01";
     task.updateByPKex();
+    if (entity::dropReservedIds(outflow::TaskKey(task)) != 0)
+        Trace2(1, __FILE__, __LINE__, "Outflow:删除预留报文标识[%s]失败\n", outflow::TaskKey(task).c_str());
     forgetLeft(loop, task);
 }
 
@@ -392,11 +400,62 @@ std::string closedDate(const CString& date)
     return row.m_LDATE.CStr();
 }
 
+// Whether the task of a reserved key ("WAITSINFO|<CDATE>|<CSEQ>|<print>",
+// read from the right) no longer waits: 1 its row is gone, set aside or
+// another task's (other columns under the number), or the key is of no
+// task's form; 0 it waits; -1 its row cannot be read.
+int taskEnded(const std::string& key)
+{
+    const size_t print = key.rfind('|');
+    const size_t seq = print == std::string::npos || print == 0 ? std::string::npos : key.rfind('|', print - 1);
+    const size_t prefix = std::strlen(outflow::kTaskKeyPrefix);
+    if (seq == std::string::npos || seq < prefix || print - seq < 2)
+        return 1;
+    const std::string number = key.substr(seq + 1, print - seq - 1);
+    char* end = nullptr;
+    errno = 0;
+    const long cseq = std::strtol(number.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || cseq < INT_MIN || cseq > INT_MAX)
+        return 1;
+    CWAITSINFO task;
+    task.setPrimaryKey(key.substr(prefix, seq - prefix), static_cast<int>(cseq));
+    const int found = task.findByPK();
+    if (found == entity::kRowNotFound)
+        return 1;
+    if (found != 0)
+        return -1;
+    return std::string(task.m_PSTATUS.CStr()) != "00" || outflow::TaskKey(task) != key ? 1 : 0;
+}
+
+// The reservations of tasks that no longer wait end at the start of a pass
+// (when nothing of Outflow's is in flight): a task deleted by hand, or one
+// whose end could not drop its key, leaves none behind for long. The keys
+// of a task that waits, of any date, stay. Cheap when nothing is reserved
+// (one read); a sweep that fails is rolled back and traced, and the next
+// pass sweeps again.
+void dropEndedTaskIds()
+{
+    try {
+        const int dropped = entity::dropEndedReservations(outflow::kTaskKeyPrefix, taskEnded);
+        if (dropped > 0) {
+            connection()->commit();
+            Trace2(9, __FILE__, __LINE__, "Outflow:删除已结束任务的预留报文标识[%d]个\n", dropped);
+        } else if (dropped < 0) {
+            Trace2(1, __FILE__, __LINE__, "Outflow:清理预留报文标识失败\n");
+            rollbackTraced();
+        }
+    } catch (...) {
+        Trace2(1, __FILE__, __LINE__, "Outflow:清理预留报文标识失败\n");
+        rollbackTraced();
+    }
+}
+
 // One pass; false when the program is to end.
 bool runPass(Loop& loop, CWAITSINFO& waitsinfo)
 {
     loop.strCurWorkdate = getWorkDate().c_str();
     logLeftTasks(loop);
+    dropEndedTaskIds();
     // The tasks of the work date, and those of the date that the switch to
     // it closed that ask for this date: among them a day switch (900) that
     // moved the work date and was cut off by a lost connection or a kill is

@@ -26,11 +26,23 @@ using centerpub::Fail;
 namespace {
 
 // The day end's totals keep their serial numbers and message ids under
-// the closed date, one pair per type and bank, until the totals step
-// commits CHKINFO "0": a step cut off after a send (a lost connection, a
-// kill, a failure of its own) sends the same totals again under the same
-// identifiers when the day end is completed.
-std::string dayKey(const CString& date) { return std::string("DAYSWITCH|") + static_cast<const char*>(date); }
+// the closed date, one pair per type and bank, until the totals step ends
+// by itself with CHKINFO "0" or "1": a step cut off after a send (a lost
+// connection, a kill, a failure that raises) sends the same totals again
+// under the same identifiers when the day end is completed.
+const char* const kDayKeyPrefix = "DAYSWITCH|";
+std::string dayKey(const CString& date) { return kDayKeyPrefix + std::string(static_cast<const char*>(date)); }
+
+// Drops, in the caller's unit of work, the reservations of the day end of
+// `date` and of every earlier one: an earlier day end that was cut off and
+// never completed can no longer run (a switch is completed only while the
+// work date is the one it opened). 0 done, -1 failure.
+int dropDayEndIds(const CString& date)
+{
+    const std::string last = dayKey(date);
+    const auto ended = [&](const std::string& key) { return key <= last ? 1 : 0; };
+    return entity::dropEndedReservations(kDayKeyPrefix, ended) < 0 ? -1 : 0;
+}
 
 // Reserving commits: called where nothing but reads is pending (each put
 // to the bank under test has committed with its message record).
@@ -173,11 +185,11 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
     }
 
     // A totals message that did not reach its bank leaves the day's
-    // reconciliation marked failed for the operators, and its totals
-    // reserved for the step's next run. Done, the reservations end with
-    // the "0".
+    // reconciliation marked failed for the operators. Either way the step
+    // has ended: its reservations end with the "0" or the "1", so totals
+    // sent for the date later are sent under new identifiers.
     const char* flag = delivered ? "0" : "1";
-    if (delivered && entity::dropReservedIds(dayKey(strDate)) != 0)
+    if (dropDayEndIds(strDate) != 0)
         Fail("删除预留报文标识失败[%d]\n", -1);
     Trace2(9, __FILE__, __LINE__, "更新日切信息表中的对帐状态\n");
     const std::string daySql = std::string("update DAYSWITCH set CHKINFO = '") + flag + "' WHERE LDATE =" +

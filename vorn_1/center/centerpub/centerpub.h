@@ -132,8 +132,10 @@ void updateCountFee(CString strFeeDate, CString strFeeUser, char* retstr);
 // delivered (system-logged) or the step failed (rolled back, logged,
 // raised again). Each totals message carries the serial number and message
 // id reserved for its type and bank under the date (outflow::ReserveIds),
-// which end with the commit of the "0": a run again of a step that did not
-// get there sends its totals under the same identifiers.
+// which end with the commit of the "0" or of the "1" of an undelivered
+// message, together with those an earlier date's day end left: a run again
+// of a step that raised or was cut off before its flag sends its totals
+// under the same identifiers.
 void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int nNetNo);
 void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo);
 // The 513 part; false when a 513 could not be delivered.

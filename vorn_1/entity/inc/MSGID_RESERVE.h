@@ -1,7 +1,8 @@
 // CMSGID_RESERVE: a row of MSGID_RESERVE, the identifiers reserved for one
 // message before the work that sends it starts: RESKEY names the work (a
-// batch, say), KIND the message (its type), SEQNO the serial number and
-// MSGID the message id drawn for it, INPUTTIME when they were drawn.
+// batch, a task's row and what it asks), KIND the message (its type),
+// SEQNO the serial number and MSGID the message id drawn for it, INPUTTIME
+// when they were drawn.
 // ReservedIds.h is how programs use the table.
 //
 // The row-class pattern of RowEntity.h with the key (RESKEY, KIND) and

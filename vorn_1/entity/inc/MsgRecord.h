@@ -16,9 +16,12 @@
 // prints its failure line, is traced at level 0 and leaves a SYSLOG row
 // (code "1601", the type as process name, "[sender][serial]" and the
 // failure line as note), committed with the record's commit -- except a
-// sent message whose record is already there under its message id (work
-// repeated after a lost connection or a kill sends its messages again
-// under their first identifiers): that is traced only.
+// sent message whose record is already there with the same text but for
+// the send time of the header (offset 96): work repeated after a lost
+// connection or a kill sends its messages again under their first
+// identifiers, and that repeat is traced only. Another text under a
+// recorded key (another message, or the same message id on other
+// contents) is a lost record.
 //
 // Diagnostics go to standard error. When a row was to be written the
 // process-wide connection is committed afterwards, whether the insert

@@ -1,6 +1,6 @@
 // Reserved message identifiers: the serial number and the message id of a
 // message, drawn once for the work that sends it and kept (MSGID_RESERVE)
-// until that work commits.
+// until that work ends.
 //
 // Work that puts a message and then loses its unit of work (a lost
 // connection, a kill) before the commit has sent the message while its rows
@@ -21,14 +21,26 @@
 //      already (by another process) drops its key and commits, leaving
 //      nothing behind.
 //
-// `key` names the work (a table, a date and a row's key, say) and must tell
-// it from every other work that reserves; `kind` names the message (its
-// type, and its recipient where the work sends a type to several). Both run
-// on the process-wide connection.
+// A reservation ends with its work however the work ends: done, given up
+// (a task set aside, a command failed), or gone from its table by hand.
+// Every end that the program sees drops the key in the unit of work that
+// records it; the program that owns a table's work also sweeps, at each of
+// its passes, the reservations of its keys whose work is no longer to run
+// (dropEndedReservations), so those of work deleted by hand do not pile up.
+//
+// `key` names one piece of work and must tell it from every other work
+// that reserves, also from a later work that takes the same row number: a
+// key of a row holds the row's number and a fingerprint of the columns
+// that say what the work does (workFingerprint), after a prefix that names
+// the table ("WAITSINFO|<CDATE>|<CSEQ>|<fingerprint>"), so the same row run
+// again gets its first identifiers and a new row under an old number gets
+// new ones. `kind` names the message (its type, and its recipient where the
+// work sends a type to several). Both run on the process-wide connection.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace entity {
 
@@ -54,5 +66,22 @@ int reserveIds(const std::string& key, const std::string& kind, const std::funct
 // Deletes the reservations of `key`, every kind, in the caller's unit of
 // work (not committed): 0 done, also when there were none; -1 failure.
 int dropReservedIds(const std::string& key);
+
+// The reservations of every key that begins with `prefix` (a table's keys:
+// "WAITSINFO|") whose work has ended, deleted in the caller's unit of work
+// (not committed). ended(key) is asked once per key: 1 the work is over,
+// 0 it may still run, -1 it cannot be told (a failed read). Only the keys
+// it calls over are deleted: a key in doubt stays. Results: the number of
+// keys deleted; -1 when a read or a delete failed or ended(key) could not
+// tell (what was deleted before stays in the unit of work). What ended
+// throws passes through.
+int dropEndedReservations(const std::string& prefix, const std::function<int(const std::string& key)>& ended);
+
+// Sixteen hexadecimal digits (the first eight bytes of an MD5) of the
+// values that define one piece of work, in order, each taken with its
+// length, so no two lists of values share a fingerprint by moving a byte
+// from one value to the next. The caller writes each value as text: a null
+// text as "" (as the database takes one), a number in decimal.
+std::string workFingerprint(const std::vector<std::string>& values);
 
 } // namespace entity

@@ -20,8 +20,8 @@ namespace {
 constexpr size_t kSenderOffset = 18;
 constexpr size_t kReceiverOffset = 32;
 constexpr size_t kWorkDateOffset = 88;
-constexpr size_t kMsgIdOffset = 48;
-constexpr size_t kMsgIdWidth = 20;
+constexpr size_t kSendTimeOffset = 96;
+constexpr size_t kSendTimeWidth = 14;
 
 // Copies up to `width` characters from `offset` into a zero-filled buffer,
 // stopping at the end of the text.
@@ -60,17 +60,23 @@ void ReportLostRecord(CMESSAGE_RECORD& row, int result, const zub::db::SQLExcept
 
 // Whether a sent message whose record's key is taken is the recorded one
 // sent again: work repeated after a lost connection or a kill sends its
-// messages under their first serial number and message id (offset 48 of
-// the header), so the record it would write is already there and nothing
-// is lost. Another message under a taken key is a lost record.
-bool AlreadyRecorded(const CMESSAGE_RECORD& row, const char* msg, size_t msgLen) {
-    if (msgLen < kMsgIdOffset + kMsgIdWidth) return false;
+// messages again under their first serial number and message id, with the
+// same text but for the send time of the header (offset 96, YYYYMMDDHHMMSS),
+// so the record it would write is already there and nothing is lost. Any
+// other text under a taken key -- another message id, or the same id on
+// other contents -- is a lost record. Both texts are compared as the record
+// stores them.
+bool AlreadyRecorded(const CMESSAGE_RECORD& row) {
+    const std::string& content = row.m_MSGCONTENT.val();
     CMESSAGE_RECORD stored;
     stored.setPrimaryKey(row.m_SENDSAPBANK.val(), row.m_SEQNO.val(), row.m_WRKDATE.val(), row.m_RSFLAG.val());
     if (stored.findByPK() != zub::eSQLRtnOK) return false;
-    const std::string content = stored.m_MSGCONTENT.val();
-    return content.size() >= kMsgIdOffset + kMsgIdWidth &&
-           content.compare(kMsgIdOffset, kMsgIdWidth, Stored(std::string(msg + kMsgIdOffset, kMsgIdWidth))) == 0;
+    const std::string& recorded = stored.m_MSGCONTENT.val();
+    if (recorded.size() != content.size()) return false;
+    if (content.size() < kSendTimeOffset + kSendTimeWidth) return recorded == content;
+    constexpr size_t kAfter = kSendTimeOffset + kSendTimeWidth;
+    return recorded.compare(0, kSendTimeOffset, content, 0, kSendTimeOffset) == 0 &&
+           recorded.compare(kAfter, std::string::npos, content, kAfter, std::string::npos) == 0;
 }
 
 } // namespace
@@ -129,7 +135,7 @@ void InsertMsgRecord(const char* szMsg, const char* szqorcode, const char* szRsF
     if (result != zub::eSQLRtnOK) {
         const zub::db::SQLException error = row.dbError();
         fprintf(stderr, "写消息通讯表失败，返回码[%d], SqlCode:%d, Error:%s\n", result, error.sqlcode(), error.what());
-        if (result == zub::eSQLRtnDuplicate && std::strcmp(rsFlag, "0") == 0 && AlreadyRecorded(row, msg, msgLen))
+        if (result == zub::eSQLRtnDuplicate && std::strcmp(rsFlag, "0") == 0 && AlreadyRecorded(row))
             Trace2(0, __FILE__, __LINE__, "[%s][%s]报文重发,报文记录已存在\n", row.m_SENDSAPBANK.val().c_str(),
                    row.m_SEQNO.val().c_str());
         else

@@ -1,7 +1,11 @@
 #include "ReservedIds.h"
 
+#include <cstdio>
+#include <set>
+
 #include "MSGID_RESERVE.h"
 #include "SqlQuote.h"
+#include "md5.h"
 
 namespace entity {
 
@@ -43,6 +47,46 @@ int dropReservedIds(const std::string& key) {
     const zub::SQLRtn_t result =
         row.execSQL("DELETE FROM " + row.tabNameWithSchema("MSGID_RESERVE") + " WHERE RESKEY=" + sqlQuote(key));
     return result == zub::eSQLRtnOK || result == zub::eSQLRtnNotFound ? 0 : -1;
+}
+
+int dropEndedReservations(const std::string& prefix, const std::function<int(const std::string& key)>& ended) {
+    // The prefix as a LIKE pattern: its own "_" and "%" (DSF_HANDWORK)
+    // match only themselves.
+    std::string pattern;
+    for (const char c : prefix) {
+        if (c == '\\' || c == '_' || c == '%') pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    CMSGID_RESERVE row;
+    std::set<std::string> keys;
+    const zub::SQLRtn_t found = row.startQuery("RESKEY LIKE " + row.getBindFlag(0), {pattern});
+    if (found != zub::eSQLRtnOK && found != zub::eSQLRtnNotFound) return -1;
+    for (bool more = found == zub::eSQLRtnOK; more; more = row.fetchNext()) keys.insert(row.m_RESKEY.val());
+    row.endQuery();
+    int dropped = 0;
+    for (const std::string& key : keys) {
+        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        const int over = ended(key);
+        if (over < 0) return -1;
+        if (over == 0) continue;
+        if (dropReservedIds(key) != 0) return -1;
+        ++dropped;
+    }
+    return dropped;
+}
+
+std::string workFingerprint(const std::vector<std::string>& values) {
+    std::string text;
+    for (const std::string& v : values) text += std::to_string(v.size()) + ":" + v + ";";
+    MD5_CTX context;
+    MD5Init(&context);
+    MD5Update(&context, reinterpret_cast<unsigned char*>(text.data()), static_cast<unsigned int>(text.size()));
+    unsigned char digest[16];
+    MD5Final(digest, &context);
+    char hex[17];
+    for (int i = 0; i < 8; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    return std::string(hex, 16);
 }
 
 } // namespace entity

@@ -27,9 +27,10 @@ CString NewMsgID()
     return id;
 }
 
-std::string CommandKey(long long nSeqNo)
+std::string CommandKey(const CDSF_HANDWORK& row)
 {
-    return "DSF_HANDWORK|" + std::to_string(nSeqNo);
+    return kCommandKeyPrefix + std::to_string(row.m_SEQNO.val()) + "|" +
+           entity::workFingerprint({row.m_CMDCODE.val(), row.m_CMDPARAM.val()});
 }
 
 entity::ReservedIds CommandIds(const std::string& strCmdKey, const char* type, const std::string& dst,

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "DSF_HANDWORK.h"
 #include "ReservedIds.h"
 #include "cstring.h"
 #include "FileSystem.h"
@@ -23,19 +24,25 @@ void PutField(char* dst, int width, const std::string& v);
 CString NewMsgID();
 
 // The name under which a command's messages keep their reserved
-// identifiers: "DSF_HANDWORK|<SEQNO>". The command loop drops it in the
-// unit of work that deletes the command's row.
-std::string CommandKey(long long nSeqNo);
+// identifiers: "DSF_HANDWORK|<SEQNO>|" and the fingerprint
+// (entity::workFingerprint) of CMDCODE and CMDPARAM, so a SEQNO queued
+// again with another command or parameter never takes the identifiers of
+// the row it had before. The command loop drops it in the unit of work
+// that deletes the command's row or sets it "20", and drops at a poll the
+// keys of commands whose row is gone or no longer pending.
+std::string CommandKey(const CDSF_HANDWORK& row);
+// The beginning of every command key.
+inline constexpr const char* kCommandKeyPrefix = "DSF_HANDWORK|";
 
 // The serial number and message id of the `type` message of the command
 // `strCmdKey` to `dst`, reserved for it (ReservedIds.h, kind
 // "<type>|<dst>"): the first call draws them (GenMsgSeqNo of strCentre and
 // strSeqDate, NewMsgID) and commits them, every call after gives the same
-// until the command's row is deleted, so a command run again after a lost
-// connection sends its messages under their first identifiers. Reserving
-// commits the process-wide connection: call it with no unit of work open.
-// "1601" when the reservation fails; a serial number that cannot be drawn
-// refuses as GenMsgSeqNo does.
+// until the command ends (its row deleted or set "20"), so a command run
+// again after a lost connection sends its messages under their first
+// identifiers. Reserving commits the process-wide connection: call it with
+// no unit of work open. "1601" when the reservation fails; a serial number
+// that cannot be drawn refuses as GenMsgSeqNo does.
 entity::ReservedIds CommandIds(const std::string& strCmdKey, const char* type, const std::string& dst,
                                const CString& strCentre, const CString& strSeqDate);
 

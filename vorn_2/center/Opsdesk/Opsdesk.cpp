@@ -10,10 +10,14 @@
 // 102's receipts and settlements under their first serial numbers and
 // message ids, which the batch netting reserves; the totals of 101/106,
 // 110/116 and 120/126 likewise, reserved for the command until its row is
-// deleted). It ends after the eleventh consecutive failed poll (status -1),
-// and with 0 when an exception escapes the loop (a walk whose database is
-// gone). A lost database never aborts it: each step of a failure road that
-// fails in turn is traced and the road goes on.
+// deleted or set "20", or, for a row deleted or changed by hand, until the
+// sweep before a poll finds it over). It ends after the eleventh
+// consecutive failed poll (status -1), and with 0 when an exception escapes
+// the loop (a walk whose database is gone). A lost database never aborts
+// it: each step of a failure road that fails in turn is traced and the road
+// goes on.
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -206,9 +210,21 @@ void Log(const CString& strCode, const CString& strNote)
     Guarded("写系统日志", [&] { WriteSyslog(strCode, strNote); });
 }
 
+// Deletes the identifiers reserved for the command's messages in the unit
+// of work that ends the command; "1601" when they cannot be.
+void DropCommandIds(const std::string& strCmdKey)
+{
+    if (entity::dropReservedIds(strCmdKey) != 0)
+        vorn2::ThrowQORSException("1601", "删除预留报文标识[%s]失败", strCmdKey.c_str());
+}
+
 // A command that failed as a whole: its work rolled back, its row "20",
-// the system-log row with the code and text, committed.
-void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const CString& strCode, const CString& strText)
+// the system-log row with the code and text, committed. The command's work
+// ends there: the identifiers reserved for its messages end in the same
+// unit of work (one that cannot be dropped is traced and left to the sweep
+// of a later poll, DropEndedCommandIds).
+void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const std::string& strCmdKey, const CString& strCode,
+             const CString& strText)
 {
     Rollback();
     mq.RollBack();
@@ -220,6 +236,7 @@ void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const CString& strCode, con
         if (nRet != 0)
             Trace2(1, kSrc, __LINE__, "pHandWork->update状态[20-已失败]出错，返回码[%d]", nRet);
     });
+    Guarded("删除预留报文标识", [&] { DropCommandIds(strCmdKey); });
     Log(strCode, strNote);
     Commit();
 }
@@ -267,13 +284,15 @@ void Step(Failure& f, const std::function<void()>& step)
 }
 
 // One row: executed (deleted), refused ("20") or failed on its own ("20"
-// with its system-log row). Whether its handling met a lost connection is
-// told by the connection's count of losses alone, whatever the command
-// returned or threw: a command may turn a failed read into a refusal of its
-// own and go on, and an error's code cannot tell a loss (a live server can
-// answer a state of class 08, and a unit of work ended on a live connection
-// is no loss). Such a command is left pending (LeavePending); so is an
-// executed one whose row cannot be deleted, whose work is already
+// with its system-log row); each of these ends the identifiers reserved
+// for the command's messages in the unit of work that records it. Whether
+// its handling met a lost connection is told by the connection's count of
+// losses alone, whatever the command returned or threw: a command may turn
+// a failed read into a refusal of its own and go on, and an error's code
+// cannot tell a loss (a live server can answer a state of class 08, and a
+// unit of work ended on a live connection is no loss). Such a command is
+// left pending (LeavePending), its identifiers kept for its run again; so
+// is an executed one whose row cannot be deleted, whose work is already
 // committed: both end the loop with the row "00".
 void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
 {
@@ -281,7 +300,7 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
     const auto metLoss = [&] { return Db()->lossCount() != nLosses; };
     Failure f;
     int nRet = -1;
-    const std::string strCmdKey = opsdesk::CommandKey(row.m_SEQNO.val());
+    const std::string strCmdKey = opsdesk::CommandKey(row);
     Step(f, [&] { nRet = DoHandWork(&mq, row.m_CMDCODE.val().c_str(), row.m_CMDPARAM.val().c_str(), strCmdKey); });
     bool bExecuted = false;
     if (!f.bFailed && !metLoss()) {
@@ -300,6 +319,7 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
                 const int nUpd = row.updateByPK();
                 if (nUpd != 0)
                     vorn2::ThrowQORSException("1601", "pHandWork->update状态[20-已失败]出错，返回码[%d]", nUpd);
+                DropCommandIds(strCmdKey);
                 Db()->commit();
             });
         }
@@ -309,7 +329,7 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
     if (f.bFailed) {
         if (f.bUnknown)
             Trace2(1, kSrc, __LINE__, "Opsdesk:捕捉到未知异常");
-        FailRow(mq, row, f.strCode, f.strText);
+        FailRow(mq, row, strCmdKey, f.strCode, f.strText);
     } else if (bExecuted) {
         // The command's work is committed by now; its row is deleted apart,
         // and a delete that fails on its own ends the loop with the row
@@ -342,6 +362,57 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
     mq.Commit();
 }
 
+// Whether the command of a reserved key ("DSF_HANDWORK|<SEQNO>|<print>",
+// read from the right) is over: 1 its row is gone, no longer pending or
+// another command's (another code or parameter under the number), or the
+// key is of no command's form; 0 it is pending; -1 its row cannot be read.
+int CommandEnded(const std::string& strKey)
+{
+    const size_t nPrint = strKey.rfind('|');
+    const size_t nPrefix = strlen(opsdesk::kCommandKeyPrefix);
+    if (nPrint == std::string::npos || nPrint <= nPrefix)
+        return 1;
+    const std::string strSeq = strKey.substr(nPrefix, nPrint - nPrefix);
+    char* pEnd = nullptr;
+    errno = 0;
+    const long long nSeq = strtoll(strSeq.c_str(), &pEnd, 10);
+    if (*pEnd != '\0' || errno != 0 || nSeq < INT_MIN || nSeq > INT_MAX)
+        return 1;
+    CDSF_HANDWORK row;
+    row.setPrimaryKey(static_cast<int>(nSeq));
+    const int nRet = row.findByPK();
+    if (nRet == entity::kRowNotFound)
+        return 1;
+    if (nRet != 0)
+        return -1;
+    return row.m_STATUS.val() != "00" || opsdesk::CommandKey(row) != strKey ? 1 : 0;
+}
+
+// The reservations of commands that are over end before each poll (when no
+// command is in flight): a row deleted or set aside by hand, or one whose
+// end could not drop its key, leaves none behind for long. A pending
+// command's keys stay, so one left pending by a lost connection repeats
+// its messages under them. Cheap when nothing is reserved (one read); a
+// sweep that fails is rolled back and traced, and the next poll sweeps
+// again.
+void DropEndedCommandIds()
+{
+    int nDropped = 0;
+    bool bDone = false;
+    Guarded("清理预留报文标识", [&] {
+        nDropped = entity::dropEndedReservations(opsdesk::kCommandKeyPrefix, CommandEnded);
+        if (nDropped < 0)
+            vorn2::ThrowQORSException("1601", "读取或删除预留报文标识失败");
+        if (nDropped > 0)
+            Db()->commit();
+        bDone = true;
+    });
+    if (!bDone)
+        Rollback();
+    else if (nDropped > 0)
+        Trace2(3, kSrc, __LINE__, "删除已结束指令的预留报文标识[%d]个", nDropped);
+}
+
 // The query of the pending commands; a failure of the connection check
 // (the database gone and no reconnecting) is a failed query as well.
 int Poll(CDSF_HANDWORK& handWork)
@@ -370,6 +441,7 @@ int PollLoop(vorn2::MQAgent& myMqAgent, CDSF_HANDWORK& handWork)
     // Failed polls in a row; a good poll starts the count again.
     int nErrCnt = 0;
     for (;;) {
+        DropEndedCommandIds();
         const int nRet = Poll(handWork);
         if (nRet != 0 && nRet != 1) {
             Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错，错误代码[%d]", -1);
