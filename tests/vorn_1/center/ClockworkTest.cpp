@@ -55,6 +55,15 @@ protected:
     }
     std::string Parm(const char* code) { return Sql(std::string("SELECT PARMVALUE FROM SYSPARM WHERE CODE='") + code + "'"); }
     std::string Syslog() { return Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME"); }
+    // The types of the messages on the bank under test's queue, in order;
+    // the queue is left empty.
+    std::vector<std::string> SentTypes()
+    {
+        std::vector<std::string> types;
+        for (const std::string& m : AllMessages(*centre, "QORBNK01Q"))
+            types.push_back(TypeOf(m));
+        return types;
+    }
 
     std::unique_ptr<CentreWork> centre;
     std::string prog;
@@ -253,9 +262,7 @@ TEST_P(ClockworkCutSwitch, IsCompletedAtAFollowingPass)
     proc.stop();
 
     EXPECT_EQ(SessionOneNetted(c.day ? "0" : "1"), NettingFigures(*centre));
-    std::vector<std::string> sent;
-    for (const std::string& m : AllMessages(*centre, "QORBNK01Q"))
-        sent.push_back(TypeOf(m));
+    const std::vector<std::string> sent = SentTypes();
     // The day switch's first run sent the 418 and the 702, its completion
     // the rest; a session switch's completion sends its 704 again.
     const std::vector<std::string> expected =
@@ -375,9 +382,7 @@ TEST_P(ClockworkKilledSwitch, IsDoneOnceWhenStartedAgain)
     proc.stop();
 
     EXPECT_EQ(SessionOneNetted(c.day ? "0" : "1"), NettingFigures(*centre));
-    std::vector<std::string> sent;
-    for (const std::string& m : AllMessages(*centre, "QORBNK01Q"))
-        sent.push_back(TypeOf(m));
+    const std::vector<std::string> sent = SentTypes();
     EXPECT_EQ(c.sent, sent);
     if (c.day) {
         // The date moved once, its day end run once.
@@ -470,9 +475,7 @@ TEST_F(Clockwork, ADaySwitchBesideALiveOneIsLeftToIt)
     EXPECT_EQ("OUTFLOW 1601 " + left, Syslog());
     EXPECT_EQ(SessionOneNetted("0"), NettingFigures(*centre));
     EXPECT_EQ("20240103|20240102|0|0|0|0|0|0||5|5|1", Sql("SELECT * FROM DAYSWITCH"));
-    std::vector<std::string> sent;
-    for (const std::string& m : AllMessages(*centre, "QORBNK01Q"))
-        sent.push_back(TypeOf(m));
+    const std::vector<std::string> sent = SentTypes();
     EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704", "713", "513"}), sent);
     EXPECT_EQ("102,106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
     EXPECT_EQ("418,418,513,713", Sql("SELECT string_agg(QORCODE, ',' ORDER BY QORCODE) FROM MESSAGE_RECORD"));

@@ -388,6 +388,16 @@ class OutflowHeld : public OutflowSenders {
 protected:
     std::string Waiting() { return Sql("SELECT COUNT(*) FROM WAITSINFO WHERE PSTATUS='00'"); }
 
+    // Starts Outflow with task 1's row held by a test session, and waits for
+    // its removal's delete to wait for the row: the task's work is done.
+    void StartHeldAtTheRemoval()
+    {
+        ASSERT_TRUE(centre->db().hold(holder, "SELECT * FROM WAITSINFO WHERE CSEQ=1 FOR UPDATE", 600));
+        proc.start(prog, {}, env, centre->path(), false);
+        ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DELETE FROM WAITSINFO"); }, 60))
+            << proc.err();
+    }
+
     BackgroundProcess holder;
 };
 
@@ -591,10 +601,9 @@ TEST_P(OutflowRemovalLoss, TheRepeatCarriesTheFirstIdentifiers)
         "INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00),"
         "('20240102', 1, '10210000000001', '011', 1, 5.00, 0, 0)");
     Add(c.task);
-    ASSERT_TRUE(centre->db().hold(holder, "SELECT * FROM WAITSINFO WHERE CSEQ=1 FOR UPDATE", 600));
-    proc.start(prog, {}, env, centre->path(), false);
-    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DELETE FROM WAITSINFO"); }, 60))
-        << proc.err();
+    StartHeldAtTheRemoval();
+    if (HasFatalFailure())
+        return;
     RefuseConnections(*centre, true);
     EndBackend(*centre, BackendOf(*centre, "Outflow"));
     EndHolders(*centre);
@@ -659,10 +668,9 @@ TEST_P(OutflowSwitchRemovalCut, IsRemovedWithNothingDoneAgain)
         "UPDATE SYSPARM SET PARMVALUE='20' WHERE CODE='017';"
         "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
     Add(c.task);
-    ASSERT_TRUE(centre->db().hold(holder, "SELECT * FROM WAITSINFO WHERE CSEQ=1 FOR UPDATE", 600));
-    proc.start(prog, {}, env, centre->path(), false);
-    ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DELETE FROM WAITSINFO"); }, 60))
-        << proc.err();
+    StartHeldAtTheRemoval();
+    if (HasFatalFailure())
+        return;
     // What the first run sent, taken off the bank under test's queue.
     std::vector<std::string> first;
     for (const std::string& m : Messages(kQueues[0]))
