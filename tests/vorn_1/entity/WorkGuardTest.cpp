@@ -2,14 +2,28 @@
 // work's units of work, keeps a second run out while its holder lives, and
 // is gone with its session -- held() tells when the data-access layer's
 // quiet reconnect replaced the session under it.
+#include <memory>
+#include <string>
+
 #include "EntityTest.h"
 #include "WorkGuard.h"
 
 namespace entity_test {
 namespace {
 
-const char kTry[] = "SELECT CASE WHEN pg_try_advisory_lock(1448038990, hashtext('NETTING|20240102|1')) "
-                    "THEN 1 ELSE 0 END";
+const char kKey[] = "(1448038990, hashtext('NETTING|20240102|1'))";
+
+// Whether another session can take the guard; one it takes it gives up at
+// once (its backend ends only some time after the connection closes).
+bool takenByAnother(std::unique_ptr<zub::db::Connection> other)
+{
+    zub::db::SimpleQuery q(other.get());
+    q.query(std::string("SELECT CASE WHEN pg_try_advisory_lock") + kKey + " THEN 1 ELSE 0 END");
+    if (q.getResultSet()->getString(0) != "1")
+        return false;
+    q.query(std::string("SELECT CASE WHEN pg_advisory_unlock") + kKey + " THEN 1 ELSE 0 END");
+    return true;
+}
 
 TEST_F(DbTest, AWorkGuardOutlivesItsUnitsOfWorkAndEndsWithItsSession) {
     entity::WorkGuard guard("NETTING|20240102|1");
@@ -20,14 +34,14 @@ TEST_F(DbTest, AWorkGuardOutlivesItsUnitsOfWorkAndEndsWithItsSession) {
     conn->execute("UPDATE SYSPARM SET PARMVALUE = PARMVALUE WHERE CODE = '004'");
     conn->commit();
     EXPECT_TRUE(guard.held());
-    EXPECT_EQ(committed(kTry), "0") << "another session takes a held guard";
+    EXPECT_FALSE(takenByAnother(otherConnection())) << "another session takes a held guard";
     entity::WorkGuard other("NETTING|20240102|2");
     EXPECT_EQ(other.take(), entity::WorkGuard::Take::Held);
     other.release();
 
     guard.release();
     EXPECT_FALSE(guard.held());
-    EXPECT_EQ(committed(kTry), "1") << "a released guard stays taken";
+    EXPECT_TRUE(takenByAnother(otherConnection())) << "a released guard stays taken";
 
     // The backend ends between units of work: the next statement runs again
     // on a new session, quietly, and the guard is gone with the old one.
@@ -42,7 +56,7 @@ TEST_F(DbTest, AWorkGuardOutlivesItsUnitsOfWorkAndEndsWithItsSession) {
     EXPECT_EQ(conn->lossCount(), losses) << "the quiet run again costs no work";
     EXPECT_EQ(conn->sessionNumber(), session + 1);
     EXPECT_FALSE(guard.held());
-    EXPECT_EQ(committed(kTry), "1");
+    EXPECT_TRUE(takenByAnother(otherConnection()));
     // Taken again on the new session.
     EXPECT_EQ(guard.take(), entity::WorkGuard::Take::Held);
     EXPECT_TRUE(guard.held());
