@@ -97,6 +97,19 @@ TEST_F(CenterPub, ASessionAtTwoIsLeftOnlyWhileALiveRunHoldsItsGuard)
     db.endHolds(600);
     HandleNetting(date, 2, user);
     EXPECT_EQ("Ops|0", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETNO=2"));
+
+    // Netted: a run again is refused, the row as it was, the refusal logged.
+    CString other = "Again";
+    try {
+        HandleNetting(date, 2, other);
+        FAIL() << "a netted session netted again";
+    } catch (const CQORSException& e) {
+        EXPECT_STREQ("9301", e.GetErrCode());
+        EXPECT_STREQ("Netting:第[2]场轧差已经完成\n", e.GetErrInfo());
+    }
+    EXPECT_EQ("Ops|0", Sql("SELECT USRCODE || '|' || NETSTATUS FROM NETRESULT WHERE NETNO=2"));
+    EXPECT_EQ("CLOCKWORK 9301 Netting:第[2]场轧差已经完成",
+              Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || rtrim(LOGNOTE, E'\\n') FROM SYSLOG"));
 }
 
 // A day-end total too wide for its field (each line fits) is refused like a

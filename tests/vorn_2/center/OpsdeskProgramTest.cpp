@@ -1245,7 +1245,7 @@ TEST_F(OpsdeskProgram, ACommandsIdentifiersEndWithTheCommandHoweverItEnds)
     BackgroundProcess next;
     next.start(program_, {}, env_, centre.path(), false);
     EXPECT_TRUE(waitFor([&] { return reserved() == "0"; }, 30)) << next.err();
-    next.stop(9);
+    next.stop();
     EXPECT_TRUE(Drain("QORBNK01FQ").empty());
 }
 
