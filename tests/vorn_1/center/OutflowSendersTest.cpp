@@ -398,6 +398,20 @@ protected:
             << proc.err();
     }
 
+    // Ends Outflow's backend held in the removal, with new connections
+    // refused (so the loss is counted) until Outflow leaves task 1 of `code`
+    // for the next pass, and the holder with it.
+    void EndBackendUntilLeft(const std::string& code)
+    {
+        RefuseConnections(*centre, true);
+        EndBackend(*centre, BackendOf(*centre, "Outflow"));
+        EndHolders(*centre);
+        const std::string left = LeftForALoss(code, 1);
+        const bool met = waitFor([&] { return Has(proc.err(), left) || !proc.running(); }, 60);
+        RefuseConnections(*centre, false);
+        ASSERT_TRUE(met && proc.running()) << proc.err();
+    }
+
     BackgroundProcess holder;
 };
 
@@ -604,13 +618,9 @@ TEST_P(OutflowRemovalLoss, TheRepeatCarriesTheFirstIdentifiers)
     StartHeldAtTheRemoval();
     if (HasFatalFailure())
         return;
-    RefuseConnections(*centre, true);
-    EndBackend(*centre, BackendOf(*centre, "Outflow"));
-    EndHolders(*centre);
-    const std::string left = LeftForALoss(c.task.transcode, 1);
-    const bool met = waitFor([&] { return Has(proc.err(), left) || !proc.running(); }, 60);
-    RefuseConnections(*centre, false);
-    ASSERT_TRUE(met && proc.running()) << proc.err();
+    EndBackendUntilLeft(c.task.transcode);
+    if (HasFatalFailure())
+        return;
 
     ASSERT_TRUE(waitFor([&] { return Waiting() == "0" || !proc.running(); }, 90, 100)) << proc.err();
     EXPECT_TRUE(proc.running()) << proc.err();
@@ -689,13 +699,9 @@ TEST_P(OutflowSwitchRemovalCut, IsRemovedWithNothingDoneAgain)
         return setAside;
     };
     if (!c.killed) {
-        RefuseConnections(*centre, true);
-        EndBackend(*centre, BackendOf(*centre, "Outflow"));
-        EndHolders(*centre);
-        const std::string left = LeftForALoss(c.task.transcode, 1);
-        const bool met = waitFor([&] { return Has(proc.err(), left) || !proc.running(); }, 60);
-        RefuseConnections(*centre, false);
-        ASSERT_TRUE(met && proc.running()) << proc.err();
+        EndBackendUntilLeft(c.task.transcode);
+        if (HasFatalFailure())
+            return;
     } else {
         proc.stop(SIGKILL);
         proc.start(prog, {}, env, centre->path(), false);

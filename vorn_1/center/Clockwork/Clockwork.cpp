@@ -22,6 +22,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "CLOCKRUN.h"
 #include "ConcurLogFile.h"
 #include "DbConn.h"
 #include "ENTITYPUB.h"
@@ -32,7 +33,6 @@
 #include "DayStep.h"
 #include "WorkRuns.h"
 #include "centerpub.h"
-#include "zub.h"
 
 // The process's database object; the timer uses it for the next work date.
 Database mydb("");
@@ -124,11 +124,11 @@ template <class Switch> void runSwitch(const std::string& workDate, const char* 
 // from what its row records (CompleteDaySwitch), a session switch nets the
 // session it closed (CompleteNetNoSwitch). Work a live run holds is left to
 // it.
-void completeCutSwitches(const std::string& workDate)
+void completeCutSwitches(const std::string& workDate, int netNo)
 {
     CutSwitches cut;
     try {
-        cut = FindCutSwitches();
+        cut = FindCutSwitches(workDate.c_str(), netNo);
     } catch (const CQORSException& e) {
         Trace2(5, __FILE__, __LINE__, "读取未完成的切换失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
         return;
@@ -150,87 +150,42 @@ void completeCutSwitches(const std::string& workDate)
     }
 }
 
-// The switch of a kind ("DAY", "NET") that Clockwork last began, as CLOCKRUN
-// records it: the clock minute and the work date and session it switched
-// from.
-struct Began {
-    std::string minute;
-    std::string workDate;
-    int netNo = 0;
-};
-
-// Reads the record of kind; false when the read failed (a missing row
-// leaves `began` empty).
-bool readBegan(const char* kind, Began& began)
-{
-    zub::db::Connection& conn = entity::dbConn();
-    zub::db::Statement* stmt = nullptr;
-    try {
-        stmt = conn.createStatement("SELECT MINUTE, WORKDATE, NETNO FROM CLOCKRUN WHERE KIND = :1");
-        stmt->setString(0, kind);
-        zub::db::ResultSet* rs = stmt->executeQuery();
-        if (rs->next())
-            began = {rs->getString(0), rs->getString(1), rs->getInt(2)};
-        conn.terminateStatement(stmt);
-        return true;
-    } catch (const zub::Exception& e) {
-        Trace2(5, __FILE__, __LINE__, "读取CLOCKRUN失败[%s]\n", e.what());
-        conn.terminateStatement(stmt);
-        return false;
-    }
-}
-
-// Records that a switch of kind begins at this pass's minute, committed
-// alone; false when that failed.
-bool recordBegan(const char* kind, const PassValues& v)
-{
-    zub::db::Connection& conn = entity::dbConn();
-    try {
-        auto run = [&](const char* sql) {
-            zub::db::Statement* stmt = conn.createStatement(sql);
-            try {
-                stmt->setString(0, v.minute);
-                stmt->setString(1, v.workDate);
-                stmt->setInt(2, v.netNo);
-                stmt->setString(3, kind);
-                const int rows = stmt->executeUpdate();
-                conn.terminateStatement(stmt);
-                return rows;
-            } catch (...) {
-                conn.terminateStatement(stmt);
-                throw;
-            }
-        };
-        if (run("UPDATE CLOCKRUN SET MINUTE = :1, WORKDATE = :2, NETNO = :3 WHERE KIND = :4") == 0)
-            run("INSERT INTO CLOCKRUN (MINUTE, WORKDATE, NETNO, KIND) VALUES (:1, :2, :3, :4)");
-        conn.commit();
-        return true;
-    } catch (const zub::Exception& e) {
-        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
-        try {
-            conn.rollback();
-        } catch (const zub::Exception&) {
-        }
-        return false;
-    }
-}
-
-// Whether the switch of kind may begin at this pass, recording it when it
-// may: not when a switch of this kind already began in this minute of the
-// clock and has moved the date (or, for a session switch, the session)
-// since -- a Clockwork started again within the minute of its own switch
-// switches once. Nor when the record cannot be read or written: a later
-// pass of the minute tries again.
+// Whether the switch of kind may begin at this pass, recording it in
+// CLOCKRUN when it may: not when a switch of this kind already began in
+// this minute of the clock and has moved the date (or, for a session
+// switch, the session) since -- a Clockwork started again within the
+// minute of its own switch switches once. Nor when the record cannot be
+// read or written: a later pass of the minute tries again.
 bool mayBegin(const char* kind, const PassValues& v, bool sessionToo)
 {
-    Began began;
-    if (!readBegan(kind, began))
+    CCLOCKRUN began;
+    began.setPrimaryKey(kind);
+    const int found = began.findByPK();
+    if (found != 0 && found != entity::kRowNotFound) {
+        Trace2(5, __FILE__, __LINE__, "读取CLOCKRUN失败[%d]\n", found);
         return false;
-    if (began.minute == v.minute && (began.workDate != v.workDate || (sessionToo && began.netNo != v.netNo))) {
+    }
+    if (found == 0 && std::string(began.m_MINUTE.CStr()) == v.minute &&
+        (std::string(began.m_WORKDATE.CStr()) != v.workDate || (sessionToo && began.m_NETNO.val() != v.netNo))) {
         Trace2(9, __FILE__, __LINE__, "[%s]的切换已于本分钟[%s]进行\n", kind, v.minute.c_str());
         return false;
     }
-    return recordBegan(kind, v);
+    // Recorded alone, before the switch begins.
+    began.m_MINUTE = v.minute;
+    began.m_WORKDATE = v.workDate;
+    began.m_NETNO = v.netNo;
+    const int written = found == 0 ? began.updateByPK() : began.insert();
+    try {
+        if (written == 0) {
+            entity::dbConn().commit();
+            return true;
+        }
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%d]\n", written);
+        entity::dbConn().rollback();
+    } catch (const std::exception& e) {
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
+    }
+    return false;
 }
 
 enum class Outcome { Continue, NoNextDate };
@@ -247,7 +202,7 @@ Outcome runPass()
     readClock(v);
     Trace2(9, __FILE__, __LINE__, "当前系统时间 = [%s], 日切时间=[%s], 轧差时间=[%s]，当前场次[%d]，最大场次[%d]\n",
            v.sysTime.c_str(), v.daySwitchTime.c_str(), v.nettingTime.c_str(), v.netNo, v.maxNetNo);
-    completeCutSwitches(v.workDate);
+    completeCutSwitches(v.workDate, v.netNo);
 
     if (sameMinute(v.sysTime, v.daySwitchTime) && mayBegin("DAY", v, false)) {
         CString nextDate;

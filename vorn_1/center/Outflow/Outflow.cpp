@@ -19,8 +19,6 @@
 #include "Outflow.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -406,19 +404,13 @@ std::string closedDate(const CString& date)
 // task's form; 0 it waits; -1 its row cannot be read.
 int taskEnded(const std::string& key)
 {
-    const size_t print = key.rfind('|');
-    const size_t seq = print == std::string::npos || print == 0 ? std::string::npos : key.rfind('|', print - 1);
-    const size_t prefix = std::strlen(outflow::kTaskKeyPrefix);
-    if (seq == std::string::npos || seq < prefix || print - seq < 2)
-        return 1;
-    const std::string number = key.substr(seq + 1, print - seq - 1);
-    char* end = nullptr;
-    errno = 0;
-    const long cseq = std::strtol(number.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || cseq < INT_MIN || cseq > INT_MAX)
+    const std::string row = entity::keyRow(key, outflow::kTaskKeyPrefix);
+    const size_t seq = row.rfind('|');
+    int cseq = 0;
+    if (seq == std::string::npos || !entity::keyNumber(row.substr(seq + 1), cseq))
         return 1;
     CWAITSINFO task;
-    task.setPrimaryKey(key.substr(prefix, seq - prefix), static_cast<int>(cseq));
+    task.setPrimaryKey(row.substr(0, seq), cseq);
     const int found = task.findByPK();
     if (found == entity::kRowNotFound)
         return 1;

@@ -550,14 +550,12 @@ void NetNoSwitchOfTask(const CString& strNewWorkDate, const CString& strNetNo, i
     switchSession(strNewWorkDate, strNetNo, SessionRun::Task, nClosed);
 }
 
-CutSwitches FindCutSwitches()
+CutSwitches FindCutSwitches(const CString& workDate, int current)
 {
     CutSwitches cut;
-    const CString workDate = getWorkDate().c_str();
     const DayFlags day = readDayRow(workDate);
     if (day.found && !day.ldate.IsEmpty() && !(day.ldate == workDate) && !day.through() && !day.failed)
         cut.dayTo = static_cast<const char*>(workDate);
-    const int current = getNetNo();
     const int previous = getPreNetNo();
     if (previous >= 1 && previous < current) {
         const Netted state = sessionState(workDate, previous);

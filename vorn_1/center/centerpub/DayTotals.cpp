@@ -101,9 +101,7 @@ void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int n
         entity::dbConn().rollback();
         Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-        const bool own = centerpub::OwnFailure(losses);
-        if (!own && !losses.met())
-            throw centerpub::CWorkWaits(centerpub::CWorkWaits::Lost, e.GetErrInfo());
+        const bool own = centerpub::OwnFailureElseWait(losses, e.GetErrInfo());
         centerpub::LogClock(strDate, e.GetErrCode(), e.GetErrInfo());
         if (own && centerpub::SetDayFlag("CHKINFO", strDate, "1") == -1)
             Fail(" 更新日切信息表chkinfo失败[%d]", -1);

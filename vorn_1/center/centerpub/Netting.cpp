@@ -46,9 +46,7 @@ void markDayStep(const CString& date, const char* column, const char* failText)
         entity::dbConn().rollback();
         Trace2(5, __FILE__, __LINE__, "catch Exception e.code =[%s] e.errInof=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
-        const bool own = centerpub::OwnFailure(losses);
-        if (!own && !losses.met())
-            throw centerpub::CWorkWaits(centerpub::CWorkWaits::Lost, e.GetErrInfo());
+        const bool own = centerpub::OwnFailureElseWait(losses, e.GetErrInfo());
         LogClock(date, e.GetErrCode(), losses.Noted(e.GetErrInfo()));
         if (own && SetDayFlag(column, date, "1") == -1)
             Fail(failText, -1);
@@ -177,9 +175,7 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
         Trace2(5, __FILE__, __LINE__, "Netting, catch Exception e.code=[%s] e.errinfo=[%s]\n",
                static_cast<const char*>(e.GetErrCode()), static_cast<const char*>(e.GetErrInfo()));
         entity::dbConn().rollback();
-        const bool own = centerpub::OwnFailure(losses);
-        if (!own && !losses.met())
-            throw centerpub::CWorkWaits(centerpub::CWorkWaits::Lost, e.GetErrInfo());
+        const bool own = centerpub::OwnFailureElseWait(losses, e.GetErrInfo());
         LogClock(strNetDate, e.GetErrCode(), e.GetErrInfo());
         if (own) {
             // Failed on its own: "1" for the operator. A run cut off by a

@@ -80,4 +80,12 @@ void CommitGuarded()
 
 bool OwnFailure(const LossWatch& losses) { return !losses.met() && GuardsHeld(); }
 
+bool OwnFailureElseWait(const LossWatch& losses, const CString& text)
+{
+    const bool own = OwnFailure(losses);
+    if (!own && !losses.met())
+        throw CWorkWaits(CWorkWaits::Lost, text);
+    return own;
+}
+
 } // namespace centerpub

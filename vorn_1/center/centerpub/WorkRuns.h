@@ -70,5 +70,10 @@ void CommitGuarded();
 // that a loss caused, or one of a run that lost its guard, is left to the
 // completion.
 bool OwnFailure(const LossWatch& losses);
+// On the failure road of a step, after its rollback: whether the failure
+// is the run's own (OwnFailure), to be written failed. The failure of a run
+// that lost its guard while no loss was counted is no failure of the work:
+// that raises CWorkWaits (Lost) with `text` instead, nothing to be written.
+bool OwnFailureElseWait(const LossWatch& losses, const CString& text);
 
 } // namespace centerpub

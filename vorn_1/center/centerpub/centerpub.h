@@ -82,16 +82,16 @@ void CompleteNetNoSwitch(const CString& strWorkDate, const CString& strNetNo);
 void NetNoSwitchOfTask(const CString& strNewWorkDate, const CString& strNetNo, int nClosed);
 
 // What a switch cut off by a lost connection or a kill has left, as the
-// database records it: the current work date when its DAYSWITCH row
-// (LDATE set) is neither through nor recorded failed ("1"); the current
-// session when the session before it ("006", below it) has no result row
-// or a "2". Found alike whether or not the run that cut off is still alive:
+// database records it, given the work date and the current session just
+// read: the work date when its DAYSWITCH row (LDATE set) is neither through
+// nor recorded failed ("1"); the current session when the session before it
+// ("006", below it) has no result row or a "2". Found alike whether or not the run that cut off is still alive:
 // the completions leave work another run holds to it (CWorkWaits).
 struct CutSwitches {
     std::string dayTo;   // "" none
     int sessionTo = 0;   // 0 none
 };
-CutSwitches FindCutSwitches();
+CutSwitches FindCutSwitches(const CString& workDate, int current);
 
 // Stores the free ratio of the file system of $QORS_HOME_PATH ("%.2f" of
 // available over total blocks) as parameter "008" and commits. Without the

@@ -77,6 +77,13 @@ int dropReservedIds(const std::string& key);
 // throws passes through.
 int dropEndedReservations(const std::string& prefix, const std::function<int(const std::string& key)>& ended);
 
+// The row a key written "<prefix><row>|<fingerprint>" names: what lies
+// between the prefix and the last "|" ("" when the key has no such form).
+std::string keyRow(const std::string& key, const std::string& prefix);
+// Reads a row number of a key: true when `text` is a decimal int and
+// nothing else.
+bool keyNumber(const std::string& text, int& number);
+
 // Sixteen hexadecimal digits (the first eight bytes of an MD5) of the
 // values that define one piece of work, in order, each taken with its
 // length, so no two lists of values share a fingerprint by moving a byte

@@ -1,6 +1,9 @@
 #include "ReservedIds.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "MSGID_RESERVE.h"
@@ -74,6 +77,23 @@ int dropEndedReservations(const std::string& prefix, const std::function<int(con
         ++dropped;
     }
     return dropped;
+}
+
+std::string keyRow(const std::string& key, const std::string& prefix) {
+    const size_t print = key.rfind('|');
+    if (key.compare(0, prefix.size(), prefix) != 0 || print == std::string::npos || print <= prefix.size())
+        return "";
+    return key.substr(prefix.size(), print - prefix.size());
+}
+
+bool keyNumber(const std::string& text, int& number) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || n < INT_MIN || n > INT_MAX) return false;
+    number = static_cast<int>(n);
+    return true;
 }
 
 std::string workFingerprint(const std::vector<std::string>& values) {

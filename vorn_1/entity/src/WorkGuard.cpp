@@ -103,11 +103,10 @@ bool WorkGuard::held() const
 
 void WorkGuard::release()
 {
-    if (!held()) {
-        taken_ = false;
-        return;
-    }
+    const bool wasHeld = held();
     taken_ = false;
+    if (!wasHeld)
+        return;
     try {
         askLock("pg_advisory_unlock", key_);
     } catch (const zub::Exception&) {

@@ -16,8 +16,6 @@
 // the loop (a walk whose database is gone). A lost database never aborts
 // it: each step of a failure road that fails in turn is traced and the road
 // goes on.
-#include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -368,18 +366,11 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
 // key is of no command's form; 0 it is pending; -1 its row cannot be read.
 int CommandEnded(const std::string& strKey)
 {
-    const size_t nPrint = strKey.rfind('|');
-    const size_t nPrefix = strlen(opsdesk::kCommandKeyPrefix);
-    if (nPrint == std::string::npos || nPrint <= nPrefix)
-        return 1;
-    const std::string strSeq = strKey.substr(nPrefix, nPrint - nPrefix);
-    char* pEnd = nullptr;
-    errno = 0;
-    const long long nSeq = strtoll(strSeq.c_str(), &pEnd, 10);
-    if (*pEnd != '\0' || errno != 0 || nSeq < INT_MIN || nSeq > INT_MAX)
+    int nSeq = 0;
+    if (!entity::keyNumber(entity::keyRow(strKey, opsdesk::kCommandKeyPrefix), nSeq))
         return 1;
     CDSF_HANDWORK row;
-    row.setPrimaryKey(static_cast<int>(nSeq));
+    row.setPrimaryKey(nSeq);
     const int nRet = row.findByPK();
     if (nRet == entity::kRowNotFound)
         return 1;
