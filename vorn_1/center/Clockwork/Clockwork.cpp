@@ -321,20 +321,24 @@ bool findDue(const Kind& kind, const PassValues& v, const std::string& after, Du
     return true;
 }
 
+// Whether a switch may begin.
+enum class Begin {
+    Begun,    // recorded: it begins
+    Through,  // its date or session moved since it began at that minute
+    NoRecord, // the record cannot be read or written: a following pass tries again
+};
+
 // Records the switch of kind begun for its minute, alone and before it
-// begins; a switch past its minute says so, once, in the system log. false
-// when it must not begin: its date or session moved since it began at that
-// minute (it went through), or the record cannot be written (a following
-// pass tries again).
-bool beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
+// begins; a switch past its minute says so, once, in the system log.
+Begin beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
 {
     KindRecord r;
     if (!readRecord(kind.name, r))
-        return false;
+        return Begin::NoRecord;
     const bool sameMinute = r.found && r.minute == due.minute;
     if (sameMinute && (r.done || movedSince(kind, r, v))) {
         Trace2(9, __FILE__, __LINE__, "[%s]的切换已于[%s]进行\n", kind.name, due.minute.c_str());
-        return false;
+        return Begin::Through;
     }
     const bool late = due.minute != v.minute;
     KindRecord begun;
@@ -345,7 +349,7 @@ bool beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
     try {
         if (!writeRecord(kind.name, begun, r.found)) {
             entity::dbConn().rollback();
-            return false;
+            return Begin::NoRecord;
         }
         if (late) {
             CString text;
@@ -364,16 +368,16 @@ bool beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
             entity::dbConn().rollback();
         } catch (const std::exception&) {
         }
-        return false;
+        return Begin::NoRecord;
     } catch (const CQORSException& e) {
         Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
         try {
             entity::dbConn().rollback();
         } catch (const std::exception&) {
         }
-        return false;
+        return Begin::NoRecord;
     }
-    return commitRecord();
+    return commitRecord() ? Begin::Begun : Begin::NoRecord;
 }
 
 // The switch of kind over: through, or failed on its own for the operator.
@@ -441,8 +445,8 @@ void readValues(PassValues& v)
     v.nettingTime = getNettingTime(v.netNo);
 }
 
-// Runs the switch of kind that is due; Attempt::Done also when it must not
-// begin (it went through already).
+// Runs the switch of kind that is due; Attempt::Done also when it went
+// through already, Attempt::Left when its record cannot be written.
 Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, Outcome& outcome)
 {
     if (!kind.session) {
@@ -453,15 +457,17 @@ Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, Out
             outcome = Outcome::NoNextDate;
             return Attempt::Left;
         }
-        if (!beginSwitch(kind, due, v))
-            return due.owed ? Attempt::Left : Attempt::Done;
+        const Begin begin = beginSwitch(kind, due, v);
+        if (begin != Begin::Begun)
+            return begin == Begin::Through ? Attempt::Done : Attempt::Left;
         return runSwitch(v.workDate, "dayswitch.log", [&]() {
             if (getSysParm("221") == "1")
                 DaySwitch(nextDate, "1");
         });
     }
-    if (!beginSwitch(kind, due, v))
-        return due.owed ? Attempt::Left : Attempt::Done;
+    const Begin begin = beginSwitch(kind, due, v);
+    if (begin != Begin::Begun)
+        return begin == Begin::Through ? Attempt::Done : Attempt::Left;
     Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
     const std::string next = std::to_string(v.netNo + 1);
     return runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); });
