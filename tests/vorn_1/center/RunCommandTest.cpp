@@ -19,9 +19,9 @@ namespace {
 // it" lines then put a credit transfer with mqadmin, and it is received,
 // recorded and answered; killed, the receiver is started again by Warden;
 // the clearing day run by hand sends its notices, netting result and
-// totals, and an operator command its list; every log the README's program
-// table names is there; and the stop leaves
-// no program of the centre running.
+// totals, and an operator command its list; every program's database
+// sessions carry its name; every log the README's program table names is
+// there; and the stop leaves no program of the centre running.
 TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 {
     WorkDir dir;
@@ -53,6 +53,15 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
         ". " + work + "/env.sh; psql -X -At -c \"SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE <> '751'\"";
     EXPECT_TRUE(waitFor([&] { return runProgramSameIpc("bash", {"-c", count}, env).out == "3\n"; }, 30))
         << readFile(work + "/server/vorn_1/log/Inbounder_QORRECVQ_1.out");
+
+    // Every program's database sessions carry its own name; none passes
+    // for Warden, whose environment the second tree's programs inherit.
+    const std::string apps = ". " + work + "/env.sh; psql -X -At -c \"SELECT string_agg(DISTINCT application_name, "
+                             "' ' ORDER BY application_name) FROM pg_stat_activity WHERE datname = 'qors' "
+                             "AND application_name NOT IN ('psql', 'Pinger')\"";
+    const auto Apps = [&] { return runProgramSameIpc("bash", {"-c", apps}, env).out; };
+    EXPECT_TRUE(waitFor([&] { return Apps() == "Clockwork Heartbeat Inbounder Opsdesk Outflow Pactguard\n"; }, 30))
+        << Apps();
 
     const std::string row = ". " + work + "/env.sh; psql -X -At -c "
                             "'SELECT SUBDATE, SNODENO, SNDEQ, PROCSTATE, ERRCODE FROM CREDITINFO'";
