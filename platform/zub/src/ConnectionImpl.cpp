@@ -89,8 +89,10 @@ struct ConnectionImpl::Op {
 ConnectionImpl::ConnectionImpl(const std::string& name, const std::string& user, const std::string& password) {
     bool isUri = false;
     const std::string db = databaseName(name, isUri);
-    const char* proc = std::getenv("PROC_NAME");
-    const std::string app = proc && *proc ? proc : program_invocation_short_name;
+    // The program's own name, never PROC_NAME: a program inherits that from
+    // whoever started it (Warden's, for Opsdesk and the Pactguards), and an
+    // operator reading pg_stat_activity must tell the programs apart.
+    const std::string app = program_invocation_short_name;
     std::vector<const char*> keys, vals;
     auto add = [&](const char* k, const std::string& v) {
         if (v.empty()) return;

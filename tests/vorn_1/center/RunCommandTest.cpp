@@ -1,11 +1,14 @@
 // The README's run command with its "Try it" steps, run as written on a
 // work folder of its own: the whole centre (every program of the watchdog's
-// list, a clearing day by hand).
+// list, a clearing day by hand); what the run command reports when a
+// program does not run, and its refusal of a second centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "RunCentre.h"
@@ -19,9 +22,9 @@ namespace {
 // it" lines then put a credit transfer with mqadmin, and it is received,
 // recorded and answered; killed, the receiver is started again by Warden;
 // the clearing day run by hand sends its notices, netting result and
-// totals, and an operator command its list; every log the README's program
-// table names is there; and the stop leaves
-// no program of the centre running.
+// totals, and an operator command its list; every program's database
+// sessions carry its name; every log the README's program table names is
+// there; and the stop leaves no program of the centre running.
 TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 {
     WorkDir dir;
@@ -53,6 +56,15 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
         ". " + work + "/env.sh; psql -X -At -c \"SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE <> '751'\"";
     EXPECT_TRUE(waitFor([&] { return runProgramSameIpc("bash", {"-c", count}, env).out == "3\n"; }, 30))
         << readFile(work + "/server/vorn_1/log/Inbounder_QORRECVQ_1.out");
+
+    // Every program's database sessions carry its own name; none passes
+    // for Warden, whose environment the second tree's programs inherit.
+    const std::string apps = ". " + work + "/env.sh; psql -X -At -c \"SELECT string_agg(DISTINCT application_name, "
+                             "' ' ORDER BY application_name) FROM pg_stat_activity WHERE datname = 'qors' "
+                             "AND application_name NOT IN ('psql', 'Pinger')\"";
+    const auto Apps = [&] { return runProgramSameIpc("bash", {"-c", apps}, env).out; };
+    EXPECT_TRUE(waitFor([&] { return Apps() == "Clockwork Heartbeat Inbounder Opsdesk Outflow Pactguard\n"; }, 30))
+        << Apps();
 
     const std::string row = ". " + work + "/env.sh; psql -X -At -c "
                             "'SELECT SUBDATE, SNODENO, SNDEQ, PROCSTATE, ERRCODE FROM CREDITINFO'";
@@ -145,6 +157,91 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     EXPECT_EQ(0, stopped.exitCode) << stopped.err;
     for (pid_t pid : pids)
         EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << pid;
+}
+
+// The pids the centre's pid files name, by file.
+std::map<std::string, std::string> PidFiles(const std::string& work)
+{
+    std::map<std::string, std::string> pids;
+    for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/run"))
+        if (f.path().extension() == ".pid") {
+            const std::string text = readFile(f.path().string());
+            pids[f.path().filename().string()] = text.substr(0, text.find('\n'));
+        }
+    return pids;
+}
+
+// While a centre runs, the run command on a second work folder in the same
+// namespaces is refused with the running centre's work folder, its Warden's
+// pid and the command that stops it; nothing of the first centre changes
+// (its programs, the shared configuration memory it loaded), and nothing of
+// the second is made.
+TEST(RunCommand, ASecondCentreIsRefusedAndTheFirstLeftAsItWas)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), second = dir.mkdir("second");
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    const std::string run = sourcePath("tools/run");
+    RunStopper first{run, {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult started = first.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    const std::map<std::string, std::string> pids = PidFiles(work);
+    ASSERT_GE(pids.size(), 7u);
+    const std::string shown = runProgramSameIpc(binPath("cfgload"), {"--show"}).out;
+    ASSERT_TRUE(Has(shown, work + "/msg")) << shown;
+
+    RunStopper other{run, {{"WORK", second}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult refused = other.Start();
+    EXPECT_EQ(1, refused.exitCode) << refused.out << refused.err;
+    const std::string canon = std::filesystem::canonical(work).string();
+    EXPECT_TRUE(Has(refused.err, "work folder " + canon + ", Warden pid " + pids.at("Warden.pid") + ";"))
+        << refused.err;
+    EXPECT_TRUE(Has(refused.err, "WORK=" + canon + " bash tools/run stop")) << refused.err;
+    EXPECT_EQ("", refused.out);
+    EXPECT_FALSE(std::filesystem::exists(second + "/server"));
+    EXPECT_FALSE(std::filesystem::exists(second + "/pg"));
+
+    EXPECT_EQ(pids, PidFiles(work));
+    for (const auto& [file, pid] : pids)
+        EXPECT_TRUE(std::filesystem::exists("/proc/" + pid)) << file;
+    EXPECT_EQ(shown, runProgramSameIpc(binPath("cfgload"), {"--show"}).out);
+}
+
+// A program of the list that ends at once is never reported started: the
+// run command names it with the last lines of its output and ends with 1,
+// and reports the others with the pids they run as.
+TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), bin = dir.mkdir("bin");
+    for (const auto& f : std::filesystem::directory_iterator(std::getenv("VORN_BIN_DIR")))
+        if (f.path().filename() != "Pactguard")
+            std::filesystem::create_symlink(f.path(), bin + "/" + f.path().filename().string());
+    writeFile(bin + "/Pactguard", "#!/bin/sh\necho \"no agreement table for $1\" >&2\nexit 1\n");
+    std::filesystem::permissions(bin + "/Pactguard", std::filesystem::perms::owner_all);
+    RunStopper stopper{sourcePath("tools/run"), {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult r = stopper.Start();
+    EXPECT_EQ(1, r.exitCode) << r.out << r.err;
+    const std::string log = work + "/server/vorn_1/log/";
+    for (const char* n : {"1", "2"}) {
+        EXPECT_TRUE(Has(r.err, std::string("Pactguard ") + n + " is not running; the last lines of " + log +
+                                   "Pactguard_" + n + ".out:\n"))
+            << r.err;
+        EXPECT_TRUE(Has(r.err, std::string("  no agreement table for ") + n + "\n")) << r.err;
+    }
+    EXPECT_TRUE(Has(r.err, "not running: Pactguard Pactguard;")) << r.err;
+    EXPECT_FALSE(Has(r.out, "Pactguard started")) << r.out;
+    EXPECT_FALSE(Has(r.out, "work folder prepared")) << r.out;
+    // Each program reported started ran under the pid reported.
+    const std::regex line("(\\w+) started \\(pid ([0-9]*)\\) by Warden");
+    std::vector<std::string> reported;
+    for (std::sregex_iterator m(r.out.begin(), r.out.end(), line), end; m != end; ++m) {
+        reported.push_back((*m)[1]);
+        EXPECT_TRUE(std::filesystem::exists("/proc/" + (*m)[2].str() + "/cmdline")) << (*m)[0];
+        EXPECT_FALSE((*m)[2].str().empty()) << (*m)[0];
+    }
+    EXPECT_EQ((std::vector<std::string>{"Inbounder", "Outflow", "Clockwork", "Heartbeat", "Opsdesk"}), reported)
+        << r.out;
 }
 
 } // namespace

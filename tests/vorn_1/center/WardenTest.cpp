@@ -2,8 +2,8 @@
 // folder: it starts the list as plain argument vectors, brings back a
 // killed program at once and one that ends at once with growing pauses,
 // never doubles a copy started by hand or one of its own that shows another
-// command line, keeps a second Warden out, and reports a failed start to
-// its caller.
+// command line, takes no copy of another namespace or bin folder for its
+// own, keeps a second Warden out, and reports a failed start to its caller.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -252,6 +252,51 @@ TEST_F(WardenTest, NeverStartsASecondCopy)
     EXPECT_TRUE(Has(Trace(), "Process[Disguised] pid[" + std::to_string(disguised) + "] ended by signal [9]"))
         << Trace();
     EXPECT_EQ(2u, Starts("StayA").size());
+}
+
+// A copy of an entry's command line that is not this centre's (run in
+// another PID namespace, or from another work folder's bin folder) never
+// keeps Warden from starting its own, nor from starting it again once it
+// was killed; the other copy is left running.
+TEST_F(WardenTest, CountsOnlyTheProgramsOfItsOwnCentre)
+{
+    const std::string otherBin = dir_.mkdir("other/server/vorn_1/bin");
+    std::filesystem::create_symlink(binPath("warden_standin"), otherBin + "/" + T("StayA"));
+    struct Case {
+        const char* what;
+        std::string prog;
+        std::vector<std::string> args;
+        std::string cwd;
+    } cases[] = {
+        {"another PID namespace", "unshare", {"--pid", "--fork", "--mount-proc", "--kill-child", "./" + T("StayA")},
+         bin_},
+        {"another bin folder", "./" + T("StayA"), {}, otherBin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        List("StayA\n");
+        BackgroundProcess other;
+        other.start(c.prog, c.args, env_, c.cwd, false);
+        ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1; }, 10));
+
+        ASSERT_EQ(0, RunWarden());
+        ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 2; }, 10)) << Trace();
+        ASSERT_TRUE(waitFor([&] { return PidOf("StayA") == Starts("StayA").back().pid; }, 5));
+        ASSERT_EQ(0, kill(PidOf("StayA"), SIGKILL));
+        EXPECT_TRUE(waitFor([&] { return Starts("StayA").size() == 3; }, 5)) << Trace();
+        EXPECT_TRUE(waitFor([&] { return PidOf("StayA") == Starts("StayA").back().pid; }, 5));
+        EXPECT_FALSE(Has(Trace(), "not started by Warden")) << Trace();
+        EXPECT_TRUE(other.running());
+
+        const pid_t warden = PidOf("Warden");
+        Kill(base_ + "/run/Warden.pid");
+        ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10));
+        Kill(base_ + "/run/" + T("StayA") + ".pid");
+        std::filesystem::remove(base_ + "/run/" + T("StayA") + ".pid");
+        std::filesystem::remove(env_["STANDIN_LOG"]);
+        for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"]))
+            std::filesystem::remove_all(day.path());
+    }
 }
 
 // With nothing to start, a pass is a count of each entry and a second's

@@ -37,6 +37,15 @@ std::string sleeper(const WorkDir& work, const std::string& name)
     return path;
 }
 
+// The processes whose /proc command line is cmdline, wherever they run.
+int CountCmdline(const std::string& cmdline)
+{
+    int n = 0;
+    for (const auto& d : std::filesystem::directory_iterator("/proc"))
+        n += vorn::test::readFile(d.path().string() + "/cmdline") == cmdline;
+    return n;
+}
+
 TEST(ProcUtil, CountsTheProcessesRunningUnderTheName)
 {
     WorkDir work;
@@ -76,6 +85,55 @@ TEST(ProcUtil, CountsTheProcessesRunningUnderTheName)
     unsetenv("USER");
     EXPECT_EQ(2, CheckProcNum(name.data()));
     if (user) setenv("USER", saved.c_str(), 1);
+}
+
+// The single-instance check and the watchdog's count take the same program
+// for "./Outflow" only in this process's PID namespace and folder: a copy
+// of another folder or one under its own PID namespace is another centre's.
+TEST(ProcUtil, CountsOnlyTheProgramOfItsOwnFolderAndNamespace)
+{
+    WorkDir work;
+    const std::string here = work.mkdir("here"), there = work.mkdir("there");
+    std::filesystem::copy_file("/bin/sleep", here + "/Outflow");
+    std::filesystem::copy_file("/bin/sleep", there + "/Outflow");
+    ASSERT_EQ(0, chdir(here.c_str()));
+    std::string name = "./Outflow";
+    const std::vector<std::string> argv = {"./Outflow", "30"};
+    const std::string cmdline = std::string("./Outflow") + '\0' + "30" + '\0';
+    const struct {
+        const char* what;
+        std::string prog;
+        std::vector<std::string> args;
+        std::string cwd;
+    } others[] = {
+        {"another folder", "./Outflow", {"30"}, there},
+        {"another PID namespace", "unshare", {"--pid", "--fork", "--mount-proc", "--kill-child", "./Outflow", "30"},
+         here},
+    };
+    BackgroundProcess own;
+    own.start("./Outflow", {"30"}, {}, here, false);
+    ASSERT_TRUE(vorn::test::waitFor([&] { return CheckProcNum(name.data()) == 1; }, 10));
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.what);
+        BackgroundProcess other;
+        other.start(o.prog, o.args, {}, o.cwd, false);
+        // Seen running the program's command line by a look at /proc that
+        // ignores the folder, the count is taken.
+        ASSERT_TRUE(vorn::test::waitFor([&] { return CountCmdline(cmdline) == 2; }, 10));
+        EXPECT_EQ(1, CheckProcNum(name.data()));
+        EXPECT_EQ(1, CheckProcNum(static_cast<const char*>(name.c_str())));
+        std::vector<int> pids;
+        EXPECT_EQ(1, CheckProcNum(argv, here, &pids));
+        EXPECT_EQ(std::vector<int>{own.pid()}, pids);
+        EXPECT_TRUE(IsRunningAs(own.pid(), argv, here));
+    }
+    // The other folder's own copy counts for that folder; a folder that is
+    // not there runs nothing.
+    BackgroundProcess far;
+    far.start("./Outflow", {"30"}, {}, there, false);
+    ASSERT_TRUE(vorn::test::waitFor([&] { return CheckProcNum(argv, there) == 1; }, 10));
+    EXPECT_FALSE(IsRunningAs(far.pid(), argv, here));
+    EXPECT_EQ(0, CheckProcNum(argv, work.file("gone")));
 }
 
 TEST(ProcUtil, StartingAProgramReportsAMissingProgram)

@@ -59,9 +59,9 @@ double WardenNow()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-int getProcessNum(const std::vector<std::string>& argv, std::vector<int>& pids)
+int getProcessNum(const std::vector<std::string>& argv, const std::string& strBin, std::vector<int>& pids)
 {
-    return CheckProcNum(argv, &pids);
+    return CheckProcNum(argv, strBin, &pids);
 }
 
 WardenWatch::WardenWatch(const WardenFolders& folders, std::vector<WardenEntry> entries)
@@ -71,7 +71,7 @@ WardenWatch::WardenWatch(const WardenFolders& folders, std::vector<WardenEntry> 
         Slot slot;
         slot.entry = std::move(e);
         const pid_t pid = ReadPidFile(PidPath(slot));
-        if (IsRunningAs(pid, slot.entry.argv)) {
+        if (IsRunningAs(pid, slot.entry.argv, m_folders.strBin)) {
             slot.pid = pid;
             slot.dStarted = WardenNow() - kQuickEnd; // its start is unknown: not a quick end
         }
@@ -113,7 +113,7 @@ void WardenWatch::Schedule(Slot& slot, double dNow, double dRan, const char* pWh
 bool WardenWatch::Ended(Slot& slot)
 {
     if (!slot.bChild)
-        return !IsRunningAs(slot.pid, slot.entry.argv);
+        return !IsRunningAs(slot.pid, slot.entry.argv, m_folders.strBin);
     int status = 0;
     const pid_t got = waitpid(slot.pid, &status, WNOHANG);
     if (got == 0 || (got < 0 && errno == EINTR))
@@ -145,7 +145,7 @@ void WardenWatch::CheckProc(Slot& slot, double dNow)
     if (dNow < slot.dDue)
         return;
     std::vector<int> pids;
-    const int nCount = getProcessNum(slot.entry.argv, pids);
+    const int nCount = getProcessNum(slot.entry.argv, m_folders.strBin, pids);
     // A copy found running, or a count that could not be taken, is looked
     // at again in the next pass, a second from now; left due, it would make
     // every pass a busy walk of /proc.

@@ -6,13 +6,16 @@
 // the command line with its words joined by blanks). The copy Warden
 // started runs until that child has ended, whatever its command line shows
 // meanwhile (a script, a program that rewrites its argv). With no copy of
-// its own, Warden starts an entry only when no process of the user runs
-// with exactly the entry's vector as its /proc command line
-// (getProcessNum), so a copy started by hand is never doubled, and an
-// editor, a tail or a longer name never passes for the program. An entry
-// whose pid file names such a process when Warden starts is taken over and
-// watched by that rule. The log names the process found and the status of
-// each copy of Warden's that ended.
+// its own, Warden starts an entry only when no process of its centre runs
+// it (getProcessNum): one of the user, in Warden's PID namespace, with
+// exactly the entry's vector as its /proc command line and the program of
+// this bin folder (the single-instance check's rule, ProcUtil.h). A copy
+// started by hand is never doubled, an editor, a tail or a longer name
+// never passes for the program, and a program of another work folder or
+// another namespace (a test's centre, a copy under unshare) never keeps
+// this centre's from running. An entry whose pid file names such a process
+// when Warden starts is taken over and watched by that rule. The log names
+// the process found and the status of each copy of Warden's that ended.
 //
 // A program found gone, or one that could not be started (missing from the
 // bin folder, not executable, no fork), is started again after a pause: 1 s,
@@ -61,8 +64,9 @@ private:
     std::vector<Slot> m_slots;
 };
 
-// The number of running processes of this user whose /proc command line is
-// argv exactly, their pids in pids; -1 when /proc cannot be read.
-int getProcessNum(const std::vector<std::string>& argv, std::vector<int>& pids);
+// The number of running processes of this centre (above) whose /proc
+// command line is argv exactly and whose program is argv[0] in the bin
+// folder strBin, their pids in pids; -1 when /proc cannot be read.
+int getProcessNum(const std::vector<std::string>& argv, const std::string& strBin, std::vector<int>& pids);
 // Monotonic seconds.
 double WardenNow();

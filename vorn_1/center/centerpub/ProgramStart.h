@@ -18,8 +18,10 @@ public:
 
 namespace centerpub {
 
-// The single-instance check with the program's own name (argv0): unless it
-// counts exactly this process, prints "已经启动了进程%s:" and gives false.
+// The single-instance check with the program's own name (argv0), counting
+// as Warden does only this centre's processes (CheckProcNum: the user's, in
+// this PID namespace, of the same program path): unless it counts exactly
+// this process, prints "已经启动了进程%s:" and gives false.
 // Otherwise sets PROC_NAME to the last part of argv0, ignores SIGINT and
 // SIGCHLD and gives true.
 bool StartOnce(const char* argv0);

@@ -10,23 +10,38 @@
 
 #include "cstring.h"
 
-// The number of processes of the calling process's user whose program name
-// (argv[0], read from /proc) is exactly pName; the caller goes on only when
-// it is exactly 1 (itself), so callers pass their own argv[0]. An editor, a
-// `tail` or a `grep` naming the program, or a program whose name only begins
-// with pName, is not counted; no shell, USER or scratch file is involved.
-// -1 when /proc cannot be read (every start is then refused), or for a name
-// of more than 900 bytes.
+// The single-instance check and the watchdog's count recognise a program in
+// one way. A process runs the program only when it is in the calling
+// process's PID namespace and its program path is the same: its argv[0]
+// (read from /proc) with the folder part resolved, symbolic links and all,
+// in that process's own working folder, so "./Outflow" of another bin
+// folder is another program; an argv[0] without a folder (a program found
+// through PATH) stands for the process's executable. A process of another
+// namespace (a test's centre, a copy started under unshare) or of another
+// work folder is never taken for this one's, and a program that is only
+// named (an editor, a `tail`, a `grep`) or whose name only begins with the
+// program's is not counted; no shell, USER or scratch file is involved.
+
+// The number of processes of the calling process's user that run the
+// program pName names (the caller's own argv[0], resolved in the caller's
+// working folder) under exactly that argv[0]; the caller goes on only when
+// it is exactly 1 (itself). -1 when /proc cannot be read or the caller's
+// own program path cannot be resolved (every start is then refused), or for
+// a name of more than 900 bytes.
 int CheckProcNum(char* pName);
-// The same over every user's processes.
+// The same over every user's processes (another user's counts only where
+// /proc lets this process read its working folder, as root's does).
 int CheckProcNum(const char* pName);
 // The number of processes of the calling process's user whose whole command
-// line (every argument, read from /proc) is exactly argv, their pids in
-// *pPids when it is given; -1 when /proc cannot be read.
-int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids = nullptr);
-// true when pid is a live process whose /proc command line is argv exactly
-// (a zombie's reads empty, so an ended child never matches).
-bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv);
+// line (every argument, read from /proc) is exactly argv and whose program
+// path is argv[0] resolved in strFolder (argv[0] names a folder, as
+// "./Outflow" does); their pids in *pPids when it is given. -1 when /proc
+// cannot be read; 0 when strFolder does not exist.
+int CheckProcNum(const std::vector<std::string>& argv, const std::string& strFolder,
+                 std::vector<int>* pPids = nullptr);
+// true when pid is a live process counted by the form above (a zombie's
+// command line reads empty, so an ended child never matches).
+bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv, const std::string& strFolder);
 
 // Starts szProgName, searched through PATH, with the argument vector szAg0
 // (in the place of the program's name), szAgr1, szAgr2 (szAgr3 is not

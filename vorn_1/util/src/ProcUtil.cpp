@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,15 +57,69 @@ std::string cmdlineOf(const std::vector<std::string>& argv)
     return want;
 }
 
+// The folder part of argv0 (which holds a '/') resolved in the folder
+// `in`, then argv0's last part; "" when the folder cannot be resolved. The
+// last part stays as it is: a bin folder holds links to the built programs.
+std::string resolvedIn(const std::string& in, const std::string& argv0)
+{
+    const size_t slash = argv0.rfind('/');
+    std::string folder = argv0.substr(0, slash);
+    if (folder.empty())
+        folder = "/";
+    else if (folder[0] != '/')
+        folder = in + "/" + folder;
+    char buf[PATH_MAX];
+    if (realpath(folder.c_str(), buf) == nullptr)
+        return std::string();
+    std::string path(buf);
+    if (path != "/")
+        path += '/';
+    return path + argv0.substr(slash + 1);
+}
+
+// The program path of the process whose /proc folder is dir and whose
+// argv[0] is argv0 (ProcUtil.h): resolved in its working folder, or its
+// executable when argv0 names no folder. "" when it cannot be resolved (a
+// process that ended meanwhile, a working folder removed).
+std::string programPath(const std::string& dir, const std::string& argv0)
+{
+    if (argv0.find('/') == std::string::npos) {
+        char buf[PATH_MAX];
+        return realpath((dir + "/exe").c_str(), buf) != nullptr ? std::string(buf) : std::string();
+    }
+    return resolvedIn(dir + "/cwd", argv0);
+}
+
+// The PID namespace of the process whose /proc folder is dir, as its link
+// names it ("pid:[inode]"); "" when it cannot be read.
+std::string pidNamespace(const std::string& dir)
+{
+    char buf[64];
+    const ssize_t n = readlink((dir + "/ns/pid").c_str(), buf, sizeof buf);
+    return n > 0 && static_cast<size_t>(n) < sizeof buf ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// Whether the process of dir, whose command line is have, runs strProgram
+// in the namespace ns.
+bool runsProgram(const std::string& dir, const std::string& have, const std::string& ns, const std::string& strProgram)
+{
+    return pidNamespace(dir) == ns && programPath(dir, have.substr(0, have.find('\0'))) == strProgram;
+}
+
 // The number of running processes (with bOwnUser only those of this
 // process's user) whose command line, read no further than nMax bytes,
-// satisfies match; their pids in *pPids when it is given. -1 when /proc
-// cannot be read.
+// satisfies match and which run strProgram in this process's PID namespace
+// (ProcUtil.h); their pids in *pPids when it is given. -1 when /proc or
+// this process's namespace cannot be read.
 template <class Match>
-int countProcesses(bool bOwnUser, size_t nMax, Match match, std::vector<int>* pPids = nullptr)
+int countProcesses(bool bOwnUser, size_t nMax, const std::string& strProgram, Match match,
+                   std::vector<int>* pPids = nullptr)
 {
     if (pPids != nullptr)
         pPids->clear();
+    const std::string ns = pidNamespace("/proc/self");
+    if (ns.empty())
+        return -1;
     DIR* proc = opendir("/proc");
     if (proc == nullptr)
         return -1;
@@ -78,7 +133,9 @@ int countProcesses(bool bOwnUser, size_t nMax, Match match, std::vector<int>* pP
         struct stat st;
         if (bOwnUser && (stat(dir.c_str(), &st) != 0 || st.st_uid != me))
             continue;
-        if (!readCmdline(dir, nMax, have) || !match(have))
+        // The command line first: the namespace and the path are read only
+        // for the few processes that show the program's.
+        if (!readCmdline(dir, nMax, have) || !match(have) || !runsProgram(dir, have, ns, strProgram))
             continue;
         ++count;
         if (pPids != nullptr)
@@ -88,19 +145,19 @@ int countProcesses(bool bOwnUser, size_t nMax, Match match, std::vector<int>* pP
     return count;
 }
 
-// The number of running processes whose program name (argv[0], read from
-// /proc) is exactly pName; with bOwnUser only the processes of this
-// process's user. The exact name, not a text search over a process listing:
-// an editor, a `tail` or a `grep` naming the program, or a longer name with
-// the same prefix, is not the program, and no shell, USER or scratch file
-// is needed. -1 when /proc cannot be read, or for a name of more than 900
-// bytes.
+// The number of running processes whose argv[0] (read from /proc) is
+// exactly pName and which run the program pName names for this process
+// (ProcUtil.h); with bOwnUser only the processes of this process's user.
+// -1 when /proc cannot be read, or for a name of more than 900 bytes.
 int countRunning(const char* pName, bool bOwnUser)
 {
     if (pName == nullptr || std::strlen(pName) > 900)
         return -1;
     const std::string name(pName);
-    return countProcesses(bOwnUser, name.size(), [&](const std::string& have) {
+    const std::string program = programPath("/proc/self", name);
+    if (program.empty())
+        return -1;
+    return countProcesses(bOwnUser, name.size(), program, [&](const std::string& have) {
         return have.compare(0, have.find('\0'), name) == 0;
     });
 }
@@ -153,19 +210,31 @@ int CheckProcNum(const char* pName)
     return countRunning(pName, false);
 }
 
-int CheckProcNum(const std::vector<std::string>& argv, std::vector<int>* pPids)
+int CheckProcNum(const std::vector<std::string>& argv, const std::string& strFolder, std::vector<int>* pPids)
 {
+    if (pPids != nullptr)
+        pPids->clear();
+    if (argv.empty() || argv[0].find('/') == std::string::npos)
+        return -1;
+    // A folder that is not there runs nothing.
+    const std::string program = resolvedIn(strFolder, argv[0]);
+    if (program.empty())
+        return 0;
     const std::string want = cmdlineOf(argv);
-    return countProcesses(true, want.size(), [&](const std::string& have) { return have == want; }, pPids);
+    return countProcesses(true, want.size(), program, [&](const std::string& have) { return have == want; },
+                          pPids);
 }
 
-bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv)
+bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv, const std::string& strFolder)
 {
-    if (pid <= 0)
+    if (pid <= 0 || argv.empty() || argv[0].find('/') == std::string::npos)
         return false;
+    const std::string dir = "/proc/" + std::to_string(pid);
     const std::string want = cmdlineOf(argv);
+    const std::string program = resolvedIn(strFolder, argv[0]);
     std::string have;
-    return readCmdline("/proc/" + std::to_string(pid), want.size(), have) && have == want;
+    return !program.empty() && readCmdline(dir, want.size(), have) && have == want &&
+           runsProgram(dir, have, pidNamespace("/proc/self"), program);
 }
 
 int qorsexec(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
