@@ -89,10 +89,14 @@ struct ConnectionImpl::Op {
 ConnectionImpl::ConnectionImpl(const std::string& name, const std::string& user, const std::string& password) {
     bool isUri = false;
     const std::string db = databaseName(name, isUri);
-    // The program's own name, never PROC_NAME: a program inherits that from
-    // whoever started it (Warden's, for Opsdesk and the Pactguards), and an
-    // operator reading pg_stat_activity must tell the programs apart.
-    const std::string app = program_invocation_short_name;
+    // The program's own name: a PROC_NAME that names another program was
+    // inherited from whoever started it (Warden's, for Opsdesk and the
+    // Pactguards; Heartbeat's, for its Pinger), and an operator reading
+    // pg_stat_activity must tell the programs apart. One the program set
+    // for itself ("Inbounder_1", a receiver of several) is kept.
+    const std::string own = program_invocation_short_name;
+    const char* proc = std::getenv("PROC_NAME");
+    const std::string app = proc && std::string(proc).rfind(own, 0) == 0 ? proc : own;
     std::vector<const char*> keys, vals;
     auto add = [&](const char* k, const std::string& v) {
         if (v.empty()) return;

@@ -63,7 +63,7 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
                              "' ' ORDER BY application_name) FROM pg_stat_activity WHERE datname = 'qors' "
                              "AND application_name NOT IN ('psql', 'Pinger')\"";
     const auto Apps = [&] { return runProgramSameIpc("bash", {"-c", apps}, env).out; };
-    EXPECT_TRUE(waitFor([&] { return Apps() == "Clockwork Heartbeat Inbounder Opsdesk Outflow Pactguard\n"; }, 30))
+    EXPECT_TRUE(waitFor([&] { return Apps() == "Clockwork Heartbeat Inbounder_1 Opsdesk Outflow Pactguard\n"; }, 30))
         << Apps();
 
     const std::string row = ". " + work + "/env.sh; psql -X -At -c "
