@@ -1,13 +1,18 @@
 // The credit transfer handler (001): answered in the receiving bank's place
 // when the sender is the bank under test, forwarded otherwise. The recorder
-// commits the accepted row before the first receipt goes out; the road
-// commits once more at its end (the answer's update).
+// commits the accepted row before the first receipt goes out, and with it
+// opens the receiver's handling (Outbox.h): each message after it is
+// committed with what it announces before it is put (the answer with the
+// row's update), and a kill anywhere after the row's commit is finished by
+// the next receiver (Resume). The road commits once more at its end.
 #include "CREDITINFO.h"
 #include "CreditDeal.h"
 #include "CreditHandlers.h"
 #include "CreditRecord.h"
 #include "DealRegistry.h"
+#include "Outbox.h"
 #include "QOR001.h"
+#include "RecordKind.h"
 #include "SystemParameters.h"
 #include "Trace.h"
 #include "TransLibPlus.h"
@@ -53,6 +58,34 @@ private:
             AnswerInPlace();
         else
             Guarded([this] { Forward(false); });
+        Commit();
+    }
+
+    // A handling a kill cut off after its row's commit: the row is
+    // recorded "01" and its checks passed, so only the sends its first run
+    // had not committed follow -- the acknowledgement (never out, so drawn
+    // anew), then the answer or the forward, each as on the road above.
+    void Resume() override
+    {
+        m_strSimuBank = GetSysParamValue("903");
+        ReadSessionAndWorkDate();
+        m_pQOR001 = Parse<CQOR001>(1, false);
+        const int nSent = outbox::SentBefore();
+        Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n",
+               static_cast<const char*>(m_pQOR001->m_strSeqNO), nSent);
+        if (nSent < 1) {
+            RecordKind kind;
+            RecordKindOf(ERR_I__SUC, CString(), {}, kind);
+            m_strErrCode = kind.strCode;
+            m_strErrDesc = kind.strDesc;
+            SendReceipt(m_strErrCode, m_strErrDesc, 0);
+        }
+        if (nSent < 2) {
+            if (m_pQOR001->m_strSenderCode == m_strSimuBank)
+                AnswerInPlace();
+            else
+                Guarded([this] { Forward(false); });
+        }
         Commit();
     }
 
@@ -103,3 +136,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0001, CDeal0001, kReactPayment);
+DEAL_RESUMER(0001, CDeal0001);
