@@ -1,13 +1,25 @@
--- The timer's own record: the last switch Clockwork began of each kind
--- ('DAY' the day switch, 'NET' the session switch), the minute of its clock
--- it began in (YYYYMMDDHHMM) and the work date and session it switched
--- from. A Clockwork started again within that minute, once the date or the
--- session has moved, does not switch a second time. Running this file
--- again changes nothing.
+-- The timer's own record.
+--
+-- KIND 'DAY' (the day switch) and 'NET' (the session switch): the last
+-- switch Clockwork began of the kind, the minute it fell due
+-- (YYYYMMDDHHMM of the clock), the work date and session it switched from,
+-- LATE '1' once it ran past its minute (its system-log row written), DONE
+-- '1' once it went through or failed on its own. A switch begun and
+-- neither done nor moved on (its run found the work held, was killed, lost
+-- its connection) is still owed and is taken up again at a following pass;
+-- one whose date or session has moved since it began is never begun again.
+--
+-- KIND 'PASS': MINUTE is the clock minute up to which every switch time
+-- that the clock passed has been seen; a later pass looks at the times
+-- passed since then. Running this file again changes nothing.
 CREATE TABLE IF NOT EXISTS CLOCKRUN (
     KIND        VARCHAR(8)   NOT NULL,
     MINUTE      VARCHAR(12),
     WORKDATE    VARCHAR(8),
     NETNO       INTEGER,
+    LATE        VARCHAR(1),
+    DONE        VARCHAR(1),
     CONSTRAINT PK_CLOCKRUN PRIMARY KEY (KIND)
 );
+ALTER TABLE CLOCKRUN ADD COLUMN IF NOT EXISTS LATE VARCHAR(1);
+ALTER TABLE CLOCKRUN ADD COLUMN IF NOT EXISTS DONE VARCHAR(1);

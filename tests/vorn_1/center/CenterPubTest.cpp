@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DbConn.h"
 #include "Exception.h"
 #include "LibFixture.h"
 #include "WorkRuns.h"
@@ -112,6 +113,46 @@ TEST_F(CenterPub, ASessionAtTwoIsLeftOnlyWhileALiveRunHoldsItsGuard)
               Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || rtrim(LOGNOTE, E'\\n') FROM SYSLOG"));
 }
 
+// Ends the backend of the process connection between units of work: its
+// next statement runs again, quietly, on a new session, where the guards
+// of the old one are not held.
+void EndOwnBackend(const vorn::test::TestDatabase& db)
+{
+    zub::db::SimpleQuery pid(&entity::dbConn());
+    pid.query("SELECT pg_backend_pid()");
+    const std::string backend = pid.getResultSet()->getString(0);
+    entity::dbConn().commit();
+    db.psql("SELECT pg_terminate_backend(" + backend + ", 10000)");
+}
+
+// A step's own failure is written failed ("1") only by the run that still
+// holds its guard. Here the failure's system-log row meets the end of the
+// session (a trigger ends its backend, once), the layer runs it again on a
+// new session, and the "1" written there is rolled back: the step is left
+// for the completion, as if the run had lost its guard.
+TEST_F(CenterPub, AFailureReportedOnANewSessionIsNotWrittenFailed)
+{
+    Sql("INSERT INTO DAYSWITCH (NDATE, LDATE, DSTSTATUS) VALUES ('20240103','20240102','5');"
+        "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF NEW.DSTSTATUS = '0' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$;"
+        "CREATE TRIGGER refuse BEFORE UPDATE ON DAYSWITCH FOR EACH ROW EXECUTE FUNCTION refuse();"
+        "CREATE SEQUENCE once;"
+        "CREATE FUNCTION endonce() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF nextval('once') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); END IF; "
+        "RETURN NEW; END $$;"
+        "CREATE TRIGGER endonce BEFORE INSERT ON SYSLOG FOR EACH ROW EXECUTE FUNCTION endonce()");
+    const centerpub::GuardedRun run(centerpub::DaySwitchGuardKey(), "日切正在进行");
+    char buffer[512] = {0};
+    try {
+        updateStatistic("20240102", "Auto", buffer);
+        FAIL() << "the failure was written failed";
+    } catch (const centerpub::CWorkWaits& e) {
+        EXPECT_EQ(centerpub::CWorkWaits::Lost, e.why());
+    }
+    EXPECT_EQ("5", Sql("SELECT DSTSTATUS FROM DAYSWITCH"));
+    EXPECT_EQ("2", Sql("SELECT last_value FROM once")) << "the row met the end of its session once";
+}
+
 // A day-end total too wide for its field (each line fits) is refused like a
 // line that does not fit: the totals step fails before anything is sent.
 TEST_F(CenterPub, DayEndTotalsTooWideForTheirFieldAreRefused)
@@ -187,6 +228,26 @@ TEST_F(CenterPubCentre, TotalsRunAgainCarryTheirFirstIdentifiers)
     EXPECT_NE(sent["713"][0], sent["513"][0]);
     EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM MSGID_RESERVE"));
     EXPECT_EQ("106,116,126,105,103", Sql("SELECT string_agg(CMDCODE, ',' ORDER BY SEQNO) FROM DSF_HANDWORK"));
+}
+
+// The day end's totals leave only while their run holds the day switch's
+// guard: a run whose session ended between its units of work (the reads
+// before the sends run again, quietly, on a new session) stops before its
+// first totals message, nothing marked.
+TEST_F(CenterPubCentre, TotalsOfARunThatLostItsGuardAreNotSent)
+{
+    Sql("INSERT INTO DAYSWITCH (NDATE, LDATE, CHKINFO) VALUES ('20240103', '20240102', '5');"
+        "INSERT INTO BNETRESDET VALUES ('20240102', 1, '10210000000001', '001', 2, 100.00, 1, 200.00)");
+    const centerpub::GuardedRun run(centerpub::DaySwitchGuardKey(), "日切正在进行");
+    EndOwnBackend(centre->db());
+    try {
+        updateSendTotalCheckAcct("20240102", "10210000000001", 1);
+        FAIL() << "the totals step went on without its guard";
+    } catch (const centerpub::CWorkWaits& e) {
+        EXPECT_EQ(centerpub::CWorkWaits::Lost, e.why());
+    }
+    EXPECT_EQ(0, centre->depth("QORBNK01Q"));
+    EXPECT_EQ("5", Sql("SELECT CHKINFO FROM DAYSWITCH"));
 }
 
 // The day end's totals step that ends by itself with its totals not

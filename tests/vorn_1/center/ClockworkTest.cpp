@@ -399,7 +399,7 @@ TEST_P(ClockworkKilledSwitch, IsDoneOnceWhenStartedAgain)
     // The switch begun, as Clockwork recorded it: its kind, the minute of
     // its clock, the date and the session it switched from.
     EXPECT_EQ(c.day ? "DAY|202401021630|20240102|1" : "NET|202401020930|20240102|1",
-              Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO FROM CLOCKRUN"));
+              Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO FROM CLOCKRUN WHERE KIND <> 'PASS'"));
 }
 
 const KillCase kKillCases[] = {
@@ -481,6 +481,239 @@ TEST_F(Clockwork, ADaySwitchBesideALiveOneIsLeftToIt)
     EXPECT_EQ("418,418,513,713", Sql("SELECT string_agg(QORCODE, ',' ORDER BY QORCODE) FROM MESSAGE_RECORD"));
     EXPECT_EQ("004=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
                                         "FROM SYSPARM WHERE CODE IN ('004','010')"));
+}
+
+} // namespace
+
+namespace {
+
+// A switch falls due at its minute and stays due until it is done: a
+// minute that finds its work held, or that passes while Clockwork is down,
+// is switched at a following pass, late, once, with one system-log row
+// that says so. The ways a minute is missed:
+//   RowHeldKilled  the switch's first write waits for a row a test session
+//                  holds (the work state "012" of the day switch, the
+//                  session "004" of the session switch); Clockwork is
+//                  killed there and started again, its backend lingering
+//                  with the switch's guards until the holder is ended;
+//   Down           Clockwork killed after a pass before the minute and
+//                  started again after it;
+//   LiveRun        another run holds the switch's guard at the minute (a
+//                  test session stands in for it) and lets it go later.
+struct DueCase {
+    const char* name;
+    bool day;
+    enum How { RowHeldKilled, Down, LiveRun } how;
+    const char* restartAt;  // RowHeldKilled, Down
+};
+void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockworkDueSwitch : public Clockwork, public ::testing::WithParamInterface<DueCase> {
+protected:
+    int PassCount() { return Count(Log("Clockwork.log"), "当前系统时间 = ["); }
+
+    BackgroundProcess holder;
+};
+
+TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
+{
+    const DueCase& c = GetParam();
+    AddSessionOneBusiness(*centre);
+    const char* guard = c.day ? "DAYSWITCH" : "NETNOSWITCH";
+    if (c.how == DueCase::RowHeldKilled) {
+        ASSERT_TRUE(centre->db().hold(holder, std::string("SELECT PARMVALUE FROM SYSPARM WHERE CODE='") +
+                                                  (c.day ? "012" : "004") + "' FOR UPDATE", 600));
+    } else if (c.how == DueCase::LiveRun) {
+        ASSERT_TRUE(centre->db().hold(
+            holder, std::string("SELECT pg_advisory_lock(1448038990, hashtext('") + guard + "'))", 600));
+    }
+    Start(c.day ? "2024-01-02 16:29:50" : "2024-01-02 09:29:50");
+    switch (c.how) {
+    case DueCase::RowHeldKilled: {
+        ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Clockwork", "SYSPARM"); }, 60))
+            << Log("Clockwork.log");
+        ASSERT_EQ(c.day ? 1 : 0, centre->depth("QORBNK01Q")) << "the first 418 alone is out";
+        proc.stop(SIGKILL);
+        const int passes = PassCount();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Start(c.restartAt);
+        Passes(passes + 1);
+        // The new start found the killed run's guard and left the switch.
+        EXPECT_TRUE(Has(Log("Clockwork.log"), std::string("工作锁[") + guard + "]被占用")) << Log("Clockwork.log");
+        break;
+    }
+    case DueCase::Down:
+        Passes(1);
+        proc.stop(SIGKILL);
+        EXPECT_EQ("004=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+        Start(c.restartAt);
+        break;
+    case DueCase::LiveRun:
+        ASSERT_TRUE(waitFor([&] { return Has(Log("Clockwork.log"), std::string("工作锁[") + guard + "]被占用"); },
+                            60, 100))
+            << Log("Clockwork.log");
+        break;
+    }
+    if (c.how != DueCase::Down) {
+        // Nothing switched while the work is held.
+        EXPECT_EQ("004=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+    }
+    EndHolders(*centre);
+
+    const std::string done = c.day ? "SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'"
+                                   : "SELECT COUNT(*) FROM NETRESULT WHERE NETSTATUS='0'";
+    const bool finished = waitFor([&] { return Sql(done) != "0"; }, 60, 200);
+    ASSERT_TRUE(finished) << Log("Clockwork.log");
+    // Two passes more, in which a second switch would have begun.
+    Passes(PassCount() + 2);
+    EXPECT_TRUE(proc.running());
+    proc.stop();
+
+    EXPECT_EQ(SessionOneNetted(c.day ? "0" : "1"), NettingFigures(*centre));
+    std::vector<std::string> sent = c.day ? std::vector<std::string>{"418", "702", "418", "704", "713", "513"}
+                                          : std::vector<std::string>{"704"};
+    // The killed run's first 418 went out before it waited.
+    if (c.day && c.how == DueCase::RowHeldKilled)
+        sent.insert(sent.begin(), "418");
+    EXPECT_EQ(sent, SentTypes());
+    if (c.day) {
+        EXPECT_EQ("004=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+        EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM DAYSWITCH"));
+        EXPECT_EQ("CLOCKWORK 1601 日切时间[202401021630]已过,补做日切,工作日期[20240102]", Syslog());
+    } else {
+        EXPECT_EQ("004=2,006=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                                  "FROM SYSPARM WHERE CODE IN ('004','006','010')"));
+        EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM NETRESULT"));
+        EXPECT_EQ("CLOCKWORK 1601 第[1]场轧差时间[202401020930]已过,补做场次切换,工作日期[20240102]", Syslog());
+    }
+    EXPECT_TRUE(Has(Log("Clockwork.log"), "已过,补做")) << Log("Clockwork.log");
+    EXPECT_EQ("", Log(c.day ? "dayswitch.log" : "netnoswitch.log"));
+    EXPECT_EQ(std::string(c.day ? "DAY|202401021630|20240102|1|1" : "NET|202401020930|20240102|1|1"),
+              Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO || '|' || DONE FROM CLOCKRUN "
+                  "WHERE KIND <> 'PASS'"));
+}
+
+const DueCase kDueCases[] = {
+    {.name = "DaySwitchHeldKilledBackInItsMinute", .day = true, .how = DueCase::RowHeldKilled,
+     .restartAt = "2024-01-02 16:30:30"},
+    {.name = "DaySwitchHeldKilledBackNextMinute", .day = true, .how = DueCase::RowHeldKilled,
+     .restartAt = "2024-01-02 16:31:05"},
+    {.name = "SessionSwitchHeldKilledBackInItsMinute", .day = false, .how = DueCase::RowHeldKilled,
+     .restartAt = "2024-01-02 09:30:30"},
+    {.name = "SessionSwitchHeldKilledBackNextMinute", .day = false, .how = DueCase::RowHeldKilled,
+     .restartAt = "2024-01-02 09:31:05"},
+    {.name = "DaySwitchDownAcrossItsMinute", .day = true, .how = DueCase::Down, .restartAt = "2024-01-02 16:31:05"},
+    {.name = "SessionSwitchDownAcrossItsMinute", .day = false, .how = DueCase::Down,
+     .restartAt = "2024-01-02 09:31:05"},
+    {.name = "DaySwitchBesideALiveRun", .day = true, .how = DueCase::LiveRun, .restartAt = ""},
+    {.name = "SessionSwitchBesideALiveRun", .day = false, .how = DueCase::LiveRun, .restartAt = ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, ClockworkDueSwitch, ::testing::ValuesIn(kDueCases),
+                         [](const ::testing::TestParamInfo<DueCase>& i) { return std::string(i.param.name); });
+
+// The control: a centre whose clock is far past its work date takes up no
+// switch time it never saw -- neither at its first pass, nor after a pass
+// recorded on a later date than the work date, nor when its last pass is
+// more than a day old -- though the times of the work date are long past
+// and the clock has just passed the day-switch minute.
+TEST_F(Clockwork, AClockPastItsWorkDateTakesUpNothingItNeverSaw)
+{
+    struct Case {
+        const char* lastPass;  // "" none: a fresh centre
+        const char* clock;
+    } cases[] = {
+        {"", "2024-01-09 16:31:00"},
+        {"202401091620", "2024-01-09 16:31:00"},
+        {"202401011600", "2024-01-02 16:31:00"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (*c.lastPass)
+            Sql(std::string("INSERT INTO CLOCKRUN (KIND, MINUTE) VALUES ('PASS', '") + c.lastPass + "')");
+        Start(c.clock);
+        // The trace is kept under the clock's date.
+        const std::string day = std::string(c.clock).substr(0, 4) + std::string(c.clock).substr(5, 2) +
+                                std::string(c.clock).substr(8, 2);
+        const std::string trace = centre->logDir() + "/" + day + "/Clockwork.log";
+        ASSERT_TRUE(waitFor([&] { return Count(readFile(trace), "当前系统时间 = [") >= 2; }, 60, 100)) << proc.err();
+        proc.stop();
+        EXPECT_EQ("004=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                            "FROM SYSPARM WHERE CODE IN ('004','010')"))
+            << c.lastPass;
+        EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM DAYSWITCH")) << c.lastPass;
+        EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM NETRESULT")) << c.lastPass;
+        EXPECT_EQ(0, centre->depth("QORBNK01Q")) << c.lastPass;
+        EXPECT_EQ("", Syslog()) << c.lastPass;
+    }
+}
+
+// Every closed session of the work date whose netting never ended is
+// netted, not only the one the last switch closed ("006"): here session 1
+// was left at "2" by a run that is gone, and a later switch closed
+// session 2 and netted it. Nothing is sent: the banks had the notices.
+TEST_F(Clockwork, AnEarlierCutSessionIsNetted)
+{
+    AddSessionOneBusiness(*centre);
+    Sql("UPDATE SYSPARM SET PARMVALUE='3' WHERE CODE='004'; UPDATE SYSPARM SET PARMVALUE='2' WHERE CODE='006';"
+        "INSERT INTO NETRESULT (NETWRKDATE, NETNO, USRCODE, LASTSEQTAG, NETSTATUS, SETSTATUS) VALUES "
+        "('20240102', 1, 'Auto', '1', '2', '0'), ('20240102', 2, 'Auto', '1', '0', '0')");
+    Start("2024-01-02 12:00:00");
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT NETSTATUS FROM NETRESULT WHERE NETNO=1") == "0"; }, 60, 200))
+        << Log("Clockwork.log");
+    Passes(2);
+    proc.stop();
+    EXPECT_EQ("1|0\n2|0", Sql("SELECT NETNO || '|' || NETSTATUS FROM NETRESULT ORDER BY NETNO"));
+    // Its sums and its items, as a netting of session 1 at its switch.
+    const std::string figures = NettingFigures(*centre), expected = SessionOneNetted("1");
+    EXPECT_EQ(expected.substr(expected.find("\n--\n")), figures.substr(figures.find("\n--\n")));
+    EXPECT_EQ(0, centre->depth("QORBNK01Q"));
+    EXPECT_EQ("", Syslog());
+}
+
+// The day switch and a session switch asked for together run one after
+// the other: an operator's 908 that Outflow takes up while Clockwork's day
+// switch waits its reserve times finds the switch's guard and waits (its
+// task "00", one system-log row), and runs once the day switch is through,
+// on the new date; the notices go out in that order.
+TEST_F(Clockwork, ASessionSwitchAskedDuringTheDaySwitchFollowsIt)
+{
+    AddSessionOneBusiness(*centre);
+    Sql("UPDATE SYSPARM SET PARMVALUE='200' WHERE CODE='017'; UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
+    Start("2024-01-02 16:29:50");
+    ASSERT_TRUE(waitFor([&] { return Has(Log("Clockwork.log"), "轧差:回执预留时间") && Parm("010") == "20240103"; },
+                        60))
+        << Log("Clockwork.log");
+    Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE, NEXTNETNO) VALUES "
+        "('20240103', 1, '908', '20240103', 2)");
+    const std::string outflowProg = centre->file("Outflow");
+    std::filesystem::create_symlink(binPath("Outflow"), outflowProg);
+    Env env = centre->env();
+    env["LD_PRELOAD"] = kLibFaketime;
+    env["FAKETIME"] = "@2024-01-02 16:30:40 x10";
+    env["FAKETIME_DONT_RESET"] = "1";
+    BackgroundProcess outflow;
+    outflow.start(outflowProg, {}, env, centre->path(), false);
+    const std::string left =
+        "OUTFLOW 1601 任务待发送处理时同一工作正在进行,工作日期=20240103,业务编号=908,序号=1,留待下一轮处理";
+    ASSERT_TRUE(waitFor([&] { return Has(Syslog(), left); }, 60, 100)) << outflow.err() << Syslog();
+    EXPECT_EQ("00", Sql("SELECT PSTATUS FROM WAITSINFO"));
+    EXPECT_TRUE(waitFor([&] {
+        return Sql("SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'") == "1" &&
+               Sql("SELECT COUNT(*) FROM WAITSINFO") == "0";
+    }, 90, 200)) << outflow.err() << Log("Clockwork.log");
+    outflow.stop();
+    proc.stop();
+
+    EXPECT_EQ(left, Syslog());
+    EXPECT_EQ("004=2,006=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
+                                              "FROM SYSPARM WHERE CODE IN ('004','006','010')"));
+    EXPECT_EQ("20240102|1|0\n20240103|1|0", Sql("SELECT NETWRKDATE || '|' || NETNO || '|' || NETSTATUS FROM NETRESULT "
+                                                "ORDER BY NETWRKDATE, NETNO"));
+    EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704", "713", "513", "704"}), SentTypes());
 }
 
 } // namespace

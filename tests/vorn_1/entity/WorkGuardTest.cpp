@@ -62,5 +62,23 @@ TEST_F(DbTest, AWorkGuardOutlivesItsUnitsOfWorkAndEndsWithItsSession) {
     EXPECT_TRUE(guard.held());
 }
 
+// A guard whose release the database refuses (its unit of work was ended
+// on a live session and not yet rolled back) is owed: the end of the pass
+// that owed it rolls back and gives it up, so no other program finds the
+// work busy until this one happens to take a guard again.
+TEST_F(DbTest, AGuardWhoseReleaseWasRefusedIsGivenUpAtTheEndOfThePass) {
+    entity::WorkGuard guard("NETTING|20240102|1");
+    ASSERT_EQ(guard.take(), entity::WorkGuard::Take::Held);
+    conn->execute("UPDATE SYSPARM SET PARMVALUE = PARMVALUE WHERE CODE = '004'");
+    EXPECT_ANY_THROW(conn->execute("ABORT"));
+    guard.release();
+    EXPECT_FALSE(takenByAnother(otherConnection())) << "the refused release gave the guard up";
+
+    entity::WorkGuard::giveUpOwed();
+    EXPECT_TRUE(takenByAnother(otherConnection())) << "the owed guard is still held";
+    EXPECT_FALSE(conn->inTransaction());
+    entity::WorkGuard::giveUpOwed();  // nothing owed: nothing done
+}
+
 } // namespace
 } // namespace entity_test

@@ -6,15 +6,24 @@
 // back, logged under "CLOCKWORK" and written to "dayswitch.log" or
 // "netnoswitch.log"; one that a lost connection cut off says so. At every
 // pass it also completes what a switch cut off by a lost connection or a
-// kill left, as the database records it (its own switches and Outflow's);
-// started again within the minute of a switch it began (CLOCKRUN), it does
-// not switch a second time.
+// kill left, as the database records it (its own switches and Outflow's).
+//
+// A switch is due until it is done: one whose minute found its work held by
+// another run, or passed while Clockwork was down (killed, stopped, a pass
+// that waited across it), is run at a following pass, late, and says so in
+// the trace and in one system-log row. What is due lives in the database
+// (CLOCKRUN: the switch of each kind begun and whether it is over, the
+// minute up to which the passes have seen the clock), so no restart loses
+// or repeats a switch. Only times since the last pass on or before the
+// work date are taken up late: a centre whose clock is far past its work
+// date, or that starts afresh, runs no switch it never saw.
 //
 //   Clockwork
 //
 // Only one Clockwork runs for a user and program path. It ends by itself
 // only when the next work date cannot be found at the day-switch time
 // (status -1); a refused second start and a failed connection end with 0.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -31,6 +40,7 @@
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "DayStep.h"
+#include "WorkGuard.h"
 #include "WorkRuns.h"
 #include "centerpub.h"
 
@@ -49,13 +59,6 @@ struct PassValues {
     std::string sysTime;
     std::string minute;  // YYYYMMDDHHMM of the clock, with sysTime
 };
-
-// Whether the hour and minute of the clock are those of a set time; a time
-// shorter than four characters never matches.
-bool sameMinute(const std::string& clock, const std::string& at)
-{
-    return clock.size() >= 4 && at.size() >= 4 && clock.compare(0, 4, at, 0, 4) == 0;
-}
 
 // The local clock's date and minute, and its time as getSysTime gives it.
 void readClock(PassValues& v)
@@ -92,17 +95,24 @@ void reportFailure(const std::string& workDate, const CString& code, const CStri
     log.WriteLog(0, text);
 }
 
+// How a switch's attempt ended: through (or nothing to do), failed on its
+// own (reported, left for the operator), or left for a following pass (the
+// work held by another run, its guard lost, its failure caused by a lost
+// connection).
+enum class Attempt { Done, Failed, Left };
+
 // Runs one switch, reporting its failure, with the text led by
 // "数据库连接中断:" when the connection's loss count moved during it. A
 // switch that another run holds, or whose run lost its guard with its
 // connection, is no failure: it is traced and left to a following pass,
 // which finds what is left of it in the database.
-template <class Switch> void runSwitch(const std::string& workDate, const char* file, Switch doSwitch)
+template <class Switch> Attempt runSwitch(const std::string& workDate, const char* file, Switch doSwitch)
 {
     const centerpub::LossWatch losses;
     centerpub::ForgetClockRows();
     try {
         doSwitch();
+        return Attempt::Done;
     } catch (const centerpub::CWorkWaits& waits) {
         Trace2(5, __FILE__, __LINE__, "%s,留待下一轮处理\n", static_cast<const char*>(waits.GetErrInfo()));
         try {
@@ -110,19 +120,21 @@ template <class Switch> void runSwitch(const std::string& workDate, const char* 
         } catch (const std::exception& e) {
             Trace2(5, __FILE__, __LINE__, "数据库回滚出错[%s]\n", e.what());
         }
+        return Attempt::Left;
     } catch (const CQORSException& e) {
         reportFailure(workDate, e.GetErrCode(), losses.Noted(e.GetErrInfo()), file);
     } catch (const std::exception& e) {
         // A database failure the framework raises.
         reportFailure(workDate, "9302", losses.Noted(e.what()), file);
     }
+    return losses.met() ? Attempt::Left : Attempt::Failed;
 }
 
 // What switches cut off by a lost connection or a kill have left (their own
 // or Outflow's), as the database records it, completed at every pass until
 // done: a day switch whose day end is neither through nor failed goes on
 // from what its row records (CompleteDaySwitch), a session switch nets the
-// session it closed (CompleteNetNoSwitch). Work a live run holds is left to
+// sessions it closed (CompleteNetNoSwitch). Work a live run holds is left to
 // it.
 void completeCutSwitches(const std::string& workDate, int netNo)
 {
@@ -143,87 +155,374 @@ void completeCutSwitches(const std::string& workDate, int netNo)
             CompleteDaySwitch(date, "1");
         });
     }
-    if (cut.sessionTo > 0) {
-        Trace2(0, __FILE__, __LINE__, "完成到第[%d]场未完成的场次切换\n", cut.sessionTo);
-        const std::string to = std::to_string(cut.sessionTo);
-        runSwitch(workDate, "netnoswitch.log", [&]() { CompleteNetNoSwitch(workDate.c_str(), to.c_str()); });
+    for (const int closed : cut.sessions) {
+        Trace2(0, __FILE__, __LINE__, "完成到第[%d]场未完成的场次切换,轧差第[%d]场\n", closed + 1, closed);
+        runSwitch(workDate, "netnoswitch.log",
+                  [&]() { CompleteNetNoSwitch(workDate.c_str(), std::to_string(netNo).c_str(), closed); });
     }
 }
 
-// Whether the switch of kind may begin at this pass, recording it in
-// CLOCKRUN when it may: not when a switch of this kind already began in
-// this minute of the clock and has moved the date (or, for a session
-// switch, the session) since -- a Clockwork started again within the
-// minute of its own switch switches once. Nor when the record cannot be
-// read or written: a later pass of the minute tries again.
-bool mayBegin(const char* kind, const PassValues& v, bool sessionToo)
+// Minutes of the local clock as YYYYMMDDHHMM; -1 for a text that is none.
+time_t minuteTime(const std::string& minute)
 {
-    CCLOCKRUN began;
-    began.setPrimaryKey(kind);
-    const int found = began.findByPK();
+    if (minute.size() != 12 || minute.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    struct tm t = {};
+    t.tm_year = std::stoi(minute.substr(0, 4)) - 1900;
+    t.tm_mon = std::stoi(minute.substr(4, 2)) - 1;
+    t.tm_mday = std::stoi(minute.substr(6, 2));
+    t.tm_hour = std::stoi(minute.substr(8, 2));
+    t.tm_min = std::stoi(minute.substr(10, 2));
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+std::string minuteText(time_t at)
+{
+    struct tm local;
+    localtime_r(&at, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M", &local);
+    return text;
+}
+
+// The first minute after `after` and not after `upTo` whose hour and
+// minute are those of the set time `at` (HHMM...); "" when there is none,
+// or the time is not one.
+std::string firstCrossing(const std::string& after, const std::string& upTo, const std::string& at)
+{
+    if (at.size() < 4 || at.find_first_not_of("0123456789") < 4)
+        return "";
+    std::string candidate = after.substr(0, 8) + at.substr(0, 4);
+    if (candidate <= after) {
+        // The same hour and minute of the next calendar day.
+        const time_t t = minuteTime(candidate);
+        if (t == -1)
+            return "";
+        candidate = minuteText(t + 86400);
+    }
+    return candidate <= upTo ? candidate : "";
+}
+
+// The timer's record of one kind of switch (CLOCKRUN).
+struct KindRecord {
+    bool found = false;
+    std::string minute, workDate;
+    int netNo = 0;
+    bool late = false, done = false;
+};
+
+// false when the record could not be read.
+bool readRecord(const char* kind, KindRecord& r)
+{
+    CCLOCKRUN row;
+    row.setPrimaryKey(kind);
+    const int found = row.findByPK();
     if (found != 0 && found != entity::kRowNotFound) {
         Trace2(5, __FILE__, __LINE__, "读取CLOCKRUN失败[%d]\n", found);
         return false;
     }
-    if (found == 0 && std::string(began.m_MINUTE.CStr()) == v.minute &&
-        (std::string(began.m_WORKDATE.CStr()) != v.workDate || (sessionToo && began.m_NETNO.val() != v.netNo))) {
-        Trace2(9, __FILE__, __LINE__, "[%s]的切换已于本分钟[%s]进行\n", kind, v.minute.c_str());
-        return false;
-    }
-    // Recorded alone, before the switch begins.
-    began.m_MINUTE = v.minute;
-    began.m_WORKDATE = v.workDate;
-    began.m_NETNO = v.netNo;
-    const int written = found == 0 ? began.updateByPK() : began.insert();
-    try {
-        if (written == 0) {
-            entity::dbConn().commit();
-            return true;
-        }
+    r = KindRecord();
+    if (found != 0)
+        return true;
+    r.found = true;
+    r.minute = row.m_MINUTE.CStr();
+    r.workDate = row.m_WORKDATE.CStr();
+    r.netNo = row.m_NETNO.isNull() ? 0 : row.m_NETNO.val();
+    r.late = std::string(row.m_LATE.CStr()) == "1";
+    r.done = std::string(row.m_DONE.CStr()) == "1";
+    return true;
+}
+
+// Writes the record of kind in the caller's unit of work; false when that
+// failed.
+bool writeRecord(const char* kind, const KindRecord& r, bool exists)
+{
+    CCLOCKRUN row;
+    row.setPrimaryKey(kind);
+    row.m_MINUTE = r.minute;
+    row.m_WORKDATE = r.workDate;
+    row.m_NETNO = r.netNo;
+    row.m_LATE = r.late ? "1" : "0";
+    row.m_DONE = r.done ? "1" : "0";
+    const int written = exists ? row.updateByPK() : row.insert();
+    if (written != 0)
         Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%d]\n", written);
-        entity::dbConn().rollback();
+    return written == 0;
+}
+
+bool commitRecord()
+{
+    try {
+        entity::dbConn().commit();
+        return true;
     } catch (const std::exception& e) {
         Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
+    }
+    try {
+        entity::dbConn().rollback();
+    } catch (const std::exception&) {
     }
     return false;
 }
 
+// One kind of switch: the day switch, or the switch from the current
+// session to the next.
+struct Kind {
+    const char* name;  // its CLOCKRUN key
+    bool session;      // the session moves with it (the session switch)
+};
+const Kind kDay{"DAY", false};
+const Kind kNet{"NET", true};
+
+// Whether the date (or, for a session switch, the session) has moved since
+// the switch recorded began: the switch went through, by this run or
+// another (an operator's).
+bool movedSince(const Kind& kind, const KindRecord& r, const PassValues& v)
+{
+    return r.workDate != v.workDate || (kind.session && r.netNo != v.netNo);
+}
+
+// A switch of kind that is due at this pass.
+struct Due {
+    std::string minute;  // the minute it fell due
+    bool owed = false;   // begun at an earlier pass and not over
+};
+
+// Whether a switch of kind is due: one begun earlier and neither over nor
+// moved on is still owed; otherwise the first minute after `after` up to
+// the clock's at the switch's set time -- the clock's own minute as ever,
+// or one that passed since the last pass (a held minute, a killed or
+// stopped Clockwork), when it fell on or before the work date. A centre
+// whose clock is past its work date takes up no time it never saw.
+bool findDue(const Kind& kind, const PassValues& v, const std::string& after, Due& due)
+{
+    KindRecord r;
+    if (!readRecord(kind.name, r))
+        return false;
+    // A record of a later minute than the clock's: the clock was set back.
+    if (r.found && r.minute > v.minute)
+        r = KindRecord();
+    if (r.found && !r.done && !movedSince(kind, r, v)) {
+        due = Due{r.minute, true};
+        return true;
+    }
+    if (kind.session && v.netNo >= v.maxNetNo)
+        return false;
+    const std::string& at = kind.session ? v.nettingTime : v.daySwitchTime;
+    // Minutes a switch of the kind was begun at, or before, are over.
+    const std::string from = r.found && r.minute > after ? r.minute : after;
+    const std::string minute = firstCrossing(from, v.minute, at);
+    if (minute.empty())
+        return false;
+    if (minute != v.minute && minute.compare(0, 8, v.workDate) > 0)
+        return false;
+    due = Due{minute, false};
+    return true;
+}
+
+// Records the switch of kind begun for its minute, alone and before it
+// begins; a switch past its minute says so, once, in the system log. false
+// when it must not begin: its date or session moved since it began at that
+// minute (it went through), or the record cannot be written (a following
+// pass tries again).
+bool beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
+{
+    KindRecord r;
+    if (!readRecord(kind.name, r))
+        return false;
+    const bool sameMinute = r.found && r.minute == due.minute;
+    if (sameMinute && (r.done || movedSince(kind, r, v))) {
+        Trace2(9, __FILE__, __LINE__, "[%s]的切换已于[%s]进行\n", kind.name, due.minute.c_str());
+        return false;
+    }
+    const bool late = due.minute != v.minute;
+    KindRecord begun;
+    begun.minute = due.minute;
+    begun.workDate = v.workDate;
+    begun.netNo = v.netNo;
+    begun.late = late || (sameMinute && r.late);
+    try {
+        if (!writeRecord(kind.name, begun, r.found)) {
+            entity::dbConn().rollback();
+            return false;
+        }
+        if (late) {
+            CString text;
+            if (kind.session)
+                text.Format("第[%d]场轧差时间[%s]已过,补做场次切换,工作日期[%s]", v.netNo, due.minute.c_str(),
+                            v.workDate.c_str());
+            else
+                text.Format("日切时间[%s]已过,补做日切,工作日期[%s]", due.minute.c_str(), v.workDate.c_str());
+            Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(text));
+            if (!(sameMinute && r.late))
+                Syslog::write(v.workDate.c_str(), "CLOCKWORK", "1601", text, "9", "0");
+        }
+    } catch (const std::exception& e) {
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
+        try {
+            entity::dbConn().rollback();
+        } catch (const std::exception&) {
+        }
+        return false;
+    } catch (const CQORSException& e) {
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
+        try {
+            entity::dbConn().rollback();
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+    return commitRecord();
+}
+
+// The switch of kind over: through, or failed on its own for the operator.
+void endSwitch(const Kind& kind)
+{
+    KindRecord r;
+    if (!readRecord(kind.name, r) || !r.found)
+        return;
+    r.done = true;
+    try {
+        if (writeRecord(kind.name, r, true))
+            commitRecord();
+        else
+            entity::dbConn().rollback();
+    } catch (const std::exception& e) {
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
+    }
+}
+
+// The minute up to which the passes have seen the clock ("PASS"). A first
+// pass, one after the clock was set back, and one more than a day after
+// the last (the centre was stopped) see only the clock's own minute.
+std::string seenUpTo(const PassValues& v)
+{
+    const std::string before = minuteText(minuteTime(v.minute) - 60);
+    KindRecord r;
+    if (!readRecord("PASS", r) || !r.found || r.minute >= v.minute)
+        return before;
+    const time_t last = minuteTime(r.minute);
+    if (last == -1 || last < minuteTime(v.minute) - 86400) {
+        Trace2(5, __FILE__, __LINE__, "上次检查时间[%s]距今已超过一天,不补做切换\n", r.minute.c_str());
+        return before;
+    }
+    return r.minute;
+}
+
+void writeSeenUpTo(const std::string& minute, const PassValues& v)
+{
+    KindRecord r;
+    if (!readRecord("PASS", r))
+        return;
+    KindRecord seen;
+    seen.found = true;
+    seen.minute = minute;
+    seen.workDate = v.workDate;
+    seen.netNo = v.netNo;
+    try {
+        if (writeRecord("PASS", seen, r.found))
+            commitRecord();
+        else
+            entity::dbConn().rollback();
+    } catch (const std::exception& e) {
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
+    }
+}
+
 enum class Outcome { Continue, NoNextDate };
 
-Outcome runPass()
+void readValues(PassValues& v)
 {
-    getdfinfo();
-    PassValues v;
     v.workDate = getWorkDate();
     v.netNo = getNetNo();
     v.maxNetNo = getMaxNetNo();
     v.daySwitchTime = getDaySwitchTime();
     v.nettingTime = getNettingTime(v.netNo);
+}
+
+// Runs the switch of kind that is due; Attempt::Done also when it must not
+// begin (it went through already).
+Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, Outcome& outcome)
+{
+    if (!kind.session) {
+        CString nextDate;
+        const int rc = mydb.getNextWorkDate(nextDate);
+        if (rc != 0) {
+            Trace2(0, __FILE__, __LINE__, "取下一工作日[%d]\n", rc);
+            outcome = Outcome::NoNextDate;
+            return Attempt::Left;
+        }
+        if (!beginSwitch(kind, due, v))
+            return due.owed ? Attempt::Left : Attempt::Done;
+        return runSwitch(v.workDate, "dayswitch.log", [&]() {
+            if (getSysParm("221") == "1")
+                DaySwitch(nextDate, "1");
+        });
+    }
+    if (!beginSwitch(kind, due, v))
+        return due.owed ? Attempt::Left : Attempt::Done;
+    Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
+    const std::string next = std::to_string(v.netNo + 1);
+    return runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); });
+}
+
+Outcome runPass()
+{
+    getdfinfo();
+    PassValues v;
+    readValues(v);
     readClock(v);
     Trace2(9, __FILE__, __LINE__, "当前系统时间 = [%s], 日切时间=[%s], 轧差时间=[%s]，当前场次[%d]，最大场次[%d]\n",
            v.sysTime.c_str(), v.daySwitchTime.c_str(), v.nettingTime.c_str(), v.netNo, v.maxNetNo);
     completeCutSwitches(v.workDate, v.netNo);
 
-    if (sameMinute(v.sysTime, v.daySwitchTime) && mayBegin("DAY", v, false)) {
-        CString nextDate;
-        const int rc = mydb.getNextWorkDate(nextDate);
-        if (rc != 0) {
-            Trace2(0, __FILE__, __LINE__, "取下一工作日[%d]\n", rc);
-            return Outcome::NoNextDate;
+    // The switches due, in the order their minutes fell, the day switch
+    // first within one minute; each kind's search goes on after the minute
+    // of its last one. The values are read again once a later minute's
+    // switch is taken up: a switch done late can bring the next one due.
+    const std::string seen = seenUpTo(v);
+    std::string after[2] = {seen, seen};
+    const Kind* kinds[2] = {&kDay, &kNet};
+    bool atItsMinute = false;
+    Outcome outcome = Outcome::Continue;
+    bool left = false;
+    for (int round = 0; round < 32 && !left; ++round) {
+        Due dues[2];
+        bool found[2];
+        for (int k = 0; k < 2; ++k)
+            found[k] = findDue(*kinds[k], v, after[k], dues[k]);
+        int k = found[0] ? 0 : 1;
+        if (found[0] && found[1] && dues[1].minute < dues[0].minute)
+            k = 1;
+        if (!found[k])
+            break;
+        const Attempt a = attemptSwitch(*kinds[k], dues[k], v, outcome);
+        if (outcome == Outcome::NoNextDate)
+            return outcome;
+        atItsMinute = atItsMinute || dues[k].minute == v.minute;
+        if (a == Attempt::Left) {
+            left = true;
+            break;
         }
-        runSwitch(v.workDate, "dayswitch.log", [&]() {
-            if (getSysParm("221") == "1")
-                DaySwitch(nextDate, "1");
-        });
-        sleep(60);
+        endSwitch(*kinds[k]);
+        if (dues[k].minute > after[k])
+            after[k] = dues[k].minute;
+        // The other kind due at the same minute runs on the values read
+        // before this one, as in one pass at that minute.
+        const bool sameMinuteNext = [&] {
+            Due other;
+            return findDue(*kinds[1 - k], v, after[1 - k], other) && other.minute == dues[k].minute;
+        }();
+        if (!sameMinuteNext)
+            readValues(v);
     }
-    if (sameMinute(v.sysTime, v.nettingTime) && v.netNo < v.maxNetNo && mayBegin("NET", v, true)) {
-        Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
-        const std::string next = std::to_string(v.netNo + 1);
-        runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); });
+    // A switch left for a following pass keeps the times after it to be
+    // seen again then.
+    writeSeenUpTo(left ? std::min(after[0], after[1]) : v.minute, v);
+    if (atItsMinute)
         sleep(60);
-    }
-    return Outcome::Continue;
+    return outcome;
 }
 
 } // namespace
@@ -263,6 +562,7 @@ int main(int argc, char* argv[])
                 Trace2(5, __FILE__, __LINE__, "写系统日志失败\n");
             }
         }
+        entity::WorkGuard::giveUpOwed();
         sleep(30);
     }
 }

@@ -44,6 +44,7 @@
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "WAITSINFO.h"
+#include "WorkGuard.h"
 #include "WorkRuns.h"
 #include "zub.h"
 
@@ -493,6 +494,7 @@ bool runPass(Loop& loop, CWAITSINFO& waitsinfo)
     }
     waitsinfo.endQuery();
     connection()->commit();
+    entity::WorkGuard::giveUpOwed();
     return true;
 }
 

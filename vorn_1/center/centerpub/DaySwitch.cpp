@@ -1,4 +1,5 @@
 // The day switch and the session switch.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -367,13 +368,16 @@ void rollbackTraced()
 }
 
 // Writes a switch's own failure in a unit of work of its own, on the road of
-// the failure, which goes on whatever this meets (traced).
+// the failure, which goes on whatever this meets (traced). The failure is
+// committed only while the run still holds its guards: the rollback or the
+// write may have run on a new session, where another run may hold them by
+// now, and the failure is then left for the completion (CWorkWaits).
 template <class Write> void recordFailure(Write write)
 {
     try {
         entity::dbConn().rollback();
         write();
-        entity::dbConn().commit();
+        centerpub::CommitGuarded();
     } catch (const CQORSException& e) {
         Trace2(5, __FILE__, __LINE__, "%s\n", static_cast<const char*>(e.GetErrInfo()));
         rollbackTraced();
@@ -391,6 +395,9 @@ template <class Write> void recordFailure(Write write)
 void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing)
 {
     const centerpub::GuardedRun guard(centerpub::DaySwitchGuardKey(), "日切正在进行");
+    // A session switch moves the sessions the day switch reads and resets:
+    // the two never run at once.
+    const centerpub::GuardedRun sessions(centerpub::NetNoSwitchGuardKey(), "场次切换正在进行");
     const centerpub::LossWatch losses;
     bool moved = false;
     try {
@@ -418,9 +425,50 @@ namespace {
 
 // Who asks for a session switch: a request (Outflow's new task, Clockwork
 // at the netting minute), Clockwork's completion of a switch cut off before
-// the session it closed was netted, or the run again of Outflow's task that
-// began the switch closing session `closed`.
+// the session it closed (`closed`) was netted, or the run again of
+// Outflow's task that began the switch closing session `closed`.
 enum class SessionRun { Request, CutOnly, Task };
+
+// The result row of the session a switch closes, written "2" with the move
+// of the sessions when it has none: every closed session of the date then
+// has a row, and one whose netting never ended is found by its "2" however
+// many switches came after it (FindCutSwitches).
+void markSessionClosing(const CString& date, int netNo)
+{
+    CNETRESULT row;
+    row.setPrimaryKey(static_cast<const char*>(date), netNo);
+    const int found = row.findByPK();
+    if (found == 0)
+        return;
+    if (found != 1)
+        throw CQORSException("9301", " 读取轧差结果表失败[-1]");
+    row.m_USRCODE = "Auto";
+    row.m_LASTSEQTAG = "1";
+    row.m_NETSTATUS = "2";
+    row.m_SETSTATUS = "0";
+    const int rc = row.insert();
+    if (rc != 0) {
+        CString text;
+        text.Format("Netting:insert轧差结果表失败[%d]\n", rc);
+        throw CQORSException("9301", text);
+    }
+}
+
+// The completion of the netting of an earlier closed session, `closed`,
+// whose result row a run that is gone left at "2" while later switches
+// went on: the session is netted, nothing sent (the banks have had the
+// notices of every switch since).
+void completeOlderSession(const CString& cur, int closed, int& moved)
+{
+    if (sessionState(cur, closed) != Netted::Running)
+        return;
+    Trace2(0, __FILE__, __LINE__, "完成第[%d]场未完成的轧差\n", closed);
+    moved = closed;
+    CString date = cur;
+    CString user = "Auto";
+    Netting(date, closed, user, '1');
+    commit();
+}
 
 // The session switch under its guard. `moved` is set to the session the
 // switch closes once the sessions record the switch.
@@ -432,6 +480,12 @@ void switchSessionGuarded(const CString& strNewWorkDate, const CString& strNetNo
     const CString centre = getCenterNo().c_str();
     const std::string bank903 = getSysParm("903");
     const std::string bank906 = getSysParm("906");
+    if (who == SessionRun::CutOnly && !(strNewWorkDate == cur && decimal(strNetNo) == current))
+        return;
+    if (who == SessionRun::CutOnly && closed >= 1 && closed < current && closed != getPreNetNo()) {
+        completeOlderSession(cur, closed, moved);
+        return;
+    }
 
     // Only a later session of the current date, within the day's sessions --
     // or the session already current, when an earlier switch to it moved
@@ -470,6 +524,7 @@ void switchSessionGuarded(const CString& strNewWorkDate, const CString& strNetNo
     } else {
         setNetNo(next);
         setPreNetNo(current);
+        markSessionClosing(cur, current);
         commit();
     }
     moved = closing;
@@ -540,9 +595,9 @@ void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo)
     switchSession(strNewWorkDate, strNetNo, SessionRun::Request, 0);
 }
 
-void CompleteNetNoSwitch(const CString& strWorkDate, const CString& strNetNo)
+void CompleteNetNoSwitch(const CString& strWorkDate, const CString& strNetNo, int nClosed)
 {
-    switchSession(strWorkDate, strNetNo, SessionRun::CutOnly, 0);
+    switchSession(strWorkDate, strNetNo, SessionRun::CutOnly, nClosed);
 }
 
 void NetNoSwitchOfTask(const CString& strNewWorkDate, const CString& strNetNo, int nClosed)
@@ -556,11 +611,25 @@ CutSwitches FindCutSwitches(const CString& workDate, int current)
     const DayFlags day = readDayRow(workDate);
     if (day.found && !day.ldate.IsEmpty() && !(day.ldate == workDate) && !day.through() && !day.failed)
         cut.dayTo = static_cast<const char*>(workDate);
-    const int previous = getPreNetNo();
-    if (previous >= 1 && previous < current) {
-        const Netted state = sessionState(workDate, previous);
-        if (state == Netted::None || state == Netted::Running)
-            cut.sessionTo = current;
+    // Every closed session of the date whose netting never ended: its row
+    // at "2" (written with the move of the sessions), or the session the
+    // last switch closed ("006") without a row.
+    CNETRESULT rows;
+    const int opened = rows.startQuery("NETWRKDATE = :1 AND NETNO < " + std::to_string(current) +
+                                           " AND NETSTATUS = '2' ORDER BY NETNO",
+                                       {static_cast<const char*>(workDate)});
+    if (opened == -1)
+        throw CQORSException("9301", " 读取轧差结果表失败[-1]");
+    if (opened == 0) {
+        do {
+            if (rows.m_NETNO.val() >= 1)
+                cut.sessions.push_back(rows.m_NETNO.val());
+        } while (rows.fetchNext());
     }
+    rows.endQuery();
+    const int previous = getPreNetNo();
+    if (previous >= 1 && previous < current && sessionState(workDate, previous) == Netted::None)
+        cut.sessions.push_back(previous);
+    std::sort(cut.sessions.begin(), cut.sessions.end());
     return cut;
 }

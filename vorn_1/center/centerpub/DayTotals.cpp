@@ -72,6 +72,8 @@ bool deliver(CBaseQOR& msg, CCommuNode& node, const CString& date, const char* c
     if (msg.ToString(text, 0) != 0)
         throw CMsgException("9301", convertFail);
     Trace2(9, __FILE__, __LINE__, "发送报文[%s]\n", static_cast<const char*>(text));
+    // Sent only by the run that holds the day switch's guard.
+    centerpub::KeepGuards();
     try {
         node.SendMsg(&msg);
         return true;
@@ -105,7 +107,7 @@ void updateSendTotalCheckAcct(CString strDate, const std::string& strbank, int n
         centerpub::LogClock(strDate, e.GetErrCode(), e.GetErrInfo());
         if (own && centerpub::SetDayFlag("CHKINFO", strDate, "1") == -1)
             Fail(" 更新日切信息表chkinfo失败[%d]", -1);
-        entity::dbConn().commit();
+        centerpub::CommitFailure(own);
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
     }
 }

@@ -50,7 +50,7 @@ void markDayStep(const CString& date, const char* column, const char* failText)
         LogClock(date, e.GetErrCode(), losses.Noted(e.GetErrInfo()));
         if (own && SetDayFlag(column, date, "1") == -1)
             Fail(failText, -1);
-        entity::dbConn().commit();
+        centerpub::CommitFailure(own);
         throw CQORSException(e.GetErrCode(), losses.Noted(e.GetErrInfo()));
     }
 }
@@ -202,7 +202,7 @@ void Netting(CString& strNetDate, int nNetNo, CString& strNetUser, char cLastFla
                     Fail("更新日切信息表中的轧差状态失败[%d][]\n", rc);
             }
         }
-        entity::dbConn().commit();
+        centerpub::CommitFailure(own);
         throw CQORSException(e.GetErrCode(), e.GetErrInfo());
     }
 }

@@ -78,6 +78,14 @@ void CommitGuarded()
     entity::dbConn().commit();
 }
 
+void CommitFailure(bool failed)
+{
+    if (failed)
+        CommitGuarded();
+    else
+        entity::dbConn().commit();
+}
+
 bool OwnFailure(const LossWatch& losses) { return !losses.met() && GuardsHeld(); }
 
 bool OwnFailureElseWait(const LossWatch& losses, const CString& text)

@@ -65,6 +65,13 @@ void KeepGuards();
 // KeepGuards, then commits the process connection's unit of work; a lost
 // guard rolls the unit back first.
 void CommitGuarded();
+// Commits the report of a failure on its road (its system-log row, and
+// with `failed` the "1" that records it failed): a "1" only while the run
+// still holds its guards, since the rollback before it or its statements
+// may have run on a new session, where another run may hold them by now --
+// the unit is then rolled back and CWorkWaits (Lost) raised, the failure
+// left for the completion.
+void CommitFailure(bool failed);
 // Whether a failure the work met is its own, to be written failed: no lost
 // connection since the watch began and every guard still held. A failure
 // that a loss caused, or one of a run that lost its guard, is left to the

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cstring.h"
 
@@ -69,11 +70,13 @@ void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo);
 // "006". A closed session recorded netted ("0") is refused as before.
 void NetNoSwitch(const CString& strNewWorkDate, const CString& strNetNo);
 // Completes a session switch to session strNetNo, the current one, that was
-// cut off before the session it closed ("006") was netted: only when that
+// cut off before the session it closed (nClosed) was netted: only when that
 // session has no result row or a "2" (the run that wrote it is gone); a
 // closed session netted or failed on its own ("1") is left as it is, and
-// nothing is sent.
-void CompleteNetNoSwitch(const CString& strWorkDate, const CString& strNetNo);
+// nothing is sent. For the session the last switch closed ("006") the 704
+// goes out again before its netting; an earlier one that later switches
+// went past (its row at "2") is netted with nothing sent.
+void CompleteNetNoSwitch(const CString& strWorkDate, const CString& strNetNo, int nClosed);
 // The session switch of a task that recorded, before its first run, the
 // session its switch closes (nClosed): run again after that switch moved
 // the sessions, it completes it (the 704 again and the netting of nClosed),
@@ -84,12 +87,15 @@ void NetNoSwitchOfTask(const CString& strNewWorkDate, const CString& strNetNo, i
 // What a switch cut off by a lost connection or a kill has left, as the
 // database records it, given the work date and the current session just
 // read: the work date when its DAYSWITCH row (LDATE set) is neither through
-// nor recorded failed ("1"); the current session when the session before it
-// ("006", below it) has no result row or a "2". Found alike whether or not the run that cut off is still alive:
-// the completions leave work another run holds to it (CWorkWaits).
+// nor recorded failed ("1"); every session of the date below the current
+// one whose result row stands at "2" (each session switch writes it with
+// the move of the sessions), and the session before the current one
+// ("006") when it has no row. Found alike whether or not the run that cut
+// off is still alive: the completions leave work another run holds to it
+// (CWorkWaits).
 struct CutSwitches {
-    std::string dayTo;   // "" none
-    int sessionTo = 0;   // 0 none
+    std::string dayTo;          // "" none
+    std::vector<int> sessions;  // the closed sessions to net, in order
 };
 CutSwitches FindCutSwitches(const CString& workDate, int current);
 

@@ -1,7 +1,9 @@
-// CCLOCKRUN: a row of CLOCKRUN, the last switch Clockwork began of a kind
-// (KIND "DAY" or "NET"): the minute of its clock it began in (MINUTE,
-// YYYYMMDDHHMM) and the work date and session it switched from (WORKDATE,
-// NETNO).
+// CCLOCKRUN: a row of CLOCKRUN, the timer's record: the last switch
+// Clockwork began of a kind (KIND "DAY" or "NET"): the minute it fell due
+// (MINUTE, YYYYMMDDHHMM of the clock), the work date and session it
+// switched from (WORKDATE, NETNO), whether it ran late (LATE "1") and
+// whether it is over (DONE "1"); and the minute up to which its passes have
+// seen the clock (KIND "PASS").
 //
 // The row-class pattern of RowEntity.h with the key (KIND) and no defaults;
 // nothing of its own.
@@ -15,6 +17,8 @@ public:
     zub::db::DString m_MINUTE;
     zub::db::DString m_WORKDATE;
     zub::db::DInt m_NETNO;
+    zub::db::DString m_LATE;
+    zub::db::DString m_DONE;
 
     ENTITY_ROW_CLASS(CCLOCKRUN)
 

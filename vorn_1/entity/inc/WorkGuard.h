@@ -47,8 +47,17 @@ public:
     // Whether the guard was taken and its session is still the connection's.
     bool held() const;
     // Gives the guard up (nothing when it is not held). One the database
-    // refuses to give up now is given up at the next take of any guard.
+    // refuses to give up now is owed: given up at the next take of any
+    // guard, or by giveUpOwed.
     void release();
+
+    // Gives up the guards whose release the database refused (a unit of
+    // work ended on a live connection refuses every statement until its
+    // rollback), rolling the process connection's unit back first: called
+    // at the end of the pass that owed them, so no other program finds the
+    // work busy for longer than the run that held it. A guard whose session
+    // is gone is dropped from the list. Raises nothing.
+    static void giveUpOwed();
 
 private:
     std::string key_;

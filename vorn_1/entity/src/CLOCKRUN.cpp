@@ -6,6 +6,8 @@ const entity::Table& CCLOCKRUN::table() {
         ENTITY_COLUMN(CCLOCKRUN, MINUTE),
         ENTITY_COLUMN(CCLOCKRUN, WORKDATE),
         ENTITY_COLUMN(CCLOCKRUN, NETNO),
+        ENTITY_COLUMN(CCLOCKRUN, LATE),
+        ENTITY_COLUMN(CCLOCKRUN, DONE),
     });
     return t;
 }

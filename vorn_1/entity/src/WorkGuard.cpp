@@ -63,6 +63,18 @@ void settleOwed()
 
 } // namespace
 
+void WorkGuard::giveUpOwed()
+{
+    if (owed().empty() || !hasDbConn())
+        return;
+    try {
+        dbConn().rollback();
+        settleOwed();
+    } catch (const std::exception&) {
+        // Still owed: the end of the next pass tries again.
+    }
+}
+
 WorkGuard::WorkGuard(std::string key) : key_(std::move(key)) {}
 
 WorkGuard::~WorkGuard()
