@@ -10,9 +10,7 @@
 #include "CreditHandlers.h"
 #include "CreditRecord.h"
 #include "DealRegistry.h"
-#include "Outbox.h"
 #include "QOR001.h"
-#include "RecordKind.h"
 #include "SystemParameters.h"
 #include "Trace.h"
 #include "TransLibPlus.h"
@@ -52,41 +50,29 @@ private:
         InsertIntoCredictInfo(ERR_I__SUC, m_pQOR001, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate,
                               nullptr);
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        // The sender alone decides: the bank under test is answered by the
-        // centre, every other sender's message goes on to its receiver.
-        if (m_pQOR001->m_strSenderCode == m_strSimuBank)
-            AnswerInPlace();
-        else
-            Guarded([this] { Forward(false); });
+        AnswerOrForward();
         Commit();
     }
 
-    // A handling a kill cut off after its row's commit: the row is
-    // recorded "01" and its checks passed, so only the sends its first run
-    // had not committed follow -- the acknowledgement (never out, so drawn
-    // anew), then the answer or the forward, each as on the road above.
+    // A handling a kill cut off after its row's commit: the acknowledgement
+    // and the answer or the forward, as far as its first run had not
+    // committed them.
     void Resume() override
     {
         m_strSimuBank = GetSysParamValue("903");
         ReadSessionAndWorkDate();
         m_pQOR001 = Parse<CQOR001>(1, false);
-        const int nSent = outbox::SentBefore();
-        Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n",
-               static_cast<const char*>(m_pQOR001->m_strSeqNO), nSent);
-        if (nSent < 1) {
-            RecordKind kind;
-            RecordKindOf(ERR_I__SUC, CString(), {}, kind);
-            m_strErrCode = kind.strCode;
-            m_strErrDesc = kind.strDesc;
-            SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        }
-        if (nSent < 2) {
-            if (m_pQOR001->m_strSenderCode == m_strSimuBank)
-                AnswerInPlace();
-            else
-                Guarded([this] { Forward(false); });
-        }
-        Commit();
+        ResumeAccepted([this] { AnswerOrForward(); });
+    }
+
+    // The sender alone decides: the bank under test is answered by the
+    // centre, every other sender's message goes on to its receiver.
+    void AnswerOrForward()
+    {
+        if (m_pQOR001->m_strSenderCode == m_strSimuBank)
+            AnswerInPlace();
+        else
+            Guarded([this] { Forward(false); });
     }
 
     void CheckFields()
