@@ -60,3 +60,32 @@ CREATE TABLE IF NOT EXISTS MSGID_RESERVE (
 
 -- A database made when the kind held the type alone.
 ALTER TABLE MSGID_RESERVE ALTER COLUMN KIND TYPE VARCHAR(32);
+
+-- What a receiver still has to do for a received message whose handling
+-- commits its business before it answers: one row per handling (ITEMNO 0,
+-- the received text and how many of its sends are committed, SENTNUM) and
+-- one per message it is about to send (ITEMNO 1, 2, ..., the text exactly
+-- as it is put, its identifiers drawn). A send's row is committed with the
+-- state change its message announces and deleted once the put is through;
+-- the handling's row goes when its handler returns. Whatever a kill left
+-- is completed by the next receiver of the same queue (RECVQNAME) before it
+-- takes another message.
+CREATE TABLE IF NOT EXISTS MSG_OUTBOX (
+    RECVQNAME   VARCHAR(48)   NOT NULL,
+    HANDLENO    INTEGER       NOT NULL,
+    ITEMNO      INTEGER       NOT NULL,
+    QORCODE     VARCHAR(3),
+    SENTNUM     INTEGER,
+    QUENAME     VARCHAR(48),
+    DSTADDR     VARCHAR(14),
+    MQMSGID     VARCHAR(48),
+    FILEPATH    VARCHAR(256),
+    MSGTEXT     TEXT,
+    INPUTTIME   TIMESTAMP(0),
+    CONSTRAINT PK_MSG_OUTBOX PRIMARY KEY (RECVQNAME, HANDLENO, ITEMNO)
+);
+
+-- The handlings of MSG_OUTBOX; never cycles, so a left row is never taken
+-- for a later handling.
+CREATE SEQUENCE IF NOT EXISTS msg_outbox_seq
+    START WITH 1 INCREMENT BY 1 MINVALUE 1 MAXVALUE 2147483647 NO CYCLE;

@@ -7,13 +7,19 @@
 //   receive-log-sync   right after the receive log's sync: the line is on
 //                      disk, the get is not committed yet;
 //   handler            the probe handler opening $PROBE_LOG: the get is
-//                      committed, the handler has not done its work.
+//                      committed, the handler has not done its work;
+//   sql:TEXT:N         before the Nth statement whose SQL holds TEXT is
+//                      sent to the server (libpq): nothing of it has run;
+//   commit:TEXT:N      right after the first COMMIT that follows the Nth
+//                      statement holding TEXT: that unit of work is durable
+//                      and nothing after it has happened.
 // The process stops once; without KILL_STOP_AT the shim changes nothing.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -51,6 +57,58 @@ template <class F> F Next(const char* szName)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, szName));
 }
 
+// The statement moments of KILL_STOP_AT: kind "sql" or "commit", the text
+// and the count.
+struct SqlMoment {
+    std::string kind;
+    std::string text;
+    int n = 0;
+};
+
+bool ParseSqlMoment(SqlMoment& m)
+{
+    const char* at = std::getenv("KILL_STOP_AT");
+    if (at == nullptr)
+        return false;
+    const std::string s(at);
+    const size_t first = s.find(':');
+    const size_t last = s.rfind(':');
+    if (first == std::string::npos || last == first)
+        return false;
+    m.kind = s.substr(0, first);
+    m.text = s.substr(first + 1, last - first - 1);
+    m.n = std::atoi(s.c_str() + last + 1);
+    return (m.kind == "sql" || m.kind == "commit") && m.n > 0;
+}
+
+// Counts the statements holding the moment's text; stops before the Nth
+// ("sql") or arms the stop at the next COMMIT ("commit").
+int g_nSeen = 0;
+bool g_bArmed = false;
+
+void OnStatement(const char* szSql)
+{
+    static SqlMoment m;
+    static const bool bSql = ParseSqlMoment(m);
+    if (!bSql || g_bStopped || szSql == nullptr)
+        return;
+    if (std::strstr(szSql, m.text.c_str()) == nullptr)
+        return;
+    if (++g_nSeen != m.n)
+        return;
+    if (m.kind == "sql")
+        Stop();
+    else
+        g_bArmed = true;
+}
+
+// Prepared statements run by name: the text each name was prepared with.
+std::map<std::string, std::string>& Prepared()
+{
+    static std::map<std::string, std::string> names;
+    return names;
+}
+
 } // namespace
 
 extern "C" ssize_t write(int fd, const void* buf, size_t count)
@@ -77,4 +135,43 @@ extern "C" FILE* fopen(const char* path, const char* mode)
     if (StopsAt("handler") && probe != nullptr && std::strcmp(path, probe) == 0)
         Stop();
     return real(path, mode);
+}
+
+extern "C" int PQsendPrepare(void* conn, const char* name, const char* query, int nParams, const void* types)
+{
+    static auto real = Next<int (*)(void*, const char*, const char*, int, const void*)>("PQsendPrepare");
+    Prepared()[name ? name : ""] = query ? query : "";
+    return real(conn, name, query, nParams, types);
+}
+
+extern "C" int PQsendQueryPrepared(void* conn, const char* name, int nParams, const char* const* values,
+                                   const int* lengths, const int* formats, int resultFormat)
+{
+    static auto real = Next<int (*)(void*, const char*, int, const char* const*, const int*, const int*, int)>(
+        "PQsendQueryPrepared");
+    const auto found = Prepared().find(name ? name : "");
+    if (found != Prepared().end())
+        OnStatement(found->second.c_str());
+    return real(conn, name, nParams, values, lengths, formats, resultFormat);
+}
+
+extern "C" int PQsendQueryParams(void* conn, const char* command, int nParams, const void* types,
+                                 const char* const* values, const int* lengths, const int* formats,
+                                 int resultFormat)
+{
+    static auto real =
+        Next<int (*)(void*, const char*, int, const void*, const char* const*, const int*, const int*, int)>(
+            "PQsendQueryParams");
+    OnStatement(command);
+    return real(conn, command, nParams, types, values, lengths, formats, resultFormat);
+}
+
+extern "C" void* PQexec(void* conn, const char* query)
+{
+    static auto real = Next<void* (*)(void*, const char*)>("PQexec");
+    OnStatement(query);
+    void* result = real(conn, query);
+    if (g_bArmed && !g_bStopped && query != nullptr && std::strcmp(query, "COMMIT") == 0)
+        Stop();
+    return result;
 }

@@ -1,6 +1,6 @@
 // The special participants' batches, the agreement-change tables, the
 // special participants' netting results and the reserved message
-// identifiers run through the row-class suite (RowTableSuite.h); below it,
+// identifiers and the receiver's outbox run through the row-class suite (RowTableSuite.h); below it,
 // what the batch netting and the totals rely on beyond the pattern: a
 // batch's failed amount, the per-code sums and the reservation of a
 // message's identifiers. (Their counts are cases of DsfCountTest.cpp.)
@@ -13,6 +13,7 @@
 #include "DSF_PARTBTRANS_CL.h"
 #include "DSF_PAYCORPCHG.h"
 #include "MSGID_RESERVE.h"
+#include "MSG_OUTBOX.h"
 #include "ReservedIds.h"
 #include "RowTableSuite.h"
 
@@ -49,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
             [](CDSF_PARTBNETRESDET& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), v[2], v[3]); }),
         rowTable<CMSGID_RESERVE>(
             "MSGID_RESERVE", "RESKEY, KIND, SEQNO, MSGID, INPUTTIME", {"RESKEY", "KIND"}, {"RESKEY", "KIND"},
-            [](CMSGID_RESERVE& r, const Keys& v) { r.setPrimaryKey(v[0], v[1]); }, {{"INPUTTIME", "SYSDATE"}})),
+            [](CMSGID_RESERVE& r, const Keys& v) { r.setPrimaryKey(v[0], v[1]); }, {{"INPUTTIME", "SYSDATE"}}),
+        rowTable<CMSG_OUTBOX>(
+            "MSG_OUTBOX",
+            "RECVQNAME, HANDLENO, ITEMNO, QORCODE, SENTNUM, QUENAME, DSTADDR, MQMSGID, FILEPATH, MSGTEXT, INPUTTIME",
+            {"RECVQNAME", "HANDLENO", "ITEMNO"}, {"RECVQNAME", "HANDLENO", "ITEMNO"},
+            [](CMSG_OUTBOX& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), std::stoi(v[2])); },
+            {{"INPUTTIME", "SYSDATE"}})),
     RowTableName());
 
 class FailMoneyTest : public DbTest {

@@ -95,7 +95,8 @@ template <class Row, class Msg> void CheckReturnerIsReceiver(Msg& m)
 // receipt's code and text, writes the row and commits it. A duplicate key or
 // another failed insert is rolled back and raised (ERR_DUP of kind
 // ERR_B__DUP, ERR_DB_CREDITBACKINFO_INS of kind ERR_B) for an accepted
-// return, only logged through tlp otherwise. Any other type prints the debug
+// return, only logged through tlp otherwise. An accepted return opens the
+// receiver's handling (Outbox.h) in the unit of work of its commit. Any other type prints the debug
 // lines and records nothing. Reading the work date may raise for any type.
 void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR003* pQOR003, CString& strErrCode,
                                CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
@@ -142,6 +143,11 @@ protected:
     // forward to the bank under test when strRecvBank is that bank, else the
     // answer in the receiving bank's place (traced with szAnswerTrace).
     void AcceptReturn(const CString& strRecvBank, const char* szAnswerTrace);
+    // The resume of an accepted return a kill cut off after its row's
+    // commit (CCreditFrame::ResumeAccepted): what AcceptReturn had not
+    // committed of its sends. The message is parsed, the library's sequence
+    // number and session and the bank under test are read.
+    void ResumeReturn(const CString& strRecvBank, const char* szAnswerTrace);
 
     // The MAC types of both banks on standard output and their signature
     // state traced (TraceVerify, TraceSign): "--1---------------src_macType=[%d]"
@@ -171,6 +177,9 @@ protected:
 
     CTransLibPlus m_lib;
     int m_nSrcMacType, m_nSrcMainIdx, m_nDstMacType, m_nDstMainIdx;
+
+private:
+    void ForwardOrAnswer(const CString& strRecvBank, const char* szAnswerTrace);
 };
 
 // How one free-trade-zone return type differs on the shared road.
@@ -199,6 +208,7 @@ protected:
 
 private:
     void Process() override;
+    void Resume() override;
     void CheckFields();
     // The sign string is composed and shown with the key indexes; no MAC is
     // computed and none is handed to the row.

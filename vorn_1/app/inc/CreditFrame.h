@@ -22,6 +22,7 @@
 // like the credit tables.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "CreditValues.h"
@@ -135,6 +136,16 @@ protected:
     // The business row's key for an update (KeyCreditRow of the parsed
     // message; a table keyed otherwise overrides it).
     virtual void KeyRow(SqlUpdate& upd) const;
+
+    // The resume (DEAL_RESUMER) of a handler whose accepted business row
+    // was committed before its acknowledgement: the row stands recorded and
+    // its checks passed, so only the sends its first run had not committed
+    // follow (outbox::SentBefore) -- the acknowledgement with the received
+    // business's code and text, drawn anew as it never left, then the
+    // answer or the forward (answerOrForward, which sends at most one
+    // message) -- and the commit. The message is parsed and the fields the
+    // sends need are read already.
+    void ResumeAccepted(const std::function<void()>& answerOrForward);
 
     // ---- the frame's actions ----
 

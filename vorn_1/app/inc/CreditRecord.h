@@ -21,7 +21,9 @@
 // failures only become a system-log row ("重票" GEN, the insert failure ERR)
 // and nothing is raised. The credit transfer's recorder commits what it
 // recorded at once (its row is durable before the first receipt goes out);
-// the others leave the commit to their handler.
+// the others leave the commit to their handler. An accepted credit transfer
+// opens the receiver's handling (Outbox.h) in the unit of work of that
+// commit, so its receipts and its answer or forward go through the outbox.
 //
 // A MAC text (szDestMac, null in every call of the system) would go into
 // RECVMAC, the message's signature into SENDMAC, and replace the signature.

@@ -63,9 +63,15 @@ public:
 
     // Process() inside the frame; every exception is reacted to here.
     void Run();
+    // Resume() inside the frame, reacted to alike: a handling a kill cut
+    // off, finished by the next receiver (DEAL_RESUMER).
+    void RunResumed();
 
 protected:
     virtual void Process() = 0;
+    // What a handler with a resumer has left to do once its business is
+    // committed; nothing by default.
+    virtual void Resume() {}
     // R; false when the answer of RA must not follow.
     virtual bool Record(const CCommonExcp& e) { return true; }
     virtual void Answer(const CCommonExcp& e) {}
@@ -102,6 +108,7 @@ protected:
     CString m_strWorkDate;
 
 private:
+    void Guard(void (CDealFrame::*step)());
     void ReactMsg(const CMsgExcpPlus& e);
     void ReactCommon(const CCommonExcp& e);
     void ReactUnknown();

@@ -41,6 +41,11 @@ struct DealHandler {
     CString Source() const; // "SS0001"
 };
 
+// A handler that commits its business before it answers also has a
+// resumer: it finishes a handling a kill cut off (Outbox.h), from the
+// received text, sending only what its first run had not committed.
+typedef void (*DealResumeFunc)(const char* szMsg, MQAgent* pMQAgent);
+
 class CDealRegistry {
 public:
     static CDealRegistry& Get();
@@ -53,6 +58,11 @@ public:
     DealSSFunc Find(int nType) const;
     // The descriptor of the type, or null.
     const DealHandler* FindHandler(int nType) const;
+    // 0 registered; -1 as Add (a null function, a type outside 1..999 or
+    // one that has a resumer already).
+    int AddResumer(int nType, DealResumeFunc pFunc);
+    // The resumer of the type, or null.
+    DealResumeFunc FindResumer(int nType) const;
 
     CDealRegistry(const CDealRegistry&) = delete;
     CDealRegistry& operator=(const CDealRegistry&) = delete;
@@ -60,12 +70,19 @@ public:
 private:
     CDealRegistry();
     const DealHandler* m_table[1000];
+    DealResumeFunc m_resumers[1000];
 };
 
 // Registers a handler from a static object; a refused registration aborts.
 class CDealRegistrar {
 public:
     explicit CDealRegistrar(const DealHandler& handler);
+};
+
+// Registers a resumer from a static object; a refused registration aborts.
+class CDealResumerRegistrar {
+public:
+    CDealResumerRegistrar(int nType, DealResumeFunc pFunc);
 };
 
 // The type of four decimal digits ("0011" is 11, not an octal literal).
@@ -93,3 +110,18 @@ constexpr int DealTypeOf(const char* szDigits)
         deal.Run();                                                                                             \
     }                                                                                                           \
     static_assert(sizeof(#DIGITS) == 5, "DEAL_HANDLER takes the type in four digits")
+
+// Defines the resumer ResumeSS<DIGITS> of the handler DEAL_HANDLER defined
+// in the same source (its descriptor) and registers it. CLASS is built as
+// for the handler and resumed (CDealFrame::RunResumed).
+#define DEAL_RESUMER(DIGITS, CLASS)                                                                             \
+    void ResumeSS##DIGITS(const char* szMsg, MQAgent* pMQAgent);                                                \
+    namespace {                                                                                                 \
+    const CDealResumerRegistrar s_dealResumerRegistrar(DealTypeOf(#DIGITS), ResumeSS##DIGITS);                  \
+    }                                                                                                           \
+    void ResumeSS##DIGITS(const char* szMsg, MQAgent* pMQAgent)                                                 \
+    {                                                                                                           \
+        CLASS deal(kDealHandler, szMsg, pMQAgent);                                                              \
+        deal.RunResumed();                                                                                      \
+    }                                                                                                           \
+    static_assert(sizeof(#DIGITS) == 5, "DEAL_RESUMER takes the type in four digits")

@@ -19,7 +19,10 @@
 // reaction's kinds the same failures only become a system-log row ("重票"
 // GEN, the failure ERR). A recorded row is committed at once, so it is
 // durable before the first receipt leaves and a later failure that rolls
-// back (an automatic answer's update) cannot take it with it.
+// back (an automatic answer's update) cannot take it with it. An accepted
+// business opens the receiver's handling (Outbox.h) in the unit of work of
+// that commit, so its receipts and its answer or forward go through the
+// outbox.
 #pragma once
 
 #include "ExcpPlus.h"

@@ -11,6 +11,13 @@
 // destination: $QORSLOGPATH/YYYYMMDD/<destination>YYYYMMDD.log, errors at
 // level 0, the text (secrets masked) and the body file path at level 9.
 //
+// While the receiver's current handling goes through its outbox
+// (Outbox.h), a send over the caller's agent stages the message first --
+// its row committed with whatever the caller has pending -- and deletes the
+// row in the unit of work of the message record (committed here when no
+// record is written); a failed put deletes it again. A message that cannot
+// be staged is not put: CCommuException "9301".
+//
 // The simulator tree's build (QOR_SIMU) records nothing in the message
 // record and does not trace the text of the send over its own connection.
 //

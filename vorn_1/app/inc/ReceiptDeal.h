@@ -12,7 +12,9 @@
 //  "8" code -- "0009" too where the steps say so -- and "8399" only with a
 //  remark); the answered type's row of the steps' settle table
 //  (ReceiptSettle.h: "1099" "无法识别的原交易码" when none) settles the
-//  business under its row lock; commit; then the receipt passes on, as
+//  business under its row lock; commit (with the receiver's handling,
+//  Outbox.h, so a kill after it is finished by the next receiver: Resume);
+//  then the receipt passes on, as
 //  received, to the bank that sent the business when that bank is direct
 //  (and, where the steps say so, the bank under test), a failed pass-on
 //  only logged and committed; its destination row that cannot be read is a
@@ -48,6 +50,12 @@ protected:
 
 private:
     void Process() override;
+    // A receipt a kill cut off after its settlement's commit: the pass-on,
+    // unless its first run had committed it.
+    void Resume() override;
+    // The pass-on where it is due: to a direct bank that sent the business
+    // (and, where the steps say so, only the bank under test).
+    void PassOnWhereDue(int nRecvIndirect);
     // A parameter of the receipt's date; a failed read is a database
     // failure of this receipt (ERR_B).
     CString ReadParm(const char* szCode, const char* szFailText);

@@ -11,7 +11,10 @@
 // reversal matched against it (below); the reversal row "00" and the
 // debit's "12" written in one unit under the lock and committed together;
 // the forward to the payer bank (log-only; 016 not for the bank under
-// test's own reversals); the receipt "0005" "冲正成功".
+// test's own reversals); the receipt "0005" "冲正成功". The receiver's
+// handling (Outbox.h) commits with the two rows, so the forward and the
+// receipt go through the outbox and a kill after that commit is finished by
+// the next receiver (Resume).
 //
 // The match, in this order (first failure raises; the error index names it):
 //   no row                                  ERR_DEBITINFO_NOT_FOUND  ERR_B_I__DB
@@ -71,6 +74,9 @@ public:
 
 protected:
     void Process() override;
+    // A reversal a kill cut off after its rows' commit: the forward and the
+    // receipt, as far as its first run had not committed them.
+    void Resume() override;
     bool Record(const CCommonExcp& e) override;
     void Answer(const CCommonExcp& e) override;
     void Update(const CCommonExcp& e) override;

@@ -21,6 +21,7 @@
 #include "DbConn.h"
 #include "FTCREDITBACKINFO.h"
 #include "FTCREDITREMITINFO.h"
+#include "Outbox.h"
 #include "QOR003.h"
 #include "QOR013.h"
 #include "QOR033.h"
@@ -155,7 +156,11 @@ void RecordReturn(const char* szSource, int nLine, bool bFt, ERR_TYPE type, QORS
         tlp.WriteLog(ERR_DB_CREDITBACKINFO_INS, LOGTYP_ERR);
         return;
     }
-    // Durable before the receipt, the forward or the answer leaves.
+    // Durable before the receipt, the forward or the answer leaves; an
+    // accepted return opens the receiver's handling with it, so a kill
+    // before its answer leaves the next receiver what it needs to finish it.
+    if (type == ERR_I__SUC)
+        outbox::OpenHandling();
     entity::dbConn().commit();
     if (bFt)
         Trace2(1, __FILE__, __LINE__, "Leave InsertIntoCredictBackInfo \n");
@@ -320,6 +325,16 @@ void CCreditBackDeal::AcceptReturn(const CString& strRecvBank, const char* szAns
 {
     RecordAs(ERR_I__SUC, ERR_FORWD_SUCC);
     SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    ForwardOrAnswer(strRecvBank, szAnswerTrace);
+}
+
+void CCreditBackDeal::ResumeReturn(const CString& strRecvBank, const char* szAnswerTrace)
+{
+    ResumeAccepted([&] { ForwardOrAnswer(strRecvBank, szAnswerTrace); });
+}
+
+void CCreditBackDeal::ForwardOrAnswer(const CString& strRecvBank, const char* szAnswerTrace)
+{
     if (strRecvBank == m_strSimuBank)
         m_lib.ForwdMsg(m_pMsgIn, 0, m_pMQAgent);
     else
@@ -414,6 +429,17 @@ template <class Msg> void CFtCreditBackDeal<Msg>::Process()
     }
 
     AcceptReturn(m.m_strRecvBnkCode, "into simu module:get AutoReplyCode.\n");
+}
+
+template <class Msg> void CFtCreditBackDeal<Msg>::Resume()
+{
+    m_pQOR = Parse<Msg>();
+    Msg& m = *m_pQOR;
+    m_lib.cSend_BankType = m.m_cOutForm == '@' ? '@' : '0';
+    m_lib.SetSrcSeqNo(m.m_strSeqNO);
+    m_lib.GetNetNo(m_strNetNo);
+    m_strSimuBank = GetSysParamValue("903");
+    ResumeReturn(m.m_strRecvBnkCode, "into simu module:get AutoReplyCode.\n");
 }
 
 template <class Msg> void CFtCreditBackDeal<Msg>::CheckFields()

@@ -4,6 +4,9 @@
 
 #include "BaseQOR.h"
 #include "CreditValues.h"
+#include "DbConn.h"
+#include "Outbox.h"
+#include "RecordKind.h"
 #include "SYSPARM.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
@@ -82,6 +85,23 @@ void CCreditFrame::SendReceipt(const CString& strCode, const CString& strText, i
 void CCreditFrame::KeyRow(SqlUpdate& upd) const
 {
     KeyCreditRow(upd, *m_pWorkDateB, *m_pSender, *m_pSeqNo);
+}
+
+void CCreditFrame::ResumeAccepted(const std::function<void()>& answerOrForward)
+{
+    const int nSent = outbox::SentBefore();
+    Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(*m_pSeqNo),
+           nSent);
+    if (nSent < 1) {
+        RecordKind kind;
+        RecordKindOf(ERR_I__SUC, CString(), {}, kind);
+        m_strErrCode = kind.strCode;
+        m_strErrDesc = kind.strDesc;
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    }
+    if (nSent < 2)
+        answerOrForward();
+    entity::dbConn().commit();
 }
 
 void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyType)

@@ -22,6 +22,7 @@
 #include "QOR031.h"
 #include "QOR037.h"
 #include "KJTRANSTYPELST.h"
+#include "Outbox.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
@@ -223,8 +224,14 @@ void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg*
         }
         logRow(nResult, rules.szFailText, LOGTYP_ERR);
     }
-    if (rules.bCommit)
+    if (rules.bCommit) {
+        // The accepted business is committed before anything is sent about
+        // it: the handling commits with it, so a kill before its answer
+        // leaves the next receiver what it needs to finish it.
+        if (type == ERR_I__SUC)
+            outbox::OpenHandling();
         entity::dbConn().commit();
+    }
 }
 
 // The cross-border particulars of a 031 or 037; only a 031 names payee-side

@@ -54,8 +54,18 @@ void CDealFrame::TakeError(const CCommonExcp& e, CString& strCode, CString& strT
 
 void CDealFrame::Run()
 {
+    Guard(&CDealFrame::Process);
+}
+
+void CDealFrame::RunResumed()
+{
+    Guard(&CDealFrame::Resume);
+}
+
+void CDealFrame::Guard(void (CDealFrame::*step)())
+{
     try {
-        Process();
+        (this->*step)();
     } catch (const CMsgExcpPlus& e) {
         ReactMsg(e);
     } catch (const CCommonExcp& e) {

@@ -36,6 +36,31 @@ CDealRegistry::CDealRegistry()
 {
     for (const DealHandler*& h : m_table)
         h = nullptr;
+    for (DealResumeFunc& f : m_resumers)
+        f = nullptr;
+}
+
+int CDealRegistry::AddResumer(int nType, DealResumeFunc pFunc)
+{
+    if (pFunc == nullptr || nType < 1 || nType > 999 || m_resumers[nType] != nullptr)
+        return -1;
+    m_resumers[nType] = pFunc;
+    return 0;
+}
+
+DealResumeFunc CDealRegistry::FindResumer(int nType) const
+{
+    if (nType < 1 || nType > 999)
+        return nullptr;
+    return m_resumers[nType];
+}
+
+CDealResumerRegistrar::CDealResumerRegistrar(int nType, DealResumeFunc pFunc)
+{
+    if (CDealRegistry::Get().AddResumer(nType, pFunc) == 0)
+        return;
+    std::fprintf(stderr, "handler registration refused: resumer of type %d\n", nType);
+    std::abort();
 }
 
 int CDealRegistry::Add(const DealHandler& handler)

@@ -1,7 +1,10 @@
 // The credit transfer handler (001): answered in the receiving bank's place
 // when the sender is the bank under test, forwarded otherwise. The recorder
-// commits the accepted row before the first receipt goes out; the road
-// commits once more at its end (the answer's update).
+// commits the accepted row before the first receipt goes out, and with it
+// opens the receiver's handling (Outbox.h): each message after it is
+// committed with what it announces before it is put (the answer with the
+// row's update), and a kill anywhere after the row's commit is finished by
+// the next receiver (Resume). The road commits once more at its end.
 #include "CREDITINFO.h"
 #include "CreditDeal.h"
 #include "CreditHandlers.h"
@@ -47,13 +50,29 @@ private:
         InsertIntoCredictInfo(ERR_I__SUC, m_pQOR001, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate,
                               nullptr);
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        // The sender alone decides: the bank under test is answered by the
-        // centre, every other sender's message goes on to its receiver.
+        AnswerOrForward();
+        Commit();
+    }
+
+    // A handling a kill cut off after its row's commit: the acknowledgement
+    // and the answer or the forward, as far as its first run had not
+    // committed them.
+    void Resume() override
+    {
+        m_strSimuBank = GetSysParamValue("903");
+        ReadSessionAndWorkDate();
+        m_pQOR001 = Parse<CQOR001>(1, false);
+        ResumeAccepted([this] { AnswerOrForward(); });
+    }
+
+    // The sender alone decides: the bank under test is answered by the
+    // centre, every other sender's message goes on to its receiver.
+    void AnswerOrForward()
+    {
         if (m_pQOR001->m_strSenderCode == m_strSimuBank)
             AnswerInPlace();
         else
             Guarded([this] { Forward(false); });
-        Commit();
     }
 
     void CheckFields()
@@ -103,3 +122,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0001, CDeal0001, kReactPayment);
+DEAL_RESUMER(0001, CDeal0001);

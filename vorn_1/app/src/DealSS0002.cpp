@@ -53,11 +53,38 @@ private:
 
         InsertIntoDebitInfo(ERR_I__SUC, m_pQOR002, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        if (m.m_strRecvBnkCode != m_strSimuBank)
+        AnswerOrForward();
+        Commit();
+    }
+
+    // A handling a kill cut off after its row's commit: the acknowledgement
+    // and the answer or the forward, as far as its first run had not
+    // committed them. Whether the receiving bank is direct was learnt by the
+    // checks, so it is read again where they ran.
+    void Resume() override
+    {
+        signal(SIGCHLD, SIG_IGN);
+        m_strSimuBank = GetSysParamValue("903");
+        ReadSessionAndWorkDate();
+        m_pQOR002 = Parse<CQOR002>(2, false);
+        CQOR002& m = *m_pQOR002;
+        m_strCheckFlag = GetSysParamValue("222");
+        if (m_strCheckFlag == "1" && m.m_strSenderCode == m_strSimuBank) {
+            m_bank.m_BNKNO = static_cast<const char*>(m.m_strRecvBnkCode);
+            if (m_bank.findByPK() == zub::eSQLRtnOK)
+                m_bRecvNotDirect = m_bank.m_ZIPCODE.asString() != "0";
+        }
+        ResumeAccepted([this] { AnswerOrForward(); });
+    }
+
+    // A debit to another bank is answered in its place, one to the bank
+    // under test forwarded when that bank is direct.
+    void AnswerOrForward()
+    {
+        if (m_pQOR002->m_strRecvBnkCode != m_strSimuBank)
             AnswerInPlace();
         else if (!m_bRecvNotDirect)
             Guarded([this] { Forward(false); });
-        Commit();
     }
 
     void CheckFields()
@@ -102,3 +129,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0002, CDeal0002, kReactPayment);
+DEAL_RESUMER(0002, CDeal0002);

@@ -49,6 +49,16 @@ private:
         AcceptReturn(m.m_strRecvBnkCode, "into simu module.\n");
     }
 
+    void Resume() override
+    {
+        m_pQOR003 = Parse<CQOR003>();
+        CQOR003& m = *m_pQOR003;
+        m_lib.SetSrcSeqNo(m.m_strSeqNO);
+        m_lib.GetNetNo(m_strNetNo);
+        m_strSimuBank = GetSysParamValue("903");
+        ResumeReturn(m.m_strRecvBnkCode, "into simu module.\n");
+    }
+
     void CheckFields()
     {
         CQOR003& m = *m_pQOR003;
@@ -96,3 +106,4 @@ void ChkMatchBusi(CQOR003* pQOR003)
 }
 
 DEAL_HANDLER(0003, CDeal0003, kReactCreditBack);
+DEAL_RESUMER(0003, CDeal0003);

@@ -47,11 +47,28 @@ private:
 
         InsertIntoCheckInfo(ERR_I__SUC, m_pQOR004, m_strErrCode, m_strErrDesc, m_strWorkDate);
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        if (m.m_strRecvSapBank != m_strSimuBank)
+        AnswerOrForward();
+        Commit();
+    }
+
+    // A handling a kill cut off after its row's commit: the acknowledgement
+    // and the answer or the forward, as far as its first run had not
+    // committed them.
+    void Resume() override
+    {
+        signal(SIGCHLD, SIG_IGN);
+        m_strWorkDate = ReadParmOrFatal("010", "获取当前工作日期失败");
+        ParseCheque();
+        m_strSimuBank = GetSysParamValue("903");
+        ResumeAccepted([this] { AnswerOrForward(); });
+    }
+
+    void AnswerOrForward()
+    {
+        if (m_pQOR004->m_strRecvSapBank != m_strSimuBank)
             AnswerInPlace();
         else
             Guarded([this] { Forward(false); });
-        Commit();
     }
 
     // Parsed as every credit-side message, its fields kept by their own
@@ -124,3 +141,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0004, CDeal0004, kReactPayment);
+DEAL_RESUMER(0004, CDeal0004);

@@ -29,3 +29,4 @@ public:
 } // namespace
 
 DEAL_HANDLER(0006, CDeal0006, kReactReversal);
+DEAL_RESUMER(0006, CDeal0006);

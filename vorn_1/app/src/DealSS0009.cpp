@@ -23,3 +23,4 @@ public:
 } // namespace
 
 DEAL_HANDLER(0009, CDeal0009, kReactReceipt009);
+DEAL_RESUMER(0009, CDeal0009);

@@ -58,11 +58,28 @@ private:
 
         InsertIntoDebitInfo(ERR_I__SUC, m_pQOR012, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate, nullptr);
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        if (m.m_strRecvBnkCode != m_strSimuBank)
+        AnswerOrForward();
+        Commit();
+    }
+
+    // A handling a kill cut off after its row's commit: the acknowledgement
+    // and the answer or the forward, as far as its first run had not
+    // committed them.
+    void Resume() override
+    {
+        signal(SIGCHLD, SIG_IGN);
+        m_strSimuBank = GetSysParamValue("903");
+        ReadSessionAndWorkDate();
+        m_pQOR012 = Parse<CQOR012>(-1, true);
+        ResumeAccepted([this] { AnswerOrForward(); });
+    }
+
+    void AnswerOrForward()
+    {
+        if (m_pQOR012->m_strRecvBnkCode != m_strSimuBank)
             AnswerInPlace();
         else
             Guarded([this] { Forward(true); });
-        Commit();
     }
 
     void CheckFields()
@@ -131,3 +148,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0012, CDeal0012, kReactPayment);
+DEAL_RESUMER(0012, CDeal0012);

@@ -33,3 +33,4 @@ void ChkMatchBusi(CQOR013* pQOR013)
 }
 
 DEAL_HANDLER(0013, CDeal0013, kReactCreditBack);
+DEAL_RESUMER(0013, CDeal0013);

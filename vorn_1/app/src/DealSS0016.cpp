@@ -31,3 +31,4 @@ public:
 } // namespace
 
 DEAL_HANDLER(0016, CDeal0016, kReactReversal);
+DEAL_RESUMER(0016, CDeal0016);

@@ -47,3 +47,4 @@ void ChkMatchBusi(CQOR033* pQOR033)
 }
 
 DEAL_HANDLER(0033, CDeal0033, kReactCreditBack);
+DEAL_RESUMER(0033, CDeal0033);

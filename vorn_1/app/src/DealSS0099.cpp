@@ -31,3 +31,4 @@ public:
 } // namespace
 
 DEAL_HANDLER(0099, CDeal0099, kReactReceipt);
+DEAL_RESUMER(0099, CDeal0099);

@@ -11,6 +11,7 @@
 #include "DSF_CHECK.h"
 #include "DbConn.h"
 #include "FTDEBITINFO.h"
+#include "Outbox.h"
 #include "PasswordDigest.h"
 #include "QOR002.h"
 #include "QOR004.h"
@@ -164,7 +165,11 @@ void Record(const DebitRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, 
                         LOGTYP_ERR);
         return;
     }
-    // Durable before any receipt leaves.
+    // Durable before any receipt leaves; an accepted business opens the
+    // receiver's handling with it (Outbox.h), so a kill before its answer
+    // leaves the next receiver what it needs to finish it.
+    if (type == ERR_I__SUC)
+        outbox::OpenHandling();
     entity::dbConn().commit();
 }
 

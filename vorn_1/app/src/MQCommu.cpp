@@ -8,6 +8,10 @@
 #include "LocalTime.h"
 #include "MQAgent.h"
 #ifndef QOR_SIMU
+#include "DbConn.h"
+#include "Outbox.h"
+#endif
+#ifndef QOR_SIMU
 #include "MsgRecord.h"
 #endif
 #include "SecretTags.h"
@@ -94,8 +98,33 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
         throw CCommuException("8000", "通讯类没有正常初始化(pMQAgent==NULL)");
     CString strFilePath;
     const bool bHasFile = pMsg->GetBodyFilePath(strFilePath) == 0;
-    if (pMQAgent->PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(),
+    const CString strRefId = pMsg->GetRefMsgID();
+    // A handling that committed its business before it answers stages the
+    // message with what it announces; a kill from here on leaves it to the
+    // next receiver, which puts it again under the same identifiers.
+#ifndef QOR_SIMU
+    int nStaged = 0;
+    if (outbox::Active() &&
+        outbox::Stage({.strType = strText.Mid(11, 3),
+                       .strQueue = m_strQueueName,
+                       .strDst = m_strDstAddr,
+                       .strMsgId = strRefId,
+                       .strFilePath = bHasFile ? strFilePath : CString(),
+                       .strText = strText},
+                      nStaged) != 0) {
+        CString strErr;
+        strErr.Format("发送报文到[%s][%s]前记录待发报文失败\n", static_cast<const char*>(GetQMGRName()),
+                      static_cast<const char*>(m_strQueueName));
+        log.WriteLog(0, strErr);
+        throw CCommuException("9301", strErr);
+    }
+#endif
+    if (pMQAgent->PutMsg(m_strQueueName, strText, strRefId, strText.GetLength(),
                          bHasFile ? static_cast<const char*>(strFilePath) : nullptr) != 0) {
+#ifndef QOR_SIMU
+        if (nStaged != 0)
+            outbox::NotSent(nStaged);
+#endif
         CString strErr;
         strErr.Format("发送报文到[%s][%s]出错[%s]\n", static_cast<const char*>(GetQMGRName()),
                       static_cast<const char*>(m_strQueueName),
@@ -103,7 +132,17 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
         log.WriteLog(0, strErr);
         throw CCommuException("9301", strErr);
     }
+    // The staged row goes in the unit of work of the message record; a
+    // message no record is written for commits it here.
+#ifndef QOR_SIMU
+    if (nStaged != 0)
+        outbox::Sent(nStaged);
+#endif
     AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
+#ifndef QOR_SIMU
+    if (nStaged != 0)
+        entity::dbConn().commit();
+#endif
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "BNKINFO.h"
 #include "CreditValues.h"
+#include "Outbox.h"
 #include "QOR009.h"
 #include "QOR099.h"
 #include "ReceiptSettle.h"
@@ -66,11 +67,38 @@ template <class Msg> void CReceiptDeal<Msg>::Process()
                                 .strRemark = m.m_strRemark,
                                 .strSrcQORCode = m.m_strSrcQORCode};
     SettleAnsweredBusiness(*pTarget, receipt, bCurrentDate, DecimalInt(m_strNetNo));
+    // The receiver's handling commits with the settlement (Outbox.h): a
+    // kill before the pass-on leaves the next receiver what it needs to
+    // finish it.
+    outbox::OpenHandling();
     Commit();
+    PassOnWhereDue(nRecvIndirect);
+}
 
+template <class Msg> void CReceiptDeal<Msg>::Resume()
+{
+    signal(SIGCHLD, SIG_IGN);
+    ReadSessionAndWorkDate();
+    m_pQOR = Parse<Msg>(m_receiptSteps.nTypeNo, m_receiptSteps.bOwnOutForm);
+    const int nSent = outbox::SentBefore();
+    Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n",
+           static_cast<const char*>(m_pQOR->m_strSeqNO), nSent);
+    if (nSent < 1) {
+        // Whether the receiving bank is direct, as its check found it.
+        m_bank.m_BNKNO = static_cast<const char*>(m_pQOR->m_strRecvBnkCode);
+        const int nRead = m_bank.findByPK();
+        if (nRead != zub::eSQLRtnOK)
+            throw CDBExcpPlus(nRead, "查找接收行信息失败", ERR_B_U__DB);
+        PassOnWhereDue(m_bank.m_BNKTYPE.asString() != "0" ? 1 : 0);
+    }
+    Commit();
+}
+
+template <class Msg> void CReceiptDeal<Msg>::PassOnWhereDue(int nRecvIndirect)
+{
     if (m_receiptSteps.bPassOnToBankUnderTest) {
         const CString strSimuBank = GetSysParamValue("903");
-        if (nRecvIndirect == 0 && m.m_strRecvBnkCode == strSimuBank)
+        if (nRecvIndirect == 0 && m_pQOR->m_strRecvBnkCode == strSimuBank)
             PassOn(true);
     } else if (nRecvIndirect == 0) {
         PassOn(false);

@@ -12,6 +12,7 @@
 #include "DbConn.h"
 #include "SqlUpdate.h"
 #include "FTCCANDET.h"
+#include "Outbox.h"
 #include "QOR006.h"
 #include "QOR016.h"
 #include "RecordKind.h"
@@ -21,6 +22,13 @@
 #include "zub.h"
 
 namespace {
+
+// A reversal row is done ("00") or not ("10"); its receipt carries the code.
+constexpr RecordKindRules kReversalKinds{.szReceivedState = "00",
+                                         .szReceivedCode = "0005",
+                                         .szReceivedText = "冲正成功",
+                                         .szFailedState = "10",
+                                         .szSeparator = "--"};
 
 void Mismatch(QORSMSGIDX idx)
 {
@@ -131,11 +139,49 @@ void CReversalDeal::Process()
     // debit's lock: both are committed, or neither.
     InsertIntoCcandet(ERR_I__SUC, ERR_FLUSH_SUCC, CString(), true, false);
     MarkReversed();
+    // The receiver's handling commits with them (Outbox.h): a kill before
+    // the receipt leaves the next receiver what it needs to finish it.
+    outbox::OpenHandling();
     entity::dbConn().commit();
 
     if (m_rules.bForwardOwn || !bOwn)
         m_lib.ForwdMsg(m_pMsgIn, 1, m_pMQAgent);
     SendReceipt(m_strErrCode, m_strErrDesc);
+}
+
+void CReversalDeal::Resume()
+{
+    signal(SIGCHLD, SIG_IGN);
+    ParseReversal();
+    m_lib.SetSrcSeqNo(m_f.strSeqNo);
+    m_lib.GetNetNo(m_strNetNo);
+    m_strSimuBank = GetSysParamValue("903");
+    // The forward counts among the committed sends only where it was put:
+    // it is skipped for a bank that is no direct one, and a payer bank
+    // that fails its check is only logged. The check is made once, here,
+    // and the forward below goes by it.
+    bool bForward = m_rules.bForwardOwn || m_f.strSender != m_strSimuBank;
+    if (bForward) {
+        try {
+            m_lib.ChkAccptBnkNo(m_pMsgIn->m_strDstAddr, 1);
+            bForward = m_lib.GetAccptBnkCommType() == 0;
+        } catch (const CCommonExcp&) {
+            bForward = false;
+        }
+    }
+    const int nSent = outbox::SentBefore();
+    Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(m_f.strSeqNo),
+           nSent);
+    if (bForward && nSent < 1)
+        m_lib.ForwdMsg(m_pMsgIn, 1, m_pMQAgent);
+    if (nSent < (bForward ? 2 : 1)) {
+        RecordKind kind;
+        RecordKindOf(ERR_I__SUC, CString(), kReversalKinds, kind);
+        m_strErrCode = kind.strCode;
+        m_strErrDesc = kind.strDesc;
+        SendReceipt(m_strErrCode, m_strErrDesc);
+    }
+    entity::dbConn().commit();
 }
 
 void CReversalDeal::CheckBanks()
@@ -196,12 +242,6 @@ void CReversalDeal::VerifyBusi()
 QORSMSGIDX CReversalDeal::InsertIntoCcandet(ERR_TYPE type, QORSMSGIDX erridx, const CString& strReason,
                                             bool bRaise, bool bCommit)
 {
-    // A reversal row is done ("00") or not ("10"); its receipt carries the code.
-    constexpr RecordKindRules kReversalKinds{.szReceivedState = "00",
-                                             .szReceivedCode = "0005",
-                                             .szReceivedText = "冲正成功",
-                                             .szFailedState = "10",
-                                             .szSeparator = "--"};
     RecordKind kind;
     if (!RecordKindOf(type, strReason, kReversalKinds, kind)) {
         fprintf(stderr, "Debug in %s@%s: line %d!\n", "InsertIntoCcandet", static_cast<const char*>(m_strSource),

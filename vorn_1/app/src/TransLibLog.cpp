@@ -1,6 +1,9 @@
 // CTransLibPlus: logging, the flush of pending entries into SYSLOG, message
 // files and the exception queue.
 #include "TransLibPlus.h"
+#ifndef QOR_SIMU
+#include "Outbox.h"
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -235,5 +238,10 @@ void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePa
         std::exit(1);
     }
     Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "出错报文已放入异常队列[QOREXPTQUE]，进程退出\n");
+#ifndef QOR_SIMU
+    // The message is the operator's now, whole: the next receiver does not
+    // finish its handling as well.
+    outbox::EndHandling();
+#endif
     std::exit(1);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 #include <unistd.h>
 
 #include "DbConn.h"
@@ -14,6 +15,7 @@
 #include "MQAgent.h"
 #include "MsgName.h"
 #include "MsgRecord.h"
+#include "Outbox.h"
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 #include "TranException.h"
@@ -101,6 +103,47 @@ void EndHandling(const char* szMsg, unsigned long nLossesBefore)
     if (std::strlen(szMsg) > 11)
         std::strncpy(szQORCode, szMsg + 11, 3);
     DealUnexpected(szQORCode, szMsg, &g_MQAgent);
+}
+
+bool FinishLeftHandlings()
+{
+    std::vector<outbox::Item> sends, handlings;
+    try {
+        if (outbox::LeftRows(sends, handlings) != 0)
+            return false;
+        if (sends.empty() && handlings.empty())
+            return true;
+        Trace2(0, __FILE__, __LINE__, "上次处理中断,待发报文[%d]笔,待完成报文[%d]笔\n",
+               static_cast<int>(sends.size()), static_cast<int>(handlings.size()));
+        // The messages first: a handling resumed below counts them as out.
+        for (const outbox::Item& send : sends)
+            if (outbox::PutLeft(send, &g_MQAgent) != 0)
+                return false;
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        return false;
+    }
+    for (const outbox::Item& handling : handlings) {
+        const char* szMsg = handling.strText;
+        const int nType = static_cast<int>(std::strtol(handling.strType, nullptr, 10));
+        const DealResumeFunc pResume = CDealRegistry::Get().FindResumer(nType);
+        outbox::Resume(handling);
+        if (pResume == nullptr) {
+            Trace2(0, __FILE__, __LINE__, "报文类型[%s]无法继续处理%s\n", static_cast<const char*>(handling.strType),
+                   static_cast<const char*>(NameOfText(szMsg)));
+        } else {
+            Trace2(9, __FILE__, __LINE__, "继续处理中断的报文%s\n", static_cast<const char*>(NameOfText(szMsg)));
+            const unsigned long nLosses = DatabaseLosses();
+            try {
+                pResume(szMsg, &g_MQAgent);
+            } catch (...) {
+                DealUnexpected(handling.strType, szMsg, &g_MQAgent);
+            }
+            EndHandling(szMsg, nLosses);
+        }
+        outbox::EndHandling();
+    }
+    return true;
 }
 
 void DealInChildProc(const char* szQORCode, const char* szMsg)

@@ -24,6 +24,7 @@
 #include "InboundGlobals.h"
 #include "LocalTime.h"
 #include "MsgName.h"
+#include "Outbox.h"
 #include "MQAgent.h"
 #include "SecretTags.h"
 #include "SelfQuit.h"
@@ -172,9 +173,15 @@ int main(int argc, char* argv[])
     if (!Connect(recvLog))
         return -1;
 
+    outbox::SetReceiver(szRecvQueue);
     int nErrors = 0;
+    bool bLeftFinished = false;
     for (;;) {
         CommitPending();
+        // Only one receiver runs per queue: what is left in its outbox is a
+        // killed predecessor's, finished before the next message is taken.
+        if (!bLeftFinished)
+            bLeftFinished = FinishLeftHandlings();
         CString strMsg, strFilePath;
         int bLongMsg = 0;
         const int nResult = g_MQAgent.GetMsg(szRecvQueue, strMsg, strFilePath, bLongMsg, kWaitSeconds, nullptr);
@@ -219,8 +226,10 @@ int main(int argc, char* argv[])
             continue;
         Trace2(9, __FILE__, __LINE__, "接收到消息[%s]\n", static_cast<const char*>(strShown));
         const unsigned long nLosses = DatabaseLosses();
+        outbox::BeginHandling(strMsg);
         MsgPro(strMsg);
         EndHandling(strMsg, nLosses);
+        outbox::EndHandling();
     }
     return 0;
 }

@@ -32,6 +32,9 @@ public:
     // The next value of message_seq; results as getNextWorkDate, seqno
     // unchanged on failure.
     int getNextSeqno(int& seqno);
+    // The next value of msg_outbox_seq (a handling of MSG_OUTBOX); results
+    // as getNextSeqno.
+    int getNextOutboxNo(int& handleNo);
     // pDate1 minus pDate2 in days, both YYYYMMDD; -1 on any failure (which is
     // also the difference of two consecutive days in reverse order).
     static int DateDiff(char* pDate1, char* pDate2);

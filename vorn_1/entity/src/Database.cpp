@@ -66,6 +66,14 @@ int Database::getNextSeqno(int& seqno) {
     return result;
 }
 
+int Database::getNextOutboxNo(int& handleNo) {
+    int value = 0;
+    const int result = firstRow(pCustomQuery, "SELECT msg_outbox_seq.NEXTVAL VAL FROM DUAL",
+                                [&](zub::db::ResultSet& rs) { value = rs.getInt(0); });
+    if (result == 0) handleNo = value;
+    return result;
+}
+
 int Database::DateDiff(char* pDate1, char* pDate2) {
     if (pDate1 == nullptr || pDate2 == nullptr) return -1;
     CString first, second;

@@ -1,0 +1,300 @@
+// A handling whose Inbounder is killed after its business commit, stopped
+// there by the preloaded kill-point shim and SIGKILLed, and the receiver
+// started again as Warden would: the handling is finished once. For the
+// credit transfer (001) every moment from its business row's commit to the
+// removal of its answer's outbox row; for every other type that commits its
+// business before it sends, right after that commit and, where an answer
+// or a forward follows the first message, between the two. The row ends as
+// a run without a kill leaves it, each bank has each of its messages once
+// in identity (a repeat carries the first one's message id and serial
+// number, byte for byte), and nothing is left over.
+#include <csignal>
+#include <set>
+
+#include "HandlerCreditFixture.h"
+#include "HandlerCreditTexts.h"
+#include "HandlerDebitTexts.h"
+
+namespace credit_test {
+namespace {
+
+using vorn::test::kBankUnderTest;
+using vorn::test::kCentreNo;
+using vorn::test::kSecondBank;
+using vorn::test::kThirdBank;
+
+const std::string B1 = kBankUnderTest, B2 = kSecondBank, B3 = kThirdBank, C = kCentreNo;
+const std::string kReceived = "009|" + C + "|0001|已收妥/已转发";
+const std::string kAnswered = "009|" + B2 + "|0000|自动应答:业务处理成功";
+
+bool Stopped(pid_t pid)
+{
+    const std::string stat = vorn::test::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+// A message's identity: its message id (header offset 48) and serial number.
+std::string Identity(const std::string& text)
+{
+    return (text.size() >= 68 ? text.substr(48, 20) : text) + "|" + TagValue(text, "CLZ");
+}
+
+struct KillCase {
+    const char* name;
+    const char* stopAt;    // the shim's moment (KillPointShim.cpp)
+    std::string sender;
+    std::string receiver;
+    std::string row;       // PROCSTATE|ERRCODE|ERRDESC|DNETNO once finished
+    std::vector<std::string> senderGets{};    // in identity, in order
+    std::vector<std::string> receiverGets{};
+    int nRepeats = 0;      // messages put again by the next receiver
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+// The centre with a receiver that stops at a moment and is killed there,
+// then runs again.
+class KillFixture : public CreditCentreTest {
+protected:
+    // Feeds text to a receiver that stops at `stopAt`, kills it there and
+    // starts it again; true once the new one has finished what was left.
+    void KillAtAndRestart(const char* stopAt, const std::string& text)
+    {
+        inbounder.stop();
+        vorn::test::Env env = centre->env();
+        env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
+        env["KILL_STOP_AT"] = stopAt;
+        inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
+        centre->put(vorn::test::CentreWork::kRecvQueue, text);
+        ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(inbounder.pid()); }, 60)) << TraceLog();
+        inbounder.stop(SIGKILL);
+
+        inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, centre->env(), centre->path(), false);
+        Feed({});
+        ASSERT_TRUE(InbounderRuns()) << TraceLog();
+    }
+
+    // Each distinct message of a queue once, in order; every repeat is the
+    // first one's text to the byte.
+    std::vector<std::string> Distinct(const std::string& queue, std::vector<std::string>& raw)
+    {
+        const std::vector<std::string> lines = Drain(queue, &raw);
+        std::map<std::string, std::string> first;
+        std::vector<std::string> out;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const auto [at, fresh] = first.emplace(Identity(raw[i]), raw[i]);
+            if (fresh)
+                out.push_back(lines[i]);
+            else
+                EXPECT_EQ(at->second, raw[i]) << "a repeat that is not the first message: " << lines[i];
+        }
+        return out;
+    }
+
+    // Nothing is left: no outbox row, nothing on the exception queue, and
+    // no system-log row (a repeated message is no lost record).
+    void ExpectNothingLeft()
+    {
+        EXPECT_EQ(0, centre->depth(kExptQueue));
+        EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
+        EXPECT_EQ("", Rows("SELECT LOGCODE, LOGNOTE FROM SYSLOG"));
+    }
+};
+
+class Credit001KillTest : public KillFixture, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(Credit001KillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
+{
+    const KillCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, CreditText("001", c.sender, c.receiver)));
+
+    EXPECT_EQ(c.row, Rows("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'"));
+    const std::string senderQueue = c.sender == B1 ? kQueue01 : kQueue02;
+    const std::string receiverQueue = c.receiver == B1 ? kQueue01 : kQueue02;
+    std::vector<std::string> senderRaw, receiverRaw;
+    EXPECT_EQ(c.senderGets, Distinct(senderQueue, senderRaw));
+    EXPECT_EQ(c.receiverGets, Distinct(receiverQueue, receiverRaw));
+    EXPECT_EQ(c.senderGets.size() + c.receiverGets.size() + c.nRepeats, senderRaw.size() + receiverRaw.size());
+    ExpectNothingLeft();
+
+    // The session's netting takes the row in its recording session, with
+    // its money on both sides.
+    if (c.row.rfind("00|", 0) == 0) {
+        Rows("CALL net_bank_transcode('20240102', 1, NULL, NULL)");
+        EXPECT_EQ(B1 + "|001|0|0.00|1|123.45\n" + B2 + "|001|1|123.45|0|0.00",
+                  Rows("SELECT BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM BNETRESDET "
+                       "WHERE NETWRKDATE = '20240102' AND NETNO = 1 ORDER BY BNKCODE, TRANSCODE"));
+    }
+}
+
+const std::string kAnsweredRow = "00|0000|自动应答:业务处理成功|1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kill, Credit001KillTest,
+    ::testing::Values(
+        // Answered in the receiving bank's place.
+        KillCase{.name = "AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B1,
+                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
+        KillCase{.name = "AfterTheAcknowledgementsCommit", .stopAt = "commit:SET SENTNUM=1 :1", .sender = B1,
+                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
+        KillCase{.name = "AfterTheAcknowledgementsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B1,
+                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
+        KillCase{.name = "AfterTheAnswersCommit", .stopAt = "commit:SET SENTNUM=2 :1", .sender = B1,
+                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
+        KillCase{.name = "AfterTheAnswersPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B1,
+                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
+        // Forwarded to the bank under test, which answers it itself.
+        KillCase{.name = "ForwardAfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B2,
+                 .receiver = B1, .row = "01|||", .senderGets = {kReceived},
+                 .receiverGets = {ForwardLine("001", B2, B1)}},
+        KillCase{.name = "ForwardAfterItsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B2,
+                 .receiver = B1, .row = "01|||", .senderGets = {kReceived},
+                 .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 1}),
+    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// Every other type that commits its business before it sends: killed right
+// after that commit (before its first message is staged) and, where a
+// second message follows the first, once the first is out and recorded.
+struct TypeKillCase {
+    const char* name = "";
+    const char* stopAt = "";
+    std::string setupSql{};   // the business the message names, where it needs one
+    std::string text{};
+    std::string rowSql{};     // the business row(s) as a run without a kill leaves them
+    std::string rows{};
+    QueueContents queues{};   // each bank's messages in identity, in order
+};
+
+void PrintTo(const TypeKillCase& c, std::ostream* os) { *os << c.name; }
+
+class TypeKillTest : public KillFixture, public ::testing::WithParamInterface<TypeKillCase> {};
+
+TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
+{
+    const TypeKillCase& c = GetParam();
+    if (!c.setupSql.empty())
+        Rows(c.setupSql);
+    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, c.text));
+
+    EXPECT_EQ(c.rows, Rows(c.rowSql));
+    QueueContents got;
+    for (const char* queue : {kQueue01, kQueue02, kQueue03}) {
+        std::vector<std::string> raw;
+        std::vector<std::string> distinct = Distinct(queue, raw);
+        if (!distinct.empty())
+            got[queue] = distinct;
+        // Killed at a commit, before the next put: nothing is put twice.
+        EXPECT_EQ(distinct.size(), raw.size()) << queue;
+    }
+    EXPECT_EQ(c.queues, got);
+    ExpectNothingLeft();
+}
+
+const std::string kAutoOk = "自动应答:业务处理成功";
+const std::string k009Received = "009|" + C + "|0001|已收妥/已转发";
+const std::string k099Received = "099|" + C + "|0001|已收妥/已转发";
+// The moment between the first message (out and recorded) and the second.
+constexpr const char* kAfterTheFirstMessage = "commit:DELETE FROM MSG_OUTBOX:1";
+
+// The credit of 20240101, sequence number 456, from the second bank to the
+// bank under test, answered: what the returns 003 and 013 return.
+const std::string kReturnedCredit =
+    "INSERT INTO CREDITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, PAYERACC, PAYERNAME, MONEY, CURTYPE, "
+    "PROCSTATE) VALUES ('20240101', '20240101', '" + B2 + "', '456', '" + B1 +
+    "', '6222000011112222  ', '张三', 123.45, 'CNY', '00');";
+const std::string kReturnedFtCredit =
+    "INSERT INTO FTCREDITREMITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, PAYERACC, PAYERNAME, "
+    "MONEY, CURTYPE, PROCSTATE) VALUES ('20240101', '20240101', '" + B2 + "', '456', '" + B1 +
+    "', '011', '6222000011112222', '张三', 123.45, 'CNY', '00');";
+// The debit 123 from the second bank to the bank under test in "01": what
+// the reversals 006 and 016 reverse.
+std::string ReversedDebit(const std::string& table, const std::string& extraCol, const std::string& extraVal)
+{
+    return "INSERT INTO " + table +
+           " (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE, PAYERACC, PAYERNAME, PAYEROPENBKCODE, RECVACC, "
+           "RECVNAME, MONEY" + extraCol + ") VALUES ('20240102', '" + B2 + "', '123', '" + B1 +
+           "', '01', '6222000011112222', '张三', '" + B1 + "', '6222000033334444', '李四', 123.45" + extraVal + ");";
+}
+std::string ReversalRows(const std::string& debitTable, const std::string& table)
+{
+    return "SELECT PROCSTATE FROM " + debitTable + " UNION ALL SELECT PSTATUS FROM " + table;
+}
+
+const std::string kDebitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM DEBITINFO WHERE SNDEQ = '123'";
+const std::string kChequeRow = "SELECT STATUS, ERRCODE, ERRDESC FROM DSF_CHECK WHERE SEQNO = '123'";
+const std::string kReturnRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITBACKINFO";
+const std::string kAnsweredAt1 = "00|0000|" + kAutoOk + "|1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kill, TypeKillTest,
+    ::testing::Values(
+        // The debit to another bank, answered in its place.
+        TypeKillCase{.name = "Debit002AfterTheRowsCommit", .stopAt = "commit:INSERT INTO DEBITINFO:1",
+                     .text = DebitText("002", B1, B2), .rowSql = kDebitRow, .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k009Received, "009|" + B2 + "|0000|" + kAutoOk}}}},
+        TypeKillCase{.name = "Debit002BeforeTheAnswer", .stopAt = kAfterTheFirstMessage,
+                     .text = DebitText("002", B1, B2), .rowSql = kDebitRow, .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k009Received, "009|" + B2 + "|0000|" + kAutoOk}}}},
+        // The debit to the bank under test, forwarded to it.
+        TypeKillCase{.name = "Debit002BeforeTheForward", .stopAt = kAfterTheFirstMessage,
+                     .text = DebitText("002", B2, B1), .rowSql = kDebitRow, .rows = "01|||",
+                     .queues = {{kQueue01, {ForwardLine("002", B2, B1)}}, {kQueue02, {k009Received}}}},
+        TypeKillCase{.name = "Cheque004AfterTheRowsCommit", .stopAt = "commit:INSERT INTO DSF_CHECK:1",
+                     .text = DebitText("004", B1, B2), .rowSql = kChequeRow, .rows = "00|0000|" + kAutoOk,
+                     .queues = {{kQueue01, {k009Received, "009|" + B2 + "|0000|" + kAutoOk}}}},
+        TypeKillCase{.name = "Cheque004BeforeTheAnswer", .stopAt = kAfterTheFirstMessage,
+                     .text = DebitText("004", B1, B2), .rowSql = kChequeRow, .rows = "00|0000|" + kAutoOk,
+                     .queues = {{kQueue01, {k009Received, "009|" + B2 + "|0000|" + kAutoOk}}}},
+        // The free-trade-zone debit, on its sender's inquiry.
+        TypeKillCase{.name = "Debit012AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FTDEBITINFO:1",
+                     .setupSql = "INSERT INTO ACTINQINFO (WRKDATE, SNODENO, SNDEQ, BANKCODE, ACCOUNT, PROCSTATE) "
+                                 "VALUES ('20240102', '" + B2 + "', '123', '" + B3 + "', '6222000011112222', '0');",
+                     .text = DebitText("012", B2, B3),
+                     .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTDEBITINFO WHERE SNDEQ = '123'",
+                     .rows = "00|0000|" + kAutoOk,
+                     .queues = {{kQueue02, {k099Received, "099|" + B3 + "|0000|" + kAutoOk}}}},
+        // The bank under test returns a credit it received.
+        TypeKillCase{.name = "Return003AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITBACKINFO:1",
+                     .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2), .rowSql = kReturnRow,
+                     .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}}},
+        TypeKillCase{.name = "Return003BeforeTheAnswer", .stopAt = kAfterTheFirstMessage,
+                     .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2), .rowSql = kReturnRow,
+                     .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}}},
+        TypeKillCase{.name = "Return013AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FTCREDITBACKINFO:1",
+                     .setupSql = kReturnedFtCredit, .text = CreditText("013", B1, B2),
+                     .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO",
+                     .rows = "00|0000|" + kAutoOk,
+                     .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}}},
+        // The second bank reverses its debit: forwarded, then the receipt.
+        TypeKillCase{.name = "Reversal006AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CCANDET:1",
+                     .setupSql = ReversedDebit("DEBITINFO", "", ""), .text = DebitText("006", B2, B1),
+                     .rowSql = ReversalRows("DEBITINFO", "CCANDET"), .rows = "12\n00",
+                     .queues = {{kQueue01, {"006|" + B2 + "||00000000000000000000000000000321"}},
+                                {kQueue02, {"009|" + C + "|0005|冲正成功"}}}},
+        TypeKillCase{.name = "Reversal006BeforeTheReceipt", .stopAt = kAfterTheFirstMessage,
+                     .setupSql = ReversedDebit("DEBITINFO", "", ""), .text = DebitText("006", B2, B1),
+                     .rowSql = ReversalRows("DEBITINFO", "CCANDET"), .rows = "12\n00",
+                     .queues = {{kQueue01, {"006|" + B2 + "||00000000000000000000000000000321"}},
+                                {kQueue02, {"009|" + C + "|0005|冲正成功"}}}},
+        TypeKillCase{.name = "Reversal016AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FTCCANDET:1",
+                     .setupSql = ReversedDebit("FTDEBITINFO", ", TRANSCODE", ", '012'"),
+                     .text = DebitText("016", B2, B1), .rowSql = ReversalRows("FTDEBITINFO", "FTCCANDET"),
+                     .rows = "12\n00",
+                     .queues = {{kQueue01, {"016|" + B2 + "||00000000000000000000000000000321"}},
+                                {kQueue02, {"099|" + C + "|0005|冲正成功"}}}},
+        // The second bank's receipt for a credit the bank under test sent
+        // it: settled, then passed on.
+        TypeKillCase{.name = "Receipt009AfterTheSettlementsCommit", .stopAt = "commit:CREDITINFO SET:1",
+                     .setupSql = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE) VALUES "
+                                 "('20240102', '" + B1 + "', '456', '" + B2 + "', '01');",
+                     .text = DebitText("009", B2, B1, {{"02B", "001"}}),
+                     .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
+                     .rows = "00|789|0000|处理成功|1",
+                     .queues = {{kQueue01, {"009|" + B2 + "|0000|处理成功"}}}}),
+    [](const ::testing::TestParamInfo<TypeKillCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace credit_test

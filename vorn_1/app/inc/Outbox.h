@@ -1,0 +1,91 @@
+// The receiver's outbox (table MSG_OUTBOX): what a handling that commits its
+// business before it answers is about to send, committed in the database
+// with the state change the message announces, so that a kill anywhere in
+// the handling leaves the next receiver of the same queue enough to finish
+// it, and no bank is told of a change the database then undoes.
+//
+// A handling's life, all on the process-wide connection:
+//   1. The receiver names its queue once (SetReceiver) and each received
+//      text before its handler runs (BeginHandling; memory only).
+//   2. The handler, in the unit of work that commits its business row,
+//      opens the handling (OpenHandling): the handling's row (item 0, the
+//      received text, no send yet) is committed with the business row.
+//   3. From then on every send over the receiver's agent (CMQCommu) stages
+//      its message first: the message's row (its text with its identifiers
+//      already drawn, its queue and MQ message id) and the handling's count
+//      of committed sends, committed together with whatever the handler has
+//      pending -- the answer's update of the business row, say. The put
+//      follows the commit; the message's row is deleted in the unit of work
+//      of its message record.
+//   4. When the handler returns, whatever its road, the handling's row is
+//      deleted and committed (EndHandling); so is it when the message goes
+//      to the exception queue.
+// What a kill leaves is found by the next receiver of the queue before it
+// takes a message (LeftRows): each message's row is put again as it is
+// (PutLeft: the same text, message id and serial number; a bank that got
+// it already gets a repeat it can tell), then each handling is resumed by
+// its type's resumer (DealRegistry.h) with Resume set, which knows from
+// SentBefore which of its messages are committed already and sends only
+// the rest.
+//
+// Handlings that never open (every handler that does not commit before it
+// answers, a refused or duplicate business) send as before.
+#pragma once
+
+#include <vector>
+
+#include "cstring.h"
+
+class MQAgent;
+
+namespace outbox {
+
+// One row of MSG_OUTBOX as the receiver reads it back.
+struct Item {
+    int nHandleNo = 0;
+    int nItemNo = 0;       // 0: the handling itself
+    CString strType;       // the received or the sent message's type
+    int nSentNum = 0;      // the handling's committed sends
+    CString strQueue;      // a send's queue, destination, MQ message id
+    CString strDst;
+    CString strMsgId;
+    CString strFilePath;
+    CString strText;       // the received text, or the text put
+};
+
+void SetReceiver(const char* szRecvQueue);
+void BeginHandling(const char* szMsg);
+
+// Inserts the handling's row in the caller's unit of work (not committed).
+// 0 opened; -1 it could not be written (nothing changes: the handling sends
+// as before).
+int OpenHandling();
+// Whether the current handling's sends go through the outbox.
+bool Active();
+// The sends of a resumed handling that its first run had committed (0 for
+// a handling that is not resumed).
+int SentBefore();
+
+// Stages a message of the current handling: its row and the handling's
+// count, then a commit of the unit of work. 0 with nItem set; -1 a write or
+// the commit failed (rolled back, nothing staged).
+int Stage(const Item& send, int& nItem);
+// The staged message is out: its row deleted in the caller's unit of work.
+void Sent(int nItem);
+// The staged message could not be put: its row deleted and committed.
+void NotSent(int nItem);
+
+// The current handling is over: its row deleted and committed. Failures
+// are traced; the row then stays for the next receiver.
+void EndHandling();
+
+// The rows a killed predecessor left for this receiver's queue: messages
+// (in handling and item order) and handlings. 0 or -1 (a read failed).
+int LeftRows(std::vector<Item>& sends, std::vector<Item>& handlings);
+// Puts a left message again exactly as it was staged, records it and
+// deletes its row: 0 done; -1 the put failed (the row stays).
+int PutLeft(const Item& send, MQAgent* pMQAgent);
+// Makes a left handling the current one, resumed.
+void Resume(const Item& handling);
+
+} // namespace outbox

@@ -1,0 +1,33 @@
+// CMSG_OUTBOX: a row of MSG_OUTBOX, what a receiver still has to do for one
+// received message: the handling itself (ITEMNO 0: QORCODE the received
+// type, SENTNUM how many of its sends are committed, MSGTEXT the received
+// text) or one message it is about to send (ITEMNO 1, 2, ...: QORCODE its
+// type, QUENAME and DSTADDR where it goes, MQMSGID and FILEPATH as it is
+// put, MSGTEXT its text). RECVQNAME names the receive queue whose receiver
+// owns the row, HANDLENO the handling (sequence msg_outbox_seq), INPUTTIME
+// when it was written. Outbox.h (vorn_1/app) is how the receiver uses it.
+//
+// The row-class pattern of RowEntity.h with the key (RECVQNAME, HANDLENO,
+// ITEMNO) and INPUTTIME defaulting to the database time; nothing of its own.
+#pragma once
+
+#include "RowEntity.h"
+
+class CMSG_OUTBOX : public entity::RowEntity {
+public:
+    zub::db::DString m_RECVQNAME;
+    zub::db::DInt m_HANDLENO;
+    zub::db::DInt m_ITEMNO;
+    zub::db::DString m_QORCODE;
+    zub::db::DInt m_SENTNUM;
+    zub::db::DString m_QUENAME;
+    zub::db::DString m_DSTADDR;
+    zub::db::DString m_MQMSGID;
+    zub::db::DString m_FILEPATH;
+    zub::db::DString m_MSGTEXT;
+    zub::db::DDatetime m_INPUTTIME;
+
+    ENTITY_ROW_CLASS(CMSG_OUTBOX)
+
+    virtual CMSG_OUTBOX& setPrimaryKey(const std::string& RECVQNAME_, int HANDLENO_, int ITEMNO_);
+};
