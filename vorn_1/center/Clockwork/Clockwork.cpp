@@ -251,13 +251,20 @@ bool writeRecord(const char* kind, const KindRecord& r, bool exists)
     return written == 0;
 }
 
-bool commitRecord()
+// Writes the record of kind and what `also` adds to the same unit of work,
+// alone, and commits; false (rolled back, traced) when any of it failed.
+template <class Also> bool saveRecord(const char* kind, const KindRecord& r, bool exists, Also also)
 {
     try {
-        entity::dbConn().commit();
-        return true;
+        if (writeRecord(kind, r, exists)) {
+            also();
+            entity::dbConn().commit();
+            return true;
+        }
     } catch (const std::exception& e) {
         Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
+    } catch (const CQORSException& e) {
+        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
     }
     try {
         entity::dbConn().rollback();
@@ -346,38 +353,20 @@ Begin beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
     begun.workDate = v.workDate;
     begun.netNo = v.netNo;
     begun.late = late || (sameMinute && r.late);
-    try {
-        if (!writeRecord(kind.name, begun, r.found)) {
-            entity::dbConn().rollback();
-            return Begin::NoRecord;
-        }
-        if (late) {
-            CString text;
-            if (kind.session)
-                text.Format("第[%d]场轧差时间[%s]已过,补做场次切换,工作日期[%s]", v.netNo, due.minute.c_str(),
-                            v.workDate.c_str());
-            else
-                text.Format("日切时间[%s]已过,补做日切,工作日期[%s]", due.minute.c_str(), v.workDate.c_str());
-            Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(text));
-            if (!(sameMinute && r.late))
-                Syslog::write(v.workDate.c_str(), "CLOCKWORK", "1601", text, "9", "0");
-        }
-    } catch (const std::exception& e) {
-        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
-        try {
-            entity::dbConn().rollback();
-        } catch (const std::exception&) {
-        }
-        return Begin::NoRecord;
-    } catch (const CQORSException& e) {
-        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
-        try {
-            entity::dbConn().rollback();
-        } catch (const std::exception&) {
-        }
-        return Begin::NoRecord;
-    }
-    return commitRecord() ? Begin::Begun : Begin::NoRecord;
+    const bool saved = saveRecord(kind.name, begun, r.found, [&] {
+        if (!late)
+            return;
+        CString text;
+        if (kind.session)
+            text.Format("第[%d]场轧差时间[%s]已过,补做场次切换,工作日期[%s]", v.netNo, due.minute.c_str(),
+                        v.workDate.c_str());
+        else
+            text.Format("日切时间[%s]已过,补做日切,工作日期[%s]", due.minute.c_str(), v.workDate.c_str());
+        Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(text));
+        if (!(sameMinute && r.late))
+            Syslog::write(v.workDate.c_str(), "CLOCKWORK", "1601", text, "9", "0");
+    });
+    return saved ? Begin::Begun : Begin::NoRecord;
 }
 
 // The switch of kind over: through, or failed on its own for the operator.
@@ -387,14 +376,7 @@ void endSwitch(const Kind& kind)
     if (!readRecord(kind.name, r) || !r.found)
         return;
     r.done = true;
-    try {
-        if (writeRecord(kind.name, r, true))
-            commitRecord();
-        else
-            entity::dbConn().rollback();
-    } catch (const std::exception& e) {
-        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
-    }
+    saveRecord(kind.name, r, true, [] {});
 }
 
 // The minute up to which the passes have seen the clock ("PASS"). A first
@@ -424,14 +406,7 @@ void writeSeenUpTo(const std::string& minute, const PassValues& v)
     seen.minute = minute;
     seen.workDate = v.workDate;
     seen.netNo = v.netNo;
-    try {
-        if (writeRecord("PASS", seen, r.found))
-            commitRecord();
-        else
-            entity::dbConn().rollback();
-    } catch (const std::exception& e) {
-        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
-    }
+    saveRecord("PASS", seen, r.found, [] {});
 }
 
 enum class Outcome { Continue, NoNextDate };
