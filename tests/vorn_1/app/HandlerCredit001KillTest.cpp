@@ -13,6 +13,7 @@
 
 #include "HandlerCreditFixture.h"
 #include "HandlerCreditTexts.h"
+#include "HandlerCrossTexts.h"
 #include "HandlerDebitTexts.h"
 
 namespace credit_test {
@@ -164,6 +165,7 @@ struct TypeKillCase {
     std::string rowSql{};     // the business row(s) as a run without a kill leaves them
     std::string rows{};
     QueueContents queues{};   // each bank's messages in identity, in order
+    int nRepeats = 0;         // messages put again by the next receiver
 };
 
 void PrintTo(const TypeKillCase& c, std::ostream* os) { *os << c.name; }
@@ -179,15 +181,18 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
 
     EXPECT_EQ(c.rows, Rows(c.rowSql));
     QueueContents got;
+    size_t nRepeats = 0;
     for (const char* queue : {kQueue01, kQueue02, kQueue03}) {
         std::vector<std::string> raw;
         std::vector<std::string> distinct = Distinct(queue, raw);
         if (!distinct.empty())
             got[queue] = distinct;
-        // Killed at a commit, before the next put: nothing is put twice.
-        EXPECT_EQ(distinct.size(), raw.size()) << queue;
+        nRepeats += raw.size() - distinct.size();
     }
     EXPECT_EQ(c.queues, got);
+    // Killed at a commit, before the next put, nothing is put twice; killed
+    // after a put, before its record, that message alone is.
+    EXPECT_EQ(static_cast<size_t>(c.nRepeats), nRepeats);
     ExpectNothingLeft();
 }
 
@@ -196,6 +201,11 @@ const std::string k009Received = "009|" + C + "|0001|已收妥/已转发";
 const std::string k099Received = "099|" + C + "|0001|已收妥/已转发";
 // The moment between the first message (out and recorded) and the second.
 constexpr const char* kAfterTheFirstMessage = "commit:DELETE FROM MSG_OUTBOX:1";
+// The moment after the first message's put, before its record.
+constexpr const char* kAfterTheFirstPut = "sql:DELETE FROM MSG_OUTBOX:1";
+// The free-trade-zone credits' row commits with their first message.
+constexpr const char* kAfterTheFtRowsCommit = "commit:INSERT INTO FTCREDITREMITINFO:1";
+const std::string kFtRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO";
 
 // The credit of 20240101, sequence number 456, from the second bank to the
 // bank under test, answered: what the returns 003 and 013 return.
@@ -285,6 +295,33 @@ INSTANTIATE_TEST_SUITE_P(
                      .rows = "12\n00",
                      .queues = {{kQueue01, {"016|" + B2 + "||00000000000000000000000000000321"}},
                                 {kQueue02, {"099|" + C + "|0005|冲正成功"}}}},
+        // The free-trade-zone and cross-border credits answer or forward
+        // before their acknowledgement: the row commits with that first
+        // message, and a kill after its put repeats it.
+        TypeKillCase{.name = "Credit011AfterTheRowsCommit", .stopAt = kAfterTheFtRowsCommit, .text = CreditText("011", B1, B2),
+                     .rowSql = kFtRow, .rows = "011|00|0000|" + kAutoOk + "|1",
+                     .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}}},
+        TypeKillCase{.name = "Credit011AfterTheAnswersPut", .stopAt = kAfterTheFirstPut, .text = CreditText("011", B1, B2),
+                     .rowSql = kFtRow, .rows = "011|00|0000|" + kAutoOk + "|1",
+                     .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}}, .nRepeats = 1},
+        TypeKillCase{.name = "Credit017AfterTheRowsCommit", .stopAt = kAfterTheFtRowsCommit, .text = CreditText("017", B2, B1),
+                     .rowSql = kFtRow, .rows = "017|01|||0",
+                     .queues = {{kQueue01, {ForwardLine("017", B2, B1)}}, {kQueue02, {k099Received}}}},
+        TypeKillCase{.name = "Credit017AfterTheForwardsPut", .stopAt = kAfterTheFirstPut, .text = CreditText("017", B2, B1),
+                     .rowSql = kFtRow, .rows = "017|01|||0",
+                     .queues = {{kQueue01, {ForwardLine("017", B2, B1)}}, {kQueue02, {k099Received}}}, .nRepeats = 1},
+        TypeKillCase{.name = "Cross031AfterTheRowsCommit", .stopAt = kAfterTheFtRowsCommit, .text = CrossText("031", B1, B2),
+                     .rowSql = kFtRow, .rows = "031|00|0000|" + kAutoOk + "|1",
+                     .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}}},
+        TypeKillCase{.name = "Cross031AfterTheAnswersPut", .stopAt = kAfterTheFirstPut, .text = CrossText("031", B1, B2),
+                     .rowSql = kFtRow, .rows = "031|00|0000|" + kAutoOk + "|1",
+                     .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}}, .nRepeats = 1},
+        TypeKillCase{.name = "Cross037AfterTheRowsCommit", .stopAt = kAfterTheFtRowsCommit, .text = CrossText("037", B2, B1),
+                     .rowSql = kFtRow, .rows = "037|01|||0",
+                     .queues = {{kQueue01, {ForwardLine("037", B2, B1)}}, {kQueue02, {k099Received}}}},
+        TypeKillCase{.name = "Cross037AfterTheForwardsPut", .stopAt = kAfterTheFirstPut, .text = CrossText("037", B2, B1),
+                     .rowSql = kFtRow, .rows = "037|01|||0",
+                     .queues = {{kQueue01, {ForwardLine("037", B2, B1)}}, {kQueue02, {k099Received}}}, .nRepeats = 1},
         // The second bank's receipt for a credit the bank under test sent
         // it: settled, then passed on.
         TypeKillCase{.name = "Receipt009AfterTheSettlementsCommit", .stopAt = "commit:CREDITINFO SET:1",

@@ -132,6 +132,20 @@ protected:
     static void Guarded(const std::function<void()>& step);
     static void Commit();
 
+    // The free-trade-zone credits (011 017 031 037) answer or forward first
+    // and acknowledge with the 099 after the commit, so their business row
+    // commits with the first message's outbox row (the handling opened in
+    // its unit of work). The resume (DEAL_RESUMER) of one a kill cut off
+    // after that commit: the answer or forward (answerOrForward, at most one
+    // message) unless it is among the sends its first run committed
+    // (outbox::SentBefore) -- a forward is always the first of them, an
+    // answer in the receiving bank's place is when the row
+    // (FTCREDITREMITINFO) is answered, its update committed with it -- then
+    // the commit and the acknowledgement with the received business's code
+    // and text unless it was committed too. The message is parsed and the
+    // fields the sends need are read already.
+    void ResumeAnswerFirst(bool bForwards, const std::function<void()>& answerOrForward);
+
     // ---- the frame's actions ----
 
     // F: the receipt's code and text taken, then the business row marked

@@ -12,7 +12,10 @@
 //  the business and its cross-border particulars recorded (CreditRecord.h);
 //  the forward to the bank under test, or the answer in the receiving
 //  bank's place after 2 seconds, both under the forward's guard; one commit;
-//  the centre's receipt 099.
+//  the centre's receipt 099. The accepted rows open the receiver's handling
+//  (Outbox.h) uncommitted, so they commit with the first message about
+//  them, never after one; a kill from then on is finished by the next
+//  receiver (Resume; each type's DEAL_RESUMER).
 //
 // A handler's own file holds its business-kind and account checks
 // (CheckKindAndAccounts) and names its differences in a CrossBorderSteps.
@@ -41,6 +44,8 @@ protected:
 
 private:
     void Process() override;
+    void Resume() override;
+    void AnswerOrForward();
     void CheckFields();
     // The signature input is composed and shown; nothing is verified,
     // signed or stored. No key index or MAC kind is known here: both show

@@ -7,6 +7,9 @@
 #include "BaseQOR.h"
 #include "CreditValues.h"
 #include "DbConn.h"
+#include "FTCREDITREMITINFO.h"
+#include "Outbox.h"
+#include "RecordKind.h"
 #include "Trace.h"
 #include "apppub.h"
 #include "zub.h"
@@ -220,6 +223,37 @@ void CCreditDeal::Guarded(const std::function<void()>& step)
 void CCreditDeal::Commit()
 {
     entity::dbConn().commit();
+}
+
+void CCreditDeal::ResumeAnswerFirst(bool bForwards, const std::function<void()>& answerOrForward)
+{
+    const int nSent = outbox::SentBefore();
+    Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(*m_pSeqNo),
+           nSent);
+    // Without an answer (no reply set, a failed update) the first committed
+    // send is the acknowledgement itself.
+    bool bFirstOut = false;
+    if (nSent >= 1 && bForwards) {
+        bFirstOut = true;
+    } else if (nSent >= 1) {
+        CFTCREDITREMITINFO row;
+        row.setPrimaryKey(static_cast<const char*>(*m_pWorkDateB), static_cast<const char*>(*m_pSender),
+                          static_cast<const char*>(NoLeadingZeros(*m_pSeqNo)));
+        const int nRead = row.findByPK();
+        if (nRead != zub::eSQLRtnOK)
+            throw CDBExcpPlus(nRead, "查找自贸区贷记业务失败", ERR_B_U__DB);
+        bFirstOut = row.m_PROCSTATE.asString() != "01";
+    }
+    if (nSent < 1)
+        answerOrForward();
+    Commit();
+    if (nSent < (bFirstOut ? 2 : 1)) {
+        RecordKind kind;
+        RecordKindOf(ERR_I__SUC, CString(), {}, kind);
+        m_strErrCode = kind.strCode;
+        m_strErrDesc = kind.strDesc;
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    }
 }
 
 void CCreditDeal::MarkNotSent(const CCommonExcp& e)

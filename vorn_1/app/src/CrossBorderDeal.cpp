@@ -5,6 +5,7 @@
 #include "CreditRecord.h"
 #include "CreditValues.h"
 #include "FTCREDITREMITINFO.h"
+#include "Outbox.h"
 #include "QOR031.h"
 #include "QOR037.h"
 #include "Trace.h"
@@ -48,14 +49,28 @@ template <class Msg> void CCrossBorderDeal<Msg>::Process()
     }
 
     RecordAs(ERR_I__SUC, ERR_NO_ERR);
-    Guarded([this, &m] {
-        if (m.m_strRecvBnkCode == m_strSimuBank)
+    outbox::OpenHandling();
+    AnswerOrForward();
+    Commit();
+    SendReceipt(m_strErrCode, m_strErrDesc, 0);
+}
+
+template <class Msg> void CCrossBorderDeal<Msg>::Resume()
+{
+    ReadSessionAndWorkDate();
+    m_pQOR = Parse<Msg>(-1, true);
+    ReadSimuBankAndCheckFlag();
+    ResumeAnswerFirst(m_pQOR->m_strRecvBnkCode == m_strSimuBank, [this] { AnswerOrForward(); });
+}
+
+template <class Msg> void CCrossBorderDeal<Msg>::AnswerOrForward()
+{
+    Guarded([this] {
+        if (m_pQOR->m_strRecvBnkCode == m_strSimuBank)
             Forward(m_crossSteps.bForwardFt);
         else
             AnswerInPlace();
     });
-    Commit();
-    SendReceipt(m_strErrCode, m_strErrDesc, 0);
 }
 
 template <class Msg> void CCrossBorderDeal<Msg>::CheckFields()

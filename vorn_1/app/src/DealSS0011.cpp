@@ -4,7 +4,10 @@
 // is answered in the receiving bank's place (after 2 seconds) when the
 // receiving bank is not the bank under test, forwarded otherwise; one commit,
 // and the receipt 099 after it. Without the field checks the body's banks
-// must still be the header's addresses.
+// must still be the header's addresses. The accepted row opens the
+// receiver's handling (Outbox.h) uncommitted, so it commits with the first
+// message about it, never after one; a kill from then on is finished by the
+// next receiver (Resume).
 #include <cstdio>
 
 #include "CreditDeal.h"
@@ -13,6 +16,7 @@
 #include "CreditValues.h"
 #include "DealRegistry.h"
 #include "FTCREDITREMITINFO.h"
+#include "Outbox.h"
 #include "QOR011.h"
 #include "Trace.h"
 #include "TransLibPlus.h"
@@ -58,12 +62,26 @@ private:
                                   m.m_strOverHead, m.m_strSeqType, "011");
         InsertIntoCredictInfo(ERR_I__SUC, m_pQOR011, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate,
                               nullptr);
-        if (m.m_strRecvBnkCode != m_strSimuBank)
+        outbox::OpenHandling();
+        AnswerOrForward();
+        Commit();
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    }
+
+    void Resume() override
+    {
+        ReadSessionAndWorkDate();
+        m_pQOR011 = Parse<CQOR011>(-1, true);
+        ReadSimuBankAndCheckFlag();
+        ResumeAnswerFirst(m_pQOR011->m_strRecvBnkCode == m_strSimuBank, [this] { AnswerOrForward(); });
+    }
+
+    void AnswerOrForward()
+    {
+        if (m_pQOR011->m_strRecvBnkCode != m_strSimuBank)
             AnswerInPlace();
         else
             Guarded([this] { Forward(true); });
-        Commit();
-        SendReceipt(m_strErrCode, m_strErrDesc, 0);
     }
 
     void CheckFields()
@@ -125,3 +143,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0011, CDeal0011, kReactPayment);
+DEAL_RESUMER(0011, CDeal0011);

@@ -3,13 +3,17 @@
 // receiving bank's login always; the whole answer-or-forward step runs under
 // the forward's guard (a failed session read while answering ends like a
 // failed forward); one commit, and the receipt 099 after it. Without the
-// field checks the body's banks must still be the header's addresses.
+// field checks the body's banks must still be the header's addresses. The
+// accepted row opens the receiver's handling (Outbox.h) uncommitted, so it
+// commits with the first message about it, never after one; a kill from
+// then on is finished by the next receiver (Resume).
 #include "CreditDeal.h"
 #include "CreditHandlers.h"
 #include "CreditRecord.h"
 #include "CreditValues.h"
 #include "DealRegistry.h"
 #include "FTCREDITREMITINFO.h"
+#include "Outbox.h"
 #include "QOR017.h"
 #include "Trace.h"
 #include "TransLibPlus.h"
@@ -52,14 +56,28 @@ private:
                                   m.m_strOverHead, m.m_strSeqType, "017");
         InsertCreditRemitInfo(ERR_I__SUC, m_pQOR017, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate,
                               nullptr);
-        Guarded([this, &m] {
-            if (m.m_strRecvBnkCode != m_strSimuBank)
+        outbox::OpenHandling();
+        AnswerOrForward();
+        Commit();
+        SendReceipt(m_strErrCode, m_strErrDesc, 0);
+    }
+
+    void Resume() override
+    {
+        ReadSessionAndWorkDate();
+        m_pQOR017 = Parse<CQOR017>(-1, true);
+        ReadSimuBankAndCheckFlag();
+        ResumeAnswerFirst(m_pQOR017->m_strRecvBnkCode == m_strSimuBank, [this] { AnswerOrForward(); });
+    }
+
+    void AnswerOrForward()
+    {
+        Guarded([this] {
+            if (m_pQOR017->m_strRecvBnkCode != m_strSimuBank)
                 AnswerInPlace();
             else
                 Forward(false);
         });
-        Commit();
-        SendReceipt(m_strErrCode, m_strErrDesc, 0);
     }
 
     void CheckFields()
@@ -106,3 +124,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0017, CDeal0017, kReactPayment);
+DEAL_RESUMER(0017, CDeal0017);

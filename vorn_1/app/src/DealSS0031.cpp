@@ -41,3 +41,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0031, CDeal0031, kReactFtPayment);
+DEAL_RESUMER(0031, CDeal0031);

@@ -30,3 +30,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0037, CDeal0037, kReactFtPayment);
+DEAL_RESUMER(0037, CDeal0037);
