@@ -29,6 +29,7 @@
 //   goes no further, so nothing a catch clause calls can leave the handler.
 #pragma once
 
+#include <functional>
 #include <utility>
 
 #include "BaseQOR.h"
@@ -57,8 +58,10 @@ void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQA
 
 // Inserts the row (bound to the process's connection) and ends the
 // process's unit of work: committed when written, rolled back otherwise. The insert's result (0, 2 duplicate
-// key, -1).
-int InsertAndEnd(entity::RowEntity& row);
+// key, -1). bOpensHandling (the main road of a handler that sends after
+// this commit) opens the receiver's handling (Outbox.h) in the committed
+// unit of work, so a kill after it is finished by the next receiver.
+int InsertAndEnd(entity::RowEntity& row, bool bOpensHandling = false);
 
 // The centre code and the time HHMMSS of an answer the centre builds; false,
 // with the failure logged, when either cannot be read.
@@ -113,6 +116,13 @@ protected:
             m_lib.WriteLog(ERR_CAUGHT_UNKNOWN_EXCPT, LOGTYP_ERR);
         }
     }
+
+    // The resume (DEAL_RESUMER) of a handler that opened the receiver's
+    // handling with the commit of its own rows and sends one message after
+    // them: that message (send) unless its first run committed it
+    // (outbox::SentBefore); strKey names the handling in the trace. The
+    // rows stand as the first run committed them; nothing is checked again.
+    void ResumeSend(const CString& strKey, const std::function<void()>& send);
 
     CTransLibPlus* Lib() override { return &m_lib; }
 

@@ -3,7 +3,9 @@
 // account's bank (BNKINFO or DSF_PARTINFO), and records every inquiry in
 // ACTINQINFO ("0" answered, "1" a duplicate, "2" failed, "0002" answered but
 // not sent). A free-trade-zone debit 012 later requires the "0" row of its
-// inquiry.
+// inquiry. The commit of the answered inquiry's row opens the receiver's
+// handling (Outbox.h): a kill before the answer is out is finished by the
+// next receiver (Resume).
 #include "ACTINQINFO.h"
 #include "BNKINFO.h"
 #include "DSF_PARTINFO.h"
@@ -47,7 +49,7 @@ void InsertIntoActinqinfo(CQOR101* pMsg, const CString* pRecvBnkCode, const CStr
     row.m_BANKCODE = Str(strBank);
     row.m_ACCOUNT = Str(strAcct);
     row.m_PROCSTATE = pstate;
-    const int nResult = InsertAndEnd(row);
+    const int nResult = InsertAndEnd(row, flag == 1);
     if (nResult == zub::eSQLRtnOK)
         return;
     if (nResult == zub::eSQLRtnDuplicate) {
@@ -97,6 +99,35 @@ private:
         m_pMsg = Parse<CQOR101>();
         CQOR101& m = *m_pMsg;
         m_lib.SetSrcSeqNo(m.m_strSeqNO);
+        FillAnswerHeader();
+
+        m_lib.ChkWorkDate(m.m_strWorkDateB);
+        qor1_ChkSysStat();
+        CheckSender(m.m_strSenderCode, 1);
+        m_lib.ChkSrcBnkNo(m.m_strSenderCode, m.m_strScrAddr);
+        m_lib.ChkInitPriv(m.m_strSenderCode, m.m_strQORCode);
+
+        const CString strBank = FillAccount();
+        InsertIntoActinqinfo(&m, &strBank, &m.m_strRecvAcc, "0", m_lib, 1);
+        FillAnswered();
+        SendQor102(m_lib, &m_answer, 0, m_pMQAgent);
+    }
+
+    // The answered inquiry is recorded: the answer is built again from the
+    // same reads, and sent unless its first run committed it.
+    void Resume() override
+    {
+        m_pMsg = Parse<CQOR101>();
+        m_lib.SetSrcSeqNo(m_pMsg->m_strSeqNO);
+        FillAnswerHeader();
+        FillAccount();
+        FillAnswered();
+        ResumeSend(m_pMsg->m_strSeqNO, [this] { SendQor102(m_lib, &m_answer, 0, m_pMQAgent); });
+    }
+
+    void FillAnswerHeader()
+    {
+        const CQOR101& m = *m_pMsg;
         CString strTime;
         if (CTransLibPlus::GetCurrentTime(strTime) != 0)
             throw CTranExcpPlus(ERR_GET_DATETIME, ERR_I);
@@ -107,13 +138,12 @@ private:
         m_answer.m_strSeqNO = m.m_strSeqNO;
         m_answer.m_strWorkDateB = strWorkDate;
         m_answer.m_strSenderCode = strCentre;
+    }
 
-        m_lib.ChkWorkDate(m.m_strWorkDateB);
-        qor1_ChkSysStat();
-        CheckSender(m.m_strSenderCode, 1);
-        m_lib.ChkSrcBnkNo(m.m_strSenderCode, m.m_strScrAddr);
-        m_lib.ChkInitPriv(m.m_strSenderCode, m.m_strQORCode);
-
+    // The account and its bank into the answer; the bank's code.
+    CString FillAccount()
+    {
+        const CQOR101& m = *m_pMsg;
         CString strBank;
         switch (m.m_strRecvAccType.IsEmpty() ? '\0' : m.m_strRecvAccType[0]) {
         case '1': strBank = LookUp<CNEW_CORPACCT>(m, ERR_CORPACCT_NOT_FOUND); break;
@@ -121,12 +151,14 @@ private:
         default: throw CTranExcpPlus(ERR_UNKNOWN_ACCT_TYPE, ERR_FATAL);
         }
         FillBank(strBank);
+        return strBank;
+    }
 
-        InsertIntoActinqinfo(&m, &strBank, &m.m_strRecvAcc, "0", m_lib, 1);
+    void FillAnswered()
+    {
         m_answer.m_strRstCode = "0";
-        m_answer.m_strRecvAcc = m.m_strRecvAcc;
-        m_answer.m_strRecvAccType = m.m_strRecvAccType;
-        SendQor102(m_lib, &m_answer, 0, m_pMQAgent);
+        m_answer.m_strRecvAcc = m_pMsg->m_strRecvAcc;
+        m_answer.m_strRecvAccType = m_pMsg->m_strRecvAccType;
     }
 
     // The account's row; its bank code is returned, its name, holding bank
@@ -220,3 +252,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0101, CDeal0101, kReactInquiry);
+DEAL_RESUMER(0101, CDeal0101);

@@ -1,7 +1,9 @@
 // The reply handler (202): the reply recorded in ANSBOOK (committed), the
 // answered inquiry closed, and the reply forwarded when it is addressed to
 // the bank under test. A failed reply is recorded as far as it can be and
-// never answered.
+// never answered. The reply's commit opens the receiver's handling
+// (Outbox.h): a kill before the forward is out is finished by the next
+// receiver (Resume).
 #include "DealRegistry.h"
 #include "QOR202.h"
 #include "ServiceDeal.h"
@@ -36,6 +38,17 @@ private:
             m_lib.SendMsg(&m, 0, m_pMQAgent);
     }
 
+    // The reply is recorded: the inquiry closed (again, to the same state)
+    // and the forward are left.
+    void Resume() override
+    {
+        m_pMsg = Parse<CQOR202>();
+        m_lib.SetSrcSeqNo(m_pMsg->m_strAnsNO);
+        UpdateInqBook(m_pMsg, m_lib);
+        if (m_pMsg->m_strRecvBankCode == GetSysParamValue("903"))
+            ResumeSend(m_pMsg->m_strAnsNO, [this] { m_lib.SendMsg(m_pMsg, 0, m_pMQAgent); });
+    }
+
     bool Record(const CCommonExcp&) override
     {
         if (m_pMsg != nullptr)
@@ -49,3 +62,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0202, CDeal0202, kReactService202);
+DEAL_RESUMER(0202, CDeal0202);

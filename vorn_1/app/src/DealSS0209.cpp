@@ -3,7 +3,9 @@
 // before it leaves) and forwarded to the receiving bank unless it is
 // addressed to the centre. A refused message is recorded with "1" and
 // answered with a general receipt 999; the receiving bank's own 999 closes
-// the row later (DealSS0999.cpp).
+// the row later (DealSS0999.cpp). The commit of the accepted message opens
+// the receiver's handling (Outbox.h): a kill before the forward is out is
+// finished by the next receiver (Resume).
 #include "DbConn.h"
 #include "DealRegistry.h"
 #include "FREEINFO.h"
@@ -27,7 +29,7 @@ void InsertIntoFreeInfo(CQOR209* pMsg, CTransLibPlus& lib, int recvflag)
     row.m_INFOCONT = static_cast<const char*>(pMsg->m_strMsg);
     row.m_RECVFLAG = recvflag != 0 ? "1" : "0";
     row.m_CDTIME = zub::Datetime::now();
-    const int nResult = InsertAndEnd(row);
+    const int nResult = InsertAndEnd(row, recvflag == 0);
     if (nResult == zub::eSQLRtnOK)
         return;
     if (nResult == zub::eSQLRtnDuplicate) {
@@ -75,6 +77,17 @@ private:
             m_lib.ForwdMsg(&m, 0, m_pMQAgent);
     }
 
+    // The message is recorded: only the forward is left.
+    void Resume() override
+    {
+        m_pMsg = Parse<CQOR209>();
+        m_lib.SetSrcSeqNo(m_pMsg->m_strSeqNO);
+        CString strCentre;
+        m_lib.GetCentCode(strCentre, ERR_I);
+        if (m_pMsg->m_strRecvBnkCode != strCentre)
+            ResumeSend(m_pMsg->m_strSeqNO, [this] { m_lib.ForwdMsg(m_pMsg, 0, m_pMQAgent); });
+    }
+
     // A refused message is kept with RECVFLAG "1"; its own failure is only
     // logged and the receipt follows all the same.
     bool Record(const CCommonExcp&) override
@@ -99,3 +112,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0209, CDeal0209, kReactService209);
+DEAL_RESUMER(0209, CDeal0209);

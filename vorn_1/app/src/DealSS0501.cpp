@@ -1,7 +1,9 @@
 // The login handler (501): the bank's password checked against BNKINFO,
 // its login state set to "00" (and a new password kept), committed, and the
 // bank answered with a 502 whatever the outcome, except for the two
-// database-connection failures.
+// database-connection failures. The commit of a change opens the receiver's
+// handling (Outbox.h): a kill before the answer is out leaves the bank as
+// the login left it, and the next receiver answers it (Resume).
 //
 // PASSWD holds the salted digest of the password (PasswordDigest.h): the
 // login compares by digest and stores a new password as a digest. A value
@@ -11,6 +13,7 @@
 #include "DbConn.h"
 #include "DealRegistry.h"
 #include "MsgIdent.h"
+#include "Outbox.h"
 #include "PasswordDigest.h"
 #include "QOR501.h"
 #include "QOR502.h"
@@ -64,6 +67,7 @@ void ModifyGloginStat(CQOR501* pMsg, CTransLibPlus& lib)
     const int nWrite = bank.updateByPK();
     if (nWrite != zub::eSQLRtnOK)
         throw CDBExcpPlus(nWrite, ERR_DB_BNKINFO_UPD, ERR_B_UNKNOWN);
+    outbox::OpenHandling();
     entity::dbConn().commit();
 }
 
@@ -118,6 +122,15 @@ private:
         SendQOR502(ERR_TRANS_SUCC, &m, m_lib, m_pMQAgent);
     }
 
+    // The login is committed: only its answer is left.
+    void Resume() override
+    {
+        m_pMsg = Parse<CQOR501>();
+        m_lib.SetSrcSeqNo(m_pMsg->m_strSeqNo);
+        ResumeSend(m_pMsg->m_strSenderCode,
+                   [this] { SendQOR502(ERR_TRANS_SUCC, m_pMsg, m_lib, m_pMQAgent); });
+    }
+
     // Every failure is answered with its code, but a lost database
     // connection or configuration.
     void Answer(const CCommonExcp& e) override
@@ -133,3 +146,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0501, CDeal0501, kReactAlwaysAnswerRollback);
+DEAL_RESUMER(0501, CDeal0501);

@@ -1,11 +1,15 @@
 // The logout handler (503): a bank logged in ("00") is logged out ("01"),
 // committed; any other state is left as it is. The bank is answered with a
 // 504 whatever the outcome, except for the two database-connection
-// failures. Every failure of the logout itself is of kind ERR_FATAL.
+// failures. Every failure of the logout itself is of kind ERR_FATAL. The
+// commit of the logout opens the receiver's handling (Outbox.h): a kill
+// before the answer is out leaves the bank logged out, and the next receiver
+// answers it (Resume).
 #include "BNKINFO.h"
 #include "DbConn.h"
 #include "DealRegistry.h"
 #include "MsgIdent.h"
+#include "Outbox.h"
 #include "QOR503.h"
 #include "QOR504.h"
 #include "ServiceDeal.h"
@@ -28,6 +32,7 @@ void ModifyGloginStat(CString& strBank, CTransLibPlus& lib)
     bank.m_LOGINSTATUS = "01";
     if (bank.updateByPK() != zub::eSQLRtnOK)
         throw CDBExcpPlus(ERR_DB_BNKINFO_UPD, ERR_FATAL);
+    outbox::OpenHandling();
     entity::dbConn().commit();
 }
 
@@ -66,6 +71,14 @@ private:
         SendQOR504(ERR_TRANS_SUCC, &m, m_lib, m_pMQAgent);
     }
 
+    // The logout is committed: only its answer is left.
+    void Resume() override
+    {
+        m_pMsg = Parse<CQOR503>();
+        ResumeSend(m_pMsg->m_strSenderCode,
+                   [this] { SendQOR504(ERR_TRANS_SUCC, m_pMsg, m_lib, m_pMQAgent); });
+    }
+
     void Answer(const CCommonExcp& e) override
     {
         if (m_pMsg == nullptr || !LoginFailureAnswered(e))
@@ -79,3 +92,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0503, CDeal0503, kReactAlwaysAnswerRollback);
+DEAL_RESUMER(0503, CDeal0503);

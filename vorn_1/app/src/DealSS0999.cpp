@@ -7,10 +7,14 @@
 // Only the receiver of the answered message may settle it: a row whose
 // receiver (BILLIMAGEINFO.RNODENO, FREEINFO.RBNKNO) is not the receipt's
 // header source counts as not found.
+//
+// The settlement's commit opens the receiver's handling (Outbox.h): a kill
+// before the forward is out is finished by the next receiver (Resume).
 #include "BILLIMAGEINFO.h"
 #include "DbConn.h"
 #include "DealRegistry.h"
 #include "FREEINFO.h"
+#include "Outbox.h"
 #include "QOR999.h"
 #include "ServiceDeal.h"
 #include "ServiceHandlers.h"
@@ -62,6 +66,16 @@ private:
             m_lib.ForwdMsg(&m, 0, m_pMQAgent);
     }
 
+    // The row is settled: only the forward is left.
+    void Resume() override
+    {
+        CQOR999& m = *Parse<CQOR999>();
+        CString strCentre;
+        m_lib.GetCentCode(strCentre, ERR_I);
+        if (m.m_strRecvBankCode != strCentre)
+            ResumeSend(m.m_strOldSeqNO, [this, &m] { m_lib.ForwdMsg(&m, 0, m_pMQAgent); });
+    }
+
     void SettleBillImage(CQOR999& m)
     {
         CBILLIMAGEINFO row;
@@ -95,6 +109,7 @@ private:
             strText.Format("%s[sqlcode = %d]", "更新票据影像失败", nUpdated);
             throw CDBExcpPlus(ERR_DB_BILLIMAGE_UPD, "1601", strText, ERR_FATAL);
         }
+        outbox::OpenHandling();
         Conn()->commit();
     }
 
@@ -120,6 +135,7 @@ private:
                    static_cast<const char*>(m.m_strRecvBankCode), static_cast<const char*>(m.m_strOldSeqNO));
             throw CTranExcpPlus(ERR_FREEINFO_NOT_FOUND, ERR_B_I__VFY);
         }
+        outbox::OpenHandling();
         Conn()->commit();
     }
 };
@@ -127,3 +143,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0999, CDeal0999, kReactLogOnly);
+DEAL_RESUMER(0999, CDeal0999);

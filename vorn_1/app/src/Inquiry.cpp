@@ -199,7 +199,7 @@ int InsertIntoAnsBook(CQOR202* pMsg, CTransLibPlus& lib, int flag)
     row.m_BIBOOKNO = Str(pMsg->m_strSrcQueryNumber);
     row.m_ANSCONT = Str(pMsg->m_strMsgContent);
     row.m_CDTIME = Today();
-    const int nResult = InsertAndEnd(row);
+    const int nResult = InsertAndEnd(row, flag == 1);
     if (nResult == zub::eSQLRtnOK)
         return 0;
     if (nResult == zub::eSQLRtnDuplicate) {

@@ -4,6 +4,8 @@
 
 #include "DbConn.h"
 #include "MsgIdent.h"
+#include "Outbox.h"
+#include "Trace.h"
 #include "apppub.h"
 
 CServiceDeal::CServiceDeal(const DealHandler& handler, const char* szMsg, MQAgent* pMQAgent,
@@ -63,14 +65,25 @@ void SendToAgency(CTransLibPlus& lib, CBaseQOR* pMsg, int logflag, MQAgent* pMQA
         lib.SendTCMsg(pMsg, logflag, pMQAgent);
 }
 
-int InsertAndEnd(entity::RowEntity& row)
+int InsertAndEnd(entity::RowEntity& row, bool bOpensHandling)
 {
     const int nResult = row.insert();
+    if (nResult == zub::eSQLRtnOK && bOpensHandling)
+        outbox::OpenHandling();
     if (nResult == zub::eSQLRtnOK)
         entity::dbConn().commit();
     else
         entity::dbConn().rollback();
     return nResult;
+}
+
+void CServiceDeal::ResumeSend(const CString& strKey, const std::function<void()>& send)
+{
+    const int nSent = outbox::SentBefore();
+    Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(strKey), nSent);
+    if (nSent < 1)
+        send();
+    entity::dbConn().commit();
 }
 
 void CServiceDeal::CheckRelayed(CString& strSender, CString& strReceiver, const CString& strScrAddr,
