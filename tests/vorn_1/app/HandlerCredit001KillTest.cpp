@@ -15,6 +15,7 @@
 #include "HandlerCreditTexts.h"
 #include "HandlerCrossTexts.h"
 #include "HandlerDebitTexts.h"
+#include "ServiceTexts.h"
 
 namespace credit_test {
 namespace {
@@ -205,6 +206,8 @@ constexpr const char* kAfterTheFirstMessage = "commit:DELETE FROM MSG_OUTBOX:1";
 constexpr const char* kAfterTheFirstPut = "sql:DELETE FROM MSG_OUTBOX:1";
 // The free-trade-zone credits' row commits with their first message.
 constexpr const char* kAfterTheFtRowsCommit = "commit:INSERT INTO FTCREDITREMITINFO:1";
+const std::string kLoginRow = "SELECT LOGINSTATUS FROM BNKINFO WHERE BNKNO = '" + B1 + "'";
+const std::string kFreeRow = "SELECT SNDBNKNO, SEQNO, RBNKNO, RECVFLAG FROM FREEINFO";
 const std::string kFtRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO";
 
 // The credit of 20240101, sequence number 456, from the second bank to the
@@ -322,6 +325,38 @@ INSTANTIATE_TEST_SUITE_P(
         TypeKillCase{.name = "Cross037AfterTheForwardsPut", .stopAt = kAfterTheFirstPut, .text = CrossText("037", B2, B1),
                      .rowSql = kFtRow, .rows = "037|01|||0",
                      .queues = {{kQueue01, {ForwardLine("037", B2, B1)}}, {kQueue02, {k099Received}}}, .nRepeats = 1},
+        // The service handlers that commit their own rows before they
+        // answer or forward: the login and the logout leave the bank as a
+        // run without a kill does, answered once.
+        TypeKillCase{.name = "Login501AfterTheLoginsCommit", .stopAt = "commit:BNKINFO SET:1",
+                     .setupSql = "UPDATE BNKINFO SET LOGINSTATUS = '01' WHERE BNKNO = '" + B1 + "';",
+                     .text = ServiceText("501", B1, C), .rowSql = kLoginRow, .rows = "00",
+                     .queues = {{kQueue01, {"502|" + B1 + "|0000|20240101|1"}}}},
+        TypeKillCase{.name = "Logout503AfterTheLogoutsCommit", .stopAt = "commit:BNKINFO SET:1",
+                     .text = ServiceText("503", B1, C), .rowSql = kLoginRow, .rows = "01",
+                     .queues = {{kQueue01, {"504|" + B1 + "|0000"}}}},
+        TypeKillCase{.name = "AccountInquiry101AfterTheRowsCommit", .stopAt = "commit:INSERT INTO ACTINQINFO:1",
+                     .text = ServiceText("101", B1, C, {{"RBN", B1}}),
+                     .rowSql = "SELECT SNODENO, SNDEQ, BANKCODE, PROCSTATE FROM ACTINQINFO",
+                     .rows = B1 + "|1|" + B1 + "|0",
+                     .queues = {{kQueue01, {"102|0|" + B1 + "|1|测试企业一"}}}},
+        TypeKillCase{.name = "Reply202AfterTheRowsCommit", .stopAt = "commit:INSERT INTO ANSBOOK:1",
+                     .setupSql = "INSERT INTO INQBOOK (TRANSCODE, INQDATE, INQBNKNO, IBOOKNO, RBNKNO, ANSTAG) "
+                                 "VALUES ('201', '20240102', '" + B1 + "', '1', '" + B2 + "', '1');",
+                     .text = ServiceText("202", B2, B1),
+                     .rowSql = "SELECT 'I', INQBNKNO, IBOOKNO, RBNKNO, ANSTAG FROM INQBOOK UNION ALL "
+                               "SELECT 'A', RBNKNO, BIBNKNO, BIBOOKNO, ANSCONT FROM ANSBOOK ORDER BY 1, 2",
+                     .rows = "A|" + B2 + "|" + B1 + "|1|已查复\nI|" + B1 + "|1|" + B2 + "|0",
+                     .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|已查复"}}}},
+        TypeKillCase{.name = "FreeFormat209AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FREEINFO:1",
+                     .text = ServiceText("209", B1, B2), .rowSql = kFreeRow, .rows = B1 + "|1|" + B2 + "|0",
+                     .queues = {{kQueue02, {"209|" + B1}}}},
+        TypeKillCase{.name = "Receipt999AfterTheSettlementsCommit", .stopAt = "commit:FREEINFO SET:1",
+                     .setupSql = "INSERT INTO FREEINFO (TRANSCODE, SNDDATE, SNDBNKNO, SEQNO, RBNKNO, INFOTYPE, "
+                                 "INFOCONT, RECVFLAG) VALUES ('209', '20240102', '" + B2 + "', '1', '" + B1 +
+                                 "', '1', '通知', '0');",
+                     .text = ServiceText("999", B1, B2), .rowSql = kFreeRow, .rows = B2 + "|1|" + B1 + "|1",
+                     .queues = {{kQueue02, {"999|209|" + B2 + "|0000|"}}}},
         // The second bank's receipt for a credit the bank under test sent
         // it: settled, then passed on.
         TypeKillCase{.name = "Receipt009AfterTheSettlementsCommit", .stopAt = "commit:CREDITINFO SET:1",
