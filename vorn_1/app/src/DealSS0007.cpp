@@ -1,7 +1,11 @@
 // The credit remittance handler (007): answered in the receiving bank's place
 // when the receiving bank is not the bank under test, forwarded to the bank
-// under test otherwise (unless it is no direct bank). One commit after the
-// receipt and the answer or forward.
+// under test otherwise (unless it is no direct bank). The accepted row opens
+// the receiver's handling (Outbox.h) uncommitted, so it commits with the
+// receipt, the first message about it, never after one; each message after
+// it is committed with what it announces before it is put, and a kill from
+// the row's commit on is finished by the next receiver (Resume). The road
+// commits once more at its end.
 #include <csignal>
 
 #include "CREDITREMITINFO.h"
@@ -9,6 +13,7 @@
 #include "CreditHandlers.h"
 #include "CreditRecord.h"
 #include "DealRegistry.h"
+#include "Outbox.h"
 #include "QOR007.h"
 #include "SystemParameters.h"
 #include "Trace.h"
@@ -45,13 +50,42 @@ private:
 
         InsertCreditRemitInfo(ERR_I__SUC, m_pQOR007, m_strErrCode, m_strErrDesc, m_strNetNo, m_strWorkDate,
                               nullptr);
+        outbox::OpenHandling();
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
-        // The receiving bank alone decides, whoever sent the remittance.
+        AnswerOrForward();
+        Commit();
+    }
+
+    // A handling a kill cut off after its row's commit (with the receipt):
+    // the answer or the forward, unless its first run had committed it.
+    void Resume() override
+    {
+        ReadSessionAndWorkDate();
+        m_pQOR007 = Parse<CQOR007>(7, false);
+        ReadSimuBankAndCheckFlag();
+        if (m_strCheckFlag == "1" && m_strSimuBank == m_pQOR007->m_strSenderCode)
+            ReadReceiverKind();
+        ResumeAccepted([this] { AnswerOrForward(); });
+    }
+
+    // The receiving bank alone decides, whoever sent the remittance.
+    void AnswerOrForward()
+    {
         if (m_pQOR007->m_strRecvBnkCode != m_strSimuBank)
             AnswerInPlace();
         else if (m_nAccptBnkCommType == 0)
             Guarded([this] { Forward(false); });
-        Commit();
+    }
+
+    // What the first run's checks found of the receiving bank (no direct
+    // bank is not forwarded to), read again: the row passed those checks.
+    void ReadReceiverKind()
+    {
+        m_bank.m_BNKNO = static_cast<const char*>(m_pQOR007->m_strRecvBnkCode);
+        const int nRead = m_bank.findByPK();
+        if (nRead != zub::eSQLRtnOK)
+            throw CDBExcpPlus(nRead, "查找接收行信息失败", ERR_B_U__DB);
+        m_nAccptBnkCommType = m_bank.m_BNKTYPE.asString() != "0" ? 1 : 0;
     }
 
     void CheckFields()
@@ -85,3 +119,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0007, CDeal0007, kReactPayment);
+DEAL_RESUMER(0007, CDeal0007);
