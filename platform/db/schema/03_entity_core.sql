@@ -67,6 +67,7 @@ ALTER TABLE MSGID_RESERVE ALTER COLUMN KIND TYPE VARCHAR(32);
 -- one per message it is about to send (ITEMNO 1, 2, ..., the text exactly
 -- as it is put, its identifiers drawn). A send's row is committed with the
 -- state change its message announces and deleted once the put is through;
+-- one whose put failed stays, PUTFAILED "1", until its handling's row goes;
 -- the handling's row goes when its handler returns. Whatever a kill left
 -- is completed by the next receiver of the same queue (RECVQNAME) before it
 -- takes another message.
@@ -82,8 +83,10 @@ CREATE TABLE IF NOT EXISTS MSG_OUTBOX (
     FILEPATH    VARCHAR(256),
     MSGTEXT     TEXT,
     INPUTTIME   TIMESTAMP(0),
+    PUTFAILED   VARCHAR(1),
     CONSTRAINT PK_MSG_OUTBOX PRIMARY KEY (RECVQNAME, HANDLENO, ITEMNO)
 );
+ALTER TABLE MSG_OUTBOX ADD COLUMN IF NOT EXISTS PUTFAILED VARCHAR(1);
 
 -- The handlings of MSG_OUTBOX; never cycles, so a left row is never taken
 -- for a later handling.

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](CMSGID_RESERVE& r, const Keys& v) { r.setPrimaryKey(v[0], v[1]); }, {{"INPUTTIME", "SYSDATE"}}),
         rowTable<CMSG_OUTBOX>(
             "MSG_OUTBOX",
-            "RECVQNAME, HANDLENO, ITEMNO, QORCODE, SENTNUM, QUENAME, DSTADDR, MQMSGID, FILEPATH, MSGTEXT, INPUTTIME",
+            "RECVQNAME, HANDLENO, ITEMNO, QORCODE, SENTNUM, QUENAME, DSTADDR, MQMSGID, FILEPATH, MSGTEXT, INPUTTIME, "
+            "PUTFAILED",
             {"RECVQNAME", "HANDLENO", "ITEMNO"}, {"RECVQNAME", "HANDLENO", "ITEMNO"},
             [](CMSG_OUTBOX& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), std::stoi(v[2])); },
             {{"INPUTTIME", "SYSDATE"}})),

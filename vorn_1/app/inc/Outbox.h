@@ -16,7 +16,9 @@
 //      of committed sends, committed together with whatever the handler has
 //      pending -- the answer's update of the business row, say. The put
 //      follows the commit; the message's row is deleted in the unit of work
-//      of its message record.
+//      of its message record. A put that fails keeps the row, marked
+//      (PUTFAILED "1") and committed before the handler's failure road
+//      begins: that send is committed but never left.
 //   4. When the handler returns, whatever its road, the handling's row is
 //      deleted and committed (EndHandling); so is it when the message goes
 //      to the exception queue.
@@ -26,7 +28,10 @@
 // it already gets a repeat it can tell), then each handling is resumed by
 // its type's resumer (DealRegistry.h) with Resume set, which knows from
 // SentBefore which of its messages are committed already and sends only
-// the rest.
+// the rest. A committed send whose put failed is not put again: a resumer
+// whose road depends on it follows that send again (ReplayFailed), so it
+// fails as it did and the first run's failure road is finished, with only
+// the sends that road had not committed.
 //
 // Handlings that never open (every handler that does not commit before it
 // answers, a refused or duplicate business) send as before.
@@ -51,6 +56,7 @@ struct Item {
     CString strMsgId;
     CString strFilePath;
     CString strText;       // the received text, or the text put
+    std::vector<int> putFailed{}; // a handling's committed sends whose put failed
 };
 
 void SetReceiver(const char* szRecvQueue);
@@ -72,15 +78,29 @@ int SentBefore();
 int Stage(const Item& send, int& nItem);
 // The staged message is out: its row deleted in the caller's unit of work.
 void Sent(int nItem);
-// The staged message could not be put: its row deleted and committed.
+// The staged message could not be put: its row marked and committed, so a
+// resume can tell it from one that left.
 void NotSent(int nItem);
 
-// The current handling is over: its row deleted and committed. Failures
-// are traced; the row then stays for the next receiver.
+// Whether send nItem of the resumed handling was committed and its put
+// failed; then the sends from nItem on are followed again (NextReplayed)
+// until the first one its first run had not committed.
+bool ReplayFailed(int nItem);
+// What the send about to be made is in a resumed handling that follows its
+// sends again: kNew (staged and put as any send), kOut (committed and put,
+// or put again by PutLeft: not sent twice) or kFailed (its put failed: it
+// fails again without a put).
+enum class Replayed { kNew, kOut, kFailed };
+Replayed NextReplayed();
+
+// The current handling is over: its row and its failed sends' rows deleted
+// and committed, with whatever the handler left pending. Failures are
+// traced; the rows then stay for the next receiver.
 void EndHandling();
 
 // The rows a killed predecessor left for this receiver's queue: messages
-// (in handling and item order) and handlings. 0 or -1 (a read failed).
+// to put again (in handling and item order) and handlings, each with its
+// sends whose put failed. 0 or -1 (a read failed).
 int LeftRows(std::vector<Item>& sends, std::vector<Item>& handlings);
 // Puts a left message again exactly as it was staged, records it and
 // deletes its row: 0 done; -1 the put failed (the row stays).

@@ -244,7 +244,9 @@ void CCreditDeal::ResumeAnswerFirst(bool bForwards, const std::function<void()>&
             throw CDBExcpPlus(nRead, "查找自贸区贷记业务失败", ERR_B_U__DB);
         bFirstOut = row.m_PROCSTATE.asString() != "01";
     }
-    if (nSent < 1)
+    // A forward committed whose put failed is followed again, so it fails
+    // as it did and the failure road follows as the first run's did.
+    if (nSent < 1 || outbox::ReplayFailed(1))
         answerOrForward();
     Commit();
     if (nSent < (bFirstOut ? 2 : 1)) {

@@ -99,7 +99,9 @@ void CCreditFrame::ResumeAccepted(const std::function<void()>& answerOrForward)
         m_strErrDesc = kind.strDesc;
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
     }
-    if (nSent < 2)
+    // A forward committed whose put failed is followed again, so it fails
+    // as it did and the failure road follows as the first run's did.
+    if (nSent < 2 || outbox::ReplayFailed(2))
         answerOrForward();
     entity::dbConn().commit();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DbConn.h"
+#include "Outbox.h"
 #include "SystemParameters.h"
 #include "TransLibPlus.h"
 #include "Trace.h"
@@ -172,6 +173,12 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
     // 4. The system-log row of the system-log family.
     if (!bLib && nKind != ERR_FATAL) {
         InsertSyslog(m_strWorkDate, e.GetErrCode(), e.GetErrInfo(), m_strType, m_pLogBank, m_pLogSeqNo, logType);
+        // The row is the reaction's last step: the receiver's handling ends
+        // in its unit of work, so a kill after it leaves no resume that
+        // writes it twice. A message bound for the exception queue keeps
+        // its handling until it is there.
+        if (!(row && row->queueKinds.Has(nKind)))
+            outbox::EndHandling();
         CommitConnection();
     }
 

@@ -103,6 +103,18 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
     // message with what it announces; a kill from here on leaves it to the
     // next receiver, which puts it again under the same identifiers.
 #ifndef QOR_SIMU
+    // A resumed handling that follows its first run's sends again sends
+    // none of them twice, and one whose put failed fails as it did.
+    const outbox::Replayed replayed = outbox::NextReplayed();
+    if (replayed == outbox::Replayed::kOut)
+        return 0;
+    if (replayed == outbox::Replayed::kFailed) {
+        CString strErr;
+        strErr.Format("发送报文到[%s][%s]出错[中断前发送失败]\n", static_cast<const char*>(GetQMGRName()),
+                      static_cast<const char*>(m_strQueueName));
+        log.WriteLog(0, strErr);
+        throw CCommuException("9301", strErr);
+    }
     int nStaged = 0;
     if (outbox::Active() &&
         outbox::Stage({.strType = strText.Mid(11, 3),

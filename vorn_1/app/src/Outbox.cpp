@@ -1,8 +1,10 @@
 #include "Outbox.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "Database.h"
 #include "DbConn.h"
@@ -21,16 +23,18 @@ struct Handling {
     int nHandleNo = 0; // 0: not open
     int nSent = 0;
     int nSentBefore = 0;
+    std::vector<int> putFailed; // committed sends whose put failed
+    int nReplay = 0;            // the next send followed again (0: none)
 };
 
 CString g_strRecvQueue;
 Handling g_handling;
 
-// The handling's row, keyed.
-std::string HandlingWhere(int nHandleNo)
+// A row of a handling (item 0: the handling's own), keyed.
+std::string ItemWhere(int nHandleNo, int nItemNo)
 {
     return " WHERE RECVQNAME=" + entity::sqlQuote(static_cast<const char*>(g_strRecvQueue)) +
-           " AND HANDLENO=" + std::to_string(nHandleNo) + " AND ITEMNO=0";
+           " AND HANDLENO=" + std::to_string(nHandleNo) + " AND ITEMNO=" + std::to_string(nItemNo);
 }
 
 int NextHandleNo(int& nHandleNo)
@@ -122,7 +126,7 @@ int Stage(const Item& send, int& nItem)
         bool bDone = row.insert() == zub::eSQLRtnOK;
         if (bDone)
             bDone = row.execSQL("UPDATE " + row.tabNameWithSchema("MSG_OUTBOX") +
-                                " SET SENTNUM=" + std::to_string(nNext) + HandlingWhere(g_handling.nHandleNo)) ==
+                                " SET SENTNUM=" + std::to_string(nNext) + ItemWhere(g_handling.nHandleNo, 0)) ==
                     zub::eSQLRtnOK;
         // The message's row commits with the state change it announces:
         // only then may the message leave.
@@ -158,8 +162,40 @@ void Sent(int nItem)
 
 void NotSent(int nItem)
 {
-    Sent(nItem);
+    // The row stays, marked: the count says the send is committed, and only
+    // the mark tells a resume that it never left.
+    try {
+        CMSG_OUTBOX row;
+        row.execSQL("UPDATE " + row.tabNameWithSchema("MSG_OUTBOX") + " SET PUTFAILED='1'" +
+                    ItemWhere(g_handling.nHandleNo, nItem));
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+    }
+    g_handling.putFailed.push_back(nItem);
     CommitOrTrace();
+}
+
+bool ReplayFailed(int nItem)
+{
+    const std::vector<int>& failed = g_handling.putFailed;
+    if (nItem > g_handling.nSentBefore || std::find(failed.begin(), failed.end(), nItem) == failed.end())
+        return false;
+    g_handling.nReplay = nItem;
+    return true;
+}
+
+Replayed NextReplayed()
+{
+    if (g_handling.nReplay == 0)
+        return Replayed::kNew;
+    const int nItem = g_handling.nReplay;
+    if (nItem > g_handling.nSentBefore) {
+        g_handling.nReplay = 0;
+        return Replayed::kNew;
+    }
+    ++g_handling.nReplay;
+    const std::vector<int>& failed = g_handling.putFailed;
+    return std::find(failed.begin(), failed.end(), nItem) != failed.end() ? Replayed::kFailed : Replayed::kOut;
 }
 
 void EndHandling()
@@ -167,9 +203,12 @@ void EndHandling()
     if (g_handling.nHandleNo == 0)
         return;
     const int nHandleNo = g_handling.nHandleNo;
+    const std::vector<int> failed = g_handling.putFailed;
     g_handling = Handling{};
     try {
         DeleteItem(nHandleNo, 0);
+        for (int nItem : failed)
+            DeleteItem(nHandleNo, nItem);
         entity::dbConn().commit();
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "删除待处理报文失败[%s]\n", e.what());
@@ -199,7 +238,14 @@ int LeftRows(std::vector<Item>& sends, std::vector<Item>& handlings)
         item.strFilePath = row.m_FILEPATH.val().c_str();
         const std::string& text = row.m_MSGTEXT.val();
         item.strText = CString(text.data(), static_cast<int>(text.size()));
-        (item.nItemNo == 0 ? handlings : sends).push_back(item);
+        // A send whose put failed is not put again; its handling's resume
+        // learns of it. The handling's own row sorts first.
+        if (item.nItemNo != 0 && !row.m_PUTFAILED.isNull() && row.m_PUTFAILED.val() == "1") {
+            if (!handlings.empty() && handlings.back().nHandleNo == item.nHandleNo)
+                handlings.back().putFailed.push_back(item.nItemNo);
+        } else {
+            (item.nItemNo == 0 ? handlings : sends).push_back(item);
+        }
     } while (row.fetchNext());
     row.endQuery();
     return 0;
@@ -230,6 +276,7 @@ void Resume(const Item& handling)
     g_handling.nHandleNo = handling.nHandleNo;
     g_handling.nSent = handling.nSentNum;
     g_handling.nSentBefore = handling.nSentNum;
+    g_handling.putFailed = handling.putFailed;
 }
 
 } // namespace outbox

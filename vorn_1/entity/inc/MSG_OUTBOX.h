@@ -3,7 +3,8 @@
 // type, SENTNUM how many of its sends are committed, MSGTEXT the received
 // text) or one message it is about to send (ITEMNO 1, 2, ...: QORCODE its
 // type, QUENAME and DSTADDR where it goes, MQMSGID and FILEPATH as it is
-// put, MSGTEXT its text). RECVQNAME names the receive queue whose receiver
+// put, MSGTEXT its text; PUTFAILED "1" once its put failed, the row kept as
+// the record that it never left). RECVQNAME names the receive queue whose receiver
 // owns the row, HANDLENO the handling (sequence msg_outbox_seq), INPUTTIME
 // when it was written. Outbox.h (vorn_1/app) is how the receiver uses it.
 //
@@ -26,6 +27,7 @@ public:
     zub::db::DString m_FILEPATH;
     zub::db::DString m_MSGTEXT;
     zub::db::DDatetime m_INPUTTIME;
+    zub::db::DString m_PUTFAILED;
 
     ENTITY_ROW_CLASS(CMSG_OUTBOX)
 

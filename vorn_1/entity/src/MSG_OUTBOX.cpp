@@ -13,6 +13,7 @@ const entity::Table& CMSG_OUTBOX::table() {
         ENTITY_COLUMN(CMSG_OUTBOX, FILEPATH),
         ENTITY_COLUMN(CMSG_OUTBOX, MSGTEXT),
         ENTITY_COLUMN(CMSG_OUTBOX, INPUTTIME).withDefault("SYSDATE"),
+        ENTITY_COLUMN(CMSG_OUTBOX, PUTFAILED),
     });
     return t;
 }
