@@ -4,7 +4,9 @@
 // credit transfer (001) every moment from its business row's commit to the
 // removal of its answer's outbox row; for every other type that commits its
 // business before it sends, right after that commit and, where an answer
-// or a forward follows the first message, between the two. The row ends as
+// or a forward follows the first message, between the two; and a forward
+// committed whose put failed, killed once that failure is on record or
+// after the failure receipt's put. The row ends as
 // a run without a kill leaves it, each bank has each of its messages once
 // in identity (a repeat carries the first one's message id and serial
 // number, byte for byte), and nothing is left over.
@@ -95,12 +97,13 @@ protected:
     }
 
     // Nothing is left: no outbox row, nothing on the exception queue, and
-    // no system-log row (a repeated message is no lost record).
-    void ExpectNothingLeft()
+    // no system-log row but those a run without a kill writes (a repeated
+    // message is no lost record).
+    void ExpectNothingLeft(const std::string& syslog = "")
     {
         EXPECT_EQ(0, centre->depth(kExptQueue));
         EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
-        EXPECT_EQ("", Rows("SELECT LOGCODE, LOGNOTE FROM SYSLOG"));
+        EXPECT_EQ(syslog, Rows("SELECT LOGCODE, LOGNOTE FROM SYSLOG"));
     }
 };
 
@@ -167,6 +170,7 @@ struct TypeKillCase {
     std::string rows{};
     QueueContents queues{};   // each bank's messages in identity, in order
     int nRepeats = 0;         // messages put again by the next receiver
+    std::string syslog{};     // the system-log rows a run without a kill writes
 };
 
 void PrintTo(const TypeKillCase& c, std::ostream* os) { *os << c.name; }
@@ -194,7 +198,7 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
     // Killed at a commit, before the next put, nothing is put twice; killed
     // after a put, before its record, that message alone is.
     EXPECT_EQ(static_cast<size_t>(c.nRepeats), nRepeats);
-    ExpectNothingLeft();
+    ExpectNothingLeft(c.syslog);
 }
 
 const std::string kAutoOk = "自动应答:业务处理成功";
@@ -238,6 +242,14 @@ const std::string kDebitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM D
 const std::string kChequeRow = "SELECT STATUS, ERRCODE, ERRDESC FROM DSF_CHECK WHERE SEQNO = '123'";
 const std::string kReturnRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITBACKINFO";
 const std::string kAnsweredAt1 = "00|0000|" + kAutoOk + "|1";
+const std::string kRemitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITREMITINFO WHERE SNDEQ = '123'";
+// The bank under test's queue names no queue: a forward to it is committed,
+// its put fails.
+const std::string kForwardFails = "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WHERE BNKNO = '" + B1 + "';";
+// The moment right after the failed put is on record, before the failure
+// road has done anything.
+constexpr const char* kAfterTheFailedPut = "commit:SET PUTFAILED:1";
+const std::string kForwardFailedLog = "1099|[" + B2 + "][" + kSeq32 + "]转发报文至接收行出错";
 
 INSTANTIATE_TEST_SUITE_P(
     Kill, TypeKillTest,
@@ -298,6 +310,42 @@ INSTANTIATE_TEST_SUITE_P(
                      .rows = "12\n00",
                      .queues = {{kQueue01, {"016|" + B2 + "||00000000000000000000000000000321"}},
                                 {kQueue02, {"099|" + C + "|0005|冲正成功"}}}},
+        // The credit remittance commits its row with its acknowledgement.
+        TypeKillCase{.name = "Remit007AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITREMITINFO:1",
+                     .text = CreditText("007", B1, B2), .rowSql = kRemitRow, .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}}},
+        TypeKillCase{.name = "Remit007AfterTheAcknowledgementsPut", .stopAt = kAfterTheFirstPut,
+                     .text = CreditText("007", B1, B2), .rowSql = kRemitRow, .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}},
+                     .nRepeats = 1},
+        TypeKillCase{.name = "Remit007BeforeTheForward", .stopAt = "commit:INSERT INTO CREDITREMITINFO:1",
+                     .text = CreditText("007", B2, B1), .rowSql = kRemitRow, .rows = "01|||",
+                     .queues = {{kQueue01, {ForwardLine("007", B2, B1)}}, {kQueue02, {k009Received}}}},
+        // A forward committed whose put failed is no forward sent: the
+        // next receiver finishes the failure road, the row "11" and the
+        // failure receipt once, as a run without a kill leaves them.
+        TypeKillCase{.name = "Credit001AfterTheForwardsFailedPut", .stopAt = kAfterTheFailedPut,
+                     .setupSql = kForwardFails, .text = CreditText("001", B2, B1),
+                     .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'",
+                     .rows = "11|1099|发送失败|",
+                     .queues = {{kQueue02, {k009Received, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}}},
+                     .syslog = kForwardFailedLog},
+        TypeKillCase{.name = "Credit001AfterTheFailureReceiptsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2",
+                     .setupSql = kForwardFails, .text = CreditText("001", B2, B1),
+                     .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'",
+                     .rows = "11|1099|发送失败|",
+                     .queues = {{kQueue02, {k009Received, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}}},
+                     .nRepeats = 1, .syslog = kForwardFailedLog},
+        TypeKillCase{.name = "Remit007AfterTheForwardsFailedPut", .stopAt = kAfterTheFailedPut,
+                     .setupSql = kForwardFails, .text = CreditText("007", B2, B1), .rowSql = kRemitRow,
+                     .rows = "11|1099|发送失败|",
+                     .queues = {{kQueue02, {k009Received, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}}},
+                     .syslog = kForwardFailedLog},
+        TypeKillCase{.name = "Credit017AfterTheForwardsFailedPut", .stopAt = kAfterTheFailedPut,
+                     .setupSql = kForwardFails, .text = CreditText("017", B2, B1), .rowSql = kFtRow,
+                     .rows = "017|11|1099|发送失败|0",
+                     .queues = {{kQueue02, {ReceiptLine("099", C, "1099", "转发报文至接收行出错")}}},
+                     .syslog = kForwardFailedLog},
         // The free-trade-zone and cross-border credits answer or forward
         // before their acknowledgement: the row commits with that first
         // message, and a kill after its put repeats it.
