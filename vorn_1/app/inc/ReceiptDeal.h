@@ -51,7 +51,9 @@ protected:
 private:
     void Process() override;
     // A receipt a kill cut off after its settlement's commit: the pass-on,
-    // unless its first run had committed it.
+    // unless its first run had committed it. A pass-on committed whose put
+    // failed (outbox::ReplayFailed) is followed again: it fails without a
+    // put and its system-log row is written, as the first run's would be.
     void Resume() override;
     // The pass-on where it is due: to a direct bank that sent the business
     // (and, where the steps say so, only the bank under test).
@@ -61,7 +63,8 @@ private:
     CString ReadParm(const char* szCode, const char* szFailText);
     void CheckReturnCode(const Msg& m) const;
     // The settled receipt goes on, as received, to the bank that started the
-    // business. Its failure undoes nothing: one system-log row, committed.
+    // business. Its failure undoes nothing: one system-log row, committed
+    // with the end of the receiver's handling.
     // The destination's row is read first: a read that fails is a database
     // failure of the receipt (CDBExcpPlus ERR_B_U__DB "查找接收行信息失败"),
     // not a missing bank; one that met a connection lost between units of

@@ -83,7 +83,9 @@ template <class Msg> void CReceiptDeal<Msg>::Resume()
     const int nSent = outbox::SentBefore();
     Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n",
            static_cast<const char*>(m_pQOR->m_strSeqNO), nSent);
-    if (nSent < 1) {
+    // A pass-on committed whose put failed is followed again, so it fails
+    // as it did and its failure is logged as the first run's would be.
+    if (nSent < 1 || outbox::ReplayFailed(1)) {
         // Whether the receiving bank is direct, as its check found it.
         m_bank.m_BNKNO = static_cast<const char*>(m_pQOR->m_strRecvBnkCode);
         const int nRead = m_bank.findByPK();
@@ -147,10 +149,14 @@ template <class Msg> void CReceiptDeal<Msg>::PassOn(bool bFt)
     try {
         Forward(bFt);
     } catch (const CQORSException&) {
+        // The row ends the receiver's handling in its unit of work: a kill
+        // after it leaves no resume that writes it twice.
         InsertSyslogInt(m_strWorkDate, 1099, "转发报文至接收行出错", m_strType, m_pScrAddr, m_pSeqNo, LOGTYP_ERR);
+        outbox::EndHandling();
         Commit();
     } catch (...) {
         InsertSyslogInt(m_strWorkDate, 9999, "捕捉到未知异常", m_strType, nullptr, nullptr, LOGTYP_ERR);
+        outbox::EndHandling();
         Commit();
     }
 }

@@ -172,7 +172,9 @@ void CReversalDeal::Resume()
     const int nSent = outbox::SentBefore();
     Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(m_f.strSeqNo),
            nSent);
-    if (bForward && nSent < 1)
+    // A forward committed whose put failed is followed again, so it fails
+    // as it did and is logged as the first run's was; the receipt follows.
+    if (bForward && (nSent < 1 || outbox::ReplayFailed(1)))
         m_lib.ForwdMsg(m_pMsgIn, 1, m_pMQAgent);
     if (nSent < (bForward ? 2 : 1)) {
         RecordKind kind;
