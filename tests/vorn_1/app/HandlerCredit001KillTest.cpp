@@ -171,6 +171,7 @@ struct TypeKillCase {
     QueueContents queues{};   // each bank's messages in identity, in order
     int nRepeats = 0;         // messages put again by the next receiver
     std::string syslog{};     // the system-log rows a run without a kill writes
+    std::string traced{};     // a trace line of the failure road, written once
 };
 
 void PrintTo(const TypeKillCase& c, std::ostream* os) { *os << c.name; }
@@ -199,6 +200,14 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
     // after a put, before its record, that message alone is.
     EXPECT_EQ(static_cast<size_t>(c.nRepeats), nRepeats);
     ExpectNothingLeft(c.syslog);
+    if (!c.traced.empty()) {
+        const std::string trace = TraceLog();
+        const size_t at = trace.find(c.traced);
+        EXPECT_NE(std::string::npos, at) << trace;
+        if (at != std::string::npos) {
+            EXPECT_EQ(std::string::npos, trace.find(c.traced, at + 1)) << trace;
+        }
+    }
 }
 
 const std::string kAutoOk = "自动应答:业务处理成功";
@@ -304,6 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
                      .rowSql = ReversalRows("DEBITINFO", "CCANDET"), .rows = "12\n00",
                      .queues = {{kQueue01, {"006|" + B2 + "||00000000000000000000000000000321"}},
                                 {kQueue02, {"009|" + C + "|0005|冲正成功"}}}},
+        // The reversal's forward is only logged when its put fails; the
+        // receipt follows as ever.
+        TypeKillCase{.name = "Reversal006AfterTheForwardsFailedPut", .stopAt = kAfterTheFailedPut,
+                     .setupSql = ReversedDebit("DEBITINFO", "", "") + kForwardFails,
+                     .text = DebitText("006", B2, B1), .rowSql = ReversalRows("DEBITINFO", "CCANDET"),
+                     .rows = "12\n00", .queues = {{kQueue02, {"009|" + C + "|0005|冲正成功"}}},
+                     .traced = "][NOSUCHQUEUE]出错["},
         TypeKillCase{.name = "Reversal016AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FTCCANDET:1",
                      .setupSql = ReversedDebit("FTDEBITINFO", ", TRANSCODE", ", '012'"),
                      .text = DebitText("016", B2, B1), .rowSql = ReversalRows("FTDEBITINFO", "FTCCANDET"),
@@ -425,7 +441,15 @@ INSTANTIATE_TEST_SUITE_P(
                      .text = DebitText("009", B2, B1, {{"02B", "001"}}),
                      .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
                      .rows = "00|789|0000|处理成功|1",
-                     .queues = {{kQueue01, {"009|" + B2 + "|0000|处理成功"}}}}),
+                     .queues = {{kQueue01, {"009|" + B2 + "|0000|处理成功"}}}},
+        // Its pass-on whose put failed: only a system-log row.
+        TypeKillCase{.name = "Receipt009AfterThePassOnsFailedPut", .stopAt = kAfterTheFailedPut,
+                     .setupSql = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE) VALUES "
+                                 "('20240102', '" + B1 + "', '456', '" + B2 + "', '01');" + kForwardFails,
+                     .text = DebitText("009", B2, B1, {{"02B", "001"}}),
+                     .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
+                     .rows = "00|789|0000|处理成功|1",
+                     .syslog = "1099|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}),
     [](const ::testing::TestParamInfo<TypeKillCase>& info) { return std::string(info.param.name); });
 
 } // namespace
