@@ -50,8 +50,9 @@ void InsertIntoFreeInfo(CQOR209* pMsg, CTransLibPlus& lib, int recvflag);
 // unreadable (ERR_GET_DATETIME, kind ERR_FATAL), the key taken (rolled back;
 // ERR_DUP, ERR_B__DUP) or another failed insert (rolled back;
 // ERR_DB_INQBOOK_INS "%s[sqlcode = %d]", ERR_B) raise with flag 1 and give 1,
-// 2 or -1 with flag 0.
-int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag);
+// 2 or -1 with flag 0. With bOpensHandling the row commits with the
+// receiver's handling (Outbox.h).
+int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag, bool bOpensHandling = false);
 // The reply's number (the next database sequence value), the time HHMMSS and
 // the centre code; each failure is logged; 0, or -1 after a failure.
 int GetParms(CTransLibPlus& lib, CString& strTime, CString& strCentre, int& nNumber);
@@ -60,6 +61,11 @@ int GetParms(CTransLibPlus& lib, CString& strTime, CString& strCentre, int& nNum
 // logged.
 void InsertAnsBook(CQOR201* pMsg, CTransLibPlus& lib, const CString& strText, CString& strTime,
                    CString& strCentre, int& nNumber);
+// The centre's ANSBOOK row for an inquiry, read back by the inquiry it
+// answers (its date, bank and number) and the centre code: its text, time
+// and number as InsertAnsBook wrote them; true when there is one. A failed
+// read raises (CDBExcpPlus "查找查复登记簿失败", ERR_B).
+bool ReadAnsBook(const CQOR201* pMsg, const CString& strCentre, CString& strText, CString& strTime, int& nNumber);
 // ANSTAG "0" on the inquiry's row, by the inquiry's date, bank and number
 // (201) or by the answered inquiry's (202; only a reply of the inquiry's
 // queried bank closes it); bound values, one statement, committed. No

@@ -3,7 +3,12 @@
 // AUTOREPLY_SET when the queried bank is not the bank under test, or
 // forwarded to the bank under test. A failed inquiry is recorded answered
 // ("0") and answered with a 202 from the centre carrying the failure text.
+// An inquiry the centre answers opens the receiver's handling (Outbox.h)
+// with its INQBOOK row: a kill after that commit is finished by the next
+// receiver (Resume), which reads the centre's reply back from ANSBOOK when
+// it was written, so the reply keeps its number and is written once.
 #include "DealRegistry.h"
+#include "Outbox.h"
 #include "QOR201.h"
 #include "ServiceDeal.h"
 #include "ServiceHandlers.h"
@@ -32,27 +37,58 @@ private:
         m_lib.ChkWorkDate(m.m_strQueryDate);
         CheckRelayed(m.m_strSendBankCode, m.m_strRecvBankCode, m.m_strScrAddr, m.m_strDstAddr, m.m_strQORCode, strSimu,
                      strCheck);
-        InsertIntoInqBook(ERR_FORWD_SUCC, &m, m_lib, 1);
+        InsertIntoInqBook(ERR_FORWD_SUCC, &m, m_lib, 1, m.m_strRecvBankCode != strSimu);
 
         if (m.m_strRecvBankCode != GetSysParamValue("903")) {
             Trace2(0, __FILE__, __LINE__, "被查询行[%s]非被测行,由中心代为查复\n",
                    static_cast<const char*>(m.m_strRecvBankCode));
-            CString strFlag, strCode, strText;
-            getAutoReplyFlg(m.m_strQORCode, strFlag, strCode, strText);
-            if (strFlag != "Y")
-                return;
-            if (strCode.IsEmpty())
-                throw CQORSException("2999", "设置了自动回执,但是没有设置回执码");
-            CString strTime, strCentre;
-            int nNumber = 0;
-            if (GetParms(m_lib, strTime, strCentre, nNumber) != 0)
-                return;
-            InsertAnsBook(&m, m_lib, strText, strTime, strCentre, nNumber);
-            UpdateInqBook(&m, m_lib);
-            SendQOR202(strText, &m, m_lib, strTime, strCentre, nNumber, m_pMQAgent, 1);
+            AnswerInPlace(m);
             return;
         }
         SendToAgency(&m, 0);
+    }
+
+    // An inquiry the centre answers, cut off after its INQBOOK row's
+    // commit: a reply on record is sent as it was written (its number,
+    // time and text), unless its first run committed it; without one the
+    // answer is made as the first run would have made it.
+    void Resume() override
+    {
+        m_pMsg = Parse<CQOR201>();
+        CQOR201& m = *m_pMsg;
+        m_lib.SetSrcSeqNo(m.m_strQueryNO);
+        CString strCentre, strText, strTime;
+        int nNumber = 0;
+        m_lib.GetCentCode(strCentre, ERR_I);
+        if (ReadAnsBook(&m, strCentre, strText, strTime, nNumber)) {
+            UpdateInqBook(&m, m_lib);
+            ResumeSend(m.m_strQueryNO, [&] {
+                SendQOR202(strText, &m, m_lib, strTime, strCentre, nNumber, m_pMQAgent, 1);
+            });
+        } else if (outbox::SentBefore() < 1) {
+            AnswerInPlace(m);
+        } else {
+            // The reply is out though its row could not be written.
+            UpdateInqBook(&m, m_lib);
+        }
+    }
+
+    // The centre's answer in the queried bank's place, from AUTOREPLY_SET.
+    void AnswerInPlace(CQOR201& m)
+    {
+        CString strFlag, strCode, strText;
+        getAutoReplyFlg(m.m_strQORCode, strFlag, strCode, strText);
+        if (strFlag != "Y")
+            return;
+        if (strCode.IsEmpty())
+            throw CQORSException("2999", "设置了自动回执,但是没有设置回执码");
+        CString strTime, strCentre;
+        int nNumber = 0;
+        if (GetParms(m_lib, strTime, strCentre, nNumber) != 0)
+            return;
+        InsertAnsBook(&m, m_lib, strText, strTime, strCentre, nNumber);
+        UpdateInqBook(&m, m_lib);
+        SendQOR202(strText, &m, m_lib, strTime, strCentre, nNumber, m_pMQAgent, 1);
     }
 
     // A refused inquiry is recorded answered; only a new row is answered.
@@ -93,3 +129,4 @@ private:
 } // namespace
 
 DEAL_HANDLER(0201, CDeal0201, kReactService201);
+DEAL_RESUMER(0201, CDeal0201);

@@ -27,7 +27,7 @@ zub::Datetime Today() { return zub::Datetime(zub::Date::now()); }
 
 } // namespace
 
-int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag)
+int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag, bool bOpensHandling)
 {
     CString strTime;
     if (CTransLibPlus::GetCurrentTime(strTime) != 0) {
@@ -55,7 +55,7 @@ int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int f
     row.m_INQCONT = Str(pMsg->m_strMsgContent);
     row.m_CDTIME = Today();
     row.m_ANSTAG = index == ERR_FORWD_SUCC ? "1" : "0";
-    const int nResult = InsertAndEnd(row);
+    const int nResult = InsertAndEnd(row, bOpensHandling);
     if (nResult == zub::eSQLRtnOK)
         return 0;
     if (nResult == zub::eSQLRtnDuplicate) {
@@ -108,6 +108,25 @@ void InsertAnsBook(CQOR201* pMsg, CTransLibPlus& lib, const CString& strText, CS
     const int nResult = InsertAndEnd(row);
     if (nResult != zub::eSQLRtnOK)
         lib.WriteLog(nResult == zub::eSQLRtnDuplicate ? ERR_DUP : ERR_DB_ANSBOOK_INS, LOGTYP_ERR);
+}
+
+bool ReadAnsBook(const CQOR201* pMsg, const CString& strCentre, CString& strText, CString& strTime, int& nNumber)
+{
+    CANSBOOK row;
+    const int nFound = row.startQuery("ANSDATE=" + row.getBindFlag(0) + " AND RBNKNO=" + row.getBindFlag(1) +
+                                          " AND BINQDATE=" + row.getBindFlag(2) + " AND BIBNKNO=" +
+                                          row.getBindFlag(3) + " AND BIBOOKNO=" + row.getBindFlag(4),
+                                      {Str(pMsg->m_strQueryDate), Str(strCentre), Str(pMsg->m_strQueryDate),
+                                       Str(pMsg->m_strSendBankCode), Str(NoLeadingZeros(pMsg->m_strQueryNO))});
+    if (nFound == zub::eSQLRtnNotFound)
+        return false;
+    if (nFound != zub::eSQLRtnOK)
+        throw CDBExcpPlus(nFound, "查找查复登记簿失败", ERR_B);
+    strText = row.m_ANSCONT.asString().c_str();
+    strTime = row.m_ANSTIME.asString().c_str();
+    nNumber = std::atoi(row.m_RBOOKNO.asString().c_str());
+    row.endQuery();
+    return true;
 }
 
 namespace {
