@@ -424,6 +424,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "SELECT 'A', RBNKNO, BIBNKNO, BIBOOKNO, ANSCONT FROM ANSBOOK ORDER BY 1, 2",
                      .rows = "A|" + B2 + "|" + B1 + "|1|已查复\nI|" + B1 + "|1|" + B2 + "|0",
                      .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|已查复"}}}},
+        // The inquiry the centre answers in the queried bank's place: its
+        // reply, on record, is read back and sent, not written again.
+        TypeKillCase{.name = "Inquiry201AfterTheRepliesCommit", .stopAt = "commit:INSERT INTO ANSBOOK:1",
+                     .text = ServiceText("201", B1, B2),
+                     .rowSql = "SELECT 'I', INQBNKNO, IBOOKNO, RBNKNO, ANSTAG FROM INQBOOK UNION ALL "
+                               "SELECT 'A', RBNKNO, BIBNKNO, BIBOOKNO, ANSCONT FROM ANSBOOK ORDER BY 1, 2",
+                     .rows = "A|" + C + "|" + B1 + "|1|自动应答:查询已受理\nI|" + B1 + "|1|" + B2 + "|0",
+                     .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|自动应答:查询已受理"}}}},
         TypeKillCase{.name = "FreeFormat209AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FREEINFO:1",
                      .text = ServiceText("209", B1, B2), .rowSql = kFreeRow, .rows = B1 + "|1|" + B2 + "|0",
                      .queues = {{kQueue02, {"209|" + B1}}}},
