@@ -302,6 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
                      .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO",
                      .rows = "00|0000|" + kAutoOk,
                      .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}}},
+        // The bank under test returns a cross-border credit it received.
+        TypeKillCase{.name = "Return033AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FTCREDITBACKINFO:1",
+                     .setupSql = CrossCredit("031", B2, B1), .text = CrossText("033", B1, B2),
+                     .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITBACKINFO",
+                     .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}}},
         // The second bank reverses its debit: forwarded, then the receipt.
         TypeKillCase{.name = "Reversal006AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CCANDET:1",
                      .setupSql = ReversedDebit("DEBITINFO", "", ""), .text = DebitText("006", B2, B1),
@@ -450,6 +456,14 @@ INSTANTIATE_TEST_SUITE_P(
                      .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
                      .rows = "00|789|0000|处理成功|1",
                      .queues = {{kQueue01, {"009|" + B2 + "|0000|处理成功"}}}},
+        // The free-trade-zone receipt for a cross-border credit the bank
+        // under test sent: settled, then passed on.
+        TypeKillCase{.name = "Receipt099AfterTheSettlementsCommit", .stopAt = "commit:FTCREDITREMITINFO SET:1",
+                     .setupSql = "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, "
+                                 "PROCSTATE, DNETNO) VALUES ('20240102', '" + B1 + "', '456', '" + B2 +
+                                 "', '031', '01', 0);",
+                     .text = CrossText("099", B2, B1, {{"02B", "031"}}), .rowSql = kFtRow, .rows = "031|00|||1",
+                     .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", "处理成功")}}}},
         // Its pass-on whose put failed: only a system-log row.
         TypeKillCase{.name = "Receipt009AfterThePassOnsFailedPut", .stopAt = kAfterTheFailedPut,
                      .setupSql = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE) VALUES "
