@@ -54,6 +54,16 @@ protected:
             << Log("Clockwork.log") << proc.err();
     }
     std::string Parm(const char* code) { return Sql(std::string("SELECT PARMVALUE FROM SYSPARM WHERE CODE='") + code + "'"); }
+    // "code=value,..." of the parameters named, in code order.
+    std::string Parms(const std::vector<std::string>& codes)
+    {
+        std::string in;
+        for (const std::string& c : codes)
+            in += (in.empty() ? "'" : ", '") + c + "'";
+        return Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM WHERE CODE IN (" +
+                   in + ")");
+    }
+    int PassCount() { return Count(Log("Clockwork.log"), "当前系统时间 = ["); }
     std::string Syslog() { return Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME"); }
     // The types of the messages on the bank under test's queue, in order;
     // the queue is left empty.
@@ -328,8 +338,6 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockworkKilledSwitch : public Clockwork, public ::testing::WithParamInterface<KillCase> {
 protected:
-    int PassCount() { return Count(Log("Clockwork.log"), "当前系统时间 = ["); }
-
     BackgroundProcess holder;
 };
 
@@ -510,8 +518,6 @@ void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockworkDueSwitch : public Clockwork, public ::testing::WithParamInterface<DueCase> {
 protected:
-    int PassCount() { return Count(Log("Clockwork.log"), "当前系统时间 = ["); }
-
     BackgroundProcess holder;
 };
 
@@ -545,8 +551,7 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
     case DueCase::Down:
         Passes(1);
         proc.stop(SIGKILL);
-        EXPECT_EQ("004=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
-                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+        EXPECT_EQ("004=1,010=20240102", Parms({"004", "010"}));
         Start(c.restartAt);
         break;
     case DueCase::LiveRun:
@@ -557,8 +562,7 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
     }
     if (c.how != DueCase::Down) {
         // Nothing switched while the work is held.
-        EXPECT_EQ("004=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
-                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+        EXPECT_EQ("004=1,010=20240102", Parms({"004", "010"}));
     }
     EndHolders(*centre);
 
@@ -579,13 +583,11 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
         sent.insert(sent.begin(), "418");
     EXPECT_EQ(sent, SentTypes());
     if (c.day) {
-        EXPECT_EQ("004=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
-                                            "FROM SYSPARM WHERE CODE IN ('004','010')"));
+        EXPECT_EQ("004=1,010=20240103", Parms({"004", "010"}));
         EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM DAYSWITCH"));
         EXPECT_EQ("CLOCKWORK 1601 日切时间[202401021630]已过,补做日切,工作日期[20240102]", Syslog());
     } else {
-        EXPECT_EQ("004=2,006=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
-                                                  "FROM SYSPARM WHERE CODE IN ('004','006','010')"));
+        EXPECT_EQ("004=2,006=1,010=20240102", Parms({"004", "006", "010"}));
         EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM NETRESULT"));
         EXPECT_EQ("CLOCKWORK 1601 第[1]场轧差时间[202401020930]已过,补做场次切换,工作日期[20240102]", Syslog());
     }
@@ -641,9 +643,7 @@ TEST_F(Clockwork, AClockPastItsWorkDateTakesUpNothingItNeverSaw)
         const std::string trace = centre->logDir() + "/" + day + "/Clockwork.log";
         ASSERT_TRUE(waitFor([&] { return Count(readFile(trace), "当前系统时间 = [") >= 2; }, 60, 100)) << proc.err();
         proc.stop();
-        EXPECT_EQ("004=1,010=20240102", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
-                                            "FROM SYSPARM WHERE CODE IN ('004','010')"))
-            << c.lastPass;
+        EXPECT_EQ("004=1,010=20240102", Parms({"004", "010"})) << c.lastPass;
         EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM DAYSWITCH")) << c.lastPass;
         EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM NETRESULT")) << c.lastPass;
         EXPECT_EQ(0, centre->depth("QORBNK01Q")) << c.lastPass;
@@ -709,8 +709,7 @@ TEST_F(Clockwork, ASessionSwitchAskedDuringTheDaySwitchFollowsIt)
     proc.stop();
 
     EXPECT_EQ(left, Syslog());
-    EXPECT_EQ("004=2,006=1,010=20240103", Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) "
-                                              "FROM SYSPARM WHERE CODE IN ('004','006','010')"));
+    EXPECT_EQ("004=2,006=1,010=20240103", Parms({"004", "006", "010"}));
     EXPECT_EQ("20240102|1|0\n20240103|1|0", Sql("SELECT NETWRKDATE || '|' || NETNO || '|' || NETSTATUS FROM NETRESULT "
                                                 "ORDER BY NETWRKDATE, NETNO"));
     EXPECT_EQ((std::vector<std::string>{"418", "702", "418", "704", "713", "513", "704"}), SentTypes());

@@ -290,10 +290,9 @@ bool movedSince(const Kind& kind, const KindRecord& r, const PassValues& v)
     return r.workDate != v.workDate || (kind.session && r.netNo != v.netNo);
 }
 
-// A switch of kind that is due at this pass.
+// A switch of kind that is due at this pass: the minute it fell due.
 struct Due {
-    std::string minute;  // the minute it fell due
-    bool owed = false;   // begun at an earlier pass and not over
+    std::string minute;
 };
 
 // Whether a switch of kind is due: one begun earlier and neither over nor
@@ -311,7 +310,7 @@ bool findDue(const Kind& kind, const PassValues& v, const std::string& after, Du
     if (r.found && r.minute > v.minute)
         r = KindRecord();
     if (r.found && !r.done && !movedSince(kind, r, v)) {
-        due = Due{r.minute, true};
+        due = Due{r.minute};
         return true;
     }
     if (kind.session && v.netNo >= v.maxNetNo)
@@ -324,7 +323,7 @@ bool findDue(const Kind& kind, const PassValues& v, const std::string& after, Du
         return false;
     if (minute != v.minute && minute.compare(0, 8, v.workDate) > 0)
         return false;
-    due = Due{minute, false};
+    due = Due{minute};
     return true;
 }
 
