@@ -191,6 +191,31 @@ TEST_F(Inbounder, Type614WithoutAUsableProgram)
     }
 }
 
+// Receivers of one queue tell themselves apart by their process number:
+// each traces into a log of its own and names its database session with
+// it; a number that is not one names the first.
+TEST_F(Inbounder, EachReceiverOfAQueueTracesAndConnectsUnderItsNumber)
+{
+    Prepare();
+    BackgroundProcess second, odd;
+    proc.start("Inbounder", {CentreWork::kRecvQueue, "1"}, env, centre->path(), false);
+    second.start("Inbounder", {CentreWork::kRecvQueue, "2"}, env, centre->path(), false);
+    const std::string apps = "SELECT application_name FROM pg_stat_activity WHERE datname = current_database() "
+                             "AND usename = 'qors' ORDER BY 1";
+    ASSERT_TRUE(waitFor([&] { return centre->db().psql(apps) == "Inbounder_1\nInbounder_2"; }, 20))
+        << centre->db().psql(apps);
+    const std::string dir = centre->logDir() + "/" + Today() + "/";
+    for (const char* name : {"Inbounder_1.log", "Inbounder_2.log"})
+        EXPECT_TRUE(waitFor([&] { return Has(readFile(dir + name), "接收队列名[QORRECVQ]"); }, 10)) << name;
+    second.stop();
+
+    odd.start("Inbounder", {CentreWork::kRecvQueue, "../x"}, env, centre->path(), false);
+    EXPECT_TRUE(waitFor([&] { return centre->db().psql(apps) == "Inbounder_1\nInbounder_1"; }, 20))
+        << centre->db().psql(apps);
+    odd.stop();
+    EXPECT_FALSE(std::filesystem::exists(dir + "Inbounder_../x.log"));
+}
+
 TEST_F(Inbounder, MessageRecordAndReceiveLog)
 {
     Prepare();

@@ -6,6 +6,9 @@
 //
 //   Inbounder RecvQName [ProcNum]
 //
+// ProcNum (digits, 1 when absent or not a number) tells receivers of one
+// queue apart: it names this one's trace log and database sessions
+// ("Inbounder_2").
 // Exit status: -1 without a queue name, when MQ or the database cannot be
 // reached at start or the database configuration cannot be read; 0 after
 // the error limit and on the self-quit day; 1 when the self-quit parameter
@@ -40,6 +43,18 @@ const int kMaxErrors = 10;
 
 // The environment entry naming the trace log; putenv keeps the buffer.
 char g_szEnvProcName[64] = "PROC_NAME=Inbounder_1";
+
+// PROC_NAME carries the process number, so that several receivers of one
+// queue write traces and name database sessions of their own. Only digits
+// are taken: the number becomes part of a file name.
+void NameProcess(int argc, char* argv[])
+{
+    const char* szNum = argc > 2 ? argv[2] : "";
+    const size_t nLen = std::strlen(szNum);
+    if (nLen == 0 || nLen > 9 || std::strspn(szNum, "0123456789") != nLen)
+        return;
+    std::snprintf(g_szEnvProcName, sizeof g_szEnvProcName, "PROC_NAME=Inbounder_%s", szNum);
+}
 
 // A received text as logs show it: passwords masked.
 CString Shown(const CString& strText)
@@ -160,6 +175,7 @@ int main(int argc, char* argv[])
         Trace2(0, __FILE__, __LINE__, "使用方法: [Inbounder RecvQName ProcNum] \n");
         return -1;
     }
+    NameProcess(argc, argv);
     printf("envProcName = [%s]\n", g_szEnvProcName);
     fflush(stdout);
     putenv(g_szEnvProcName);
