@@ -68,9 +68,11 @@ ALTER TABLE MSGID_RESERVE ALTER COLUMN KIND TYPE VARCHAR(32);
 -- as it is put, its identifiers drawn). A send's row is committed with the
 -- state change its message announces and deleted once the put is through;
 -- one whose put failed stays, PUTFAILED "1", until its handling's row goes;
--- the handling's row goes when its handler returns. Whatever a kill left
--- is completed by the next receiver of the same queue (RECVQNAME) before it
--- takes another message.
+-- the handling's row goes when its handler returns. OWNERNO is the
+-- receiver that owns the rows, alive while it holds its guard (a session
+-- lock "OUTBOX|<OWNERNO>"). Whatever a receiver that is gone left is
+-- completed by another receiver of the same queue (RECVQNAME), which takes
+-- the rows over under that guard.
 CREATE TABLE IF NOT EXISTS MSG_OUTBOX (
     RECVQNAME   VARCHAR(48)   NOT NULL,
     HANDLENO    INTEGER       NOT NULL,
@@ -87,6 +89,7 @@ CREATE TABLE IF NOT EXISTS MSG_OUTBOX (
     CONSTRAINT PK_MSG_OUTBOX PRIMARY KEY (RECVQNAME, HANDLENO, ITEMNO)
 );
 ALTER TABLE MSG_OUTBOX ADD COLUMN IF NOT EXISTS PUTFAILED VARCHAR(1);
+ALTER TABLE MSG_OUTBOX ADD COLUMN IF NOT EXISTS OWNERNO INTEGER;
 
 -- The handlings of MSG_OUTBOX; never cycles, so a left row is never taken
 -- for a later handling.

@@ -10,7 +10,9 @@
 // a run without a kill leaves it, each bank has each of its messages once
 // in identity (a repeat carries the first one's message id and serial
 // number, byte for byte), and nothing is left over.
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <set>
 
 #include "HandlerCreditFixture.h"
@@ -105,6 +107,30 @@ protected:
         EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
         EXPECT_EQ(syslog, Rows("SELECT LOGCODE, LOGNOTE FROM SYSLOG"));
     }
+
+    // The credit transfer 001 of a case ended as a run without a kill ends
+    // it, each bank's messages once in identity (nRepeats put again), and
+    // netted once in its recording session.
+    void ExpectCredit001FinishedOnce(const KillCase& c, int nRepeats)
+    {
+        EXPECT_EQ(c.row, Rows("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'"));
+        const std::string senderQueue = c.sender == B1 ? kQueue01 : kQueue02;
+        const std::string receiverQueue = c.receiver == B1 ? kQueue01 : kQueue02;
+        std::vector<std::string> senderRaw, receiverRaw;
+        EXPECT_EQ(c.senderGets, Distinct(senderQueue, senderRaw));
+        EXPECT_EQ(c.receiverGets, Distinct(receiverQueue, receiverRaw));
+        EXPECT_EQ(c.senderGets.size() + c.receiverGets.size() + nRepeats, senderRaw.size() + receiverRaw.size());
+        ExpectNothingLeft();
+
+        // The session's netting takes the row in its recording session, with
+        // its money on both sides.
+        if (c.row.rfind("00|", 0) == 0) {
+            Rows("CALL net_bank_transcode('20240102', 1, NULL, NULL)");
+            EXPECT_EQ(B1 + "|001|0|0.00|1|123.45\n" + B2 + "|001|1|123.45|0|0.00",
+                      Rows("SELECT BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM BNETRESDET "
+                           "WHERE NETWRKDATE = '20240102' AND NETNO = 1 ORDER BY BNKCODE, TRANSCODE"));
+        }
+    }
 };
 
 class Credit001KillTest : public KillFixture, public ::testing::WithParamInterface<KillCase> {};
@@ -113,50 +139,109 @@ TEST_P(Credit001KillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
 {
     const KillCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, CreditText("001", c.sender, c.receiver)));
-
-    EXPECT_EQ(c.row, Rows("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'"));
-    const std::string senderQueue = c.sender == B1 ? kQueue01 : kQueue02;
-    const std::string receiverQueue = c.receiver == B1 ? kQueue01 : kQueue02;
-    std::vector<std::string> senderRaw, receiverRaw;
-    EXPECT_EQ(c.senderGets, Distinct(senderQueue, senderRaw));
-    EXPECT_EQ(c.receiverGets, Distinct(receiverQueue, receiverRaw));
-    EXPECT_EQ(c.senderGets.size() + c.receiverGets.size() + c.nRepeats, senderRaw.size() + receiverRaw.size());
-    ExpectNothingLeft();
-
-    // The session's netting takes the row in its recording session, with
-    // its money on both sides.
-    if (c.row.rfind("00|", 0) == 0) {
-        Rows("CALL net_bank_transcode('20240102', 1, NULL, NULL)");
-        EXPECT_EQ(B1 + "|001|0|0.00|1|123.45\n" + B2 + "|001|1|123.45|0|0.00",
-                  Rows("SELECT BNKCODE, TRANSCODE, CNUM, CMONEY, DNUM, DMONEY FROM BNETRESDET "
-                       "WHERE NETWRKDATE = '20240102' AND NETNO = 1 ORDER BY BNKCODE, TRANSCODE"));
-    }
+    ExpectCredit001FinishedOnce(c, c.nRepeats);
 }
 
 const std::string kAnsweredRow = "00|0000|自动应答:业务处理成功|1";
 
-INSTANTIATE_TEST_SUITE_P(
-    Kill, Credit001KillTest,
-    ::testing::Values(
-        // Answered in the receiving bank's place.
-        KillCase{.name = "AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B1,
-                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
-        KillCase{.name = "AfterTheAcknowledgementsCommit", .stopAt = "commit:SET SENTNUM=1 :1", .sender = B1,
-                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
-        KillCase{.name = "AfterTheAcknowledgementsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B1,
-                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
-        KillCase{.name = "AfterTheAnswersCommit", .stopAt = "commit:SET SENTNUM=2 :1", .sender = B1,
-                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
-        KillCase{.name = "AfterTheAnswersPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B1,
-                 .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
-        // Forwarded to the bank under test, which answers it itself.
-        KillCase{.name = "ForwardAfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B2,
-                 .receiver = B1, .row = "01|||", .senderGets = {kReceived},
-                 .receiverGets = {ForwardLine("001", B2, B1)}},
-        KillCase{.name = "ForwardAfterItsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B2,
-                 .receiver = B1, .row = "01|||", .senderGets = {kReceived},
-                 .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 1}),
-    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+// Answered in the receiving bank's place, then forwarded to the bank under
+// test, which answers it itself.
+const KillCase kCredit001Kills[] = {
+    // Answered in the receiving bank's place.
+    KillCase{.name = "AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B1,
+             .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
+    KillCase{.name = "AfterTheAcknowledgementsCommit", .stopAt = "commit:SET SENTNUM=1 :1", .sender = B1,
+             .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
+    KillCase{.name = "AfterTheAcknowledgementsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B1,
+             .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
+    KillCase{.name = "AfterTheAnswersCommit", .stopAt = "commit:SET SENTNUM=2 :1", .sender = B1,
+             .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
+    KillCase{.name = "AfterTheAnswersPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B1,
+             .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
+    // Forwarded to the bank under test, which answers it itself.
+    KillCase{.name = "ForwardAfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B2,
+             .receiver = B1, .row = "01|||", .senderGets = {kReceived},
+             .receiverGets = {ForwardLine("001", B2, B1)}},
+    KillCase{.name = "ForwardAfterTheAcknowledgementsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B2,
+             .receiver = B1, .row = "01|||", .senderGets = {kReceived},
+             .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 1},
+    KillCase{.name = "ForwardAfterTheForwardsCommit", .stopAt = "commit:SET SENTNUM=2 :1", .sender = B2,
+             .receiver = B1, .row = "01|||", .senderGets = {kReceived},
+             .receiverGets = {ForwardLine("001", B2, B1)}},
+    KillCase{.name = "ForwardAfterItsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B2,
+             .receiver = B1, .row = "01|||", .senderGets = {kReceived},
+             .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 1}};
+
+INSTANTIATE_TEST_SUITE_P(Kill, Credit001KillTest, ::testing::ValuesIn(kCredit001Kills),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// Two receivers of one queue. One holds a 001's handling at a moment of it
+// while its sibling is killed and started again as Warden would: the
+// sibling takes none of the live receiver's work, and the handling ends
+// once, sent once -- whether its receiver goes on, or is killed there and
+// the sibling takes the handling over once its session is gone.
+struct SiblingCase {
+    const char* kill;  // the case of kCredit001Kills whose moment the holder stops at
+    bool bHolderKilled;
+};
+
+void PrintTo(const SiblingCase& c, std::ostream* os) { *os << c.kill << (c.bHolderKilled ? ", killed" : ""); }
+
+std::string SiblingName(const ::testing::TestParamInfo<SiblingCase>& info)
+{
+    return std::string(info.param.kill) + (info.param.bHolderKilled ? "ThenTheHolderKilled" : "ThenTheHolderGoesOn");
+}
+
+class SiblingKillTest : public KillFixture, public ::testing::WithParamInterface<SiblingCase> {};
+
+TEST_P(SiblingKillTest, AHandlingStaysWithItsLiveReceiver)
+{
+    const SiblingCase& s = GetParam();
+    const KillCase& c = *std::find_if(std::begin(kCredit001Kills), std::end(kCredit001Kills),
+                                      [&](const KillCase& k) { return std::string(k.name) == s.kill; });
+    const std::string queue = vorn::test::CentreWork::kRecvQueue;
+    inbounder.stop();
+    vorn::test::Env held = centre->env();
+    held["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
+    held["KILL_STOP_AT"] = c.stopAt;
+    inbounder.start("Inbounder", {queue, "1"}, held, centre->path(), false);
+    centre->put(queue, CreditText("001", c.sender, c.receiver));
+    ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(inbounder.pid()); }, 60)) << TraceLog();
+
+    vorn::test::BackgroundProcess sibling;
+    const std::string connected = "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                  "application_name = 'Inbounder_2'";
+    sibling.start("Inbounder", {queue, "2"}, centre->env(), centre->path(), false);
+    ASSERT_TRUE(vorn::test::waitFor([&] { return Rows(connected) == "1"; }, 30));
+    sibling.stop(SIGKILL);
+    sibling.start("Inbounder", {queue, "2"}, centre->env(), centre->path(), false);
+    // The sibling takes a message: it has looked at what is left.
+    ASSERT_NO_FATAL_FAILURE(Feed({}));
+
+    if (s.bHolderKilled)
+        inbounder.stop(SIGKILL);
+    else
+        ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
+    EXPECT_TRUE(vorn::test::waitFor([&] { return Rows("SELECT COUNT(*) FROM MSG_OUTBOX") == "0"; }, 30))
+        << TraceLog();
+    // Killed, the holder's handling is finished as the next receiver of a
+    // single one finishes it.
+    ExpectCredit001FinishedOnce(c, s.bHolderKilled ? c.nRepeats : 0);
+    EXPECT_TRUE(sibling.running());
+    sibling.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill, SiblingKillTest,
+                         ::testing::Values(SiblingCase{"AfterTheRowsCommit", false},
+                                           SiblingCase{"AfterTheAcknowledgementsCommit", false},
+                                           SiblingCase{"AfterTheAcknowledgementsPut", false},
+                                           SiblingCase{"AfterTheAnswersCommit", false},
+                                           SiblingCase{"ForwardAfterTheRowsCommit", false},
+                                           SiblingCase{"ForwardAfterTheAcknowledgementsPut", false},
+                                           SiblingCase{"ForwardAfterTheForwardsCommit", false},
+                                           SiblingCase{"AfterTheAcknowledgementsCommit", true},
+                                           SiblingCase{"ForwardAfterTheAcknowledgementsPut", true}),
+                         SiblingName);
 
 // Every other type that commits its business before it sends: killed right
 // after that commit (before its first message is staged) and, where a
@@ -473,6 +558,60 @@ INSTANTIATE_TEST_SUITE_P(
                      .rows = "00|789|0000|处理成功|1",
                      .syslog = "1099|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}),
     [](const ::testing::TestParamInfo<TypeKillCase>& info) { return std::string(info.param.name); });
+
+// A left forward whose put is refused again (its receiving bank's queue is
+// gone) takes the failure road a refused put takes without a kill, and
+// holds back no other left handling: the next receiver finishes it and an
+// unrelated transfer another receiver left after its row's commit, both
+// before it takes the message that waits on the queue.
+TEST_F(KillFixture, ARefusedLeftPutTakesTheFailureRoadAndHoldsNothingBack)
+{
+    const std::string queue = vorn::test::CentreWork::kRecvQueue;
+    const auto seq = [](int n) { return std::string(29, '0') + std::to_string(n); };
+    const auto heldAt = [&](vorn::test::BackgroundProcess& p, const char* stopAt, const std::string& num,
+                            const std::string& text) {
+        vorn::test::Env env = centre->env();
+        env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
+        env["KILL_STOP_AT"] = stopAt;
+        p.start("Inbounder", {queue, num}, env, centre->path(), false);
+        centre->put(queue, text);
+        ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(p.pid()); }, 60)) << TraceLog();
+    };
+    inbounder.stop();
+    vorn::test::BackgroundProcess other;
+    // The forward of 123 committed, not put; the transfer 124 recorded.
+    ASSERT_NO_FATAL_FAILURE(heldAt(inbounder, "commit:SET SENTNUM=2 :1", "1", CreditText("001", B2, B1)));
+    ASSERT_NO_FATAL_FAILURE(
+        heldAt(other, "commit:INSERT INTO CREDITINFO:1", "2", CreditText("001", B2, B3, {{"CLZ", seq(124)}})));
+    inbounder.stop(SIGKILL);
+    other.stop(SIGKILL);
+    ASSERT_TRUE(vorn::test::waitFor(
+        [&] { return Rows("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name LIKE 'Inbounder%'") == "0"; },
+        30));
+    ASSERT_EQ(0, centre->mqadmin({"delete", "QMCENTRE", kQueue01}).exitCode);
+    centre->put(queue, CreditText("001", B2, B3, {{"CLZ", seq(125)}}));
+
+    inbounder.start("Inbounder", {queue, "1"}, centre->env(), centre->path(), false);
+    ASSERT_TRUE(vorn::test::waitFor([&] { return Rows("SELECT COUNT(*) FROM CREDITINFO") == "3"; }, 30));
+    ASSERT_NO_FATAL_FAILURE(Feed({}));
+    EXPECT_EQ("123|11|1099|发送失败\n124|01||\n125|01||",
+              Rows("SELECT SNDEQ, PROCSTATE, ERRCODE, ERRDESC FROM CREDITINFO ORDER BY SNDEQ"));
+    std::vector<std::string> raw02, raw03;
+    EXPECT_EQ((std::vector<std::string>{kReceived, ReceiptLine("009", C, "1099", "转发报文至接收行出错"), kReceived,
+                                        kReceived}),
+              Distinct(kQueue02, raw02));
+    EXPECT_EQ((std::vector<std::string>{"001|" + B2 + "|" + B3 + "|" + seq(124), "001|" + B2 + "|" + B3 + "|" + seq(125)}),
+              Distinct(kQueue03, raw03));
+    EXPECT_EQ(6u, raw02.size() + raw03.size());
+    ExpectNothingLeft(kForwardFailedLog);
+    // The left work came first, the waiting message after it.
+    const std::string trace = TraceLog();
+    const size_t left = trace.find("上次处理中断,待发报文[1]笔,待完成报文[2]笔");
+    const size_t next = trace.find(":CLZ:" + seq(125));
+    EXPECT_NE(std::string::npos, left) << trace;
+    EXPECT_LT(left, next) << trace;
+    EXPECT_TRUE(InbounderRuns());
+}
 
 } // namespace
 } // namespace credit_test

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         rowTable<CMSG_OUTBOX>(
             "MSG_OUTBOX",
             "RECVQNAME, HANDLENO, ITEMNO, QORCODE, SENTNUM, QUENAME, DSTADDR, MQMSGID, FILEPATH, MSGTEXT, INPUTTIME, "
-            "PUTFAILED",
+            "PUTFAILED, OWNERNO",
             {"RECVQNAME", "HANDLENO", "ITEMNO"}, {"RECVQNAME", "HANDLENO", "ITEMNO"},
             [](CMSG_OUTBOX& r, const Keys& v) { r.setPrimaryKey(v[0], std::stoi(v[1]), std::stoi(v[2])); },
             {{"INPUTTIME", "SYSDATE"}})),

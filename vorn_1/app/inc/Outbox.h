@@ -22,16 +22,31 @@
 //   4. When the handler returns, whatever its road, the handling's row is
 //      deleted and committed (EndHandling); so is it when the message goes
 //      to the exception queue.
-// What a kill leaves is found by the next receiver of the queue before it
-// takes a message (LeftRows): each message's row is put again as it is
-// (PutLeft: the same text, message id and serial number; a bank that got
-// it already gets a repeat it can tell), then each handling is resumed by
-// its type's resumer (DealRegistry.h) with Resume set, which knows from
-// SentBefore which of its messages are committed already and sends only
-// the rest. A committed send whose put failed is not put again: a resumer
-// whose road depends on it follows that send again (ReplayFailed), so it
-// fails as it did and the first run's failure road is finished, with only
-// the sends that road had not committed.
+// Every row names the receiver that owns it (OWNERNO: a number drawn once
+// per run), and a receiver holds the guard of its number (a session lock of
+// its database connection, entity::WorkGuard "OUTBOX|<number>") for as long
+// as it lives: a receiver killed, or whose session the server ended, holds
+// it no more. So what is left is told apart from a live sibling's work by
+// the database itself. A receiver of the queue takes over the rows of
+// every other receiver whose guard it can take (TakeOverLeft: the rows
+// become its own under that guard, so two never take one handling), and
+// never those of a live one; a receiver whose guard went with a lost
+// session takes it again, and one that finds its open handling taken over
+// meanwhile ends at once, leaving it to the other.
+//
+// What it took over it finishes before it takes a message: each message's
+// row is put again as it is (PutLeft: the same text, message id and serial
+// number; a bank that got it already gets a repeat it can tell), then each
+// handling is resumed by its type's resumer (DealRegistry.h) with Resume
+// set, which knows from Owed which of its messages are committed already
+// and sends only the rest. A committed send whose put failed is not put
+// again: a resumer whose road depends on it follows that send again
+// (ReplayFailed), so it fails as it did and the first run's failure road
+// is finished, with only the sends that road had not committed. A put
+// that PutLeft finds refused again is such a send from then on: marked,
+// with what its handling committed after it dropped, so the resume takes
+// the failure road of a refused put, and no left handling waits for a
+// queue that takes nothing.
 //
 // Handlings that never open (every handler that does not commit before it
 // answers, a refused or duplicate business) send as before.
@@ -82,6 +97,10 @@ void Sent(int nItem);
 // resume can tell it from one that left.
 void NotSent(int nItem);
 
+// Whether send nItem (counted from 1) of a resumed handling is still to be
+// made: its first run had not committed it, or its put failed (then it is
+// followed again, ReplayFailed). false for one that is out.
+bool Owed(int nItem);
 // Whether send nItem of the resumed handling was committed and its put
 // failed; then the sends from nItem on are followed again (NextReplayed)
 // until the first one its first run had not committed.
@@ -98,12 +117,19 @@ Replayed NextReplayed();
 // traced; the rows then stay for the next receiver.
 void EndHandling();
 
-// The rows a killed predecessor left for this receiver's queue: messages
-// to put again (in handling and item order) and handlings, each with its
-// sends whose put failed. 0 or -1 (a read failed).
-int LeftRows(std::vector<Item>& sends, std::vector<Item>& handlings);
+// Takes over the rows of the queue's receivers that are gone and reads
+// every row of this receiver's but the open handling's: messages to put
+// again (in handling and item order) and handlings, each with its sends
+// whose put failed. bHeld tells that rows of a receiver whose session is
+// alive were left to it (a sibling at work, or a killed one's backend the
+// server has not ended yet). 0, or -1 when the rows could not be read or
+// this receiver's guard cannot be had; a failed statement throws
+// zub::Exception.
+int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& bHeld);
 // Puts a left message again exactly as it was staged, records it and
-// deletes its row: 0 done; -1 the put failed (the row stays).
+// deletes its row: 0 done. -1 the put was refused: the row is marked as a
+// send whose put failed and the handling's later rows are dropped
+// (committed), so its resume follows the failure road.
 int PutLeft(const Item& send, MQAgent* pMQAgent);
 // Makes a left handling the current one, resumed.
 void Resume(const Item& handling);

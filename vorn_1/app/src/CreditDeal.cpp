@@ -244,12 +244,13 @@ void CCreditDeal::ResumeAnswerFirst(bool bForwards, const std::function<void()>&
             throw CDBExcpPlus(nRead, "查找自贸区贷记业务失败", ERR_B_U__DB);
         bFirstOut = row.m_PROCSTATE.asString() != "01";
     }
-    // A forward committed whose put failed is followed again, so it fails
-    // as it did and the failure road follows as the first run's did.
-    if (nSent < 1 || outbox::ReplayFailed(1))
+    // A send committed whose put failed is followed again, so it fails as
+    // it did and the failure road follows as the first run's did. Item 1 is
+    // the answer or forward only where one was made.
+    if (nSent < 1 || (bFirstOut && outbox::Owed(1)))
         answerOrForward();
     Commit();
-    if (nSent < (bFirstOut ? 2 : 1)) {
+    if (outbox::Owed(bFirstOut ? 2 : 1)) {
         RecordKind kind;
         RecordKindOf(ERR_I__SUC, CString(), {}, kind);
         m_strErrCode = kind.strCode;

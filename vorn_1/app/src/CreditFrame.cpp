@@ -92,16 +92,16 @@ void CCreditFrame::ResumeAccepted(const std::function<void()>& answerOrForward)
     const int nSent = outbox::SentBefore();
     Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(*m_pSeqNo),
            nSent);
-    if (nSent < 1) {
+    if (outbox::Owed(1)) {
         RecordKind kind;
         RecordKindOf(ERR_I__SUC, CString(), {}, kind);
         m_strErrCode = kind.strCode;
         m_strErrDesc = kind.strDesc;
         SendReceipt(m_strErrCode, m_strErrDesc, 0);
     }
-    // A forward committed whose put failed is followed again, so it fails
+    // A send committed whose put failed is followed again, so it fails
     // as it did and the failure road follows as the first run's did.
-    if (nSent < 2 || outbox::ReplayFailed(2))
+    if (outbox::Owed(2))
         answerOrForward();
     entity::dbConn().commit();
 }

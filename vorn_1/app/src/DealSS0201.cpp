@@ -65,7 +65,7 @@ private:
             ResumeSend(m.m_strQueryNO, [&] {
                 SendQOR202(strText, &m, m_lib, strTime, strCentre, nNumber, m_pMQAgent, 1);
             });
-        } else if (outbox::SentBefore() < 1) {
+        } else if (outbox::Owed(1)) {
             AnswerInPlace(m);
         } else {
             // The reply is out though its row could not be written.

@@ -1,6 +1,7 @@
 #include "Outbox.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -11,8 +12,8 @@
 #include "MQAgent.h"
 #include "MSG_OUTBOX.h"
 #include "MsgRecord.h"
-#include "SqlQuote.h"
 #include "Trace.h"
+#include "WorkGuard.h"
 #include "zub.h"
 
 namespace outbox {
@@ -30,11 +31,22 @@ struct Handling {
 CString g_strRecvQueue;
 Handling g_handling;
 
-// A row of a handling (item 0: the handling's own), keyed.
-std::string ItemWhere(int nHandleNo, int nItemNo)
+// This receiver's owner number (0: not drawn yet) and the guard that tells
+// every other receiver it is alive: a session-level lock of its database
+// connection, gone with the session when the receiver is killed.
+// The guard is never destroyed: it ends with the process's session, and at
+// exit the connection it would release it on may be gone already.
+int g_nOwner = 0;
+entity::WorkGuard* g_pGuard = nullptr;
+
+std::string OwnerKey(int nOwner)
 {
-    return " WHERE RECVQNAME=" + entity::sqlQuote(static_cast<const char*>(g_strRecvQueue)) +
-           " AND HANDLENO=" + std::to_string(nHandleNo) + " AND ITEMNO=" + std::to_string(nItemNo);
+    return "OUTBOX|" + std::to_string(nOwner);
+}
+
+std::string Queue()
+{
+    return static_cast<const char*>(g_strRecvQueue);
 }
 
 int NextHandleNo(int& nHandleNo)
@@ -52,11 +64,78 @@ CString TypeOf(const CString& strText)
     return strText.GetLength() >= 14 ? strText.Mid(11, 3) : CString();
 }
 
-bool DeleteItem(int nHandleNo, int nItemNo)
+// One statement with its values bound in order (a text, or an integer);
+// the rows it changed. Throws zub::Exception on failure: the unit of work
+// goes on, the statement alone undone.
+struct Bind {
+    std::string strText;
+    int nValue = 0;
+    bool bInt = false;
+};
+Bind Int(int n)
 {
-    CMSG_OUTBOX row;
-    row.setPrimaryKey(static_cast<const char*>(g_strRecvQueue), nHandleNo, nItemNo);
-    return row.deleteByPK() == zub::eSQLRtnOK;
+    return Bind{.strText = "", .nValue = n, .bInt = true};
+}
+Bind Text(const std::string& s)
+{
+    return Bind{.strText = s};
+}
+
+int Run(const std::string& sql, const std::vector<Bind>& binds)
+{
+    zub::db::Connection& conn = entity::dbConn();
+    zub::db::Statement* stmt = conn.createStatement(sql);
+    try {
+        for (size_t i = 0; i < binds.size(); ++i) {
+            if (binds[i].bInt)
+                stmt->setInt(static_cast<int>(i), binds[i].nValue);
+            else
+                stmt->setString(static_cast<int>(i), binds[i].strText);
+        }
+        const int nChanged = stmt->executeUpdate();
+        conn.terminateStatement(stmt);
+        return nChanged;
+    } catch (...) {
+        conn.terminateStatement(stmt);
+        throw;
+    }
+}
+
+int Count(const std::string& sql, const std::vector<Bind>& binds, std::vector<int>* pValues = nullptr)
+{
+    zub::db::Connection& conn = entity::dbConn();
+    zub::db::Statement* stmt = conn.createStatement(sql);
+    try {
+        for (size_t i = 0; i < binds.size(); ++i) {
+            if (binds[i].bInt)
+                stmt->setInt(static_cast<int>(i), binds[i].nValue);
+            else
+                stmt->setString(static_cast<int>(i), binds[i].strText);
+        }
+        zub::db::ResultSet* rs = stmt->executeQuery();
+        int nRows = 0;
+        while (rs->next()) {
+            ++nRows;
+            if (pValues != nullptr)
+                pValues->push_back(rs->isNull(0) ? 0 : rs->getInt(0));
+        }
+        conn.terminateStatement(stmt);
+        return nRows;
+    } catch (...) {
+        conn.terminateStatement(stmt);
+        throw;
+    }
+}
+
+const char kTable[] = "MSG_OUTBOX";
+
+// Deletes rows of a handling of this receiver's (items from nFrom up, or
+// one item), in the caller's unit of work.
+void DeleteItems(int nHandleNo, int nFrom, int nTo)
+{
+    Run(std::string("DELETE FROM ") + kTable +
+            " WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO>=:4 AND ITEMNO<=:5",
+        {Text(Queue()), Int(g_nOwner), Int(nHandleNo), Int(nFrom), Int(nTo)});
 }
 
 void CommitOrTrace()
@@ -66,6 +145,71 @@ void CommitOrTrace()
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
     }
+}
+
+// This receiver's owner number and guard, drawn and taken once and taken
+// again when the connection's session changed (the guard went with the
+// old one). false when it cannot be had now: no handling opens then.
+bool HoldOwner()
+{
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        if (g_nOwner == 0) {
+            int nOwner = 0;
+            if (NextHandleNo(nOwner) != 0)
+                return false;
+            g_nOwner = nOwner;
+            // A guard of an earlier number (one whose lock another session
+            // held) was never taken: nothing to give up.
+            delete g_pGuard;
+            g_pGuard = new entity::WorkGuard(OwnerKey(nOwner));
+        }
+        if (g_pGuard->held())
+            return true;
+        switch (g_pGuard->take()) {
+        case entity::WorkGuard::Take::Held: return true;
+        case entity::WorkGuard::Take::Failed: return false;
+        case entity::WorkGuard::Take::Busy:
+            // A lock of the same hash held by another session: a number of
+            // its own, unless the rows of this one are being taken over.
+            break;
+        }
+        if (g_handling.nHandleNo != 0)
+            return false;
+        g_nOwner = 0;
+    }
+    return false;
+}
+
+// Whether the open handling is still this receiver's. Its guard held, no
+// other receiver can have taken it over; a guard lost with a session is
+// taken again, and the handling's row must still name this receiver.
+bool StillOwned()
+{
+    if (g_pGuard && g_pGuard->held())
+        return true;
+    if (!g_pGuard || g_pGuard->take() != entity::WorkGuard::Take::Held)
+        return false;
+    return Count(std::string("SELECT HANDLENO FROM ") + kTable +
+                     " WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=0",
+                 {Text(Queue()), Int(g_nOwner), Int(g_handling.nHandleNo)}) == 1;
+}
+
+// A handling another receiver of the queue has taken over (this one's
+// guard was gone with its session meanwhile) is that one's to finish: this
+// receiver sends nothing more of it and ends.
+void EndIfTakenOver()
+{
+    bool bOwned = false;
+    try {
+        bOwned = StillOwned();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        return; // the stage meets the same failure and says so
+    }
+    if (bOwned)
+        return;
+    Trace2(0, __FILE__, __LINE__, "处理中的报文[%d]已由同一队列的其他接收进程接管,本进程退出\n", g_handling.nHandleNo);
+    std::exit(1);
 }
 
 } // namespace
@@ -86,10 +230,20 @@ int OpenHandling()
     if (g_strRecvQueue.IsEmpty() || g_handling.nHandleNo != 0)
         return g_handling.nHandleNo != 0 ? 0 : -1;
     int nHandleNo = 0;
+    try {
+        if (!HoldOwner()) {
+            Trace2(0, __FILE__, __LINE__, "取接收进程处理权失败\n");
+            return -1;
+        }
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "取接收进程处理权失败[%s]\n", e.what());
+        return -1;
+    }
     if (NextHandleNo(nHandleNo) != 0)
         return -1;
     CMSG_OUTBOX row;
-    row.setPrimaryKey(static_cast<const char*>(g_strRecvQueue), nHandleNo, 0);
+    row.setPrimaryKey(Queue(), nHandleNo, 0);
+    row.m_OWNERNO = g_nOwner;
     row.m_QORCODE = static_cast<const char*>(TypeOf(g_handling.strText));
     row.m_SENTNUM = 0;
     row.m_MSGTEXT = std::string(g_handling.strText, g_handling.strText.GetLength());
@@ -113,37 +267,41 @@ int SentBefore()
 
 int Stage(const Item& send, int& nItem)
 {
+    EndIfTakenOver();
     const int nNext = g_handling.nSent + 1;
+    std::string strWhy;
     try {
         CMSG_OUTBOX row;
-        row.setPrimaryKey(static_cast<const char*>(g_strRecvQueue), g_handling.nHandleNo, nNext);
+        row.setPrimaryKey(Queue(), g_handling.nHandleNo, nNext);
+        row.m_OWNERNO = g_nOwner;
         row.m_QORCODE = static_cast<const char*>(send.strType);
         row.m_QUENAME = static_cast<const char*>(send.strQueue);
         row.m_DSTADDR = static_cast<const char*>(send.strDst);
         row.m_MQMSGID = static_cast<const char*>(send.strMsgId);
         row.m_FILEPATH = static_cast<const char*>(send.strFilePath);
         row.m_MSGTEXT = std::string(send.strText, send.strText.GetLength());
-        bool bDone = row.insert() == zub::eSQLRtnOK;
-        if (bDone)
-            bDone = row.execSQL("UPDATE " + row.tabNameWithSchema("MSG_OUTBOX") +
-                                " SET SENTNUM=" + std::to_string(nNext) + ItemWhere(g_handling.nHandleNo, 0)) ==
-                    zub::eSQLRtnOK;
+        if (row.insert() != zub::eSQLRtnOK) {
+            strWhy = row.dbError().what();
+        } else if (Run(std::string("UPDATE ") + kTable + " SET SENTNUM=" + std::to_string(nNext) +
+                           " WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=0",
+                       {Text(Queue()), Int(g_nOwner), Int(g_handling.nHandleNo)}) != 1) {
+            strWhy = "待处理报文记录不存在";
+        }
         // The message's row commits with the state change it announces:
         // only then may the message leave.
-        if (bDone)
+        if (strWhy.empty())
             entity::dbConn().commit();
         else
             entity::dbConn().rollback();
-        if (!bDone) {
-            Trace2(0, __FILE__, __LINE__, "写待发报文失败[%s]\n", row.dbError().what());
-            return -1;
-        }
     } catch (const std::exception& e) {
-        Trace2(0, __FILE__, __LINE__, "写待发报文失败[%s]\n", e.what());
+        strWhy = e.what();
         try {
             entity::dbConn().rollback();
         } catch (...) {
         }
+    }
+    if (!strWhy.empty()) {
+        Trace2(0, __FILE__, __LINE__, "写待发报文失败[%s]\n", strWhy.empty() ? "原因不明" : strWhy.c_str());
         return -1;
     }
     g_handling.nSent = nNext;
@@ -154,7 +312,7 @@ int Stage(const Item& send, int& nItem)
 void Sent(int nItem)
 {
     try {
-        DeleteItem(g_handling.nHandleNo, nItem);
+        DeleteItems(g_handling.nHandleNo, nItem, nItem);
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
     }
@@ -165,9 +323,9 @@ void NotSent(int nItem)
     // The row stays, marked: the count says the send is committed, and only
     // the mark tells a resume that it never left.
     try {
-        CMSG_OUTBOX row;
-        row.execSQL("UPDATE " + row.tabNameWithSchema("MSG_OUTBOX") + " SET PUTFAILED='1'" +
-                    ItemWhere(g_handling.nHandleNo, nItem));
+        Run(std::string("UPDATE ") + kTable +
+                " SET PUTFAILED='1' WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=:4",
+            {Text(Queue()), Int(g_nOwner), Int(g_handling.nHandleNo), Int(nItem)});
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
     }
@@ -182,6 +340,11 @@ bool ReplayFailed(int nItem)
         return false;
     g_handling.nReplay = nItem;
     return true;
+}
+
+bool Owed(int nItem)
+{
+    return nItem > g_handling.nSentBefore || ReplayFailed(nItem);
 }
 
 Replayed NextReplayed()
@@ -203,25 +366,56 @@ void EndHandling()
     if (g_handling.nHandleNo == 0)
         return;
     const int nHandleNo = g_handling.nHandleNo;
-    const std::vector<int> failed = g_handling.putFailed;
     g_handling = Handling{};
     try {
-        DeleteItem(nHandleNo, 0);
-        for (int nItem : failed)
-            DeleteItem(nHandleNo, nItem);
+        // The handling's row and the rows of its sends whose put failed.
+        DeleteItems(nHandleNo, 0, 1 << 30);
         entity::dbConn().commit();
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "删除待处理报文失败[%s]\n", e.what());
     }
 }
 
-int LeftRows(std::vector<Item>& sends, std::vector<Item>& handlings)
+int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& bHeld)
 {
     sends.clear();
     handlings.clear();
+    bHeld = false;
+    if (g_strRecvQueue.IsEmpty() || !HoldOwner())
+        return -1;
+    // The rows of every other receiver of the queue whose session is gone
+    // become this one's, under that receiver's guard: two receivers
+    // starting at once never both take one handling, and a live sibling's
+    // handling (its guard held) is never taken.
+    std::vector<int> owners;
+    Count(std::string("SELECT DISTINCT OWNERNO FROM ") + kTable +
+              " WHERE RECVQNAME=:1 AND (OWNERNO IS NULL OR OWNERNO<>:2)",
+          {Text(Queue()), Int(g_nOwner)}, &owners);
+    for (const int nOwner : owners) {
+        if (nOwner == 0) {
+            // Rows of a receiver that knew no owners: it is gone.
+            Run(std::string("UPDATE ") + kTable + " SET OWNERNO=:1 WHERE RECVQNAME=:2 AND OWNERNO IS NULL",
+                {Int(g_nOwner), Text(Queue())});
+            entity::dbConn().commit();
+            continue;
+        }
+        entity::WorkGuard theirs(OwnerKey(nOwner));
+        if (theirs.take() != entity::WorkGuard::Take::Held) {
+            bHeld = true;
+            continue;
+        }
+        const int nTaken = Run(std::string("UPDATE ") + kTable + " SET OWNERNO=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3",
+                               {Int(g_nOwner), Text(Queue()), Int(nOwner)});
+        entity::dbConn().commit();
+        if (nTaken > 0)
+            Trace2(0, __FILE__, __LINE__, "接管已退出的接收进程[%d]的待处理报文\n", nOwner);
+    }
+
     CMSG_OUTBOX row;
-    const int nFound = row.startQuery("RECVQNAME=" + row.getBindFlag(0) + " ORDER BY HANDLENO, ITEMNO",
-                                      {std::string(static_cast<const char*>(g_strRecvQueue))});
+    const int nFound =
+        row.startQuery("RECVQNAME=" + row.getBindFlag(0) + " AND OWNERNO=" + row.getBindFlag(1) +
+                           " AND HANDLENO<>" + row.getBindFlag(2) + " ORDER BY HANDLENO, ITEMNO",
+                       {Queue(), std::to_string(g_nOwner), std::to_string(g_handling.nHandleNo)});
     if (nFound == zub::eSQLRtnNotFound)
         return 0;
     if (nFound != zub::eSQLRtnOK)
@@ -259,9 +453,21 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
     if (pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), szFile) != 0) {
         Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s]\n", static_cast<const char*>(send.strQueue),
                static_cast<const char*>(pMQAgent->GetErrorText()));
+        // Refused again: the send is marked as one whose put failed, and
+        // what its handling committed after it is dropped (it never left),
+        // so the handling's resume follows the failure road its first run
+        // takes for a refused put, and its later sends take their numbers.
+        Run(std::string("UPDATE ") + kTable +
+                " SET PUTFAILED='1' WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=:4",
+            {Text(Queue()), Int(g_nOwner), Int(send.nHandleNo), Int(send.nItemNo)});
+        DeleteItems(send.nHandleNo, send.nItemNo + 1, 1 << 30);
+        Run(std::string("UPDATE ") + kTable +
+                " SET SENTNUM=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3 AND HANDLENO=:4 AND ITEMNO=0",
+            {Int(send.nItemNo), Text(Queue()), Int(g_nOwner), Int(send.nHandleNo)});
+        entity::dbConn().commit();
         return -1;
     }
-    DeleteItem(send.nHandleNo, send.nItemNo);
+    DeleteItems(send.nHandleNo, send.nItemNo, send.nItemNo);
     // A repeat of a recorded message is traced by the record, not logged
     // as a lost one.
     InsertMsgRecord(send.strText, send.strText.Mid(11, 3), "0");

@@ -85,7 +85,7 @@ template <class Msg> void CReceiptDeal<Msg>::Resume()
            static_cast<const char*>(m_pQOR->m_strSeqNO), nSent);
     // A pass-on committed whose put failed is followed again, so it fails
     // as it did and its failure is logged as the first run's would be.
-    if (nSent < 1 || outbox::ReplayFailed(1)) {
+    if (outbox::Owed(1)) {
         // Whether the receiving bank is direct, as its check found it.
         m_bank.m_BNKNO = static_cast<const char*>(m_pQOR->m_strRecvBnkCode);
         const int nRead = m_bank.findByPK();

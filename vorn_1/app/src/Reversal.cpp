@@ -174,9 +174,9 @@ void CReversalDeal::Resume()
            nSent);
     // A forward committed whose put failed is followed again, so it fails
     // as it did and is logged as the first run's was; the receipt follows.
-    if (bForward && (nSent < 1 || outbox::ReplayFailed(1)))
+    if (bForward && outbox::Owed(1))
         m_lib.ForwdMsg(m_pMsgIn, 1, m_pMQAgent);
-    if (nSent < (bForward ? 2 : 1)) {
+    if (outbox::Owed(bForward ? 2 : 1)) {
         RecordKind kind;
         RecordKindOf(ERR_I__SUC, CString(), kReversalKinds, kind);
         m_strErrCode = kind.strCode;

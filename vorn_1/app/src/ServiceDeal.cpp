@@ -81,7 +81,7 @@ void CServiceDeal::ResumeSend(const CString& strKey, const std::function<void()>
 {
     const int nSent = outbox::SentBefore();
     Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(strKey), nSent);
-    if (nSent < 1)
+    if (outbox::Owed(1))
         send();
     entity::dbConn().commit();
 }

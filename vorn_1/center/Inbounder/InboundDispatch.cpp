@@ -1,5 +1,6 @@
 #include "InboundDispatch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -105,23 +106,37 @@ void EndHandling(const char* szMsg, unsigned long nLossesBefore)
     DealUnexpected(szQORCode, szMsg, &g_MQAgent);
 }
 
-bool FinishLeftHandlings()
+int FinishLeftHandlings()
 {
     std::vector<outbox::Item> sends, handlings;
+    bool bHeld = false;
     try {
-        if (outbox::LeftRows(sends, handlings) != 0)
-            return false;
+        if (outbox::TakeOverLeft(sends, handlings, bHeld) != 0)
+            return -1;
         if (sends.empty() && handlings.empty())
-            return true;
+            return bHeld ? 1 : 0;
         Trace2(0, __FILE__, __LINE__, "上次处理中断,待发报文[%d]笔,待完成报文[%d]笔\n",
                static_cast<int>(sends.size()), static_cast<int>(handlings.size()));
         // The messages first: a handling resumed below counts them as out.
-        for (const outbox::Item& send : sends)
-            if (outbox::PutLeft(send, &g_MQAgent) != 0)
-                return false;
+        // One refused again ends its handling's committed sends there; the
+        // handling's later rows are gone with it.
+        for (const outbox::Item& send : sends) {
+            auto h = std::find_if(handlings.begin(), handlings.end(),
+                                  [&](const outbox::Item& x) { return x.nHandleNo == send.nHandleNo; });
+            if (h != handlings.end() && send.nItemNo > h->nSentNum)
+                continue;
+            if (outbox::PutLeft(send, &g_MQAgent) != 0 && h != handlings.end()) {
+                h->putFailed.push_back(send.nItemNo);
+                h->nSentNum = send.nItemNo;
+            }
+        }
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
-        return false;
+        try {
+            entity::dbConn().rollback();
+        } catch (...) {
+        }
+        return -1;
     }
     for (const outbox::Item& handling : handlings) {
         const char* szMsg = handling.strText;
@@ -143,7 +158,7 @@ bool FinishLeftHandlings()
         }
         outbox::EndHandling();
     }
-    return true;
+    return bHeld ? 1 : 0;
 }
 
 void DealInChildProc(const char* szQORCode, const char* szMsg)

@@ -30,15 +30,16 @@ void MsgPro(const char* szMsg);
 unsigned long DatabaseLosses();
 void EndHandling(const char* szMsg, unsigned long nLossesBefore);
 
-// Finishes what a killed predecessor on the same queue left in the outbox
-// (Outbox.h): every staged message put again as it was (same text, message
-// id and serial number) and recorded, then every handling resumed by its
-// type's resumer and ended as a handling is (EndHandling, then the
-// handling's row deleted). A type without a resumer is traced and its
-// handling dropped. true when nothing is left; false when the rows could
-// not be read or a message could not be put (what is left stays for the
-// next call).
-bool FinishLeftHandlings();
+// Finishes what receivers of the same queue that are gone left in the
+// outbox (Outbox.h), taking it over first: every staged message put again
+// as it was (same text, message id and serial number) and recorded -- one
+// refused again becomes a send whose put failed -- then every handling
+// resumed by its type's resumer and ended as a handling is (EndHandling,
+// then the handling's row deleted). A type without a resumer is traced and
+// its handling dropped. 0 when nothing is left; 1 when rows of a receiver
+// whose session is alive were left to it (to be looked at again later); -1
+// when the rows could not be read or taken over (tried again later).
+int FinishLeftHandlings();
 
 // Starts the program of the message-program table for the type, with the
 // whole text as its only argument, and does not wait for it.

@@ -14,6 +14,7 @@
 // the error limit and on the self-quit day; 1 when the self-quit parameter
 // cannot be read or a handler put a message on the exception queue.
 #include <csignal>
+#include <ctime>
 #include <string>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,9 @@ namespace {
 
 const int kWaitSeconds = 10;
 const int kMaxErrors = 10;
+// How often rows a live receiver of the queue held are looked at again:
+// its session may be a killed receiver's that the server ends late.
+const int kLeftLookSeconds = 5;
 
 // The environment entry naming the trace log; putenv keeps the buffer.
 char g_szEnvProcName[64] = "PROC_NAME=Inbounder_1";
@@ -191,13 +195,17 @@ int main(int argc, char* argv[])
 
     outbox::SetReceiver(szRecvQueue);
     int nErrors = 0;
-    bool bLeftFinished = false;
+    // What receivers of the queue that are gone left is finished before a
+    // message is taken: at start, and again while rows of a receiver whose
+    // session was alive remain (a read that failed: at the next turn).
+    int nLeft = -1;
+    time_t tLookAgain = 0;
     for (;;) {
         CommitPending();
-        // Only one receiver runs per queue: what is left in its outbox is a
-        // killed predecessor's, finished before the next message is taken.
-        if (!bLeftFinished)
-            bLeftFinished = FinishLeftHandlings();
+        if (nLeft < 0 || (nLeft > 0 && time(nullptr) >= tLookAgain)) {
+            nLeft = FinishLeftHandlings();
+            tLookAgain = time(nullptr) + kLeftLookSeconds;
+        }
         CString strMsg, strFilePath;
         int bLongMsg = 0;
         const int nResult = g_MQAgent.GetMsg(szRecvQueue, strMsg, strFilePath, bLongMsg, kWaitSeconds, nullptr);

@@ -4,9 +4,11 @@
 // text) or one message it is about to send (ITEMNO 1, 2, ...: QORCODE its
 // type, QUENAME and DSTADDR where it goes, MQMSGID and FILEPATH as it is
 // put, MSGTEXT its text; PUTFAILED "1" once its put failed, the row kept as
-// the record that it never left). RECVQNAME names the receive queue whose receiver
-// owns the row, HANDLENO the handling (sequence msg_outbox_seq), INPUTTIME
-// when it was written. Outbox.h (vorn_1/app) is how the receiver uses it.
+// the record that it never left). RECVQNAME names the receive queue,
+// OWNERNO the receiver of it that owns the row (a number of
+// msg_outbox_seq drawn once per run, whose guard "OUTBOX|<number>" it holds
+// while it lives), HANDLENO the handling (sequence msg_outbox_seq),
+// INPUTTIME when it was written. Outbox.h (vorn_1/app) is how the receiver uses it.
 //
 // The row-class pattern of RowEntity.h with the key (RECVQNAME, HANDLENO,
 // ITEMNO) and INPUTTIME defaulting to the database time; nothing of its own.
@@ -28,6 +30,7 @@ public:
     zub::db::DString m_MSGTEXT;
     zub::db::DDatetime m_INPUTTIME;
     zub::db::DString m_PUTFAILED;
+    zub::db::DInt m_OWNERNO;
 
     ENTITY_ROW_CLASS(CMSG_OUTBOX)
 

@@ -14,6 +14,7 @@ const entity::Table& CMSG_OUTBOX::table() {
         ENTITY_COLUMN(CMSG_OUTBOX, MSGTEXT),
         ENTITY_COLUMN(CMSG_OUTBOX, INPUTTIME).withDefault("SYSDATE"),
         ENTITY_COLUMN(CMSG_OUTBOX, PUTFAILED),
+        ENTITY_COLUMN(CMSG_OUTBOX, OWNERNO),
     });
     return t;
 }
