@@ -12,6 +12,7 @@
 // number, byte for byte), and nothing is left over.
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -65,7 +66,8 @@ class KillFixture : public CreditCentreTest {
 protected:
     // Feeds text to a receiver that stops at `stopAt`, kills it there and
     // starts it again; true once the new one has finished what was left.
-    void KillAtAndRestart(const char* stopAt, const std::string& text)
+    // `meanwhile` runs between the kill and the new start.
+    void KillAtAndRestart(const char* stopAt, const std::string& text, const std::function<void()>& meanwhile = {})
     {
         inbounder.stop();
         vorn::test::Env env = centre->env();
@@ -75,6 +77,8 @@ protected:
         centre->put(vorn::test::CentreWork::kRecvQueue, text);
         ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(inbounder.pid()); }, 60)) << TraceLog();
         inbounder.stop(SIGKILL);
+        if (meanwhile)
+            meanwhile();
 
         inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, centre->env(), centre->path(), false);
         Feed({});
@@ -174,6 +178,55 @@ const KillCase kCredit001Kills[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kill, Credit001KillTest, ::testing::ValuesIn(kCredit001Kills),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// A 001 whose receiver is killed after its business commit, and whose row
+// the day end settles before the next receiver runs ("00"/1810 in the
+// closed session, netting flag "00", the session moved on): the resume
+// leaves the row as settled, tells no bank anything that contradicts it
+// (each gets at most what it would have had without a kill, never the
+// answer), and the netting counts the row once, in its recorded session.
+struct SettledCase {
+    const char* kill;                  // the case of kCredit001Kills
+    std::vector<std::string> allowed;  // what the banks may hear, in order
+};
+
+void PrintTo(const SettledCase& c, std::ostream* os) { *os << c.kill; }
+
+class SettledKillTest : public KillFixture, public ::testing::WithParamInterface<SettledCase> {};
+
+TEST_P(SettledKillTest, ARowSettledMeanwhileIsLeftAsItIs)
+{
+    const SettledCase& s = GetParam();
+    const KillCase& c = *std::find_if(std::begin(kCredit001Kills), std::end(kCredit001Kills),
+                                      [&](const KillCase& k) { return std::string(k.name) == s.kill; });
+    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, CreditText("001", c.sender, c.receiver), [&] {
+        Rows("UPDATE CREDITINFO SET PROCSTATE = '00', ERRCODE = '1810', ERRDESC = '日终默认成功', DNETNO = 1, "
+             "NETSTATE = '00' WHERE SNDEQ = '123'; UPDATE SYSPARM SET PARMVALUE = '2' WHERE CODE = '004'");
+    }));
+    EXPECT_EQ("00|1810|日终默认成功|1|00",
+              Rows("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO, NETSTATE FROM CREDITINFO WHERE SNDEQ = '123'"));
+    std::vector<std::string> heard;
+    for (const char* queue : {kQueue01, kQueue02}) {
+        std::vector<std::string> raw;
+        for (const std::string& line : Distinct(queue, raw))
+            heard.push_back(line);
+    }
+    std::vector<std::string> unexpected;
+    std::copy_if(heard.begin(), heard.end(), std::back_inserter(unexpected), [&](const std::string& line) {
+        return std::find(s.allowed.begin(), s.allowed.end(), line) == s.allowed.end();
+    });
+    EXPECT_EQ(std::vector<std::string>{}, unexpected);
+    ExpectNothingLeft();
+    Rows("CALL net_bank_transcode('20240102', 2, NULL, NULL)");
+    EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM BNETRESDET WHERE NETWRKDATE = '20240102' AND NETNO = 2 AND "
+                        "TRANSCODE = '001' AND CNUM + DNUM > 0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill, SettledKillTest,
+                         ::testing::Values(SettledCase{"AfterTheRowsCommit", {kReceived}},
+                                           SettledCase{"AfterTheAcknowledgementsPut", {kReceived}},
+                                           SettledCase{"ForwardAfterTheRowsCommit", {kReceived, ForwardLine("001", B2, B1)}}),
+                         [](const ::testing::TestParamInfo<SettledCase>& info) { return std::string(info.param.kill); });
 
 // Two receivers of one queue. One holds a 001's handling at a moment of it
 // while its sibling is killed and started again as Warden would: the
@@ -586,7 +639,9 @@ TEST_F(KillFixture, ARefusedLeftPutTakesTheFailureRoadAndHoldsNothingBack)
     inbounder.stop(SIGKILL);
     other.stop(SIGKILL);
     ASSERT_TRUE(vorn::test::waitFor(
-        [&] { return Rows("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name LIKE 'Inbounder%'") == "0"; },
+        [&] { return Rows("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                         "application_name LIKE 'Inbounder%'") == "0";
+        },
         30));
     ASSERT_EQ(0, centre->mqadmin({"delete", "QMCENTRE", kQueue01}).exitCode);
     centre->put(queue, CreditText("001", B2, B3, {{"CLZ", seq(125)}}));

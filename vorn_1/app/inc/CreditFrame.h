@@ -149,6 +149,12 @@ protected:
     // had not committed. The message is parsed and the fields the sends
     // need are read already.
     void ResumeAccepted(const std::function<void()>& answerOrForward);
+    // Whether the business row still stands as its recording left it (the
+    // received state): a resume sends what it still owes only then, and
+    // the row stays locked until the handling's commit. A row that moved
+    // on meanwhile (the day end settled it) is traced and left as it is.
+    // A failed read raises CDBExcpPlus ERR_B_U__DB "查找业务记录失败".
+    bool StandsAccepted();
 
     // ---- the frame's actions ----
 

@@ -101,6 +101,10 @@ void NotSent(int nItem);
 // made: its first run had not committed it, or its put failed (then it is
 // followed again, ReplayFailed). false for one that is out.
 bool Owed(int nItem);
+// Whether a send of the resumed handling was committed and its put failed:
+// its first run's failure road, which changes the business row itself, is
+// followed again.
+bool AnyPutFailed();
 // Whether send nItem of the resumed handling was committed and its put
 // failed; then the sends from nItem on are followed again (NextReplayed)
 // until the first one its first run had not committed.

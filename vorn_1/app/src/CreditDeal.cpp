@@ -233,6 +233,10 @@ void CCreditDeal::ResumeAnswerFirst(bool bForwards, const std::function<void()>&
     // Without an answer (no reply set, a failed update) the first committed
     // send is the acknowledgement itself.
     bool bFirstOut = false;
+    if (nSent < 1 && !outbox::AnyPutFailed() && !StandsAccepted()) {
+        Commit();
+        return;
+    }
     if (nSent >= 1 && bForwards) {
         bFirstOut = true;
     } else if (nSent >= 1) {

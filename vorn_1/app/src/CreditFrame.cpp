@@ -87,11 +87,35 @@ void CCreditFrame::KeyRow(SqlUpdate& upd) const
     KeyCreditRow(upd, *m_pWorkDateB, *m_pSender, *m_pSeqNo);
 }
 
+bool CCreditFrame::StandsAccepted()
+{
+    // A change to the state it has keeps it, and holds the row against
+    // every other change until this handling's commit.
+    const char* szState = RecordKindRules{}.szReceivedState;
+    std::unique_ptr<zub::db::EntityBase> row = FreshRow();
+    SqlUpdate upd(*row, m_steps.szTable);
+    upd.Set(m_steps.szStateCol, szState).Where(m_steps.szStateCol, szState);
+    KeyRow(upd);
+    if (upd.Exec() != 0)
+        throw CDBExcpPlus(row->dbError().code(), "查找业务记录失败", ERR_B_U__DB);
+    if (upd.Changed() > 0)
+        return true;
+    Trace2(9, __FILE__, __LINE__, "业务[%s]在中断后已另行处理,不再继续发送\n", static_cast<const char*>(*m_pSeqNo));
+    return false;
+}
+
 void CCreditFrame::ResumeAccepted(const std::function<void()>& answerOrForward)
 {
     const int nSent = outbox::SentBefore();
     Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(*m_pSeqNo),
            nSent);
+    // What is still to be sent announces the row as its recording left it:
+    // a row settled meanwhile (by the day end) is not contradicted. A
+    // failure road followed again marks the row itself.
+    if (nSent < 2 && !outbox::AnyPutFailed() && !StandsAccepted()) {
+        entity::dbConn().commit();
+        return;
+    }
     if (outbox::Owed(1)) {
         RecordKind kind;
         RecordKindOf(ERR_I__SUC, CString(), {}, kind);
@@ -121,7 +145,8 @@ void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyTyp
     upd.Set(m_steps.szStateCol,
             (m_steps.bAnswerAlwaysOk || strCode == "0000") ? "00" : m_steps.szAnswerOtherState)
         .Set("ERRCODE", strCode)
-        .Set("ERRDESC", strText);
+        .Set("ERRDESC", strText)
+        .Where(m_steps.szStateCol, RecordKindRules{}.szReceivedState);
     // The business is recorded and acknowledged already: a step of the
     // answer that met a lost connection between units of work is made again
     // once the database answers, so the answer still comes.
@@ -137,6 +162,13 @@ void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyTyp
     KeyRow(upd);
     TraceAnswerUpdate(upd);
     const bool bDone = RideOutLoss([&] { return upd.Exec(); }) == 0;
+    // Only a row that still stands as recorded is answered: one the day
+    // end settled meanwhile keeps its state, session and code, and the
+    // bank is told nothing that contradicts it.
+    if (bDone && upd.Changed() == 0) {
+        Trace2(9, __FILE__, __LINE__, "业务[%s]已另行处理,不再自动应答\n", static_cast<const char*>(*m_pSeqNo));
+        return;
+    }
     AnswerUpdated(bDone);
     if (bDone)
         SendReceipt(strCode, strText, nRelay);

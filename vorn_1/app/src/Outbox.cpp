@@ -347,6 +347,11 @@ bool Owed(int nItem)
     return nItem > g_handling.nSentBefore || ReplayFailed(nItem);
 }
 
+bool AnyPutFailed()
+{
+    return !g_handling.putFailed.empty();
+}
+
 Replayed NextReplayed()
 {
     if (g_handling.nReplay == 0)
