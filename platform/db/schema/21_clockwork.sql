@@ -3,15 +3,18 @@
 -- KIND 'DAY' (the day switch) and 'NET' (the session switch): the last
 -- switch Clockwork began of the kind, the minute it fell due
 -- (YYYYMMDDHHMM of the clock), the work date and session it switched from,
--- LATE '1' once it ran past its minute (its system-log row written), DONE
--- '1' once it went through or failed on its own. A switch begun and
--- neither done nor moved on (its run found the work held, was killed, lost
+-- LATE '1' when it began past its minute, DONE '1' once it was made (a late
+-- one's system-log row is written in that commit) or failed on its own. A
+-- switch begun and neither done nor moved on (its run was killed or lost
 -- its connection) is still owed and is taken up again at a following pass;
--- one whose date or session has moved since it began is never begun again.
+-- one whose date or session has moved since it began was made, is never
+-- begun again, and is recorded done by the next pass.
 --
 -- KIND 'PASS': MINUTE is the clock minute up to which every switch time
--- that the clock passed has been seen; a later pass looks at the times
--- passed since then. Running this file again changes nothing.
+-- that the clock passed has been seen, WORKDATE and NETNO where that pass
+-- left the date and session; a later pass looks at the times passed since
+-- then, owed only while the date and session still stand there. Running
+-- this file again changes nothing.
 CREATE TABLE IF NOT EXISTS CLOCKRUN (
     KIND        VARCHAR(8)   NOT NULL,
     MINUTE      VARCHAR(12),

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -47,11 +48,13 @@ protected:
         proc.start(prog, {}, env, centre->path(), false);
     }
     std::string Log(const std::string& name) { return readFile(centre->logDir() + "/20240102/" + name); }
+    // A log of the day directories of the work date and the day after (a
+    // clock that went on overnight).
+    std::string Logs(const std::string& name) { return Log(name) + readFile(centre->logDir() + "/20240103/" + name); }
     // Waits for n passes (their trace lines).
     void Passes(int n)
     {
-        ASSERT_TRUE(waitFor([&] { return Count(Log("Clockwork.log"), "当前系统时间 = [") >= n; }, 60, 100))
-            << Log("Clockwork.log") << proc.err();
+        ASSERT_TRUE(waitFor([&] { return PassCount() >= n; }, 60, 100)) << Logs("Clockwork.log") << proc.err();
     }
     std::string Parm(const char* code) { return Sql(std::string("SELECT PARMVALUE FROM SYSPARM WHERE CODE='") + code + "'"); }
     // "code=value,..." of the parameters named, in code order.
@@ -63,8 +66,25 @@ protected:
         return Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM WHERE CODE IN (" +
                    in + ")");
     }
-    int PassCount() { return Count(Log("Clockwork.log"), "当前系统时间 = ["); }
-    std::string Syslog() { return Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME"); }
+    int PassCount() { return Count(Logs("Clockwork.log"), "当前系统时间 = ["); }
+    // The system-log rows carry no time of their own: those written in one
+    // case read in the order of their texts.
+    std::string Syslog()
+    {
+        return Sql("SELECT PRONAME || ' ' || LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME, LOGNOTE");
+    }
+    // Starts Outflow, the operator's tasks, on a clock ten times fast.
+    void StartOutflow(BackgroundProcess& outflow, const std::string& at)
+    {
+        const std::string outflowProg = centre->file("Outflow");
+        if (!std::filesystem::exists(outflowProg))
+            std::filesystem::create_symlink(binPath("Outflow"), outflowProg);
+        Env env = centre->env();
+        env["LD_PRELOAD"] = kLibFaketime;
+        env["FAKETIME"] = "@" + at + " x10";
+        env["FAKETIME_DONT_RESET"] = "1";
+        outflow.start(outflowProg, {}, env, centre->path(), false);
+    }
     // The types of the messages on the bank under test's queue, in order;
     // the queue is left empty.
     std::vector<std::string> SentTypes()
@@ -449,14 +469,8 @@ TEST_F(Clockwork, ADaySwitchBesideALiveOneIsLeftToIt)
 
     // The operator's switch of the closed date to the date Clockwork moved to.
     AddTask(*centre, {1, "900", {{"SNDDATE", "'20240103'"}}});
-    const std::string outflowProg = centre->file("Outflow");
-    std::filesystem::create_symlink(binPath("Outflow"), outflowProg);
-    Env env = centre->env();
-    env["LD_PRELOAD"] = kLibFaketime;
-    env["FAKETIME"] = "@2024-01-02 16:31:00 x10";
-    env["FAKETIME_DONT_RESET"] = "1";
     BackgroundProcess outflow;
-    outflow.start(outflowProg, {}, env, centre->path(), false);
+    StartOutflow(outflow, "2024-01-02 16:31:00");
     const std::string left = LeftForALiveRun("900", 1);
     bool setAside = false;
     auto aside = [&] {
@@ -504,20 +518,81 @@ namespace {
 //                  session "004" of the session switch); Clockwork is
 //                  killed there and started again, its backend lingering
 //                  with the switch's guards until the holder is ended;
-//   Down           Clockwork killed after a pass before the minute and
-//                  started again after it;
+//   Down           Clockwork killed after a pass before the minute (its
+//                  pass recorded) and started again after it;
 //   LiveRun        another run holds the switch's guard at the minute (a
 //                  test session stands in for it) and lets it go later.
+//
+// A time that passed while Clockwork was down is owed only while nothing
+// else made its switch: while the date (and for a session switch the
+// session) stand where its last recorded pass saw them, or where its own
+// late switches put them. What the operator does meanwhile, through
+// Outflow: a day switch (900), a session switch (908), or a day switch
+// killed in its receipt wait after it moved the date, which Clockwork then
+// completes. A case that does not end with its switch done once, late,
+// says how it ends.
+struct DueEnd {
+    const char* parms;              // "004=..,006=..,010=.."
+    const char* dayRows;            // DAYSWITCH: NDATE|LDATE
+    const char* netted;             // NETRESULT: date|session|last-session flag|status
+    bool sessionOneNetted;          // session 1's business netted once
+    std::vector<std::string> sent;  // on QORBNK01Q
+    const char* syslog;             // in the order of their texts
+    const char* records;            // CLOCKRUN but PASS: KIND|MINUTE|WORKDATE|NETNO|DONE
+    int failedLines;                // of dayswitch.log or netnoswitch.log
+};
+
 struct DueCase {
     const char* name;
     bool day;
     enum How { RowHeldKilled, Down, LiveRun } how;
     const char* restartAt;  // RowHeldKilled, Down
+    const char* downAt = nullptr;  // Down: the last pass; by default a little before the minute
+    enum Operator { Nothing, Day900, Session908, Day900Cut } meanwhile = Nothing;
+    const char* sql = "";  // before the start
+    // The late switch killed in its netting wait and started again then.
+    const char* killedLateThen = nullptr;
+    std::optional<DueEnd> end = std::nullopt;
 };
 void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockworkDueSwitch : public Clockwork, public ::testing::WithParamInterface<DueCase> {
 protected:
+    // What the operator does through Outflow while Clockwork is down.
+    void Operator(DueCase::Operator what)
+    {
+        if (what == DueCase::Day900Cut)
+            Sql("UPDATE SYSPARM SET PARMVALUE='600' WHERE CODE='016'");
+        if (what == DueCase::Session908)
+            AddTask(*centre, {1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+        else
+            AddTask(*centre, {1, "900", {{"SNDDATE", "'20240103'"}}});
+        BackgroundProcess outflow;
+        StartOutflow(outflow, "2024-01-02 12:00:00");
+        if (what == DueCase::Day900Cut) {
+            // Killed in the receipt wait: the date moved, the first 418 and
+            // the 702 out, the day end to come.
+            ASSERT_TRUE(waitFor([&] {
+                return Parm("010") == "20240103" && Has(Log("Outflow.log"), "轧差:回执预留时间");
+            }, 60, 100)) << outflow.err();
+            outflow.stop(SIGKILL);
+            Sql("UPDATE SYSPARM SET PARMVALUE='10' WHERE CODE='016'");
+            return;
+        }
+        const std::string through = what == DueCase::Day900 ? "SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'"
+                                                            : "SELECT COUNT(*) FROM NETRESULT WHERE NETSTATUS='0'";
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO") == "0" && Sql(through) == "1"; }, 60,
+                            100))
+            << outflow.err();
+        outflow.stop();
+    }
+    std::string Netted()
+    {
+        return Sql("SELECT NETWRKDATE || '|' || NETNO || '|' || LASTSEQTAG || '|' || NETSTATUS FROM NETRESULT "
+                   "ORDER BY NETWRKDATE, NETNO");
+    }
+    std::string DayRows() { return Sql("SELECT NDATE || '|' || LDATE FROM DAYSWITCH ORDER BY NDATE"); }
+
     BackgroundProcess holder;
 };
 
@@ -525,6 +600,8 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
 {
     const DueCase& c = GetParam();
     AddSessionOneBusiness(*centre);
+    if (*c.sql)
+        Sql(c.sql);
     const char* guard = c.day ? "DAYSWITCH" : "NETNOSWITCH";
     if (c.how == DueCase::RowHeldKilled) {
         ASSERT_TRUE(centre->db().hold(holder, std::string("SELECT PARMVALUE FROM SYSPARM WHERE CODE='") +
@@ -533,7 +610,7 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
         ASSERT_TRUE(centre->db().hold(
             holder, std::string("SELECT pg_advisory_lock(1448038990, hashtext('") + guard + "'))", 600));
     }
-    Start(c.day ? "2024-01-02 16:29:50" : "2024-01-02 09:29:50");
+    Start(c.downAt ? c.downAt : c.day ? "2024-01-02 16:29:50" : "2024-01-02 09:29:50");
     switch (c.how) {
     case DueCase::RowHeldKilled: {
         ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Clockwork", "SYSPARM"); }, 60))
@@ -549,10 +626,25 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
         break;
     }
     case DueCase::Down:
-        Passes(1);
+        // Killed once its pass is on record.
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM CLOCKRUN WHERE KIND='PASS'") == "1"; }, 60, 100))
+            << Log("Clockwork.log");
         proc.stop(SIGKILL);
         EXPECT_EQ("004=1,010=20240102", Parms({"004", "010"}));
+        if (c.meanwhile != DueCase::Nothing) {
+            Operator(c.meanwhile);
+            if (HasFatalFailure())
+                return;
+        }
         Start(c.restartAt);
+        if (c.killedLateThen) {
+            ASSERT_TRUE(waitFor([&] { return Has(Logs("Clockwork.log"), "轧差:回执预留时间") && Parm("019") == "1"; },
+                                60, 100))
+                << Logs("Clockwork.log");
+            proc.stop(SIGKILL);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            Start(c.killedLateThen);
+        }
         break;
     case DueCase::LiveRun:
         ASSERT_TRUE(waitFor([&] { return Has(Log("Clockwork.log"), std::string("工作锁[") + guard + "]被占用"); },
@@ -566,15 +658,43 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
     }
     EndHolders(*centre);
 
-    const std::string done = c.day ? "SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'"
-                                   : "SELECT COUNT(*) FROM NETRESULT WHERE NETSTATUS='0'";
-    const bool finished = waitFor([&] { return Sql(done) != "0"; }, 60, 200);
-    ASSERT_TRUE(finished) << Log("Clockwork.log");
+    const std::string day = c.day ? "DAYSWITCH" : "NETNOSWITCH";
+    const std::string failed = c.day ? "dayswitch.log" : "netnoswitch.log";
+    if (!c.end) {
+        const std::string done = c.day ? "SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'"
+                                       : "SELECT COUNT(*) FROM NETRESULT WHERE NETSTATUS='0'";
+        const bool finished = waitFor([&] { return Sql(done) != "0"; }, 60, 200);
+        ASSERT_TRUE(finished) << Logs("Clockwork.log");
+    } else {
+        // Its end, with every day end through.
+        EXPECT_TRUE(waitFor([&] {
+            return Parms({"004", "006", "010"}) == c.end->parms && Netted() == c.end->netted &&
+                   Sql("SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO IS DISTINCT FROM '0'") == "0";
+        }, 90, 200)) << Logs("Clockwork.log");
+    }
     // Two passes more, in which a second switch would have begun.
     Passes(PassCount() + 2);
     EXPECT_TRUE(proc.running());
     proc.stop();
 
+    const std::string records = Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO || '|' || DONE "
+                                    "FROM CLOCKRUN WHERE KIND <> 'PASS' ORDER BY KIND");
+    if (c.end) {
+        const DueEnd& e = *c.end;
+        EXPECT_EQ(e.parms, Parms({"004", "006", "010"}));
+        EXPECT_EQ(e.dayRows, DayRows());
+        EXPECT_EQ(e.netted, Netted());
+        if (e.sessionOneNetted) {
+            // Its sums and its items, as one netting of session 1.
+            const std::string figures = NettingFigures(*centre), once = SessionOneNetted("1");
+            EXPECT_EQ(once.substr(once.find("\n--\n")), figures.substr(figures.find("\n--\n")));
+        }
+        EXPECT_EQ(e.sent, SentTypes());
+        EXPECT_EQ(e.syslog, Syslog());
+        EXPECT_EQ(e.records, records);
+        EXPECT_EQ(e.failedLines, Count(Logs(failed), "\n")) << Logs(failed);
+        return;
+    }
     EXPECT_EQ(SessionOneNetted(c.day ? "0" : "1"), NettingFigures(*centre));
     std::vector<std::string> sent = c.day ? std::vector<std::string>{"418", "702", "418", "704", "713", "513"}
                                           : std::vector<std::string>{"704"};
@@ -583,20 +703,32 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
         sent.insert(sent.begin(), "418");
     EXPECT_EQ(sent, SentTypes());
     if (c.day) {
-        EXPECT_EQ("004=1,010=20240103", Parms({"004", "010"}));
-        EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM DAYSWITCH"));
+        EXPECT_EQ("004=1,006=1,010=20240103", Parms({"004", "006", "010"}));
+        EXPECT_EQ("20240103|20240102", DayRows());
         EXPECT_EQ("CLOCKWORK 1601 日切时间[202401021630]已过,补做日切,工作日期[20240102]", Syslog());
     } else {
         EXPECT_EQ("004=2,006=1,010=20240102", Parms({"004", "006", "010"}));
         EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM NETRESULT"));
         EXPECT_EQ("CLOCKWORK 1601 第[1]场轧差时间[202401020930]已过,补做场次切换,工作日期[20240102]", Syslog());
     }
-    EXPECT_TRUE(Has(Log("Clockwork.log"), "已过,补做")) << Log("Clockwork.log");
-    EXPECT_EQ("", Log(c.day ? "dayswitch.log" : "netnoswitch.log"));
-    EXPECT_EQ(std::string(c.day ? "DAY|202401021630|20240102|1|1" : "NET|202401020930|20240102|1|1"),
-              Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO || '|' || DONE FROM CLOCKRUN "
-                  "WHERE KIND <> 'PASS'"));
+    EXPECT_TRUE(Has(Logs("Clockwork.log"), "已过,补做")) << Logs("Clockwork.log");
+    EXPECT_EQ("", Logs(failed));
+    EXPECT_EQ(std::string(c.day ? "DAY|202401021630|20240102|1|1" : "NET|202401020930|20240102|1|1"), records);
 }
+
+// What the operator's day switch leaves: the date moved once, session 1
+// netted as the closed date's last, its notices and totals once; Clockwork
+// makes and records nothing.
+const DueEnd kOperatorsDaySwitchAlone{
+    .parms = "004=1,006=1,010=20240103",
+    .dayRows = "20240103|20240102",
+    .netted = "20240102|1|0|0",
+    .sessionOneNetted = true,
+    .sent = {"418", "702", "418", "704", "713", "513"},
+    .syslog = "",
+    .records = "",
+    .failedLines = 0,
+};
 
 const DueCase kDueCases[] = {
     {.name = "DaySwitchHeldKilledBackInItsMinute", .day = true, .how = DueCase::RowHeldKilled,
@@ -612,6 +744,124 @@ const DueCase kDueCases[] = {
      .restartAt = "2024-01-02 09:31:05"},
     {.name = "DaySwitchBesideALiveRun", .day = true, .how = DueCase::LiveRun, .restartAt = ""},
     {.name = "SessionSwitchBesideALiveRun", .day = false, .how = DueCase::LiveRun, .restartAt = ""},
+    // The late day switch killed in its netting wait: completed by the next
+    // start, which ends its record with its one row.
+    {.name = "ALateDaySwitchKilledInItsRun", .day = true, .how = DueCase::Down, .restartAt = "2024-01-02 16:35:00",
+     .sql = "UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017'", .killedLateThen = "2024-01-02 16:37:00"},
+
+    // Several times missed: each made in turn, from where the one before
+    // left the date and session.
+    {.name = "TwoNettingTimesMissed", .day = false, .how = DueCase::Down, .restartAt = "2024-01-02 11:35:00",
+     .end = DueEnd{
+         .parms = "004=3,006=2,010=20240102",
+         .dayRows = "",
+         .netted = "20240102|1|1|0\n20240102|2|1|0",
+         .sessionOneNetted = true,
+         .sent = {"704", "704"},
+         .syslog = "CLOCKWORK 1601 第[1]场轧差时间[202401020930]已过,补做场次切换,工作日期[20240102]\n"
+                   "CLOCKWORK 1601 第[2]场轧差时间[202401021130]已过,补做场次切换,工作日期[20240102]",
+         .records = "NET|202401021130|20240102|2|1",
+         .failedLines = 0,
+     }},
+    {.name = "ANettingTimeAndTheDaySwitchMissed", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-02 16:35:00", .downAt = "2024-01-02 15:59:50",
+     .sql = "UPDATE nettime SET strttime='1600' WHERE netno=1",
+     .end = DueEnd{
+         .parms = "004=1,006=2,010=20240103",
+         .dayRows = "20240103|20240102",
+         .netted = "20240102|1|1|0\n20240102|2|0|0",
+         .sessionOneNetted = true,
+         .sent = {"704", "418", "702", "418", "704", "713", "513"},
+         .syslog = "CLOCKWORK 1601 日切时间[202401021630]已过,补做日切,工作日期[20240102]\n"
+                   "CLOCKWORK 1601 第[1]场轧差时间[202401021600]已过,补做场次切换,工作日期[20240102]",
+         .records = "DAY|202401021630|20240102|2|1\nNET|202401021600|20240102|1|1",
+         .failedLines = 0,
+     }},
+    // Overnight: the day switch, then the new date's first netting time on
+    // the new date.
+    {.name = "OvernightTheDaySwitchAndTheNextMorningsNetting", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-03 09:35:00",
+     .end = DueEnd{
+         .parms = "004=2,006=1,010=20240103",
+         .dayRows = "20240103|20240102",
+         .netted = "20240102|1|0|0\n20240103|1|1|0",
+         .sessionOneNetted = true,
+         .sent = {"418", "702", "418", "704", "713", "513", "704"},
+         .syslog = "CLOCKWORK 1601 日切时间[202401021630]已过,补做日切,工作日期[20240102]\n"
+                   "CLOCKWORK 1601 第[1]场轧差时间[202401030930]已过,补做场次切换,工作日期[20240103]",
+         .records = "DAY|202401021630|20240102|1|1\nNET|202401030930|20240103|1|1",
+         .failedLines = 0,
+     }},
+
+    // The operator's day switch while Clockwork was down across the day
+    // switch time, across a netting time, overnight: the times it passed
+    // are not taken up on the operator's new date.
+    {.name = "TheOperatorsDaySwitchAcrossTheDaySwitchTime", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-02 16:35:00", .meanwhile = DueCase::Day900, .end = kOperatorsDaySwitchAlone},
+    {.name = "TheOperatorsDaySwitchAcrossANettingTime", .day = false, .how = DueCase::Down,
+     .restartAt = "2024-01-02 09:45:00", .meanwhile = DueCase::Day900, .end = kOperatorsDaySwitchAlone},
+    {.name = "TheOperatorsDaySwitchOvernight", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-03 09:35:00", .meanwhile = DueCase::Day900, .end = kOperatorsDaySwitchAlone},
+    // The operator's day switch killed after it moved the date: Clockwork
+    // completes its day end, and switches no day of its own.
+    {.name = "TheOperatorsDaySwitchCutAndCompleted", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-02 16:35:00", .meanwhile = DueCase::Day900Cut, .end = kOperatorsDaySwitchAlone},
+    // The operator's session switch across the netting time: the next
+    // session's time that passed too is not taken up.
+    {.name = "TheOperatorsSessionSwitchAcrossTwoNettingTimes", .day = false, .how = DueCase::Down,
+     .restartAt = "2024-01-02 11:45:00", .meanwhile = DueCase::Session908,
+     .end = DueEnd{
+         .parms = "004=2,006=1,010=20240102",
+         .dayRows = "",
+         .netted = "20240102|1|1|0",
+         .sessionOneNetted = true,
+         .sent = {"704"},
+         .syslog = "",
+         .records = "",
+         .failedLines = 0,
+     }},
+    // A session switch moves no date: the day switch time passed is still
+    // owed, from the operator's session.
+    {.name = "TheOperatorsSessionSwitchAcrossTheDaySwitchTime", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-02 16:35:00", .meanwhile = DueCase::Session908,
+     .end = DueEnd{
+         .parms = "004=1,006=2,010=20240103",
+         .dayRows = "20240103|20240102",
+         .netted = "20240102|1|1|0\n20240102|2|0|0",
+         .sessionOneNetted = true,
+         .sent = {"704", "418", "702", "418", "704", "713", "513"},
+         .syslog = "CLOCKWORK 1601 日切时间[202401021630]已过,补做日切,工作日期[20240102]",
+         .records = "DAY|202401021630|20240102|2|1",
+         .failedLines = 0,
+     }},
+
+    // No late switch made, no late row: automatic day switching off
+    // (nothing begun either), and a late day switch that fails on its own
+    // (no active bank: reported as failed, for the operator).
+    {.name = "DaySwitchOffDownAcrossItsMinute", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-02 16:35:00", .sql = "UPDATE SYSPARM SET PARMVALUE='0' WHERE CODE='221'",
+     .end = DueEnd{
+         .parms = "004=1,006=0,010=20240102",
+         .dayRows = "",
+         .netted = "",
+         .sessionOneNetted = false,
+         .sent = {},
+         .syslog = "",
+         .records = "",
+         .failedLines = 0,
+     }},
+    {.name = "ALateDaySwitchThatFails", .day = true, .how = DueCase::Down, .restartAt = "2024-01-02 16:35:00",
+     .sql = "UPDATE BNKINFO SET BNKSTATUS='01'",
+     .end = DueEnd{
+         .parms = "004=1,006=0,010=20240102",
+         .dayRows = "",
+         .netted = "",
+         .sessionOneNetted = false,
+         .sent = {},
+         .syslog = "CLOCKWORK 9301 bnkinfo.fetch()失败",
+         .records = "DAY|202401021630|20240102|1|1",
+         .failedLines = 1,
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Of, ClockworkDueSwitch, ::testing::ValuesIn(kDueCases),
@@ -689,14 +939,8 @@ TEST_F(Clockwork, ASessionSwitchAskedDuringTheDaySwitchFollowsIt)
         << Log("Clockwork.log");
     Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SNDDATE, NEXTNETNO) VALUES "
         "('20240103', 1, '908', '20240103', 2)");
-    const std::string outflowProg = centre->file("Outflow");
-    std::filesystem::create_symlink(binPath("Outflow"), outflowProg);
-    Env env = centre->env();
-    env["LD_PRELOAD"] = kLibFaketime;
-    env["FAKETIME"] = "@2024-01-02 16:30:40 x10";
-    env["FAKETIME_DONT_RESET"] = "1";
     BackgroundProcess outflow;
-    outflow.start(outflowProg, {}, env, centre->path(), false);
+    StartOutflow(outflow, "2024-01-02 16:30:40");
     const std::string left =
         "OUTFLOW 1601 任务待发送处理时同一工作正在进行,工作日期=20240103,业务编号=908,序号=1,留待下一轮处理";
     ASSERT_TRUE(waitFor([&] { return Has(Syslog(), left); }, 60, 100)) << outflow.err() << Syslog();

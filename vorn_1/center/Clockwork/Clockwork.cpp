@@ -11,12 +11,16 @@
 // A switch is due until it is done: one whose minute found its work held by
 // another run, or passed while Clockwork was down (killed, stopped, a pass
 // that waited across it), is run at a following pass, late, and says so in
-// the trace and in one system-log row. What is due lives in the database
-// (CLOCKRUN: the switch of each kind begun and whether it is over, the
-// minute up to which the passes have seen the clock), so no restart loses
-// or repeats a switch. Only times since the last pass on or before the
-// work date are taken up late: a centre whose clock is far past its work
-// date, or that starts afresh, runs no switch it never saw.
+// the trace and, once it is made, in one system-log row. What is due lives
+// in the database (CLOCKRUN: the switch of each kind begun and whether it
+// is over, the minute up to which the passes have seen the clock and the
+// date and session they left), so no restart loses or repeats a switch.
+// Only times since the last pass on or before the work date are taken up
+// late: a centre whose clock is far past its work date, or that starts
+// afresh, runs no switch it never saw. A time that passed unseen is owed
+// only while nothing else made its switch: while the date (and for a
+// session switch the session) stand where the last recorded pass saw them,
+// or where this pass's own switches put them.
 //
 //   Clockwork
 //
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <ctime>
 #include <unistd.h>
@@ -95,11 +100,11 @@ void reportFailure(const std::string& workDate, const CString& code, const CStri
     log.WriteLog(0, text);
 }
 
-// How a switch's attempt ended: through (or nothing to do), failed on its
-// own (reported, left for the operator), or left for a following pass (the
-// work held by another run, its guard lost, its failure caused by a lost
-// connection).
-enum class Attempt { Done, Failed, Left };
+// How a switch's attempt ended: through, failed on its own (reported, left
+// for the operator), left for a following pass (the work held by another
+// run, its guard lost, its failure caused by a lost connection), or nothing
+// to run.
+enum class Attempt { Done, Failed, Left, Skipped };
 
 // Runs one switch, reporting its failure, with the text led by
 // "数据库连接中断:" when the connection's loss count moved during it. A
@@ -135,18 +140,18 @@ template <class Switch> Attempt runSwitch(const std::string& workDate, const cha
 // done: a day switch whose day end is neither through nor failed goes on
 // from what its row records (CompleteDaySwitch), a session switch nets the
 // sessions it closed (CompleteNetNoSwitch). Work a live run holds is left to
-// it.
-void completeCutSwitches(const std::string& workDate, int netNo)
+// it. false when what they left could not be read.
+bool completeCutSwitches(const std::string& workDate, int netNo)
 {
     CutSwitches cut;
     try {
         cut = FindCutSwitches(workDate.c_str(), netNo);
     } catch (const CQORSException& e) {
         Trace2(5, __FILE__, __LINE__, "读取未完成的切换失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
-        return;
+        return false;
     } catch (const std::exception& e) {
         Trace2(5, __FILE__, __LINE__, "读取未完成的切换失败[%s]\n", e.what());
-        return;
+        return false;
     }
     if (!cut.dayTo.empty()) {
         Trace2(0, __FILE__, __LINE__, "完成日期[%s]未完成的日切\n", cut.dayTo.c_str());
@@ -160,6 +165,7 @@ void completeCutSwitches(const std::string& workDate, int netNo)
         runSwitch(workDate, "netnoswitch.log",
                   [&]() { CompleteNetNoSwitch(workDate.c_str(), std::to_string(netNo).c_str(), closed); });
     }
+    return true;
 }
 
 // Minutes of the local clock as YYYYMMDDHHMM; -1 for a text that is none.
@@ -282,6 +288,24 @@ struct Kind {
 const Kind kDay{"DAY", false};
 const Kind kNet{"NET", true};
 
+// Where the date and the session stand.
+struct Standing {
+    std::string workDate;
+    int netNo = 0;
+};
+
+Standing standingOf(const PassValues& v) { return Standing{v.workDate, v.netNo}; }
+
+// Read afresh; a failed read raises, as the reads of the pass do.
+Standing readStanding() { return Standing{getWorkDate(), getNetNo()}; }
+
+// Whether a switch of kind finds the date (and, for a session switch, the
+// session) where `expected` has them.
+bool stands(const Kind& kind, const Standing& now, const Standing& expected)
+{
+    return now.workDate == expected.workDate && (!kind.session || now.netNo == expected.netNo);
+}
+
 // Whether the date (or, for a session switch, the session) has moved since
 // the switch recorded began: the switch went through, by this run or
 // another (an operator's).
@@ -290,10 +314,15 @@ bool movedSince(const Kind& kind, const KindRecord& r, const PassValues& v)
     return r.workDate != v.workDate || (kind.session && r.netNo != v.netNo);
 }
 
-// A switch of kind that is due at this pass: the minute it fell due.
+// A switch of kind that is due at this pass: the minute it fell due, and
+// whether a switch begun for it is still owed (its record says so) or the
+// clock crossed its time.
 struct Due {
     std::string minute;
+    bool begun = false;
 };
+
+enum class Found { None, Due, Unread };
 
 // Whether a switch of kind is due: one begun earlier and neither over nor
 // moved on is still owed; otherwise the first minute after `after` up to
@@ -301,30 +330,43 @@ struct Due {
 // or one that passed since the last pass (a held minute, a killed or
 // stopped Clockwork), when it fell on or before the work date. A centre
 // whose clock is past its work date takes up no time it never saw.
-bool findDue(const Kind& kind, const PassValues& v, const std::string& after, Due& due)
+// Unread when the record could not be read: nothing is known due or not.
+Found findDue(const Kind& kind, const PassValues& v, const std::string& after, Due& due)
 {
     KindRecord r;
     if (!readRecord(kind.name, r))
-        return false;
+        return Found::Unread;
     // A record of a later minute than the clock's: the clock was set back.
     if (r.found && r.minute > v.minute)
         r = KindRecord();
     if (r.found && !r.done && !movedSince(kind, r, v)) {
-        due = Due{r.minute};
-        return true;
+        due = Due{r.minute, true};
+        return Found::Due;
     }
     if (kind.session && v.netNo >= v.maxNetNo)
-        return false;
+        return Found::None;
     const std::string& at = kind.session ? v.nettingTime : v.daySwitchTime;
     // Minutes a switch of the kind was begun at, or before, are over.
     const std::string from = r.found && r.minute > after ? r.minute : after;
     const std::string minute = firstCrossing(from, v.minute, at);
     if (minute.empty())
-        return false;
+        return Found::None;
     if (minute != v.minute && minute.compare(0, 8, v.workDate) > 0)
-        return false;
-    due = Due{minute};
-    return true;
+        return Found::None;
+    due = Due{minute, false};
+    return Found::Due;
+}
+
+// The system-log row of a late switch, from the record of its begin: the
+// minute it fell due and the date and session it switched from.
+void writeLateRow(const Kind& kind, const KindRecord& r)
+{
+    CString text;
+    if (kind.session)
+        text.Format("第[%d]场轧差时间[%s]已过,补做场次切换,工作日期[%s]", r.netNo, r.minute.c_str(), r.workDate.c_str());
+    else
+        text.Format("日切时间[%s]已过,补做日切,工作日期[%s]", r.minute.c_str(), r.workDate.c_str());
+    Syslog::write(r.workDate.c_str(), "CLOCKWORK", "1601", text, "9", "0");
 }
 
 // Whether a switch may begin.
@@ -335,8 +377,9 @@ enum class Begin {
 };
 
 // Records the switch of kind begun for its minute, alone and before it
-// begins; a switch past its minute says so, once, in the system log.
-Begin beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
+// begins (`begun`: the record written). A switch past its minute is traced
+// as late here; its system-log row waits until the switch is made.
+Begin beginSwitch(const Kind& kind, const Due& due, const PassValues& v, KindRecord& begun)
 {
     KindRecord r;
     if (!readRecord(kind.name, r))
@@ -347,55 +390,93 @@ Begin beginSwitch(const Kind& kind, const Due& due, const PassValues& v)
         return Begin::Through;
     }
     const bool late = due.minute != v.minute;
-    KindRecord begun;
+    begun = KindRecord();
+    begun.found = true;
     begun.minute = due.minute;
     begun.workDate = v.workDate;
     begun.netNo = v.netNo;
     begun.late = late || (sameMinute && r.late);
-    const bool saved = saveRecord(kind.name, begun, r.found, [&] {
-        if (!late)
-            return;
-        CString text;
+    if (!saveRecord(kind.name, begun, r.found, [] {}))
+        return Begin::NoRecord;
+    if (late) {
         if (kind.session)
-            text.Format("第[%d]场轧差时间[%s]已过,补做场次切换,工作日期[%s]", v.netNo, due.minute.c_str(),
-                        v.workDate.c_str());
+            Trace2(0, __FILE__, __LINE__, "第[%d]场轧差时间[%s]已过,补做场次切换,工作日期[%s]\n", v.netNo,
+                   due.minute.c_str(), v.workDate.c_str());
         else
-            text.Format("日切时间[%s]已过,补做日切,工作日期[%s]", due.minute.c_str(), v.workDate.c_str());
-        Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(text));
-        if (!(sameMinute && r.late))
-            Syslog::write(v.workDate.c_str(), "CLOCKWORK", "1601", text, "9", "0");
-    });
-    return saved ? Begin::Begun : Begin::NoRecord;
+            Trace2(0, __FILE__, __LINE__, "日切时间[%s]已过,补做日切,工作日期[%s]\n", due.minute.c_str(),
+                   v.workDate.c_str());
+    }
+    return Begin::Begun;
 }
 
-// The switch of kind over: through, or failed on its own for the operator.
-void endSwitch(const Kind& kind)
+// The switch begun over: made, or failed on its own for the operator. A
+// late switch that was made writes its system-log row in the commit that
+// records it over, so the row stands only beside a switch made -- never
+// beside one refused (9301) or failed, which moved nothing or stays for
+// the operator -- and once. A kill between the switch and this commit
+// leaves the record begun with its date or session moved: the next pass
+// ends it so (settleBegun). false when the record could not be written.
+bool endSwitch(const Kind& kind, KindRecord r, bool made)
 {
-    KindRecord r;
-    if (!readRecord(kind.name, r) || !r.found)
-        return;
     r.done = true;
-    saveRecord(kind.name, r, true, [] {});
+    return saveRecord(kind.name, r, true, [&] {
+        if (made && r.late)
+            writeLateRow(kind, r);
+    });
 }
 
-// The minute up to which the passes have seen the clock ("PASS"). A first
-// pass, one after the clock was set back, and one more than a day after
-// the last (the centre was stopped) see only the clock's own minute.
-std::string seenUpTo(const PassValues& v)
+// What switches this timer began and a kill or a lost connection cut off
+// have left in their records: one whose date or session moved since it
+// began was made (its completion is FindCutSwitches's), and is ended so,
+// a late one with its system-log row. A switch begun since the last
+// recorded pass and made, or over, put the date and session where they
+// stand now: the late switches of this pass start from there. false when
+// a record could not be read or written.
+bool settleBegun(const PassValues& v, const std::string& seen, Standing& expected)
 {
-    const std::string before = minuteText(minuteTime(v.minute) - 60);
+    for (const Kind* kind : {&kDay, &kNet}) {
+        KindRecord r;
+        if (!readRecord(kind->name, r))
+            return false;
+        if (!r.found)
+            continue;
+        const bool moved = movedSince(*kind, r, v);
+        if (!r.done && moved) {
+            Trace2(0, __FILE__, __LINE__, "[%s]于[%s]开始的切换已经完成\n", kind->name, r.minute.c_str());
+            if (!endSwitch(*kind, r, true))
+                return false;
+        }
+        if ((r.done || moved) && r.minute > seen)
+            expected = standingOf(v);
+    }
+    return true;
+}
+
+// The minute up to which the passes have seen the clock ("PASS"), and the
+// date and session the last of them left. A first pass, one after the
+// clock was set back, and one more than a day after the last (the centre
+// was stopped) see only the clock's own minute. false when the record
+// could not be read.
+bool seenUpTo(const PassValues& v, std::string& seen, Standing& standing)
+{
+    seen = minuteText(minuteTime(v.minute) - 60);
+    standing = standingOf(v);
     KindRecord r;
-    if (!readRecord("PASS", r) || !r.found || r.minute >= v.minute)
-        return before;
+    if (!readRecord("PASS", r))
+        return false;
+    if (!r.found || r.minute >= v.minute)
+        return true;
     const time_t last = minuteTime(r.minute);
     if (last == -1 || last < minuteTime(v.minute) - 86400) {
         Trace2(5, __FILE__, __LINE__, "上次检查时间[%s]距今已超过一天,不补做切换\n", r.minute.c_str());
-        return before;
+        return true;
     }
-    return r.minute;
+    seen = r.minute;
+    standing = Standing{r.workDate, r.netNo};
+    return true;
 }
 
-void writeSeenUpTo(const std::string& minute, const PassValues& v)
+void writeSeenUpTo(const std::string& minute, const Standing& standing)
 {
     KindRecord r;
     if (!readRecord("PASS", r))
@@ -403,8 +484,8 @@ void writeSeenUpTo(const std::string& minute, const PassValues& v)
     KindRecord seen;
     seen.found = true;
     seen.minute = minute;
-    seen.workDate = v.workDate;
-    seen.netNo = v.netNo;
+    seen.workDate = standing.workDate;
+    seen.netNo = standing.netNo;
     saveRecord("PASS", seen, r.found, [] {});
 }
 
@@ -419,32 +500,80 @@ void readValues(PassValues& v)
     v.nettingTime = getNettingTime(v.netNo);
 }
 
-// Runs the switch of kind that is due; Attempt::Done also when it went
-// through already, Attempt::Left when its record cannot be written.
-Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, Outcome& outcome)
+// The guards a switch of kind holds from before its record is begun until
+// it is recorded over: the switch's own (the day switch also holds the
+// session switch's), taken again inside the switch on the same session. A
+// switch that another run holds is then left before anything is recorded,
+// and no other run moves the date or the session between the look at
+// where they stand and the end of the switch.
+struct SwitchGuards {
+    explicit SwitchGuards(const Kind& kind)
+    {
+        if (!kind.session)
+            day.emplace(centerpub::DaySwitchGuardKey(), "日切正在进行");
+        sessions.emplace(centerpub::NetNoSwitchGuardKey(), "场次切换正在进行");
+    }
+    std::optional<centerpub::GuardedRun> day, sessions;
+};
+
+// Runs the switch of kind that is due. A switch time that passed while no
+// pass saw it is owed only while the date (and the session) stand where
+// `expected` has them -- where the last recorded pass saw them, or where
+// this pass's own switches put them: otherwise something else made that
+// switch (an operator's command, Outflow's completion of a cut one), and it
+// is not made again. Attempt::Skipped when there was nothing to run (not
+// owed, automatic day switching off, gone through already), Attempt::Left
+// when the work is held or its record cannot be written.
+Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, const Standing& expected,
+                      Outcome& outcome)
 {
+    std::optional<SwitchGuards> guards;
+    try {
+        guards.emplace(kind);
+    } catch (const centerpub::CWorkWaits& waits) {
+        Trace2(5, __FILE__, __LINE__, "%s,留待下一轮处理\n", static_cast<const char*>(waits.GetErrInfo()));
+        return Attempt::Left;
+    }
+    if (!due.begun && due.minute != v.minute && !stands(kind, readStanding(), expected)) {
+        Trace2(5, __FILE__, __LINE__, "[%s]的切换时间[%s]已过,其间日期或场次已变动,不再补做\n", kind.name,
+               due.minute.c_str());
+        return Attempt::Skipped;
+    }
+    CString nextDate;
     if (!kind.session) {
-        CString nextDate;
         const int rc = mydb.getNextWorkDate(nextDate);
         if (rc != 0) {
             Trace2(0, __FILE__, __LINE__, "取下一工作日[%d]\n", rc);
             outcome = Outcome::NoNextDate;
             return Attempt::Left;
         }
-        const Begin begin = beginSwitch(kind, due, v);
-        if (begin != Begin::Begun)
-            return begin == Begin::Through ? Attempt::Done : Attempt::Left;
-        return runSwitch(v.workDate, "dayswitch.log", [&]() {
-            if (getSysParm("221") == "1")
-                DaySwitch(nextDate, "1");
-        });
+        // Automatic switching off: nothing is switched, recorded or logged.
+        // A "221" that cannot be read is a failed day switch.
+        bool automatic = false;
+        const Attempt read =
+            runSwitch(v.workDate, "dayswitch.log", [&]() { automatic = getSysParm("221") == "1"; });
+        if (read != Attempt::Done)
+            return read;
+        if (!automatic)
+            return Attempt::Skipped;
     }
-    const Begin begin = beginSwitch(kind, due, v);
+    KindRecord begun;
+    const Begin begin = beginSwitch(kind, due, v, begun);
     if (begin != Begin::Begun)
-        return begin == Begin::Through ? Attempt::Done : Attempt::Left;
-    Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
-    const std::string next = std::to_string(v.netNo + 1);
-    return runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); });
+        return begin == Begin::Through ? Attempt::Skipped : Attempt::Left;
+    Attempt a;
+    if (!kind.session) {
+        a = runSwitch(v.workDate, "dayswitch.log", [&]() { DaySwitch(nextDate, "1"); });
+    } else {
+        Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
+        const std::string next = std::to_string(v.netNo + 1);
+        a = runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); });
+    }
+    // A switch left for a following pass stays begun: owed while nothing
+    // moved, or ended as made once its date or session moved.
+    if (a != Attempt::Left && !endSwitch(kind, begun, a == Attempt::Done))
+        return Attempt::Left;
+    return a;
 }
 
 Outcome runPass()
@@ -455,29 +584,42 @@ Outcome runPass()
     readClock(v);
     Trace2(9, __FILE__, __LINE__, "当前系统时间 = [%s], 日切时间=[%s], 轧差时间=[%s]，当前场次[%d]，最大场次[%d]\n",
            v.sysTime.c_str(), v.daySwitchTime.c_str(), v.nettingTime.c_str(), v.netNo, v.maxNetNo);
-    completeCutSwitches(v.workDate, v.netNo);
+    const bool cutRead = completeCutSwitches(v.workDate, v.netNo);
+
+    // A pass that cannot read what it needs switches nothing it would take
+    // from its records and does not record its minute as seen: the minutes
+    // stay for a following pass.
+    std::string seen;
+    Standing expected;
+    if (!seenUpTo(v, seen, expected) || !settleBegun(v, seen, expected)) {
+        Trace2(5, __FILE__, __LINE__, "读取CLOCKWORK记录失败,本轮不切换\n");
+        return Outcome::Continue;
+    }
 
     // The switches due, in the order their minutes fell, the day switch
     // first within one minute; each kind's search goes on after the minute
     // of its last one. The values are read again once a later minute's
     // switch is taken up: a switch done late can bring the next one due.
-    const std::string seen = seenUpTo(v);
     std::string after[2] = {seen, seen};
     const Kind* kinds[2] = {&kDay, &kNet};
     bool atItsMinute = false;
     Outcome outcome = Outcome::Continue;
-    bool left = false;
+    bool left = !cutRead;
     for (int round = 0; round < 32 && !left; ++round) {
         Due dues[2];
-        bool found[2];
+        Found found[2];
         for (int k = 0; k < 2; ++k)
             found[k] = findDue(*kinds[k], v, after[k], dues[k]);
-        int k = found[0] ? 0 : 1;
-        if (found[0] && found[1] && dues[1].minute < dues[0].minute)
-            k = 1;
-        if (!found[k])
+        if (found[0] == Found::Unread || found[1] == Found::Unread) {
+            left = true;
             break;
-        const Attempt a = attemptSwitch(*kinds[k], dues[k], v, outcome);
+        }
+        int k = found[0] == Found::Due ? 0 : 1;
+        if (found[0] == Found::Due && found[1] == Found::Due && dues[1].minute < dues[0].minute)
+            k = 1;
+        if (found[k] != Found::Due)
+            break;
+        const Attempt a = attemptSwitch(*kinds[k], dues[k], v, expected, outcome);
         if (outcome == Outcome::NoNextDate)
             return outcome;
         atItsMinute = atItsMinute || dues[k].minute == v.minute;
@@ -485,21 +627,30 @@ Outcome runPass()
             left = true;
             break;
         }
-        endSwitch(*kinds[k]);
         if (dues[k].minute > after[k])
             after[k] = dues[k].minute;
+        if (a == Attempt::Skipped)
+            continue;
+        // Where this switch put the date and session: the next late one
+        // starts from there.
+        expected = readStanding();
         // The other kind due at the same minute runs on the values read
         // before this one, as in one pass at that minute.
         const bool sameMinuteNext = [&] {
             Due other;
-            return findDue(*kinds[1 - k], v, after[1 - k], other) && other.minute == dues[k].minute;
+            return findDue(*kinds[1 - k], v, after[1 - k], other) == Found::Due && other.minute == dues[k].minute;
         }();
         if (!sameMinuteNext)
             readValues(v);
     }
-    // A switch left for a following pass keeps the times after it to be
-    // seen again then.
-    writeSeenUpTo(left ? std::min(after[0], after[1]) : v.minute, v);
+    // A switch left for a following pass, or a record not read, keeps the
+    // times after the last switch made to be seen again then, from where
+    // that switch left the date and session; a pass through to its end has
+    // seen its minute, with the date and session as they stand now.
+    if (left)
+        writeSeenUpTo(std::min(after[0], after[1]), expected);
+    else
+        writeSeenUpTo(v.minute, readStanding());
     if (atItsMinute)
         sleep(60);
     return outcome;

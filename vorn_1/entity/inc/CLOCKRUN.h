@@ -3,7 +3,8 @@
 // (MINUTE, YYYYMMDDHHMM of the clock), the work date and session it
 // switched from (WORKDATE, NETNO), whether it ran late (LATE "1") and
 // whether it is over (DONE "1"); and the minute up to which its passes have
-// seen the clock (KIND "PASS").
+// seen the clock, with the work date and session the last of them left
+// (KIND "PASS").
 //
 // The row-class pattern of RowEntity.h with the key (KIND) and no defaults;
 // nothing of its own.
