@@ -27,6 +27,10 @@ void Connection::terminateStatement(Statement* stmt) {
 
 void Connection::commit() { impl_->commit(); }
 void Connection::rollback() { impl_->rollback(); }
+void Connection::keepCommitPoint() { impl_->keepCommitPoint(); }
+void Connection::setUnitListener(std::function<void(bool committed)> listener) {
+    impl_->setUnitListener(std::move(listener));
+}
 bool Connection::inTransaction() const { return impl_->inTransaction(); }
 bool Connection::isConnected() const { return impl_->connected(); }
 void Connection::check() { impl_->check(); }

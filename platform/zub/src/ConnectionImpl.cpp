@@ -16,6 +16,10 @@ const char* const kBegin = "zub_begin";
 const char* const kSavepoint = "zub_sp";
 const char* const kRelease = "zub_rel";
 const char* const kUndoStatement = "ROLLBACK TO SAVEPOINT zub_sp; RELEASE SAVEPOINT zub_sp";
+const char* const kKept = "zub_kept";
+const std::string kKeptText = "SAVEPOINT zub_kept";
+const std::string kRollbackToKept = "ROLLBACK TO SAVEPOINT zub_kept";
+const std::string kCommitText = "COMMIT";
 
 bool failed(const PGresult* r) {
     if (!r) return true;
@@ -165,6 +169,8 @@ void ConnectionImpl::reconnect() {
         kv.second.plan->uses = 0;
     }
     pendingDealloc_.clear();
+    keptPrepared_ = false;
+    clearKept();
     inTx_ = false;
     lost_ = false;
     lostWithConnection_ = false;
@@ -196,6 +202,16 @@ void ConnectionImpl::markLost() {
     lost_ = true;
     lostWithConnection_ = true;
     inTx_ = false;
+    clearKept();
+}
+
+void ConnectionImpl::clearKept() {
+    keepPending_ = false;
+    kept_ = false;
+}
+
+void ConnectionImpl::keepCommitPoint() {
+    if (inTx_ && !lost_) keepPending_ = true;
 }
 
 void ConnectionImpl::check() {
@@ -309,6 +325,7 @@ bool ConnectionImpl::simpleCommand(const char* sql) {
 
 void ConnectionImpl::abandonUnitOfWork() {
     simpleCommand("ROLLBACK");
+    clearKept();
     inTx_ = false;
     lost_ = true;
     lostWithConnection_ = PQstatus(pg_) != CONNECTION_OK;
@@ -318,15 +335,21 @@ void ConnectionImpl::abandonUnitOfWork() {
 pg_result* ConnectionImpl::run(StatementPlan& plan, const std::vector<const char*>& values,
                                const std::string& binds) {
     if (!trace_.enabled()) return runOnce(plan, values, true, true);
+    ranKept_ = false;
+    // The kept point travels with the statement, so its line shows it.
+    const auto line = [&] {
+        return (ranKept_ ? kKeptText + "; " : std::string()) + plan.sql.traceText +
+               (binds.empty() ? "" : " [" + binds + "]");
+    };
     try {
         PGresult* r = runOnce(plan, values, true, true);
         std::string outcome = PQresultStatus(r) == PGRES_TUPLES_OK ? std::to_string(PQntuples(r)) + " row(s)"
                                                                     : std::string(PQcmdStatus(r));
-        trace_.write(plan.sql.traceText + (binds.empty() ? "" : " [" + binds + "]") + " -> " + outcome);
+        trace_.write(line() + " -> " + outcome);
         return r;
     } catch (const SQLException& e) {
-        trace_.write(plan.sql.traceText + (binds.empty() ? "" : " [" + binds + "]") + " -> error " +
-                     (e.sqlstate().empty() ? std::to_string(e.code()) : e.sqlstate()) + ": " + e.what());
+        trace_.write(line() + " -> error " + (e.sqlstate().empty() ? std::to_string(e.code()) : e.sqlstate()) +
+                     ": " + e.what());
         throw;
     }
 }
@@ -348,7 +371,7 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         plan.serverName = "zub_s" + std::to_string(++stmtSeq_);
 
     std::vector<Op> ops;
-    ops.reserve(4);
+    ops.reserve(6);
     std::vector<std::string> deallocs;
     if (!inTx_ && !pendingDealloc_.empty()) {
         // Forgotten prepared statements are dropped outside any unit of work,
@@ -361,7 +384,18 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     const std::size_t first = ops.size();
     const bool useBegin = !inTx_ && kind != detail::SqlKind::PlainQuery;
     const bool useSp = inTx_;
-    int controlIdx = -1, prepIdx = -1;
+    int controlIdx = -1, prepIdx = -1, keptPrepIdx = -1, keptIdx = -1;
+    if (useSp && keepPending_) {
+        // The kept point goes before the statement's own savepoint: undoing
+        // or releasing that one leaves it standing.
+        if (!keptPrepared_) {
+            keptPrepIdx = static_cast<int>(ops.size());
+            ops.push_back(Op{Op::Prepare, kKept, &kKeptText});
+        }
+        keptIdx = static_cast<int>(ops.size());
+        ops.push_back(Op{Op::ExecPrepared, kKept});
+        ranKept_ = true;
+    }
     if (useBegin || useSp) {
         controlIdx = static_cast<int>(ops.size());
         ops.push_back(Op{Op::ExecPrepared, useBegin ? kBegin : kSavepoint});
@@ -389,6 +423,14 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     } clear{res};
 
     if (prepIdx >= 0 && !failed(res[prepIdx])) plan.prepared = true;
+    if (keptPrepIdx >= 0 && !failed(res[keptPrepIdx])) keptPrepared_ = true;
+    if (keptIdx >= 0 && !failed(res[keptIdx])) {
+        // Set, whatever becomes of the statement: a failed statement is
+        // undone to zub_sp, which stands after it. Losing or abandoning the
+        // unit below clears it again.
+        keepPending_ = false;
+        kept_ = true;
+    }
     int bad = -1;
     for (std::size_t i = first; i < ops.size(); ++i) {
         if (failed(res[i])) {
@@ -474,14 +516,16 @@ pg_result* ConnectionImpl::lostConnection(StatementPlan& plan, const std::vector
 void ConnectionImpl::commit() {
     if (lost_) throwEnded();
     if (!inTx_) return;
+    clearKept();
     PGresult* r = PQexec(pg_, "COMMIT");
     inTx_ = false;
     if (!r || PQstatus(pg_) != CONNECTION_OK) {
         noteLossIfDown();
         if (r) PQclear(r);
         if (trace_.enabled()) trace_.write("COMMIT -> connection lost");
-        throw SQLException(eErrConnectionLost,
-                           "the database connection was lost while committing: " + trimEnd(PQerrorMessage(pg_)),
+        const std::string why = trimEnd(PQerrorMessage(pg_));
+        unitEnded(false);
+        throw SQLException(eErrConnectionLost, "the database connection was lost while committing: " + why,
                            "08006");
     }
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
@@ -489,6 +533,7 @@ void ConnectionImpl::commit() {
     std::string msg = ok ? "" : (failed(r) ? messageOf(r, pg_) : "the unit of work was rolled back, not committed");
     PQclear(r);
     if (trace_.enabled()) trace_.write(ok ? "COMMIT" : "COMMIT -> error " + state + ": " + msg);
+    unitEnded(ok);
     if (!ok) {
         if (state.empty()) state = "40000";
         throw SQLException(sqlstateToCode(state), msg, state);
@@ -496,13 +541,32 @@ void ConnectionImpl::commit() {
 }
 
 void ConnectionImpl::rollback() {
+    const bool open = inTx_ || lost_;
+    bool committed = false;
+    try {
+        committed = rollbackUnit();
+    } catch (...) {
+        // A reconnect that failed: the unit of work is gone all the same.
+        if (open) unitEnded(false);
+        throw;
+    }
+    if (open) unitEnded(committed);
+}
+
+// The work of rollback(); whether it committed the work before a kept point.
+bool ConnectionImpl::rollbackUnit() {
+    const bool whole = keepPending_;
+    const bool toKept = kept_;
+    clearKept();
     noteLossIfDown();
     if (lostWithConnection_ || PQstatus(pg_) != CONNECTION_OK) {
+        // Kept work, if any, went with the session.
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
-        return;
+        return false;
     }
-    if (!inTx_ && !lost_) return;
+    if (!inTx_ && !lost_) return false;
+    if (inTx_ && (whole || toKept)) return commitKept(whole);
     // A unit of work ended on a live session (the program's own ABORT, an
     // undo that failed) leaves the session sound: it is kept, since a new
     // one may not be had (a server that takes no more connections), and the
@@ -517,9 +581,68 @@ void ConnectionImpl::rollback() {
         // Still not idle: the session is in a state no ROLLBACK ends.
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
-        return;
+        return false;
     }
     if (trace_.enabled()) trace_.write("ROLLBACK");
+    return false;
+}
+
+// rollback() at a kept point: undoes the work after the point and commits
+// the rest in one round trip (`whole`: nothing came after the point, so the
+// whole unit is committed). Whatever comes back, the unit of work is over;
+// one whose commit failed is rolled back as rollback() does. Whether the
+// kept work was committed.
+bool ConnectionImpl::commitKept(bool whole) {
+    std::vector<Op> ops;
+    if (!whole) ops.push_back(Op{Op::Exec, "", &kRollbackToKept});
+    ops.push_back(Op{Op::Exec, "", &kCommitText});
+    std::vector<PGresult*> res;
+    const bool alive = pipeline(ops, res);
+    inTx_ = false;
+    const PGresult* err = nullptr;
+    bool ok = alive;
+    for (PGresult* r : res) {
+        if (!failed(r)) continue;
+        ok = false;
+        if (!err && r && PQresultStatus(r) == PGRES_FATAL_ERROR) err = r;
+    }
+    // A COMMIT of a transaction in error answers ROLLBACK.
+    if (ok && std::strcmp(PQcmdStatus(res.back()), "COMMIT") != 0) ok = false;
+    std::string outcome;
+    if (!ok) {
+        if (PQstatus(pg_) != CONNECTION_OK) outcome = "connection lost";
+        else if (err) outcome = "error " + sqlstateOf(err) + ": " + messageOf(err, pg_);
+        else if (!alive) outcome = "error: " + trimEnd(PQerrorMessage(pg_));
+        else outcome = "the unit of work was rolled back, not committed";
+    }
+    for (PGresult* r : res)
+        if (r) PQclear(r);
+    if (trace_.enabled()) {
+        const std::string sent = whole ? "COMMIT (rollback at the kept point)" : kRollbackToKept + "; COMMIT";
+        trace_.write(sent + (ok ? "" : " -> " + outcome));
+    }
+    if (ok) return true;
+    // The kept work is lost: end what the server may still hold of it.
+    if (PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
+    noteLossIfDown();
+    if (PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+        if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
+        reconnect();
+    }
+    return false;
+}
+
+// Tells the listener that a unit of work ended. Ends of units while it runs
+// are its own doing and are not told to it again.
+void ConnectionImpl::unitEnded(bool committed) {
+    if (!listener_ || inListener_) return;
+    const std::function<void(bool)> listener = listener_;  // it may replace itself
+    inListener_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inListener_};
+    listener(committed);
 }
 
 } // namespace db

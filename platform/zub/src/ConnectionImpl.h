@@ -18,8 +18,17 @@
 // connection cannot be had or when its run again meets a loss too (it is
 // not run a third time). A loss that fails a unit of work, a commit, or a
 // statement in one of those two ways is counted (lossCount).
+//
+// A kept commit point (keepCommitPoint) is the savepoint zub_kept, set in
+// front of the next statement's own savepoint in that statement's round
+// trip: [SAVEPOINT zub_kept, SAVEPOINT zub_sp, statement, RELEASE]. Undoing
+// or releasing zub_sp leaves zub_kept standing, and a later zub_kept shadows
+// an earlier one (ROLLBACK TO names the latest). rollback() then sends
+// [ROLLBACK TO SAVEPOINT zub_kept, COMMIT], or a COMMIT alone when no
+// statement came after the point.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -55,6 +64,8 @@ public:
 
     void commit();
     void rollback();
+    void keepCommitPoint();
+    void setUnitListener(std::function<void(bool)> listener) { listener_ = std::move(listener); }
     bool inTransaction() const { return inTx_; }
     bool connected() const;
     void check();
@@ -78,6 +89,10 @@ private:
     void markLost();
     bool simpleCommand(const char* sql);
     void noteLossIfDown();
+    void clearKept();
+    bool rollbackUnit();
+    bool commitKept(bool whole);
+    void unitEnded(bool committed);
 
     pg_conn* pg_ = nullptr;
     bool inTx_ = false;
@@ -92,6 +107,20 @@ private:
     bool down_ = false;
     // Server sessions opened so far (the first one included).
     unsigned long sessions_ = 1;
+
+    // keepCommitPoint() was called in the open unit of work and the point
+    // waits for the next statement to carry it (keepPending_); the server
+    // holds a zub_kept savepoint in the open unit of work (kept_). Both are
+    // cleared whenever the unit ends or is lost.
+    bool keepPending_ = false;
+    bool kept_ = false;
+    // "SAVEPOINT zub_kept" is prepared in this session (at its first use,
+    // so a session that keeps no point holds no extra statement).
+    bool keptPrepared_ = false;
+    // The last run() carried the kept point (for its trace line).
+    bool ranKept_ = false;
+    std::function<void(bool)> listener_;
+    bool inListener_ = false;
 
     static constexpr std::size_t kCacheSize = 256;
     struct CacheEntry {

@@ -1,7 +1,7 @@
 // The MQ transport over the local queue manager: texts and attached files
 // end to end (agent to agent and against mqadmin), the segment layout, the
 // size limits, dropping over-long messages, a segmented message that stops
-// half-way, and each failure text.
+// half-way, puts in the caller's unit of work, and each failure text.
 #include "LocalTime.h"
 #include "MQAgent.h"
 #include "SecretMask.h"
@@ -321,6 +321,64 @@ TEST_F(MqAgentTest, TimeoutInTheMiddleOfASegmentedMessage)
     EXPECT_EQ(Depth("Q"), 0);
 }
 
+// Puts in the caller's unit of work: nobody sees them before Commit(),
+// RollBack() takes them back, a refused put backs out none of the unit's
+// earlier puts, and a process that ends without committing leaves nothing.
+TEST_F(MqAgentTest, PutsInTheCallersUnitOfWorkWaitForItsCommit)
+{
+    const auto browse = [&](const char* queue) {
+        ProcResult r = Admin({"get", "QM", queue, "--browse"});
+        return r.exitCode == 2 ? std::string("(none)") : r.out;
+    };
+    ASSERT_EQ(agent_.PutMsgInUnit("Q", "one", "ID1", 0), 0) << agent_.GetErrorText();
+    ASSERT_EQ(agent_.PutMsgInUnit("Q", "two and more", nullptr, 3), 0);
+    EXPECT_EQ(browse("Q"), "(none)");
+    agent_.Commit();
+    std::string text, file;
+    int longMsg;
+    ASSERT_EQ(Receive(text, file, longMsg, 1, "ID1"), 0);
+    EXPECT_EQ(text, "one");
+    EXPECT_EQ(Admin({"get", "QM", "Q"}).out, "two");
+
+    ASSERT_EQ(agent_.PutMsgInUnit("Q", "backed out", nullptr, 0), 0);
+    agent_.RollBack();
+    EXPECT_EQ(Depth("Q"), 0);
+
+    ASSERT_EQ(Admin({"define", "QM", "FULLQ", "--maxdepth", "1"}).exitCode, 0);
+    ASSERT_EQ(Admin({"put", "QM", "FULLQ", "old"}).exitCode, 0);
+    ASSERT_EQ(agent_.PutMsgInUnit("Q", "pending", nullptr, 0), 0);
+    const std::string tooLong(25601, 'y');
+    const struct {
+        const char* queue;
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"FULLQ", "x", "MQ错误,队列:FULLQ 写入消息失败(出错代码:2053)"},
+        {"NOQ", "x", "打开Queue(NOQ)失败(出错代码:2085)"},
+        {nullptr, "x", "MQ错误：输入参数错误szQueueName == NULL"},
+        {"Q", tooLong.c_str(), "MQ错误:写入消息超长"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(agent_.PutMsgInUnit(r.queue, r.text, nullptr, 0), -1) << r.error;
+        EXPECT_EQ(agent_.GetErrorText(), r.error);
+        EXPECT_EQ(Depth("Q"), 1) << r.error; // "pending" is still in the unit
+    }
+    EXPECT_EQ(browse("Q"), "(none)");
+    agent_.Commit();
+    EXPECT_EQ(Admin({"get", "QM", "Q"}).out, "pending");
+    EXPECT_EQ(Depth("FULLQ"), 1);
+
+    // Put, then the process ends without a commit or a disconnect.
+    ASSERT_TRUE(utiltest::RunChildren(1, [](int) -> int {
+        MQAgent child("QM");
+        if (child.PutMsgInUnit("Q", "orphan", nullptr, 0) != 0)
+            return 1;
+        _exit(0);
+    }));
+    EXPECT_EQ(Depth("Q"), 0);
+    EXPECT_EQ(browse("Q"), "(none)");
+}
+
 TEST_F(MqAgentTest, FailureTexts)
 {
     ASSERT_EQ(Admin({"define", "QM", "FULLQ", "--maxdepth", "1"}).exitCode, 0);
@@ -583,6 +641,16 @@ TEST_F(MqAgentTest, SentTextsAreTracedThroughTheSecretMasker)
     EXPECT_NE(err.find("向队列[Q]发送报文[login pw=******]"), std::string::npos) << err;
     EXPECT_EQ(err.find("123456"), std::string::npos);
     EXPECT_EQ(Admin({"get", "QM", "Q"}).out, "login pw=123456"); // the message itself is unchanged
+
+    // A put in the caller's unit of work is traced the same way.
+    SetSecretMasker([](CString& text) { text.Replace("pw=123456", "pw=******"); });
+    ::testing::internal::CaptureStderr();
+    rc = agent_.PutMsgInUnit("Q", "again pw=123456", nullptr, 0);
+    err = ::testing::internal::GetCapturedStderr();
+    SetSecretMasker(nullptr);
+    ASSERT_EQ(rc, 0);
+    EXPECT_NE(err.find("向队列[Q]发送报文[again pw=******]"), std::string::npos) << err;
+    EXPECT_EQ(err.find("123456"), std::string::npos);
 }
 
 } // namespace

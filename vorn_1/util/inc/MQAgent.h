@@ -9,7 +9,9 @@
 // A message without a file is one physical message, no segment.
 //
 // Sending (PutMsg) commits its own unit of work, the text and all segments
-// together (a failure after the first put backs everything out). Receiving
+// together (a failure after the first put backs everything out);
+// PutMsgInUnit puts a text into the caller's unit of work and leaves it
+// open, so that several puts cost one Commit(). Receiving
 // (GetMsg) leaves the unit of work open for the caller to commit or back out;
 // an attached file is written to a new file with a unique name (suffix "MQ")
 // in $QORSMSGPATH. Results: 0 success, -1 failure (GetMsg: 1 when no message
@@ -75,6 +77,18 @@ public:
     // received file's local path stands in the text's file block).
     int PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                     const char* szFilePath);
+    // As PutMsg for a text alone (no file), with its checks, failure texts
+    // and trace, but the text joins the connection's open unit of work
+    // uncommitted: no other connection sees it until the caller's Commit()
+    // (which commits the unit's other puts and gets with it); RollBack(), a
+    // Disconnect() or an end of the process before that take it back. A
+    // failure backs nothing out: the unit's earlier puts stay pending. A
+    // pending put counts towards its queue's depth, so a queue filled by
+    // pending puts refuses the next one (2053). Whatever commits or backs
+    // out the unit ends these puts with it: PutMsg and PutWholeMsg commit
+    // their own puts and so the whole unit, and so do GetOverLengthMsg and
+    // a GetMsg that drops a message or fails on its segments. 0 or -1.
+    int PutMsgInUnit(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen);
     // Reads and drops a message too long for the transfer buffer, with all
     // its segments; commits.
     void GetOverLengthMsg(int nWait, const char* szMsgID);
@@ -99,8 +113,10 @@ protected:
 
 private:
     void CloseQueue();
+    // bCommit: end with a commit of the unit of work (PutMsg, PutWholeMsg),
+    // or leave it to the caller (PutMsgInUnit, which sends no file).
     int Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen, const char* szFilePath,
-            bool bLimitText);
+            bool bLimitText, bool bCommit);
 
     IMQQueue* m_pCurQueue;
     IMQManager m_MQManager;

@@ -252,17 +252,22 @@ void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
 int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                     const char* szFilePath)
 {
-    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, true);
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, true, true);
 }
 
 int MQAgent::PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                          const char* szFilePath)
 {
-    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, false);
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, false, true);
+}
+
+int MQAgent::PutMsgInUnit(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen)
+{
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, nullptr, true, false);
 }
 
 int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
-                 const char* szFilePath, bool bLimitText)
+                 const char* szFilePath, bool bLimitText, bool bCommit)
 {
     if (szMsg == nullptr)
         szMsg = "";
@@ -350,6 +355,9 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
         }
     }
 
+    // A put in the caller's unit of work waits for the caller's commit.
+    if (!bCommit)
+        return 0;
     if (!m_MQManager.Commit()) {
         m_strErrText.Format("MQManager Commit(Put)(%s)失败", szQueueName);
         return -1;

@@ -21,6 +21,7 @@
 // Single-threaded: a connection and its statements belong to one thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,36 @@ public:
     // unit of work ended on a live connection is rolled back on it.
     void commit();
     void rollback();
+
+    // Counts the unit of work so far as committed without making it durable
+    // yet: it becomes durable with the next commit(), or with the next
+    // rollback(), which then undoes only the work done after the last kept
+    // point and commits the work before it. Until then it is uncommitted
+    // work like any other: other sessions do not see it, its locks are
+    // held, and it is lost when the connection is lost or the program ends
+    // first. A later call moves the point (the last one counts). Outside a
+    // unit of work (none open, or one lost and not yet rolled back) it does
+    // nothing. It costs no round trip of its own: the point is set in the
+    // round trip of the unit's next statement (the statement trace shows
+    // "SAVEPOINT zub_kept; " before that statement's text). A statement
+    // that fails is undone alone as ever; the point it carried stays,
+    // since it stands before the statement. With no statement after the
+    // point, rollback() commits the whole unit.
+    void keepCommitPoint();
+    // Sets the listener told of the end of every unit of work that was
+    // open: with true when its work (or the part before a kept point that
+    // rollback() kept) was committed, false when it was rolled back or lost
+    // (a commit() that failed, a rollback(), a lost unit the program rolled
+    // back, a kept part whose commit failed). It runs once the unit's end
+    // stands, before commit() throws its error or rollback() returns. Not
+    // called for a commit() or rollback() with no unit of work open, for a
+    // statement that failed opening one, or when the connection is
+    // destroyed. The listener may run statements of its own on the
+    // connection; the end of a unit of work while it runs (its own commit
+    // or rollback) is not told to it again. An exception it throws passes
+    // out of the commit() or rollback() that called it. One listener per
+    // connection; nullptr removes it.
+    void setUnitListener(std::function<void(bool committed)> listener);
 
     Driver* getDriver() { return &driver_; }
 
