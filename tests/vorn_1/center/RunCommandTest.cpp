@@ -1,13 +1,17 @@
 // The README's run command with its "Try it" steps, run as written on a
 // work folder of its own: the whole centre (every program of the watchdog's
-// list, a clearing day by hand); what the run command reports when a
-// program does not run, and its refusal of a second centre.
+// list, a clearing day by hand, a reset and Try-it again); what the run
+// command reports when a program does not run, its refusal of a second
+// centre, and a stop and a start that leave alone the processes a stale
+// pid file names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -17,36 +21,18 @@ using namespace vorn::test;
 
 namespace {
 
-// The README's run command prepares a work folder and starts Warden on it
-// (on this build's programs), which starts Inbounder; the README's own "Try
-// it" lines then put a credit transfer with mqadmin, and it is received,
-// recorded and answered; killed, the receiver is started again by Warden;
-// the clearing day run by hand sends its notices, netting result and
-// totals, and an operator command its list; every program's database
-// sessions carry its name; every log the README's program table names is
-// there; and the stop leaves no program of the centre running.
-TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
+// The README's "Try it" steps on a running centre, from the sourcing of
+// env.sh to the last mqadmin get, as written: the credit transfer put with
+// mqadmin is received, recorded and answered, and the README's own queries
+// and gets show the row, the three records and the two receipts 009.
+void TryIt(const std::string& work, const Env& env)
 {
-    WorkDir dir;
-    const std::string work = dir.mkdir("work");
-    const std::string bin = std::getenv("VORN_BIN_DIR");
-    const std::string run = sourcePath("tools/run");
-
-    // The indented lines of "Try it" from the sourcing of env.sh to the last
-    // mqadmin get, on this work folder.
     const std::vector<std::string> steps = ReadmeSteps("    . work/env.sh", "cat work/log", work);
     ASSERT_GE(steps.size(), 8u);
     const auto put = std::find_if(steps.begin(), steps.end(), [](const std::string& l) { return Has(l, "mqadmin put"); });
     ASSERT_NE(steps.end(), put);
-    const auto Join = StepScript;
-    std::string putScript = Join(steps.begin(), put + 1);
-    std::string checkScript = "set -e\n" + steps.front() + "\n" + Join(put + 1, steps.end()).substr(7);
-
-    Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
-    RunStopper stopper{run, env, ""};
-    const ProcResult started = stopper.Start();
-    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
-    EXPECT_TRUE(Has(started.out, "Inbounder started"));
+    const std::string putScript = StepScript(steps.begin(), put + 1);
+    const std::string checkScript = "set -e\n" + steps.front() + "\n" + StepScript(put + 1, steps.end()).substr(7);
 
     const ProcResult sent = runProgramSameIpc("bash", {"-c", putScript}, env, 30);
     ASSERT_EQ(0, sent.exitCode) << putScript << sent.err;
@@ -57,22 +43,10 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     EXPECT_TRUE(waitFor([&] { return runProgramSameIpc("bash", {"-c", count}, env).out == "3\n"; }, 30))
         << readFile(work + "/server/vorn_1/log/Inbounder_QORRECVQ_1.out");
 
-    // Every program's database sessions carry its own name; none passes
-    // for Warden, whose environment the second tree's programs inherit.
-    const std::string apps = ". " + work + "/env.sh; psql -X -At -c \"SELECT string_agg(DISTINCT application_name, "
-                             "' ' ORDER BY application_name) FROM pg_stat_activity WHERE datname = 'qors' "
-                             "AND application_name NOT IN ('psql', 'Pinger')\"";
-    const auto Apps = [&] { return runProgramSameIpc("bash", {"-c", apps}, env).out; };
-    EXPECT_TRUE(waitFor([&] { return Apps() == "Clockwork Heartbeat Inbounder_1 Opsdesk Outflow Pactguard\n"; }, 30))
-        << Apps();
-
     const std::string row = ". " + work + "/env.sh; psql -X -At -c "
                             "'SELECT SUBDATE, SNODENO, SNDEQ, PROCSTATE, ERRCODE FROM CREDITINFO'";
-    EXPECT_EQ("20240102|10210000000001|7|00|0000\n",
-              runProgramSameIpc("bash", {"-c", row}, env).out);
+    EXPECT_EQ("20240102|10210000000001|7|00|0000\n", runProgramSameIpc("bash", {"-c", row}, env).out);
 
-    // The README's own queries and gets show the row, the three records and
-    // the two receipts 009.
     const ProcResult shown = runProgramSameIpc("bash", {"-c", checkScript}, env, 60);
     ASSERT_EQ(0, shown.exitCode) << checkScript << shown.err;
     EXPECT_TRUE(Has(shown.out, "(1 row)")) << shown.out;
@@ -81,6 +55,82 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     for (size_t at = shown.out.find("{1:"); at != std::string::npos; at = shown.out.find("{1:", at + 1))
         receipts += shown.out.compare(at + 11, 3, "009") == 0;
     EXPECT_EQ(2u, receipts) << shown.out;
+
+    // The receive log and the receiver's trace, read through iconv as
+    // written, in a UTF-8 locale as a user's shell has it.
+    const std::vector<std::string> logs =
+        ReadmeSteps("    cat work/log/*/RecvMsg*.log | iconv -f GBK -t UTF-8", "", work);
+    ASSERT_EQ(2u, logs.size());
+    Env utf8 = env;
+    utf8["LC_ALL"] = "C.UTF-8";
+    const ProcResult read =
+        runProgramSameIpc("bash", {"-c", "set -o pipefail\n" + StepScript(logs.begin(), logs.end())}, utf8);
+    EXPECT_EQ(0, read.exitCode) << read.err;
+    EXPECT_TRUE(Has(read.out, "MSG00000000000000001")) << read.out;
+}
+
+// The command a run's last line names between its last two quotes
+// ("...; 'WORK=... bash tools/run stop' stops it all").
+std::string StopCommand(const std::string& out)
+{
+    const size_t close = out.rfind('\'');
+    const size_t open = close == std::string::npos || close == 0 ? std::string::npos : out.rfind('\'', close - 1);
+    return open == std::string::npos ? "" : out.substr(open + 1, close - open - 1);
+}
+
+// The pids the centre's pid files name, by file.
+std::map<std::string, std::string> PidFiles(const std::string& work)
+{
+    std::map<std::string, std::string> pids;
+    for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/run"))
+        if (f.path().extension() == ".pid") {
+            const std::string text = readFile(f.path().string());
+            pids[f.path().filename().string()] = text.substr(0, text.find('\n'));
+        }
+    return pids;
+}
+
+// The README's run command prepares a work folder and starts Warden on it
+// (on this build's programs), which starts Inbounder; the README's own "Try
+// it" lines then put a credit transfer with mqadmin, and it is received,
+// recorded and answered; killed, the receiver is started again by Warden;
+// the clearing day run by hand sends its notices, netting result and
+// totals, and an operator command its list; every program's database
+// sessions carry its name; every log the README's program table names is
+// there. The README's reset then brings the centre back to its seeded rows
+// (Try it answers as written once more), and the stop the run's last line
+// names, typed as printed, leaves no program of the centre running and no
+// pid file behind.
+TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work");
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    const std::string run = sourcePath("tools/run");
+    const auto Join = StepScript;
+
+    Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
+    RunStopper stopper{run, env, ""};
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    // Each program by its entry of the list, the two Pactguards apart.
+    for (const char* entry : {"Inbounder QORRECVQ 1", "Outflow", "Pactguard 1", "Pactguard 2"})
+        EXPECT_TRUE(Has(started.out, std::string("\n") + entry + " started (pid ")) << entry << "\n" << started.out;
+
+    TryIt(work, env);
+    if (HasFatalFailure())
+        return;
+
+    // Every program's database sessions carry its own name; none passes
+    // for Warden, whose environment the second tree's programs inherit, and
+    // the two Pactguards carry their process numbers.
+    const std::string apps = ". " + work + "/env.sh; psql -X -At -c \"SELECT string_agg(DISTINCT application_name, "
+                             "' ' ORDER BY application_name) FROM pg_stat_activity WHERE datname = 'qors' "
+                             "AND application_name NOT IN ('psql', 'Pinger')\"";
+    const auto Apps = [&] { return runProgramSameIpc("bash", {"-c", apps}, env).out; };
+    EXPECT_TRUE(waitFor(
+        [&] { return Apps() == "Clockwork Heartbeat Inbounder_1 Opsdesk Outflow Pactguard_1 Pactguard_2\n"; }, 30))
+        << Apps();
 
     // The watchdog step: the pid before, the kill; once Warden has started
     // the receiver again, the pid after and Warden's log.
@@ -93,7 +143,11 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     const std::string oldPid = killed.out.substr(0, killed.out.find('\n'));
     const auto PidNow = [&] { return readFile(pidFile).substr(0, readFile(pidFile).find('\n')); };
     ASSERT_TRUE(waitFor([&] { return !PidNow().empty() && PidNow() != oldPid; }, 10)) << oldPid;
-    const ProcResult after = runProgramSameIpc("bash", {"-c", Join(kill + 1, watch.end())}, env, 30);
+    // Warden's log is GBK: in a UTF-8 locale a plain grep would only say
+    // "binary file matches".
+    Env utf8 = env;
+    utf8["LC_ALL"] = "C.UTF-8";
+    const ProcResult after = runProgramSameIpc("bash", {"-c", Join(kill + 1, watch.end())}, utf8, 30);
     ASSERT_EQ(0, after.exitCode) << after.err;
     EXPECT_TRUE(Has(after.out, PidNow() + "\n./Inbounder QORRECVQ 1\n")) << after.out;
     EXPECT_TRUE(Has(after.out, "Process[Inbounder QORRECVQ 1] ended, start again in [1]s")) << after.out;
@@ -106,7 +160,7 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     const std::vector<std::string> day =
         ReadmeSteps("    # the switch to session 2 by hand (task 908): session 1 is netted and", "", work);
     ASSERT_GE(day.size(), 10u);
-    const std::string dayScript = "set -e\n" + steps.front() + "\n" + Join(day.begin(), day.end()).substr(7);
+    const std::string dayScript = "set -e\n. " + work + "/env.sh\n" + Join(day.begin(), day.end()).substr(7);
     const ProcResult byHand = runProgramSameIpc("bash", {"-c", dayScript}, env, 400);
     ASSERT_EQ(0, byHand.exitCode) << dayScript << byHand.err;
     std::vector<std::string> types;
@@ -146,40 +200,64 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     const ProcResult listed = runProgramSameIpc("bash", {"-c", "set -e; for f in" + logs + "; do test -e $f; done"}, env);
     EXPECT_EQ(0, listed.exitCode) << logs << listed.err;
 
-    // The stop ends Warden and every program it started: none of the pids
-    // its files named runs any more.
+    // The README's commands that read the logs and Primer's display, as
+    // written.
+    const std::vector<std::string> reading =
+        ReadmeSteps("    iconv -f GBK -t UTF-8 work/log/*/Clockwork.log", "", work);
+    ASSERT_GE(reading.size(), 4u);
+    const ProcResult read = runProgramSameIpc(
+        "bash", {"-c", "set -o pipefail\n. " + work + "/env.sh\n" + Join(reading.begin(), reading.end())}, utf8, 30);
+    EXPECT_EQ(0, read.exitCode) << read.err;
+    EXPECT_TRUE(Has(read.out, "Process[Pactguard 2] is invalid, start it...")) << read.out;
+    EXPECT_TRUE(Has(read.out, "[QMCENTRE]")) << read.out;
+
+    // The README's reset after the day by hand: the centre stopped, its
+    // database instance and its work folder gone; the next run starts on
+    // the seeded rows, and Try it answers as written again.
+    const std::string pgDir = stopper.pgDir;
+    ASSERT_EQ(0, pgDir.rfind("/tmp/vorn-run-", 0)) << pgDir;
+    const ProcResult reset = runProgramSameIpc("bash", {run, "reset"}, env, 120);
+    EXPECT_EQ(0, reset.exitCode) << reset.out << reset.err;
+    EXPECT_TRUE(Has(reset.out, "stopped the centre of work folder " + work + "\n")) << reset.out;
+    EXPECT_TRUE(Has(reset.out, "removed the database instance " + pgDir + " and the work folder " + work + ";"))
+        << reset.out;
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_FALSE(std::filesystem::exists(pgDir));
+    const ProcResult again = stopper.Start();
+    ASSERT_EQ(0, again.exitCode) << again.out << again.err;
+    TryIt(work, env);
+    if (HasFatalFailure())
+        return;
+
+    // The stop the run's last line names, typed as printed from the source
+    // folder, without WORK in the environment: it ends Warden and every
+    // program it started (none of the pids its files named runs any more)
+    // and removes their pid files.
+    const std::string stop = StopCommand(again.out);
+    EXPECT_EQ("WORK=" + work + " bash tools/run stop", stop) << again.out;
     std::vector<pid_t> pids;
     for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/run"))
         if (f.path().extension() == ".pid")
             pids.push_back(std::stoi(readFile(f.path().string())));
-    EXPECT_GE(pids.size(), 2u);
-    const ProcResult stopped = runProgramSameIpc("bash", {run, "stop"}, env, 60);
+    EXPECT_GE(pids.size(), 8u);
+    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, 60, sourcePath(""));
     EXPECT_EQ(0, stopped.exitCode) << stopped.err;
+    EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
     for (pid_t pid : pids)
         EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << pid;
-}
-
-// The pids the centre's pid files name, by file.
-std::map<std::string, std::string> PidFiles(const std::string& work)
-{
-    std::map<std::string, std::string> pids;
-    for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/run"))
-        if (f.path().extension() == ".pid") {
-            const std::string text = readFile(f.path().string());
-            pids[f.path().filename().string()] = text.substr(0, text.find('\n'));
-        }
-    return pids;
+    EXPECT_EQ((std::map<std::string, std::string>{}), PidFiles(work));
 }
 
 // While a centre runs, the run command on a second work folder in the same
 // namespaces is refused with the running centre's work folder, its Warden's
-// pid and the command that stops it; nothing of the first centre changes
-// (its programs, the shared configuration memory it loaded), and nothing of
-// the second is made.
+// pid and the command that stops it, and a stop on that second folder says
+// that no centre runs for it; nothing of the first centre changes (its
+// programs, the shared configuration memory it loaded), and nothing of the
+// second is made, not even its folder.
 TEST(RunCommand, ASecondCentreIsRefusedAndTheFirstLeftAsItWas)
 {
     WorkDir dir;
-    const std::string work = dir.mkdir("work"), second = dir.mkdir("second");
+    const std::string work = dir.mkdir("work"), second = dir.file("second");
     const std::string bin = std::getenv("VORN_BIN_DIR");
     const std::string run = sourcePath("tools/run");
     RunStopper first{run, {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
@@ -198,8 +276,12 @@ TEST(RunCommand, ASecondCentreIsRefusedAndTheFirstLeftAsItWas)
         << refused.err;
     EXPECT_TRUE(Has(refused.err, "WORK=" + canon + " bash tools/run stop")) << refused.err;
     EXPECT_EQ("", refused.out);
-    EXPECT_FALSE(std::filesystem::exists(second + "/server"));
-    EXPECT_FALSE(std::filesystem::exists(second + "/pg"));
+    EXPECT_FALSE(std::filesystem::exists(second));
+
+    const ProcResult none = runProgramSameIpc("bash", {run, "stop"}, {{"WORK", second}}, 60);
+    EXPECT_EQ(0, none.exitCode) << none.err;
+    EXPECT_EQ("no centre runs for work folder " + second + "\n", none.out);
+    EXPECT_FALSE(std::filesystem::exists(second));
 
     EXPECT_EQ(pids, PidFiles(work));
     for (const auto& [file, pid] : pids)
@@ -229,19 +311,133 @@ TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
             << r.err;
         EXPECT_TRUE(Has(r.err, std::string("  no agreement table for ") + n + "\n")) << r.err;
     }
-    EXPECT_TRUE(Has(r.err, "not running: Pactguard Pactguard;")) << r.err;
-    EXPECT_FALSE(Has(r.out, "Pactguard started")) << r.out;
+    EXPECT_TRUE(Has(r.err, "not running: Pactguard 1, Pactguard 2; Warden tries them again; 'WORK=" + work +
+                               " bash tools/run stop' stops it all\n"))
+        << r.err;
+    EXPECT_FALSE(Has(r.out, "Pactguard")) << r.out;
     EXPECT_FALSE(Has(r.out, "work folder prepared")) << r.out;
-    // Each program reported started ran under the pid reported.
-    const std::regex line("(\\w+) started \\(pid ([0-9]*)\\) by Warden");
+    // Each program reported started, by its entry of the list, ran under
+    // the pid reported.
+    const std::regex line("([^\\n]+) started \\(pid ([0-9]*)\\) by Warden");
     std::vector<std::string> reported;
     for (std::sregex_iterator m(r.out.begin(), r.out.end(), line), end; m != end; ++m) {
         reported.push_back((*m)[1]);
         EXPECT_TRUE(std::filesystem::exists("/proc/" + (*m)[2].str() + "/cmdline")) << (*m)[0];
         EXPECT_FALSE((*m)[2].str().empty()) << (*m)[0];
     }
-    EXPECT_EQ((std::vector<std::string>{"Inbounder", "Outflow", "Clockwork", "Heartbeat", "Opsdesk"}), reported)
+    EXPECT_EQ((std::vector<std::string>{"Inbounder QORRECVQ 1", "Outflow", "Clockwork", "Heartbeat", "Opsdesk"}),
+              reported)
         << r.out;
+}
+
+// A process that passes for a program of a centre: its /proc command line is
+// argv0 alone and its working folder is folder, this user's, in a session
+// of its own as a daemon's is; `wrap` puts it in namespaces of its own
+// ("unshare --ipc", ...). Killed when the test ends.
+struct Impostor {
+    pid_t pid = 0;
+    Impostor(const std::string& folder, const std::string& argv0, std::vector<std::string> wrap)
+    {
+        std::vector<std::string> args{"-f"};
+        args.insert(args.end(), wrap.begin(), wrap.end());
+        // cat reads a pipe that sleep holds open, and so waits.
+        const char* script = "exec >/dev/null 2>&1; cd \"$0\" && exec -a \"$1\" cat < <(exec sleep 600)";
+        args.insert(args.end(), {"bash", "-c", script, folder, argv0});
+        runProgramSameIpc("setsid", args);
+        waitFor([&] { return (pid = Find(folder, argv0)) != 0; }, 10);
+    }
+    ~Impostor()
+    {
+        if (pid != 0)
+            ::kill(pid, SIGKILL);
+    }
+    // The live process whose command line is argv0 alone and whose working
+    // folder is folder; 0 when there is none.
+    static pid_t Find(const std::string& folder, const std::string& argv0)
+    {
+        std::error_code ec;
+        for (const auto& d : std::filesystem::directory_iterator("/proc", ec)) {
+            const std::string name = d.path().filename().string();
+            if (name.find_first_not_of("0123456789") == std::string::npos &&
+                readFile(d.path().string() + "/cmdline") == argv0 + '\0' &&
+                std::filesystem::canonical(d.path() / "cwd", ec) == std::filesystem::canonical(folder, ec))
+                return std::stoi(name);
+        }
+        return 0;
+    }
+    bool Alive() const { return pid != 0 && readFile("/proc/" + std::to_string(pid) + "/cmdline").size() > 1; }
+};
+
+// The pid files of a stopped centre name processes that are not its own,
+// each unlike the centre's program in one point only: a "./Warden" and a
+// "./Outflow" of another work folder's bin folder (the Warden in an IPC
+// namespace of its own, as a test case's is, so that it is no centre
+// running beside this one), and a "./Clockwork" of this centre's own bin
+// folder in a PID namespace of its own. The stop says that no centre runs
+// and removes the stale files; the start that finds them again runs the
+// centre anew; the stop of that centre ends its own programs only. Every
+// impostor lives through all three.
+TEST(RunCommand, StalePidFilesLeaveTheProcessesTheyNameAlone)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), centreBin = dir.mkdir("work/server/vorn_1/bin");
+    const std::string otherBin = dir.mkdir("other/server/vorn_1/bin"), runDir = dir.mkdir("work/server/vorn_1/run");
+    const std::string run = sourcePath("tools/run");
+    struct Row {
+        const char* file;
+        const char* argv0;
+        std::string folder;
+        std::vector<std::string> wrap;
+    };
+    const std::vector<Row> rows = {
+        {"Warden.pid", "./Warden", otherBin, {"unshare", "--ipc"}},
+        {"Outflow.pid", "./Outflow", otherBin, {}},
+        {"Clockwork.pid", "./Clockwork", centreBin, {"unshare", "--pid", "--fork"}},
+    };
+    std::vector<std::unique_ptr<Impostor>> impostors;
+    for (const Row& r : rows) {
+        impostors.push_back(std::make_unique<Impostor>(r.folder, r.argv0, r.wrap));
+        ASSERT_NE(0, impostors.back()->pid) << r.argv0;
+    }
+    const auto WriteStale = [&] {
+        for (size_t i = 0; i < rows.size(); ++i)
+            writeFile(runDir + "/" + rows[i].file, std::to_string(impostors[i]->pid) + "\n" + rows[i].argv0 + "\n");
+    };
+    const auto AllAlive = [&](const std::string& when) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_TRUE(impostors[i]->Alive()) << rows[i].argv0 << " " << impostors[i]->pid << " " << when;
+    };
+
+    WriteStale();
+    const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    const ProcResult none = runProgramSameIpc("bash", {run, "stop"}, env, 60);
+    EXPECT_EQ(0, none.exitCode) << none.err;
+    EXPECT_TRUE(Has(none.out, "no centre runs for work folder " + work + "\n")) << none.out;
+    AllAlive("after the stop");
+    EXPECT_EQ((std::map<std::string, std::string>{}), PidFiles(work));
+
+    WriteStale();
+    RunStopper stopper{run, env, ""};
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    AllAlive("after the start");
+    const std::map<std::string, std::string> pids = PidFiles(work);
+    // The pid files name the centre's own programs now: its Warden, and
+    // the programs the run reported.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(1u, pids.count(rows[i].file)) << rows[i].file;
+        EXPECT_NE(std::to_string(impostors[i]->pid), pids.at(rows[i].file)) << rows[i].file;
+    }
+    EXPECT_EQ(std::stoi(pids.at("Warden.pid")), Impostor::Find(centreBin, "./Warden"));
+    EXPECT_TRUE(Has(started.out, "\nOutflow started (pid " + pids.at("Outflow.pid") + ")")) << started.out;
+    EXPECT_TRUE(Has(started.out, "\nClockwork started (pid " + pids.at("Clockwork.pid") + ")")) << started.out;
+
+    const ProcResult stopped = runProgramSameIpc("bash", {run, "stop"}, env, 60);
+    EXPECT_EQ(0, stopped.exitCode) << stopped.err;
+    EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
+    AllAlive("after the centre's stop");
+    for (const auto& [file, pid] : pids)
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << file;
 }
 
 } // namespace

@@ -47,6 +47,8 @@ const char* const kProcName = "Pactguard";
 const int kNetWindowMinutes = 5;
 // A failed netting run is tried again no sooner than this.
 const int kNetRetrySeconds = 60;
+// The environment entry naming the process; putenv keeps the buffer.
+char g_szEnvProcName[64];
 
 zub::db::Connection* Db() { return zub::GlobalData::dbConn("", "", ""); }
 
@@ -285,6 +287,13 @@ int main(int argc, char* argv[])
     Checker checker;
     checker.nProcNo = static_cast<int>(std::strtol(argv[1], nullptr, 10));
     const CString strLogName = vorn2::FormatStr("%s[%02d]", argv[0], checker.nProcNo);
+    // Each process's database session carries its process number
+    // ("Pactguard_1"), as a receiver's does, so that pg_stat_activity tells
+    // the processes apart; the PROC_NAME inherited from Warden names Warden.
+    const char* pSlash = std::strrchr(argv[0], '/');
+    std::snprintf(g_szEnvProcName, sizeof g_szEnvProcName, "PROC_NAME=%.40s_%d",
+                  pSlash != nullptr ? pSlash + 1 : argv[0], checker.nProcNo);
+    putenv(g_szEnvProcName);
 
     vorn2::SysRefDataSvr srd(false, 0);
     vorn2::g_CTrace = new vorn2::CTrace(strLogName, srd.GetLogLevel());
