@@ -63,12 +63,13 @@ ALTER TABLE MSGID_RESERVE ALTER COLUMN KIND TYPE VARCHAR(32);
 
 -- What a receiver still has to do for a received message whose handling
 -- commits its business before it answers: one row per handling (ITEMNO 0,
--- the received text and how many of its sends are committed, SENTNUM) and
--- one per message it is about to send (ITEMNO 1, 2, ..., the text exactly
--- as it is put, its identifiers drawn). A send's row is committed with the
--- state change its message announces and deleted once the put is through;
--- one whose put failed stays, PUTFAILED "1", until its handling's row goes;
--- the handling's row goes when its handler returns. OWNERNO is the
+-- the received text; SENTNUM, how many of its sends are committed, once
+-- the rows of some are gone) and one per message it is about to send
+-- (ITEMNO 1, 2, ..., the text exactly as it is put, its identifiers
+-- drawn). A send's row is committed with the state change its message
+-- announces, before the message leaves, and deleted in a later unit of
+-- work once it is out; one whose put failed stays, PUTFAILED "1", until
+-- its handling's rows go, after its handler returned. OWNERNO is the
 -- receiver that owns the rows, alive while it holds its guard (a session
 -- lock "OUTBOX|<OWNERNO>"). Whatever a receiver that is gone left is
 -- completed by another receiver of the same queue (RECVQNAME), which takes
@@ -92,6 +93,9 @@ ALTER TABLE MSG_OUTBOX ADD COLUMN IF NOT EXISTS PUTFAILED VARCHAR(1);
 ALTER TABLE MSG_OUTBOX ADD COLUMN IF NOT EXISTS OWNERNO INTEGER;
 
 -- The handlings of MSG_OUTBOX; never cycles, so a left row is never taken
--- for a later handling.
+-- for a later handling. Each value is a block of 100 numbers a receiver
+-- hands out itself (a handling costs no draw of its own); a database made
+-- when it counted by one moves on to blocks past every number it gave.
 CREATE SEQUENCE IF NOT EXISTS msg_outbox_seq
-    START WITH 1 INCREMENT BY 1 MINVALUE 1 MAXVALUE 2147483647 NO CYCLE;
+    START WITH 1 INCREMENT BY 100 MINVALUE 1 MAXVALUE 2147483647 NO CYCLE;
+ALTER SEQUENCE msg_outbox_seq INCREMENT BY 100;

@@ -151,30 +151,29 @@ const std::string kAnsweredRow = "00|0000|自动应答:业务处理成功|1";
 // Answered in the receiving bank's place, then forwarded to the bank under
 // test, which answers it itself.
 const KillCase kCredit001Kills[] = {
-    // Answered in the receiving bank's place.
+    // Answered in the receiving bank's place: killed before anything of it
+    // is committed, the business is as if never received (the message is
+    // in the receive log only) and nobody hears of it.
+    KillCase{.name = "BeforeTheFirstCommit", .stopAt = "sql:INSERT INTO MESSAGE_RECORD:2", .sender = B1,
+             .receiver = B2, .row = ""},
     KillCase{.name = "AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
-    KillCase{.name = "AfterTheAcknowledgementsCommit", .stopAt = "commit:SET SENTNUM=1 :1", .sender = B1,
-             .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
-    KillCase{.name = "AfterTheAcknowledgementsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B1,
+    KillCase{.name = "AfterTheAcknowledgementsPut", .stopAt = "sql:CREDITINFO SET:1", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
-    KillCase{.name = "AfterTheAnswersCommit", .stopAt = "commit:SET SENTNUM=2 :1", .sender = B1,
+    KillCase{.name = "AfterTheAnswersCommit", .stopAt = "commit:INSERT INTO MSG_OUTBOX:3", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
     KillCase{.name = "AfterTheAnswersPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
-    // Forwarded to the bank under test, which answers it itself.
+    // Forwarded to the bank under test, which answers it itself: the
+    // acknowledgement and the forward leave with one commit.
+    KillCase{.name = "ForwardBeforeTheFirstCommit", .stopAt = "sql:INSERT INTO MSG_OUTBOX:3", .sender = B2,
+             .receiver = B1, .row = ""},
     KillCase{.name = "ForwardAfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B2,
              .receiver = B1, .row = "01|||", .senderGets = {kReceived},
              .receiverGets = {ForwardLine("001", B2, B1)}},
-    KillCase{.name = "ForwardAfterTheAcknowledgementsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B2,
+    KillCase{.name = "ForwardAfterItsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B2,
              .receiver = B1, .row = "01|||", .senderGets = {kReceived},
-             .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 1},
-    KillCase{.name = "ForwardAfterTheForwardsCommit", .stopAt = "commit:SET SENTNUM=2 :1", .sender = B2,
-             .receiver = B1, .row = "01|||", .senderGets = {kReceived},
-             .receiverGets = {ForwardLine("001", B2, B1)}},
-    KillCase{.name = "ForwardAfterItsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B2,
-             .receiver = B1, .row = "01|||", .senderGets = {kReceived},
-             .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 1}};
+             .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 2}};
 
 INSTANTIATE_TEST_SUITE_P(Kill, Credit001KillTest, ::testing::ValuesIn(kCredit001Kills),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
@@ -236,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Kill, SettledKillTest,
 struct SiblingCase {
     const char* kill;  // the case of kCredit001Kills whose moment the holder stops at
     bool bHolderKilled;
+    // Going on, the holder ends its handling as a run without a kill does:
+    // as this case, killed after the row's commit, ends without repeats.
+    const char* goesOnAs = "";
 };
 
 void PrintTo(const SiblingCase& c, std::ostream* os) { *os << c.kill << (c.bHolderKilled ? ", killed" : ""); }
@@ -250,8 +252,11 @@ class SiblingKillTest : public KillFixture, public ::testing::WithParamInterface
 TEST_P(SiblingKillTest, AHandlingStaysWithItsLiveReceiver)
 {
     const SiblingCase& s = GetParam();
-    const KillCase& c = *std::find_if(std::begin(kCredit001Kills), std::end(kCredit001Kills),
-                                      [&](const KillCase& k) { return std::string(k.name) == s.kill; });
+    const auto named = [](const std::string& name) -> const KillCase& {
+        return *std::find_if(std::begin(kCredit001Kills), std::end(kCredit001Kills),
+                             [&](const KillCase& k) { return name == k.name; });
+    };
+    const KillCase& c = named(s.kill);
     const std::string queue = vorn::test::CentreWork::kRecvQueue;
     inbounder.stop();
     vorn::test::Env held = centre->env();
@@ -279,21 +284,24 @@ TEST_P(SiblingKillTest, AHandlingStaysWithItsLiveReceiver)
         << TraceLog();
     // Killed, the holder's handling is finished as the next receiver of a
     // single one finishes it.
-    ExpectCredit001FinishedOnce(c, s.bHolderKilled ? c.nRepeats : 0);
+    if (s.bHolderKilled)
+        ExpectCredit001FinishedOnce(c, c.nRepeats);
+    else
+        ExpectCredit001FinishedOnce(named(s.goesOnAs), 0);
     EXPECT_TRUE(sibling.running());
     sibling.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kill, SiblingKillTest,
-                         ::testing::Values(SiblingCase{"AfterTheRowsCommit", false},
-                                           SiblingCase{"AfterTheAcknowledgementsCommit", false},
-                                           SiblingCase{"AfterTheAcknowledgementsPut", false},
-                                           SiblingCase{"AfterTheAnswersCommit", false},
-                                           SiblingCase{"ForwardAfterTheRowsCommit", false},
-                                           SiblingCase{"ForwardAfterTheAcknowledgementsPut", false},
-                                           SiblingCase{"ForwardAfterTheForwardsCommit", false},
-                                           SiblingCase{"AfterTheAcknowledgementsCommit", true},
-                                           SiblingCase{"ForwardAfterTheAcknowledgementsPut", true}),
+                         ::testing::Values(SiblingCase{"BeforeTheFirstCommit", false, "AfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheRowsCommit", false, "AfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheAcknowledgementsPut", false, "AfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheAnswersCommit", false, "AfterTheRowsCommit"},
+                                           SiblingCase{"ForwardBeforeTheFirstCommit", false, "ForwardAfterTheRowsCommit"},
+                                           SiblingCase{"ForwardAfterTheRowsCommit", false, "ForwardAfterTheRowsCommit"},
+                                           SiblingCase{"ForwardAfterItsPut", false, "ForwardAfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheRowsCommit", true},
+                                           SiblingCase{"ForwardAfterItsPut", true}),
                          SiblingName);
 
 // Every other type that commits its business before it sends: killed right
@@ -632,8 +640,8 @@ TEST_F(KillFixture, ARefusedLeftPutTakesTheFailureRoadAndHoldsNothingBack)
     };
     inbounder.stop();
     vorn::test::BackgroundProcess other;
-    // The forward of 123 committed, not put; the transfer 124 recorded.
-    ASSERT_NO_FATAL_FAILURE(heldAt(inbounder, "commit:SET SENTNUM=2 :1", "1", CreditText("001", B2, B1)));
+    // The forward of 123 committed, not put, and so the transfer 124.
+    ASSERT_NO_FATAL_FAILURE(heldAt(inbounder, "commit:INSERT INTO CREDITINFO:1", "1", CreditText("001", B2, B1)));
     ASSERT_NO_FATAL_FAILURE(
         heldAt(other, "commit:INSERT INTO CREDITINFO:1", "2", CreditText("001", B2, B3, {{"CLZ", seq(124)}})));
     inbounder.stop(SIGKILL);
@@ -652,7 +660,8 @@ TEST_F(KillFixture, ARefusedLeftPutTakesTheFailureRoadAndHoldsNothingBack)
     EXPECT_EQ("123|11|1099|发送失败\n124|01||\n125|01||",
               Rows("SELECT SNDEQ, PROCSTATE, ERRCODE, ERRDESC FROM CREDITINFO ORDER BY SNDEQ"));
     std::vector<std::string> raw02, raw03;
-    EXPECT_EQ((std::vector<std::string>{kReceived, ReceiptLine("009", C, "1099", "转发报文至接收行出错"), kReceived,
+    // The messages left go first, then the handlings resume.
+    EXPECT_EQ((std::vector<std::string>{kReceived, kReceived, ReceiptLine("009", C, "1099", "转发报文至接收行出错"),
                                         kReceived}),
               Distinct(kQueue02, raw02));
     EXPECT_EQ((std::vector<std::string>{"001|" + B2 + "|" + B3 + "|" + seq(124), "001|" + B2 + "|" + B3 + "|" + seq(125)}),
@@ -661,7 +670,7 @@ TEST_F(KillFixture, ARefusedLeftPutTakesTheFailureRoadAndHoldsNothingBack)
     ExpectNothingLeft(kForwardFailedLog);
     // The left work came first, the waiting message after it.
     const std::string trace = TraceLog();
-    const size_t left = trace.find("上次处理中断,待发报文[1]笔,待完成报文[2]笔");
+    const size_t left = trace.find("上次处理中断,待发报文[4]笔,待完成报文[2]笔");
     const size_t next = trace.find(":CLZ:" + seq(125));
     EXPECT_NE(std::string::npos, left) << trace;
     EXPECT_LT(left, next) << trace;

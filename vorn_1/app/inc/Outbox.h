@@ -4,24 +4,44 @@
 // the handling leaves the next receiver of the same queue enough to finish
 // it, and no bank is told of a change the database then undoes.
 //
-// A handling's life, all on the process-wide connection:
-//   1. The receiver names its queue once (SetReceiver) and each received
-//      text before its handler runs (BeginHandling; memory only).
-//   2. The handler, in the unit of work that commits its business row,
-//      opens the handling (OpenHandling): the handling's row (item 0, the
-//      received text, no send yet) is committed with the business row.
+// A handling's life, all on the process-wide connection and the receiver's
+// MQ connection:
+//   1. The receiver names its queue once (SetReceiver: from then on it
+//      hears of every end of a unit of work of the connection) and each
+//      received text before its handler runs (BeginHandling; memory only).
+//   2. The handler, in the unit of work that holds its business row, opens
+//      the handling (CommitOpening): the handling's row (item 0, the
+//      received text) is written with the business row, and the two are
+//      kept -- they count as committed (a later rollback undoes only what
+//      follows), and become durable with the unit's commit.
 //   3. From then on every send over the receiver's agent (CMQCommu) stages
-//      its message first: the message's row (its text with its identifiers
-//      already drawn, its queue and MQ message id) and the handling's count
-//      of committed sends, committed together with whatever the handler has
-//      pending -- the answer's update of the business row, say. The put
-//      follows the commit; the message's row is deleted in the unit of work
-//      of its message record. A put that fails keeps the row, marked
+//      its message first: its row (its text with its identifiers already
+//      drawn, its queue and MQ message id) is written in the same unit of
+//      work and kept with whatever the handler did before it -- the
+//      answer's update of the business row, say -- and the message is put
+//      into the receiver's MQ unit of work (PutMsgInUnit), where nobody
+//      sees it. Whichever commit of the connection comes next (the message
+//      record's, the handler's own, the end of the handling) makes the
+//      rows durable; only then is the MQ unit committed and the messages
+//      leave. A rollback commits what was kept and undoes the rest, so what
+//      a message announces is durable before anyone hears it; a unit of
+//      work that is lost takes its messages back out of the MQ unit with
+//      it. So one commit of each kind carries the business and every
+//      message sent before it, as a handling without an outbox would cost.
+//      A message with a file leaves with its own MQ commit, after a commit
+//      of its row.
+//   4. The rows of messages that are out are deleted in the next unit of
+//      work that writes (the next handling's, or the next message's of
+//      this one, with the handling's count of committed sends), or when
+//      the receiver finds its queue empty (FlushDeletes) -- never in a
+//      commit of their own. A put that fails keeps its row, marked
 //      (PUTFAILED "1") and committed before the handler's failure road
 //      begins: that send is committed but never left.
-//   4. When the handler returns, whatever its road, the handling's row is
-//      deleted and committed (EndHandling); so is it when the message goes
-//      to the exception queue.
+//   5. When the handler returns the handling ends (EndHandling): its rows
+//      go with the next unit of work. A failure road that writes its
+//      system-log row ends the handling in that row's unit of work
+//      (EndInThisUnit), and a message bound for the exception queue takes
+//      back what it had not sent and ends it at once (DropHandling).
 // Every row names the receiver that owns it (OWNERNO: a number drawn once
 // per run), and a receiver holds the guard of its number (a session lock of
 // its database connection, entity::WorkGuard "OUTBOX|<number>") for as long
@@ -81,21 +101,33 @@ void BeginHandling(const char* szMsg);
 // 0 opened; -1 it could not be written (nothing changes: the handling sends
 // as before).
 int OpenHandling();
+// Opens the handling with the caller's pending work and keeps both (step
+// 2); when it cannot open, commits the work at once, as without an outbox.
+void CommitOpening();
 // Whether the current handling's sends go through the outbox.
 bool Active();
 // The sends of a resumed handling that its first run had committed (0 for
 // a handling that is not resumed).
 int SentBefore();
 
-// Stages a message of the current handling: its row and the handling's
-// count, then a commit of the unit of work. 0 with nItem set; -1 a write or
-// the commit failed (rolled back, nothing staged).
+// Stages a message of the current handling: its row written and kept with
+// the caller's pending work. 0 with nItem set; -1 the row could not be
+// written (traced with the reason; the unit is rolled back to what was
+// kept, nothing staged).
 int Stage(const Item& send, int& nItem);
-// The staged message is out: its row deleted in the caller's unit of work.
-void Sent(int nItem);
+// The message staged last is put: into pMQAgent's open MQ unit of work
+// (bInUnit), to leave with the MQ commit that follows the database commit
+// of its row; or with its own MQ commit, after its row's (not bInUnit:
+// call Publish before that put).
+void Put(int nItem, MQAgent* pMQAgent, bool bInUnit);
 // The staged message could not be put: its row marked and committed, so a
-// resume can tell it from one that left.
+// resume can tell it from one that left; what the handling put before it
+// leaves with that commit.
 void NotSent(int nItem);
+// Makes what the handling has staged durable and its messages leave (a
+// commit of the connection): before the handler waits, and before a put
+// that commits its own MQ unit of work. Nothing without an open handling.
+void Publish();
 
 // Whether send nItem (counted from 1) of a resumed handling is still to be
 // made: its first run had not committed it, or its put failed (then it is
@@ -116,10 +148,24 @@ bool ReplayFailed(int nItem);
 enum class Replayed { kNew, kOut, kFailed };
 Replayed NextReplayed();
 
-// The current handling is over: its row and its failed sends' rows deleted
-// and committed, with whatever the handler left pending. Failures are
-// traced; the rows then stay for the next receiver.
+// The current handling is over: its rows go with the next unit of work
+// that writes, or FlushDeletes. What it had not committed is committed
+// first. Failures are traced; the rows then stay for the next receiver.
 void EndHandling();
+// The current handling is over in the caller's unit of work (the caller
+// commits it): its rows are deleted there, but those of messages still in
+// the MQ unit of work, which go once they are out.
+void EndInThisUnit();
+// Before a message goes to the exception queue (whose put commits the MQ
+// unit of work): what the handling put into it is taken back (its rows are
+// not committed). Once the message is there, DropHandling deletes the
+// handling's rows and commits: the message is the operator's.
+void TakeBackUnsent();
+void DropHandling();
+// Whether rows of messages that are out wait to be deleted; FlushDeletes
+// deletes them and commits.
+bool DeletesPending();
+void FlushDeletes();
 
 // Takes over the rows of the queue's receivers that are gone and reads
 // every row of this receiver's but the open handling's: messages to put

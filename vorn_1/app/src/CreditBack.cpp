@@ -160,8 +160,9 @@ void RecordReturn(const char* szSource, int nLine, bool bFt, ERR_TYPE type, QORS
     // accepted return opens the receiver's handling with it, so a kill
     // before its answer leaves the next receiver what it needs to finish it.
     if (type == ERR_I__SUC)
-        outbox::OpenHandling();
-    entity::dbConn().commit();
+        outbox::CommitOpening();
+    else
+        entity::dbConn().commit();
     if (bFt)
         Trace2(1, __FILE__, __LINE__, "Leave InsertIntoCredictBackInfo \n");
 }

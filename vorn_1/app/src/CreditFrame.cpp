@@ -137,8 +137,11 @@ void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyTyp
     const int nRelay = getAutoReplyFlg(strReplyType, strFlag, strCode, strText);
     if (strFlag != "Y")
         return;
-    if (m_steps.nAnswerWait > 0)
+    if (m_steps.nAnswerWait > 0) {
+        // What the handling sent so far leaves before the wait.
+        outbox::Publish();
         sleep(static_cast<unsigned>(m_steps.nAnswerWait));
+    }
 
     std::unique_ptr<zub::db::EntityBase> row = FreshRow();
     SqlUpdate upd(*row, m_steps.szTable);

@@ -229,8 +229,9 @@ void RecordCredit(const CreditRecordRules& rules, int nLine, ERR_TYPE type, Msg*
         // it: the handling commits with it, so a kill before its answer
         // leaves the next receiver what it needs to finish it.
         if (type == ERR_I__SUC)
-            outbox::OpenHandling();
-        entity::dbConn().commit();
+            outbox::CommitOpening();
+        else
+            entity::dbConn().commit();
     }
 }
 

@@ -178,7 +178,7 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
         // writes it twice. A message bound for the exception queue keeps
         // its handling until it is there.
         if (!(row && row->queueKinds.Has(nKind)))
-            outbox::EndHandling();
+            outbox::EndInThisUnit();
         CommitConnection();
     }
 

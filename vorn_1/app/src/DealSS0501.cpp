@@ -67,8 +67,7 @@ void ModifyGloginStat(CQOR501* pMsg, CTransLibPlus& lib)
     const int nWrite = bank.updateByPK();
     if (nWrite != zub::eSQLRtnOK)
         throw CDBExcpPlus(nWrite, ERR_DB_BNKINFO_UPD, ERR_B_UNKNOWN);
-    outbox::OpenHandling();
-    entity::dbConn().commit();
+    outbox::CommitOpening();
 }
 
 bool LoginFailureAnswered(const CCommonExcp& e)

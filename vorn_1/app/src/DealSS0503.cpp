@@ -32,8 +32,7 @@ void ModifyGloginStat(CString& strBank, CTransLibPlus& lib)
     bank.m_LOGINSTATUS = "01";
     if (bank.updateByPK() != zub::eSQLRtnOK)
         throw CDBExcpPlus(ERR_DB_BNKINFO_UPD, ERR_FATAL);
-    outbox::OpenHandling();
-    entity::dbConn().commit();
+    outbox::CommitOpening();
 }
 
 void SendQOR504(QORSMSGIDX result, const CQOR503* pMsg, CTransLibPlus& lib, MQAgent* pMQAgent)

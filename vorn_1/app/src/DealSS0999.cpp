@@ -109,8 +109,7 @@ private:
             strText.Format("%s[sqlcode = %d]", "更新票据影像失败", nUpdated);
             throw CDBExcpPlus(ERR_DB_BILLIMAGE_UPD, "1601", strText, ERR_FATAL);
         }
-        outbox::OpenHandling();
-        Conn()->commit();
+        outbox::CommitOpening();
     }
 
     void SettleFreeInfo(CQOR999& m)
@@ -135,8 +134,7 @@ private:
                    static_cast<const char*>(m.m_strRecvBankCode), static_cast<const char*>(m.m_strOldSeqNO));
             throw CTranExcpPlus(ERR_FREEINFO_NOT_FOUND, ERR_B_I__VFY);
         }
-        outbox::OpenHandling();
-        Conn()->commit();
+        outbox::CommitOpening();
     }
 };
 

@@ -169,8 +169,9 @@ void Record(const DebitRecordRules& rules, int nLine, ERR_TYPE type, Msg* pMsg, 
     // receiver's handling with it (Outbox.h), so a kill before its answer
     // leaves the next receiver what it needs to finish it.
     if (type == ERR_I__SUC)
-        outbox::OpenHandling();
-    entity::dbConn().commit();
+        outbox::CommitOpening();
+    else
+        entity::dbConn().commit();
 }
 
 } // namespace

@@ -131,8 +131,21 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
         throw CCommuException("9301", strErr);
     }
 #endif
-    if (pMQAgent->PutMsg(m_strQueueName, strText, strRefId, strText.GetLength(),
-                         bHasFile ? static_cast<const char*>(strFilePath) : nullptr) != 0) {
+    // A staged text goes into the receiver's MQ unit of work and leaves
+    // once a commit has made its row durable; one with a file leaves with
+    // its own MQ commit, after its row's.
+    const char* szFile = bHasFile ? static_cast<const char*>(strFilePath) : nullptr;
+    int nPut = 0;
+#ifndef QOR_SIMU
+    const bool bInUnit = nStaged != 0 && !bHasFile;
+    if (nStaged != 0 && !bInUnit)
+        outbox::Publish();
+    if (bInUnit)
+        nPut = pMQAgent->PutMsgInUnit(m_strQueueName, strText, strRefId, strText.GetLength());
+    else
+#endif
+        nPut = pMQAgent->PutMsg(m_strQueueName, strText, strRefId, strText.GetLength(), szFile);
+    if (nPut != 0) {
 #ifndef QOR_SIMU
         if (nStaged != 0)
             outbox::NotSent(nStaged);
@@ -144,17 +157,11 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
         log.WriteLog(0, strErr);
         throw CCommuException("9301", strErr);
     }
-    // The staged row goes in the unit of work of the message record; a
-    // message no record is written for commits it here.
 #ifndef QOR_SIMU
     if (nStaged != 0)
-        outbox::Sent(nStaged);
+        outbox::Put(nStaged, pMQAgent, bInUnit);
 #endif
     AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
-#ifndef QOR_SIMU
-    if (nStaged != 0)
-        entity::dbConn().commit();
-#endif
     return 0;
 }
 

@@ -21,8 +21,10 @@ namespace {
 
 struct Handling {
     CString strText;
-    int nHandleNo = 0; // 0: not open
-    int nSent = 0;
+    int nHandleNo = 0;     // 0: not open
+    bool bDurable = false; // its row committed
+    int nSent = 0;         // sends staged
+    int nSentDurable = 0;  // ... of them committed
     int nSentBefore = 0;
     std::vector<int> putFailed; // committed sends whose put failed
     int nReplay = 0;            // the next send followed again (0: none)
@@ -30,6 +32,28 @@ struct Handling {
 
 CString g_strRecvQueue;
 Handling g_handling;
+
+// The messages put into the receiver's MQ unit of work, whose rows the next
+// commit of the connection makes durable: they leave with the MQ commit
+// that follows it.
+struct UnitPut {
+    int nHandleNo;
+    Item send;
+};
+MQAgent* g_pUnitAgent = nullptr;
+std::vector<UnitPut> g_unitPuts;
+Item g_lastStaged;
+
+// Rows whose messages are out, to be deleted in the next unit of work that
+// writes (item 0: every row of an ended handling); those deleted in the
+// open unit come back if it is rolled back. The handling whose items go
+// keeps its count of committed sends in its own row.
+struct Gone {
+    int nHandleNo;
+    int nItemNo;
+};
+std::vector<Gone> g_gone;
+std::vector<Gone> g_goneInUnit;
 
 // This receiver's owner number (0: not drawn yet) and the guard that tells
 // every other receiver it is alive: a session-level lock of its database
@@ -49,13 +73,32 @@ std::string Queue()
     return static_cast<const char*>(g_strRecvQueue);
 }
 
-int NextHandleNo(int& nHandleNo)
+// A value of msg_outbox_seq: the first of a block of kHandleBlock numbers
+// no other receiver has.
+const int kHandleBlock = 100;
+
+int DrawBlock(int& nFirst)
 {
     Database db("");
-    if (db.getNextOutboxNo(nHandleNo) != 0) {
+    if (db.getNextOutboxNo(nFirst) != 0) {
         Trace2(0, __FILE__, __LINE__, "取待发报文处理序号失败\n");
         return -1;
     }
+    return 0;
+}
+
+// The next handling's number, from this receiver's block.
+int NextHandleNo(int& nHandleNo)
+{
+    static int s_nNext = 0, s_nEnd = 0;
+    if (s_nNext >= s_nEnd) {
+        int nFirst = 0;
+        if (DrawBlock(nFirst) != 0)
+            return -1;
+        s_nNext = nFirst;
+        s_nEnd = nFirst + kHandleBlock;
+    }
+    nHandleNo = s_nNext++;
     return 0;
 }
 
@@ -64,9 +107,9 @@ CString TypeOf(const CString& strText)
     return strText.GetLength() >= 14 ? strText.Mid(11, 3) : CString();
 }
 
-// One statement with its values bound in order (a text, or an integer);
-// the rows it changed. Throws zub::Exception on failure: the unit of work
-// goes on, the statement alone undone.
+// A value bound to a statement: a text, or an integer. A statement that
+// fails throws zub::Exception: the unit of work goes on, the statement
+// alone undone.
 struct Bind {
     std::string strText;
     int nValue = 0;
@@ -81,7 +124,10 @@ Bind Text(const std::string& s)
     return Bind{.strText = s};
 }
 
-int Run(const std::string& sql, const std::vector<Bind>& binds)
+// Runs sql on the process-wide connection with binds bound in order and
+// gives what `use` makes of the statement; the statement is released
+// either way.
+template <class Use> int WithStatement(const std::string& sql, const std::vector<Bind>& binds, Use use)
 {
     zub::db::Connection& conn = entity::dbConn();
     zub::db::Statement* stmt = conn.createStatement(sql);
@@ -92,39 +138,33 @@ int Run(const std::string& sql, const std::vector<Bind>& binds)
             else
                 stmt->setString(static_cast<int>(i), binds[i].strText);
         }
-        const int nChanged = stmt->executeUpdate();
+        const int nResult = use(*stmt);
         conn.terminateStatement(stmt);
-        return nChanged;
+        return nResult;
     } catch (...) {
         conn.terminateStatement(stmt);
         throw;
     }
 }
 
+int Run(const std::string& sql, const std::vector<Bind>& binds)
+{
+    return WithStatement(sql, binds, [](zub::db::Statement& stmt) { return stmt.executeUpdate(); });
+}
+
+// The rows of a query; with pValues, each row's first column (a NULL as 0).
 int Count(const std::string& sql, const std::vector<Bind>& binds, std::vector<int>* pValues = nullptr)
 {
-    zub::db::Connection& conn = entity::dbConn();
-    zub::db::Statement* stmt = conn.createStatement(sql);
-    try {
-        for (size_t i = 0; i < binds.size(); ++i) {
-            if (binds[i].bInt)
-                stmt->setInt(static_cast<int>(i), binds[i].nValue);
-            else
-                stmt->setString(static_cast<int>(i), binds[i].strText);
-        }
-        zub::db::ResultSet* rs = stmt->executeQuery();
+    return WithStatement(sql, binds, [&](zub::db::Statement& stmt) {
+        zub::db::ResultSet* rs = stmt.executeQuery();
         int nRows = 0;
         while (rs->next()) {
             ++nRows;
             if (pValues != nullptr)
                 pValues->push_back(rs->isNull(0) ? 0 : rs->getInt(0));
         }
-        conn.terminateStatement(stmt);
         return nRows;
-    } catch (...) {
-        conn.terminateStatement(stmt);
-        throw;
-    }
+    });
 }
 
 const char kTable[] = "MSG_OUTBOX";
@@ -147,6 +187,102 @@ void CommitOrTrace()
     }
 }
 
+// Deletes, in the open (or a new) unit of work, the rows whose messages are
+// out. Throws zub::Exception.
+void FlushGone()
+{
+    if (g_gone.empty())
+        return;
+    std::vector<Gone> gone;
+    gone.swap(g_gone);
+    // An ended handling's rows go with one statement, its items' with it.
+    gone.erase(std::remove_if(gone.begin(), gone.end(),
+                              [&](const Gone& g) {
+                                  return g.nItemNo != 0 && std::any_of(gone.begin(), gone.end(), [&](const Gone& e) {
+                                             return e.nItemNo == 0 && e.nHandleNo == g.nHandleNo;
+                                         });
+                              }),
+               gone.end());
+    try {
+        for (const Gone& g : gone) {
+            if (g.nItemNo == 0) {
+                DeleteItems(g.nHandleNo, 0, 1 << 30);
+            } else {
+                DeleteItems(g.nHandleNo, g.nItemNo, g.nItemNo);
+                Run(std::string("UPDATE ") + kTable +
+                        " SET SENTNUM=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3 AND HANDLENO=:4 AND ITEMNO=0 AND "
+                        "(SENTNUM IS NULL OR SENTNUM<:5)",
+                    {Int(g.nItemNo), Text(Queue()), Int(g_nOwner), Int(g.nHandleNo), Int(g.nItemNo)});
+            }
+            g_goneInUnit.push_back(g);
+        }
+    } catch (...) {
+        // What was not deleted stays to be.
+        for (const Gone& g : gone)
+            if (std::none_of(g_goneInUnit.begin(), g_goneInUnit.end(), [&](const Gone& d) {
+                    return d.nHandleNo == g.nHandleNo && d.nItemNo == g.nItemNo;
+                }))
+                g_gone.push_back(g);
+        throw;
+    }
+}
+
+// Every end of a unit of work of the connection. A commit made the rows of
+// the messages in the MQ unit durable: they leave now (a failed MQ commit
+// puts each again on its own), and their rows are to be deleted. A unit
+// rolled back or lost takes its messages back out of the MQ unit, and the
+// handling back to what was committed of it.
+void OnUnitEnd(bool bCommitted)
+{
+    if (bCommitted) {
+        g_goneInUnit.clear();
+        if (g_handling.nHandleNo != 0) {
+            g_handling.bDurable = true;
+            g_handling.nSentDurable = g_handling.nSent;
+        }
+        if (g_unitPuts.empty())
+            return;
+        std::vector<UnitPut> puts;
+        puts.swap(g_unitPuts);
+        if (g_pUnitAgent->GetMQManager()->Commit() != 0) {
+            for (const UnitPut& u : puts)
+                g_gone.push_back({u.nHandleNo, u.send.nItemNo});
+            return;
+        }
+        Trace2(0, __FILE__, __LINE__, "提交待发报文失败,逐笔重发\n");
+        g_pUnitAgent->RollBack();
+        for (const UnitPut& u : puts) {
+            const Item& m = u.send;
+            if (g_pUnitAgent->PutMsg(m.strQueue, m.strText, m.strMsgId, m.strText.GetLength(), nullptr) == 0)
+                g_gone.push_back({u.nHandleNo, m.nItemNo});
+            else
+                Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s],留待下一接收进程重发\n",
+                       static_cast<const char*>(m.strQueue), static_cast<const char*>(g_pUnitAgent->GetErrorText()));
+        }
+        return;
+    }
+    g_gone.insert(g_gone.end(), g_goneInUnit.begin(), g_goneInUnit.end());
+    g_goneInUnit.clear();
+    if (!g_unitPuts.empty()) {
+        g_pUnitAgent->RollBack();
+        g_unitPuts.clear();
+    }
+    if (g_handling.nHandleNo == 0)
+        return;
+    if (!g_handling.bDurable) {
+        // Nothing of it was committed: it sends as a handling that never
+        // opened from here on.
+        const CString strText = g_handling.strText;
+        g_handling = Handling{};
+        g_handling.strText = strText;
+        return;
+    }
+    g_handling.nSent = g_handling.nSentDurable;
+    std::vector<int>& failed = g_handling.putFailed;
+    failed.erase(std::remove_if(failed.begin(), failed.end(), [](int n) { return n > g_handling.nSentDurable; }),
+                 failed.end());
+}
+
 // This receiver's owner number and guard, drawn and taken once and taken
 // again when the connection's session changed (the guard went with the
 // old one). false when it cannot be had now: no handling opens then.
@@ -155,7 +291,7 @@ bool HoldOwner()
     for (int nTry = 0; nTry < 3; ++nTry) {
         if (g_nOwner == 0) {
             int nOwner = 0;
-            if (NextHandleNo(nOwner) != 0)
+            if (DrawBlock(nOwner) != 0)
                 return false;
             g_nOwner = nOwner;
             // A guard of an earlier number (one whose lock another session
@@ -217,6 +353,8 @@ void EndIfTakenOver()
 void SetReceiver(const char* szRecvQueue)
 {
     g_strRecvQueue = szRecvQueue ? szRecvQueue : "";
+    if (entity::hasDbConn())
+        entity::dbConn().setUnitListener(OnUnitEnd);
 }
 
 void BeginHandling(const char* szMsg)
@@ -239,6 +377,12 @@ int OpenHandling()
         Trace2(0, __FILE__, __LINE__, "取接收进程处理权失败[%s]\n", e.what());
         return -1;
     }
+    try {
+        // What the last handling sent goes with this one's rows.
+        FlushGone();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "删除已发报文失败[%s]\n", e.what());
+    }
     if (NextHandleNo(nHandleNo) != 0)
         return -1;
     CMSG_OUTBOX row;
@@ -252,7 +396,16 @@ int OpenHandling()
         return -1;
     }
     g_handling.nHandleNo = nHandleNo;
+    g_handling.bDurable = false;
     return 0;
+}
+
+void CommitOpening()
+{
+    if (OpenHandling() == 0)
+        entity::dbConn().keepCommitPoint();
+    else
+        entity::dbConn().commit();
 }
 
 bool Active()
@@ -271,6 +424,8 @@ int Stage(const Item& send, int& nItem)
     const int nNext = g_handling.nSent + 1;
     std::string strWhy;
     try {
+        // What this handling sent before goes in the same unit of work.
+        FlushGone();
         CMSG_OUTBOX row;
         row.setPrimaryKey(Queue(), g_handling.nHandleNo, nNext);
         row.m_OWNERNO = g_nOwner;
@@ -282,40 +437,46 @@ int Stage(const Item& send, int& nItem)
         row.m_MSGTEXT = std::string(send.strText, send.strText.GetLength());
         if (row.insert() != zub::eSQLRtnOK) {
             strWhy = row.dbError().what();
-        } else if (Run(std::string("UPDATE ") + kTable + " SET SENTNUM=" + std::to_string(nNext) +
-                           " WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=0",
-                       {Text(Queue()), Int(g_nOwner), Int(g_handling.nHandleNo)}) != 1) {
-            strWhy = "待处理报文记录不存在";
+            if (strWhy.empty())
+                strWhy = "写入失败";
         }
-        // The message's row commits with the state change it announces:
-        // only then may the message leave.
-        if (strWhy.empty())
-            entity::dbConn().commit();
-        else
-            entity::dbConn().rollback();
     } catch (const std::exception& e) {
         strWhy = e.what();
+    }
+    if (!strWhy.empty()) {
+        Trace2(0, __FILE__, __LINE__, "写待发报文失败[%s]\n", strWhy.c_str());
         try {
             entity::dbConn().rollback();
         } catch (...) {
         }
-    }
-    if (!strWhy.empty()) {
-        Trace2(0, __FILE__, __LINE__, "写待发报文失败[%s]\n", strWhy.empty() ? "原因不明" : strWhy.c_str());
         return -1;
     }
+    // The message's row is kept with the state change it announces: it
+    // leaves only once a commit has made both durable.
+    entity::dbConn().keepCommitPoint();
     g_handling.nSent = nNext;
+    g_lastStaged = send;
+    g_lastStaged.nHandleNo = g_handling.nHandleNo;
+    g_lastStaged.nItemNo = nNext;
     nItem = nNext;
     return 0;
 }
 
-void Sent(int nItem)
+void Put(int nItem, MQAgent* pMQAgent, bool bInUnit)
 {
-    try {
-        DeleteItems(g_handling.nHandleNo, nItem, nItem);
-    } catch (const std::exception& e) {
-        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+    if (bInUnit) {
+        g_pUnitAgent = pMQAgent;
+        g_unitPuts.push_back({g_handling.nHandleNo, g_lastStaged});
+        return;
     }
+    g_gone.push_back({g_handling.nHandleNo, nItem});
+}
+
+void Publish()
+{
+    if (g_handling.nHandleNo == 0)
+        return;
+    CommitOrTrace();
 }
 
 void NotSent(int nItem)
@@ -370,14 +531,69 @@ void EndHandling()
 {
     if (g_handling.nHandleNo == 0)
         return;
+    // What the handler left uncommitted goes first: its messages leave.
+    CommitOrTrace();
+    if (g_handling.nHandleNo != 0)
+        g_gone.push_back({g_handling.nHandleNo, 0});
+    g_handling = Handling{};
+}
+
+void EndInThisUnit()
+{
+    if (g_handling.nHandleNo == 0)
+        return;
     const int nHandleNo = g_handling.nHandleNo;
     g_handling = Handling{};
+    std::string strKeep;
+    for (const UnitPut& u : g_unitPuts)
+        if (u.nHandleNo == nHandleNo)
+            strKeep += (strKeep.empty() ? "" : ",") + std::to_string(u.send.nItemNo);
     try {
-        // The handling's row and the rows of its sends whose put failed.
-        DeleteItems(nHandleNo, 0, 1 << 30);
-        entity::dbConn().commit();
+        Run(std::string("DELETE FROM ") + kTable + " WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3" +
+                (strKeep.empty() ? "" : " AND ITEMNO NOT IN (" + strKeep + ")"),
+            {Text(Queue()), Int(g_nOwner), Int(nHandleNo)});
+        g_gone.erase(std::remove_if(g_gone.begin(), g_gone.end(),
+                                    [&](const Gone& g) { return g.nHandleNo == nHandleNo; }),
+                     g_gone.end());
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "删除待处理报文失败[%s]\n", e.what());
+        g_gone.push_back({nHandleNo, 0});
+    }
+}
+
+void TakeBackUnsent()
+{
+    if (g_unitPuts.empty())
+        return;
+    g_pUnitAgent->RollBack();
+    g_unitPuts.clear();
+}
+
+void DropHandling()
+{
+    TakeBackUnsent();
+    if (g_handling.nHandleNo == 0)
+        return;
+    EndInThisUnit();
+    CommitOrTrace();
+}
+
+bool DeletesPending()
+{
+    return !g_gone.empty();
+}
+
+void FlushDeletes()
+{
+    try {
+        FlushGone();
+        entity::dbConn().commit();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "删除已发报文失败[%s]\n", e.what());
+        try {
+            entity::dbConn().rollback();
+        } catch (...) {
+        }
     }
 }
 
@@ -388,6 +604,9 @@ int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& b
     bHeld = false;
     if (g_strRecvQueue.IsEmpty() || !HoldOwner())
         return -1;
+    // This receiver's own ended handlings are not left work.
+    FlushGone();
+    entity::dbConn().commit();
     // The rows of every other receiver of the queue whose session is gone
     // become this one's, under that receiver's guard: two receivers
     // starting at once never both take one handling, and a live sibling's
@@ -445,6 +664,9 @@ int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& b
         } else {
             (item.nItemNo == 0 ? handlings : sends).push_back(item);
         }
+        // A handling's committed sends: its count, or its rows left.
+        if (item.nItemNo != 0 && !handlings.empty() && handlings.back().nHandleNo == item.nHandleNo)
+            handlings.back().nSentNum = std::max(handlings.back().nSentNum, item.nItemNo);
     } while (row.fetchNext());
     row.endQuery();
     return 0;
@@ -485,7 +707,9 @@ void Resume(const Item& handling)
     g_handling = Handling{};
     g_handling.strText = handling.strText;
     g_handling.nHandleNo = handling.nHandleNo;
+    g_handling.bDurable = true;
     g_handling.nSent = handling.nSentNum;
+    g_handling.nSentDurable = handling.nSentNum;
     g_handling.nSentBefore = handling.nSentNum;
     g_handling.putFailed = handling.putFailed;
 }

@@ -70,8 +70,7 @@ template <class Msg> void CReceiptDeal<Msg>::Process()
     // The receiver's handling commits with the settlement (Outbox.h): a
     // kill before the pass-on leaves the next receiver what it needs to
     // finish it.
-    outbox::OpenHandling();
-    Commit();
+    outbox::CommitOpening();
     PassOnWhereDue(nRecvIndirect);
 }
 
@@ -152,11 +151,11 @@ template <class Msg> void CReceiptDeal<Msg>::PassOn(bool bFt)
         // The row ends the receiver's handling in its unit of work: a kill
         // after it leaves no resume that writes it twice.
         InsertSyslogInt(m_strWorkDate, 1099, "转发报文至接收行出错", m_strType, m_pScrAddr, m_pSeqNo, LOGTYP_ERR);
-        outbox::EndHandling();
+        outbox::EndInThisUnit();
         Commit();
     } catch (...) {
         InsertSyslogInt(m_strWorkDate, 9999, "捕捉到未知异常", m_strType, nullptr, nullptr, LOGTYP_ERR);
-        outbox::EndHandling();
+        outbox::EndInThisUnit();
         Commit();
     }
 }

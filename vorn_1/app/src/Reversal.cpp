@@ -141,8 +141,7 @@ void CReversalDeal::Process()
     MarkReversed();
     // The receiver's handling commits with them (Outbox.h): a kill before
     // the receipt leaves the next receiver what it needs to finish it.
-    outbox::OpenHandling();
-    entity::dbConn().commit();
+    outbox::CommitOpening();
 
     if (m_rules.bForwardOwn || !bOwn)
         m_lib.ForwdMsg(m_pMsgIn, 1, m_pMQAgent);

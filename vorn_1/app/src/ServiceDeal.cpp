@@ -69,8 +69,8 @@ int InsertAndEnd(entity::RowEntity& row, bool bOpensHandling)
 {
     const int nResult = row.insert();
     if (nResult == zub::eSQLRtnOK && bOpensHandling)
-        outbox::OpenHandling();
-    if (nResult == zub::eSQLRtnOK)
+        outbox::CommitOpening();
+    else if (nResult == zub::eSQLRtnOK)
         entity::dbConn().commit();
     else
         entity::dbConn().rollback();

@@ -232,6 +232,11 @@ void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePa
     const std::string received = pFilePath == nullptr ? ReceivedFilePath(pMsg) : std::string();
     if (pFilePath == nullptr && !received.empty())
         pFilePath = received.c_str();
+#ifndef QOR_SIMU
+    // The put commits the MQ unit of work: what the handling put there
+    // whose rows are not committed must not leave with it.
+    outbox::TakeBackUnsent();
+#endif
     if (agent->PutWholeMsg("QOREXPTQUE", pMsg, pMsgID, static_cast<int>(std::strlen(pMsg)), pFilePath) != 0) {
         Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "发送报文到[%s][QOREXPTQUE]出错[%s]，进程退出\n",
                static_cast<const char*>(strMgrName), static_cast<const char*>(agent->GetErrorText()));
@@ -241,7 +246,7 @@ void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePa
 #ifndef QOR_SIMU
     // The message is the operator's now, whole: the next receiver does not
     // finish its handling as well.
-    outbox::EndHandling();
+    outbox::DropHandling();
 #endif
     std::exit(1);
 }

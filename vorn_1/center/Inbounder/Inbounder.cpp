@@ -208,7 +208,15 @@ int main(int argc, char* argv[])
         }
         CString strMsg, strFilePath;
         int bLongMsg = 0;
-        const int nResult = g_MQAgent.GetMsg(szRecvQueue, strMsg, strFilePath, bLongMsg, kWaitSeconds, nullptr);
+        // The rows of messages that are out go with the next handling's
+        // unit of work; when no message waits, before the receiver waits.
+        const bool bDeletes = outbox::DeletesPending();
+        const int nResult =
+            g_MQAgent.GetMsg(szRecvQueue, strMsg, strFilePath, bLongMsg, bDeletes ? 0 : kWaitSeconds, nullptr);
+        if (nResult == 1 && bDeletes) {
+            outbox::FlushDeletes();
+            continue;
+        }
         if (nResult == 1) {
             if (IsSelfQuitDay()) {
                 Trace2(9, __FILE__, __LINE__, "-------进程池自维护退出(天数)\n");

@@ -32,7 +32,8 @@ public:
     // The next value of message_seq; results as getNextWorkDate, seqno
     // unchanged on failure.
     int getNextSeqno(int& seqno);
-    // The next value of msg_outbox_seq (a handling of MSG_OUTBOX); results
+    // The next value of msg_outbox_seq (the first of a block of 100
+    // numbers for handlings of MSG_OUTBOX); results
     // as getNextSeqno.
     int getNextOutboxNo(int& handleNo);
     // pDate1 minus pDate2 in days, both YYYYMMDD; -1 on any failure (which is

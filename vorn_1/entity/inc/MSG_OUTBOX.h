@@ -7,7 +7,7 @@
 // the record that it never left). RECVQNAME names the receive queue,
 // OWNERNO the receiver of it that owns the row (a number of
 // msg_outbox_seq drawn once per run, whose guard "OUTBOX|<number>" it holds
-// while it lives), HANDLENO the handling (sequence msg_outbox_seq),
+// while it lives), HANDLENO the handling (from a block of msg_outbox_seq),
 // INPUTTIME when it was written. Outbox.h (vorn_1/app) is how the receiver uses it.
 //
 // The row-class pattern of RowEntity.h with the key (RECVQNAME, HANDLENO,
