@@ -143,7 +143,7 @@ protected:
     // (FTCREDITREMITINFO) is answered, its update committed with it -- then
     // the commit and the acknowledgement with the received business's code
     // and text unless it was committed too. A forward committed whose put
-    // failed (outbox::ReplayFailed) is followed again: it fails without a
+    // failed (outbox::Owed) is followed again: it fails without a
     // put, and the reaction finishes the failure road (the row "11", the
     // failure receipt unless that road had committed it). The message is
     // parsed and the fields the sends need are read already.

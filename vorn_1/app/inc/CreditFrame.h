@@ -144,7 +144,7 @@ protected:
     // business's code and text, drawn anew as it never left, then the
     // answer or the forward (answerOrForward, which sends at most one
     // message) -- and the commit. A forward committed whose put failed
-    // (outbox::ReplayFailed) is followed again: it fails without a put, and
+    // (outbox::Owed) is followed again: it fails without a put, and
     // the reaction finishes the failure road, sending only what that road
     // had not committed. The message is parsed and the fields the sends
     // need are read already.

@@ -61,7 +61,7 @@
 // set, which knows from Owed which of its messages are committed already
 // and sends only the rest. A committed send whose put failed is not put
 // again: a resumer whose road depends on it follows that send again
-// (ReplayFailed), so it fails as it did and the first run's failure road
+// (Owed), so it fails as it did and the first run's failure road
 // is finished, with only the sends that road had not committed. A put
 // that PutLeft finds refused again is such a send from then on: marked,
 // with what its handling committed after it dropped, so the resume takes
@@ -130,17 +130,14 @@ void NotSent(int nItem);
 void Publish();
 
 // Whether send nItem (counted from 1) of a resumed handling is still to be
-// made: its first run had not committed it, or its put failed (then it is
-// followed again, ReplayFailed). false for one that is out.
+// made: its first run had not committed it, or its put failed -- then the
+// sends from nItem on are followed again (NextReplayed) until the first one
+// its first run had not committed. false for one that is out.
 bool Owed(int nItem);
 // Whether a send of the resumed handling was committed and its put failed:
 // its first run's failure road, which changes the business row itself, is
 // followed again.
 bool AnyPutFailed();
-// Whether send nItem of the resumed handling was committed and its put
-// failed; then the sends from nItem on are followed again (NextReplayed)
-// until the first one its first run had not committed.
-bool ReplayFailed(int nItem);
 // What the send about to be made is in a resumed handling that follows its
 // sends again: kNew (staged and put as any send), kOut (committed and put,
 // or put again by PutLeft: not sent twice) or kFailed (its put failed: it

@@ -52,7 +52,7 @@ private:
     void Process() override;
     // A receipt a kill cut off after its settlement's commit: the pass-on,
     // unless its first run had committed it. A pass-on committed whose put
-    // failed (outbox::ReplayFailed) is followed again: it fails without a
+    // failed (outbox::Owed) is followed again: it fails without a
     // put and its system-log row is written, as the first run's would be.
     void Resume() override;
     // The pass-on where it is due: to a direct bank that sent the business

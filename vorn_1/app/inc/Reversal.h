@@ -76,7 +76,7 @@ protected:
     void Process() override;
     // A reversal a kill cut off after its rows' commit: the forward and the
     // receipt, as far as its first run had not committed them. A forward
-    // committed whose put failed (outbox::ReplayFailed) is followed again:
+    // committed whose put failed (outbox::Owed) is followed again:
     // it fails without a put and is logged, and the receipt follows.
     void Resume() override;
     bool Record(const CCommonExcp& e) override;

@@ -348,6 +348,26 @@ void EndIfTakenOver()
     std::exit(1);
 }
 
+// Whether send nItem of the resumed handling was committed and its put
+// failed; then it and the sends after it are followed again.
+bool ReplayFailed(int nItem)
+{
+    const std::vector<int>& failed = g_handling.putFailed;
+    if (nItem > g_handling.nSentBefore || std::find(failed.begin(), failed.end(), nItem) == failed.end())
+        return false;
+    g_handling.nReplay = nItem;
+    return true;
+}
+
+// Marks send nItem of a handling as committed and never out, in the
+// caller's unit of work.
+void MarkPutFailed(int nHandleNo, int nItem)
+{
+    Run(std::string("UPDATE ") + kTable +
+            " SET PUTFAILED='1' WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=:4",
+        {Text(Queue()), Int(g_nOwner), Int(nHandleNo), Int(nItem)});
+}
+
 } // namespace
 
 void SetReceiver(const char* szRecvQueue)
@@ -484,23 +504,12 @@ void NotSent(int nItem)
     // The row stays, marked: the count says the send is committed, and only
     // the mark tells a resume that it never left.
     try {
-        Run(std::string("UPDATE ") + kTable +
-                " SET PUTFAILED='1' WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=:4",
-            {Text(Queue()), Int(g_nOwner), Int(g_handling.nHandleNo), Int(nItem)});
+        MarkPutFailed(g_handling.nHandleNo, nItem);
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
     }
     g_handling.putFailed.push_back(nItem);
     CommitOrTrace();
-}
-
-bool ReplayFailed(int nItem)
-{
-    const std::vector<int>& failed = g_handling.putFailed;
-    if (nItem > g_handling.nSentBefore || std::find(failed.begin(), failed.end(), nItem) == failed.end())
-        return false;
-    g_handling.nReplay = nItem;
-    return true;
 }
 
 bool Owed(int nItem)
@@ -684,9 +693,7 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
         // what its handling committed after it is dropped (it never left),
         // so the handling's resume follows the failure road its first run
         // takes for a refused put, and its later sends take their numbers.
-        Run(std::string("UPDATE ") + kTable +
-                " SET PUTFAILED='1' WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=:4",
-            {Text(Queue()), Int(g_nOwner), Int(send.nHandleNo), Int(send.nItemNo)});
+        MarkPutFailed(send.nHandleNo, send.nItemNo);
         DeleteItems(send.nHandleNo, send.nItemNo + 1, 1 << 30);
         Run(std::string("UPDATE ") + kTable +
                 " SET SENTNUM=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3 AND HANDLENO=:4 AND ITEMNO=0",
