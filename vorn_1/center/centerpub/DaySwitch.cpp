@@ -1,9 +1,12 @@
 // The day switch and the session switch.
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
+#include "CLOCKRUN.h"
 #include "CommFunc.h"
 #include "DAYSWITCH.h"
 #include "DbConn.h"
@@ -39,6 +42,61 @@ void waitSeconds(int seconds)
     // A negative reserve is no wait.
     if (seconds > 0)
         sleep(static_cast<unsigned>(seconds));
+}
+
+// The note for the process's next switch (NoteNextMove).
+std::function<void(const std::string&, int)>& moveNote()
+{
+    static std::function<void(const std::string&, int)> note;
+    return note;
+}
+
+// Gives up the note of the switch when the switch ends.
+struct MoveNoteKept {
+    MoveNoteKept() = default;
+    MoveNoteKept(const MoveNoteKept&) = delete;
+    MoveNoteKept& operator=(const MoveNoteKept&) = delete;
+    ~MoveNoteKept() { moveNote() = nullptr; }
+};
+
+// The CLOCKRUN row `kind`: what stands from `minute` on.
+void writeStandingSince(const char* kind, const std::string& minute, const std::string& date, int netNo)
+{
+    CCLOCKRUN row;
+    row.setPrimaryKey(kind);
+    const int found = row.findByPK();
+    if (found != 0 && found != entity::kRowNotFound) {
+        CString text;
+        text.Format(" 读取CLOCKRUN失败[%d]", found);
+        throw CQORSException("9301", text);
+    }
+    row.m_MINUTE = minute;
+    row.m_WORKDATE = date;
+    row.m_NETNO = netNo;
+    const int rc = found == 0 ? row.updateByPK() : row.insert();
+    if (rc != 0) {
+        CString text;
+        text.Format(" 记录CLOCKRUN失败[%d]", rc);
+        throw CQORSException("9301", text);
+    }
+}
+
+// In the unit of work that moves the date (`day`) or the session, before
+// its commit: since when what it makes current stands, and the process's
+// note of its switch.
+void recordMove(bool day, const CString& date, int netNo)
+{
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char minute[16];
+    std::strftime(minute, sizeof minute, "%Y%m%d%H%M", &local);
+    const std::string newDate = static_cast<const char*>(date);
+    if (day)
+        writeStandingSince("DATE", minute, newDate, netNo);
+    writeStandingSince("SESSION", minute, newDate, netNo);
+    if (moveNote())
+        moveNote()(newDate, netNo);
 }
 
 void fillHeader(CBaseQOR& msg, const char* type, const CString& centre, const CString& workDate, char pri)
@@ -353,6 +411,7 @@ void switchDayGuarded(CString& strNewWorkDate, const CString& strNetNo, bool com
     centerpub::SendToParts(msg702, msg702.m_strRecvBnkCode, "读取特参信息失败", "702报文保存到字符串失败", false);
 
     recordSwitch(s);
+    recordMove(true, strNewWorkDate, decimal(strNetNo));
     commit();
     moved = true;
     reopenAndCloseDay(s, msg418, DayFlags());
@@ -394,6 +453,7 @@ template <class Write> void recordFailure(Write write)
 // lost its guard, is left for the completion.
 void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing)
 {
+    const MoveNoteKept note;
     const centerpub::GuardedRun guard(centerpub::DaySwitchGuardKey(), "日切正在进行");
     // A session switch moves the sessions the day switch reads and resets:
     // the two never run at once.
@@ -413,6 +473,8 @@ void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing
 }
 
 } // namespace
+
+void NoteNextMove(std::function<void(const std::string& date, int netNo)> note) { moveNote() = std::move(note); }
 
 void DaySwitch(CString& strNewWorkDate, const CString& strNetNo) { switchDay(strNewWorkDate, strNetNo, false); }
 
@@ -525,6 +587,7 @@ void switchSessionGuarded(const CString& strNewWorkDate, const CString& strNetNo
         setNetNo(next);
         setPreNetNo(current);
         markSessionClosing(cur, current);
+        recordMove(false, cur, next);
         commit();
     }
     moved = closing;
@@ -573,6 +636,7 @@ void markSessionFailed(const CString& date, int netNo)
 // run that lost its guard, is left for the completion.
 void switchSession(const CString& strNewWorkDate, const CString& strNetNo, SessionRun who, int closed)
 {
+    const MoveNoteKept note;
     const centerpub::GuardedRun guard(centerpub::NetNoSwitchGuardKey(), "场次切换正在进行");
     const centerpub::LossWatch losses;
     int moved = 0;
