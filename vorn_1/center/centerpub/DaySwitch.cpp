@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "CLOCKRUN.h"
 #include "CommFunc.h"
@@ -195,6 +196,28 @@ Netted sessionState(const CString& date, int netNo)
     return status == "1" ? Netted::Failed : Netted::Running;
 }
 
+// The sessions of date below `below` whose result row stands at "2": their
+// netting never ended (each session switch writes the row with the move of
+// the sessions), in order.
+std::vector<int> sessionsLeftRunning(const CString& date, int below)
+{
+    std::vector<int> sessions;
+    CNETRESULT rows;
+    const int opened = rows.startQuery("NETWRKDATE = :1 AND NETNO < " + std::to_string(below) +
+                                           " AND NETSTATUS = '2' ORDER BY NETNO",
+                                       {static_cast<const char*>(date)});
+    if (opened == -1)
+        throw CQORSException("9301", " 读取轧差结果表失败[-1]");
+    if (opened == 0) {
+        do {
+            if (rows.m_NETNO.val() >= 1)
+                sessions.push_back(rows.m_NETNO.val());
+        } while (rows.fetchNext());
+    }
+    rows.endQuery();
+    return sessions;
+}
+
 DayFlags readDayRow(const CString& newDate)
 {
     DayFlags f;
@@ -299,7 +322,16 @@ void reopenAndCloseDay(SwitchDay& s, CQOR418& msg418, const DayFlags& done)
 
     char buffer[512] = {0};
     CString user = "Auto";
+    // An earlier session of the closed date whose netting a switch cut off
+    // (killed or cut by a loss) before the date moved on is netted first:
+    // nothing else nets it once the date has moved.
     if (!done.netted) {
+        for (const int closed : sessionsLeftRunning(s.oldDate, s.oldNetNo)) {
+            Trace2(0, __FILE__, __LINE__, "完成第[%d]场未完成的轧差\n", closed);
+            CString date = s.oldDate;
+            Netting(date, closed, user, '1');
+            commit();
+        }
         Netting(s.oldDate, s.oldNetNo, user, '0');
         Trace2(9, __FILE__, __LINE__, "轧差处理成功\n");
     }
@@ -678,19 +710,7 @@ CutSwitches FindCutSwitches(const CString& workDate, int current)
     // Every closed session of the date whose netting never ended: its row
     // at "2" (written with the move of the sessions), or the session the
     // last switch closed ("006") without a row.
-    CNETRESULT rows;
-    const int opened = rows.startQuery("NETWRKDATE = :1 AND NETNO < " + std::to_string(current) +
-                                           " AND NETSTATUS = '2' ORDER BY NETNO",
-                                       {static_cast<const char*>(workDate)});
-    if (opened == -1)
-        throw CQORSException("9301", " 读取轧差结果表失败[-1]");
-    if (opened == 0) {
-        do {
-            if (rows.m_NETNO.val() >= 1)
-                cut.sessions.push_back(rows.m_NETNO.val());
-        } while (rows.fetchNext());
-    }
-    rows.endQuery();
+    cut.sessions = sessionsLeftRunning(workDate, current);
     const int previous = getPreNetNo();
     if (previous >= 1 && previous < current && sessionState(workDate, previous) == Netted::None)
         cut.sessions.push_back(previous);

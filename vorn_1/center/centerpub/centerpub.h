@@ -32,9 +32,10 @@ void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo);
 // DAYSWITCH row, business reopened, the receipt reserve wait ("016") with
 // "019" set "1" and committed after it, the netting reserve wait ("017"
 // less "016", a negative rest being no wait), the second 418 and the 704,
-// then on the closed date the day-end default, the netting of its last
-// session, the statistics and fee flags and the totals. No unit of work is
-// held open across either wait.
+// then on the closed date the day-end default, the netting of every
+// earlier session whose result row a cut session switch left at "2" (each
+// committed), the netting of its last session, the statistics and fee
+// flags and the totals. No unit of work is held open across either wait.
 //
 // Only a real calendar date YYYYMMDD later than the current work date is
 // accepted ("9301", nothing sent or changed otherwise), with one exception:
