@@ -38,13 +38,17 @@ protected:
 
     std::string Sql(const std::string& sql) { return centre->db().psql(sql); }
 
-    // Starts Clockwork with its clock at `at` (local time), ten times fast.
-    void Start(const std::string& at)
+    // Starts Clockwork with its clock at `at` (local time), ten times fast
+    // unless `speed` says otherwise; with `measureDisk`, each pass writes
+    // the free-disk ratio "008" first.
+    void Start(const std::string& at, const char* speed = "x10", bool measureDisk = false)
     {
         Env env = centre->env();
         env["LD_PRELOAD"] = kLibFaketime;
-        env["FAKETIME"] = "@" + at + " x10";
+        env["FAKETIME"] = "@" + at + " " + speed;
         env["FAKETIME_DONT_RESET"] = "1";
+        if (measureDisk)
+            env["QORS_HOME_PATH"] = centre->path();
         proc.start(prog, {}, env, centre->path(), false);
     }
     std::string Log(const std::string& name) { return readFile(centre->logDir() + "/20240102/" + name); }
@@ -427,7 +431,8 @@ TEST_P(ClockworkKilledSwitch, IsDoneOnceWhenStartedAgain)
     // The switch begun, as Clockwork recorded it: its kind, the minute of
     // its clock, the date and the session it switched from.
     EXPECT_EQ(c.day ? "DAY|202401021630|20240102|1" : "NET|202401020930|20240102|1",
-              Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO FROM CLOCKRUN WHERE KIND <> 'PASS'"));
+              Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO FROM CLOCKRUN "
+                  "WHERE KIND IN ('DAY', 'NET')"));
 }
 
 const KillCase kKillCases[] = {
@@ -522,13 +527,25 @@ namespace {
 //                  pass recorded) and started again after it;
 //   LiveRun        another run holds the switch's guard at the minute (a
 //                  test session stands in for it) and lets it go later.
+// And two ways a switch's minute is not missed, with the operator's work
+// beside it:
+//   KilledInItsNetting  Clockwork makes its switch at the minute and is
+//                  killed in that switch's netting, before its pass is
+//                  recorded (HoldSessionOneMarking); its backend goes with
+//                  the holder, and it is started again later;
+//   HeldInItsMinute the pass of the minute waits at its first write (the
+//                  free-disk ratio "008", which a test session holds) on a
+//                  clock five times fast, and goes on within the minute.
 //
 // A time that passed while Clockwork was down is owed only while nothing
 // else made its switch: while the date (and for a session switch the
 // session) stand where its last recorded pass saw them, or where its own
-// late switches put them. What the operator does meanwhile, through
-// Outflow: a day switch (900), a session switch (908), or a day switch
-// killed in its receipt wait after it moved the date, which Clockwork then
+// late switches put them -- or, whoever moved them, while the date (and
+// the session) that stand became current before the time, and the time
+// falls on that date or later. What the operator does meanwhile, through
+// Outflow on a clock of its own: a day switch (900), a session switch
+// (908, to the session after the current one), or a day switch killed in
+// its receipt wait after it moved the date, which Clockwork then
 // completes. A case that does not end with its switch done once, late,
 // says how it ends.
 struct DueEnd {
@@ -545,10 +562,11 @@ struct DueEnd {
 struct DueCase {
     const char* name;
     bool day;
-    enum How { RowHeldKilled, Down, LiveRun } how;
+    enum How { RowHeldKilled, Down, LiveRun, KilledInItsNetting, HeldInItsMinute } how;
     const char* restartAt;  // RowHeldKilled, Down
     const char* downAt = nullptr;  // Down: the last pass; by default a little before the minute
     enum Operator { Nothing, Day900, Session908, Day900Cut } meanwhile = Nothing;
+    const char* operatorAt = "2024-01-02 12:00:00";  // Outflow's clock
     const char* sql = "";  // before the start
     // The late switch killed in its netting wait and started again then.
     const char* killedLateThen = nullptr;
@@ -558,17 +576,20 @@ void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockworkDueSwitch : public Clockwork, public ::testing::WithParamInterface<DueCase> {
 protected:
-    // What the operator does through Outflow while Clockwork is down.
-    void Operator(DueCase::Operator what)
+    // What the operator does through Outflow while Clockwork is down, or
+    // while its pass waits.
+    void Operator(DueCase::Operator what, const std::string& at)
     {
         if (what == DueCase::Day900Cut)
             Sql("UPDATE SYSPARM SET PARMVALUE='600' WHERE CODE='016'");
+        const std::string closing = Parm("004");
         if (what == DueCase::Session908)
-            AddTask(*centre, {1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+            AddTask(*centre, {1, "908", {{"SNDDATE", "'20240102'"},
+                                         {"NEXTNETNO", std::to_string(std::stoi(closing) + 1)}}});
         else
             AddTask(*centre, {1, "900", {{"SNDDATE", "'20240103'"}}});
         BackgroundProcess outflow;
-        StartOutflow(outflow, "2024-01-02 12:00:00");
+        StartOutflow(outflow, at);
         if (what == DueCase::Day900Cut) {
             // Killed in the receipt wait: the date moved, the first 418 and
             // the 702 out, the day end to come.
@@ -579,8 +600,9 @@ protected:
             Sql("UPDATE SYSPARM SET PARMVALUE='10' WHERE CODE='016'");
             return;
         }
-        const std::string through = what == DueCase::Day900 ? "SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'"
-                                                            : "SELECT COUNT(*) FROM NETRESULT WHERE NETSTATUS='0'";
+        const std::string through = what == DueCase::Day900
+                                        ? "SELECT COUNT(*) FROM DAYSWITCH WHERE CHKINFO='0'"
+                                        : "SELECT COUNT(*) FROM NETRESULT WHERE NETSTATUS='0' AND NETNO=" + closing;
         ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO") == "0" && Sql(through) == "1"; }, 60,
                             100))
             << outflow.err();
@@ -609,8 +631,11 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
     } else if (c.how == DueCase::LiveRun) {
         ASSERT_TRUE(centre->db().hold(
             holder, std::string("SELECT pg_advisory_lock(1448038990, hashtext('") + guard + "'))", 600));
+    } else if (c.how == DueCase::KilledInItsNetting) {
+        ASSERT_TRUE(HoldSessionOneMarking(*centre, holder));
     }
-    Start(c.downAt ? c.downAt : c.day ? "2024-01-02 16:29:50" : "2024-01-02 09:29:50");
+    const bool held = c.how == DueCase::HeldInItsMinute;
+    Start(c.downAt ? c.downAt : c.day ? "2024-01-02 16:29:50" : "2024-01-02 09:29:50", held ? "x5" : "x10", held);
     switch (c.how) {
     case DueCase::RowHeldKilled: {
         ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Clockwork", "SYSPARM"); }, 60))
@@ -630,9 +655,11 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
         ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM CLOCKRUN WHERE KIND='PASS'") == "1"; }, 60, 100))
             << Log("Clockwork.log");
         proc.stop(SIGKILL);
-        EXPECT_EQ("004=1,010=20240102", Parms({"004", "010"}));
+        // Where that pass left the date and session.
+        EXPECT_EQ(Sql("SELECT '004=' || NETNO || ',010=' || WORKDATE FROM CLOCKRUN WHERE KIND='PASS'"),
+                  Parms({"004", "010"}));
         if (c.meanwhile != DueCase::Nothing) {
-            Operator(c.meanwhile);
+            Operator(c.meanwhile, c.operatorAt);
             if (HasFatalFailure())
                 return;
         }
@@ -651,8 +678,44 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
                             60, 100))
             << Log("Clockwork.log");
         break;
+    case DueCase::KilledInItsNetting:
+        ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Clockwork", "DSF_RTRANS"); }, 60))
+            << Log("Clockwork.log");
+        ASSERT_EQ("0", Sql("SELECT COUNT(*) FROM CLOCKRUN WHERE KIND='PASS' AND MINUTE >= "
+                           "(SELECT MINUTE FROM CLOCKRUN WHERE KIND='NET')"))
+            << "killed before the pass of the switch is recorded";
+        proc.stop(SIGKILL);
+        EndHolders(*centre);
+        ASSERT_TRUE(waitFor([&] { return BackendOf(*centre, "Clockwork").empty(); }, 30, 100));
+        if (c.meanwhile != DueCase::Nothing) {
+            Operator(c.meanwhile, c.operatorAt);
+            if (HasFatalFailure())
+                return;
+        }
+        Start(c.restartAt);
+        break;
+    case DueCase::HeldInItsMinute: {
+        // The pass before the minute is on record; the next one, in the
+        // minute, waits at its first write while the operator works.
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM CLOCKRUN WHERE KIND='PASS'") == "1"; }, 60, 100))
+            << Log("Clockwork.log");
+        ASSERT_TRUE(centre->db().hold(holder, "SELECT PARMVALUE FROM SYSPARM WHERE CODE='008' FOR UPDATE", 600));
+        ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Clockwork", "SYSPARM"); }, 60))
+            << Log("Clockwork.log");
+        const int passes = PassCount();
+        if (c.meanwhile != DueCase::Nothing) {
+            Operator(c.meanwhile, c.operatorAt);
+            if (HasFatalFailure())
+                return;
+        }
+        EndHolders(*centre);
+        Passes(passes + 1);
+        // That pass read the clock within the switch's minute.
+        ASSERT_TRUE(Has(Log("Clockwork.log"), "当前系统时间 = [1630")) << Log("Clockwork.log");
+        break;
     }
-    if (c.how != DueCase::Down) {
+    }
+    if (c.how == DueCase::RowHeldKilled || c.how == DueCase::LiveRun) {
         // Nothing switched while the work is held.
         EXPECT_EQ("004=1,010=20240102", Parms({"004", "010"}));
     }
@@ -678,7 +741,7 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
     proc.stop();
 
     const std::string records = Sql("SELECT KIND || '|' || MINUTE || '|' || WORKDATE || '|' || NETNO || '|' || DONE "
-                                    "FROM CLOCKRUN WHERE KIND <> 'PASS' ORDER BY KIND");
+                                    "FROM CLOCKRUN WHERE KIND IN ('DAY', 'NET') ORDER BY KIND");
     if (c.end) {
         const DueEnd& e = *c.end;
         EXPECT_EQ(e.parms, Parms({"004", "006", "010"}));
@@ -800,8 +863,26 @@ const DueCase kDueCases[] = {
      .restartAt = "2024-01-02 16:35:00", .meanwhile = DueCase::Day900, .end = kOperatorsDaySwitchAlone},
     {.name = "TheOperatorsDaySwitchAcrossANettingTime", .day = false, .how = DueCase::Down,
      .restartAt = "2024-01-02 09:45:00", .meanwhile = DueCase::Day900, .end = kOperatorsDaySwitchAlone},
+    // The operator's day switch made at once when Clockwork is down before
+    // the day switch time: the next morning's netting time of the new date
+    // passed after that date became current, and is owed like any other.
+    // The control: the operator's switch made after that netting time.
     {.name = "TheOperatorsDaySwitchOvernight", .day = true, .how = DueCase::Down,
-     .restartAt = "2024-01-03 09:35:00", .meanwhile = DueCase::Day900, .end = kOperatorsDaySwitchAlone},
+     .restartAt = "2024-01-03 09:35:00", .downAt = "2024-01-02 16:29:30", .meanwhile = DueCase::Day900,
+     .operatorAt = "2024-01-02 16:29:40",
+     .end = DueEnd{
+         .parms = "004=2,006=1,010=20240103",
+         .dayRows = "20240103|20240102",
+         .netted = "20240102|1|0|0\n20240103|1|1|0",
+         .sessionOneNetted = true,
+         .sent = {"418", "702", "418", "704", "713", "513", "704"},
+         .syslog = "CLOCKWORK 1601 第[1]场轧差时间[202401030930]已过,补做场次切换,工作日期[20240103]",
+         .records = "NET|202401030930|20240103|1|1",
+         .failedLines = 0,
+     }},
+    {.name = "TheOperatorsDaySwitchTheNextMorningAfterItsNettingTime", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-03 09:35:00", .downAt = "2024-01-02 16:29:30", .meanwhile = DueCase::Day900,
+     .operatorAt = "2024-01-03 09:32:00", .end = kOperatorsDaySwitchAlone},
     // The operator's day switch killed after it moved the date: Clockwork
     // completes its day end, and switches no day of its own.
     {.name = "TheOperatorsDaySwitchCutAndCompleted", .day = true, .how = DueCase::Down,
@@ -863,6 +944,82 @@ const DueCase kDueCases[] = {
          .failedLines = 1,
      }},
 };
+
+// Clockwork's switch made at its minute, killed in its netting before its
+// pass is recorded, then the operator's switch while it is down: the date
+// or session that switch made stands only where the operator's left it, so
+// the times passed before the operator's switch are not owed -- no second
+// day switch of the day, no switch of a session at a time it was not
+// current. The controls: killed once that pass was recorded.
+DueEnd ClockworksSessionSwitchThenTheOperatorsDaySwitch(const char* sessionOne)
+{
+    return DueEnd{
+        .parms = "004=1,006=2,010=20240103",
+        .dayRows = "20240103|20240102",
+        .netted = sessionOne,
+        .sessionOneNetted = true,
+        .sent = {"704", "418", "702", "418", "704", "713", "513"},
+        .syslog = "",
+        .records = "NET|202401021600|20240102|1|1",
+        .failedLines = 0,
+    };
+}
+const DueEnd kClockworksThenTheOperatorsSessionSwitch{
+    .parms = "004=3,006=2,010=20240102",
+    .dayRows = "",
+    .netted = "20240102|1|1|0\n20240102|2|1|0",
+    .sessionOneNetted = true,
+    .sent = {"704", "704"},
+    .syslog = "",
+    .records = "NET|202401020930|20240102|1|1",
+    .failedLines = 0,
+};
+
+const DueCase kMadeThenOvertakenCases[] = {
+    {.name = "ASessionSwitchKilledInItsNettingThenTheOperatorsDaySwitch", .day = true,
+     .how = DueCase::KilledInItsNetting, .restartAt = "2024-01-02 16:45:00", .downAt = "2024-01-02 15:59:50",
+     .meanwhile = DueCase::Day900, .operatorAt = "2024-01-02 16:31:00",
+     .sql = "UPDATE nettime SET strttime='1600' WHERE netno=1",
+     .end = ClockworksSessionSwitchThenTheOperatorsDaySwitch("20240102|1|1|0\n20240102|2|0|0")},
+    {.name = "ASessionSwitchRecordedThenTheOperatorsDaySwitch", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-02 16:45:00", .downAt = "2024-01-02 16:00:05", .meanwhile = DueCase::Day900,
+     .operatorAt = "2024-01-02 16:31:00", .sql = "UPDATE nettime SET strttime='1600' WHERE netno=1",
+     .end = ClockworksSessionSwitchThenTheOperatorsDaySwitch("20240102|1|1|0\n20240102|2|0|0")},
+    // Session 3's netting time (10:00) passes while session 2 stands; the
+    // operator's 908 makes session 3 current after it.
+    {.name = "ASessionSwitchKilledInItsNettingThenTheOperatorsSessionSwitch", .day = false,
+     .how = DueCase::KilledInItsNetting, .restartAt = "2024-01-02 10:45:00", .meanwhile = DueCase::Session908,
+     .operatorAt = "2024-01-02 10:30:00", .sql = "UPDATE nettime SET strttime='1000' WHERE netno=3",
+     .end = kClockworksThenTheOperatorsSessionSwitch},
+    {.name = "ASessionSwitchRecordedThenTheOperatorsSessionSwitch", .day = false, .how = DueCase::Down,
+     .restartAt = "2024-01-02 10:45:00", .downAt = "2024-01-02 09:30:05", .meanwhile = DueCase::Session908,
+     .operatorAt = "2024-01-02 10:30:00", .sql = "UPDATE nettime SET strttime='1000' WHERE netno=3",
+     .end = kClockworksThenTheOperatorsSessionSwitch},
+
+    // The operator's day switch ends inside the day-switch minute, before
+    // Clockwork's pass in that minute: that pass makes no second one. The
+    // control: the same pass held with nothing meanwhile makes the switch
+    // at its minute. The reserve waits are none, so the operator's switch
+    // is through within the minute.
+    {.name = "TheOperatorsDaySwitchInsideTheDaySwitchMinute", .day = true, .how = DueCase::HeldInItsMinute,
+     .restartAt = "", .meanwhile = DueCase::Day900, .operatorAt = "2024-01-02 16:30:05",
+     .sql = "UPDATE SYSPARM SET PARMVALUE='0' WHERE CODE IN ('016', '017')", .end = kOperatorsDaySwitchAlone},
+    {.name = "ThePassHeldInsideTheDaySwitchMinute", .day = true, .how = DueCase::HeldInItsMinute, .restartAt = "",
+     .sql = "UPDATE SYSPARM SET PARMVALUE='0' WHERE CODE IN ('016', '017')",
+     .end = DueEnd{
+         .parms = "004=1,006=1,010=20240103",
+         .dayRows = "20240103|20240102",
+         .netted = "20240102|1|0|0",
+         .sessionOneNetted = true,
+         .sent = {"418", "702", "418", "704", "713", "513"},
+         .syslog = "",
+         .records = "DAY|202401021630|20240102|1|1",
+         .failedLines = 0,
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(MadeThenOvertaken, ClockworkDueSwitch, ::testing::ValuesIn(kMadeThenOvertakenCases),
+                         [](const ::testing::TestParamInfo<DueCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Of, ClockworkDueSwitch, ::testing::ValuesIn(kDueCases),
                          [](const ::testing::TestParamInfo<DueCase>& i) { return std::string(i.param.name); });

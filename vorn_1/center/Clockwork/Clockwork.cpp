@@ -17,10 +17,15 @@
 // date and session they left), so no restart loses or repeats a switch.
 // Only times since the last pass on or before the work date are taken up
 // late: a centre whose clock is far past its work date, or that starts
-// afresh, runs no switch it never saw. A time that passed unseen is owed
-// only while nothing else made its switch: while the date (and for a
-// session switch the session) stand where the last recorded pass saw them,
-// or where this pass's own switches put them.
+// afresh, runs no switch it never saw. A time, passed unseen or the
+// clock's own minute, is owed only while nothing else made its switch:
+// while the date (and for a session switch the session) stand where the
+// last recorded pass saw them, or where Clockwork's own switches since put
+// them (its record of a switch tells what that switch made current) --
+// or, whoever moved them, when what stands became current at a minute
+// before the time (CLOCKRUN "DATE", "SESSION") and the time falls on the
+// work date or after it: one day switch per date, and the switch times of
+// the date that stands owed once each.
 //
 //   Clockwork
 //
@@ -216,6 +221,12 @@ struct KindRecord {
     std::string minute, workDate;
     int netNo = 0;
     bool late = false, done = false;
+    // The date and session the switch made current ("" while it moved
+    // nothing), written in the unit of work that moved them.
+    std::string toDate;
+    int toNetNo = 0;
+
+    bool made() const { return !toDate.empty(); }
 };
 
 // false when the record could not be read.
@@ -237,6 +248,8 @@ bool readRecord(const char* kind, KindRecord& r)
     r.netNo = row.m_NETNO.isNull() ? 0 : row.m_NETNO.val();
     r.late = std::string(row.m_LATE.CStr()) == "1";
     r.done = std::string(row.m_DONE.CStr()) == "1";
+    r.toDate = row.m_TODATE.CStr();
+    r.toNetNo = row.m_TONETNO.isNull() ? 0 : row.m_TONETNO.val();
     return true;
 }
 
@@ -251,6 +264,9 @@ bool writeRecord(const char* kind, const KindRecord& r, bool exists)
     row.m_NETNO = r.netNo;
     row.m_LATE = r.late ? "1" : "0";
     row.m_DONE = r.done ? "1" : "0";
+    row.m_TODATE = r.toDate;
+    if (r.made())
+        row.m_TONETNO = r.toNetNo;
     const int written = exists ? row.updateByPK() : row.insert();
     if (written != 0)
         Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%d]\n", written);
@@ -307,8 +323,8 @@ bool stands(const Kind& kind, const Standing& now, const Standing& expected)
 }
 
 // Whether the date (or, for a session switch, the session) has moved since
-// the switch recorded began: the switch went through, by this run or
-// another (an operator's).
+// the switch recorded began: by that switch (its record says so), or by
+// another run (an operator's).
 bool movedSince(const Kind& kind, const KindRecord& r, const PassValues& v)
 {
     return r.workDate != v.workDate || (kind.session && r.netNo != v.netNo);
@@ -426,28 +442,36 @@ bool endSwitch(const Kind& kind, KindRecord r, bool made)
 }
 
 // What switches this timer began and a kill or a lost connection cut off
-// have left in their records: one whose date or session moved since it
-// began was made (its completion is FindCutSwitches's), and is ended so,
-// a late one with its system-log row. A switch begun since the last
-// recorded pass and made, or over, put the date and session where they
-// stand now: the late switches of this pass start from there. false when
-// a record could not be read or written.
+// have left in their records: one that moved the date or session (its
+// record says what it made current) was made (its completion is
+// FindCutSwitches's), and is ended so, a late one with its system-log row;
+// one begun and overtaken by another run that moved them is ended with
+// nothing of its own. The latest switch of its own made since the last
+// recorded pass put the date and session where it made them current: the
+// switches of this pass are owed from there -- not from where another run
+// moved them since. false when a record could not be read or written.
 bool settleBegun(const PassValues& v, const std::string& seen, Standing& expected)
 {
+    std::string latest;
     for (const Kind* kind : {&kDay, &kNet}) {
         KindRecord r;
         if (!readRecord(kind->name, r))
             return false;
         if (!r.found)
             continue;
-        const bool moved = movedSince(*kind, r, v);
-        if (!r.done && moved) {
-            Trace2(0, __FILE__, __LINE__, "[%s]于[%s]开始的切换已经完成\n", kind->name, r.minute.c_str());
-            if (!endSwitch(*kind, r, true))
+        if (!r.done && (r.made() || movedSince(*kind, r, v))) {
+            if (r.made())
+                Trace2(0, __FILE__, __LINE__, "[%s]于[%s]开始的切换已经完成\n", kind->name, r.minute.c_str());
+            else
+                Trace2(0, __FILE__, __LINE__, "[%s]于[%s]开始的切换已由其他运行完成\n", kind->name, r.minute.c_str());
+            if (!endSwitch(*kind, r, r.made()))
                 return false;
         }
-        if ((r.done || moved) && r.minute > seen)
-            expected = standingOf(v);
+        // Within one minute the session switch follows the day switch.
+        if (r.made() && r.minute > seen && r.minute >= latest) {
+            latest = r.minute;
+            expected = Standing{r.toDate, r.toNetNo};
+        }
     }
     return true;
 }
@@ -516,14 +540,33 @@ struct SwitchGuards {
     std::optional<centerpub::GuardedRun> day, sessions;
 };
 
-// Runs the switch of kind that is due. A switch time that passed while no
-// pass saw it is owed only while the date (and the session) stand where
-// `expected` has them -- where the last recorded pass saw them, or where
-// this pass's own switches put them: otherwise something else made that
-// switch (an operator's command, Outflow's completion of a cut one), and it
-// is not made again. Attempt::Skipped when there was nothing to run (not
-// owed, automatic day switching off, gone through already), Attempt::Left
-// when the work is held or its record cannot be written.
+enum class Owed { Yes, No, Unread };
+
+// Whether the switch of kind at `minute` -- a time passed unseen or the
+// clock's own minute -- is owed with the date and session standing `now`:
+// while they stand where `expected` has them (where the last recorded pass
+// saw them, or where Clockwork's own switches since put them); otherwise
+// another run moved them (an operator's command, Outflow's completion of a
+// cut switch), and the time is owed only when what stands now -- the date,
+// for a session switch the date and session -- became current at a minute
+// before it and the time falls on the work date or later. Unread when the
+// record of since when that stands could not be read.
+Owed owedAt(const Kind& kind, const std::string& minute, const Standing& now, const Standing& expected)
+{
+    if (stands(kind, now, expected))
+        return Owed::Yes;
+    KindRecord since;
+    if (!readRecord(kind.session ? "SESSION" : "DATE", since))
+        return Owed::Unread;
+    const bool current = since.found && since.workDate == now.workDate && (!kind.session || since.netNo == now.netNo);
+    return current && since.minute < minute && minute.compare(0, 8, now.workDate) >= 0 ? Owed::Yes : Owed::No;
+}
+
+// Runs the switch of kind that is due, when it is owed (owedAt): otherwise
+// something else made that switch, and it is not made again. Attempt::Skipped
+// when there was nothing to run (not owed, automatic day switching off, gone
+// through already), Attempt::Left when the work is held or its record
+// cannot be read or written.
 Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, const Standing& expected,
                       Outcome& outcome)
 {
@@ -534,10 +577,15 @@ Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, con
         Trace2(5, __FILE__, __LINE__, "%s,留待下一轮处理\n", static_cast<const char*>(waits.GetErrInfo()));
         return Attempt::Left;
     }
-    if (!due.begun && due.minute != v.minute && !stands(kind, readStanding(), expected)) {
-        Trace2(5, __FILE__, __LINE__, "[%s]的切换时间[%s]已过,其间日期或场次已变动,不再补做\n", kind.name,
-               due.minute.c_str());
-        return Attempt::Skipped;
+    if (!due.begun) {
+        const Owed owed = owedAt(kind, due.minute, readStanding(), expected);
+        if (owed == Owed::Unread)
+            return Attempt::Left;
+        if (owed == Owed::No) {
+            Trace2(5, __FILE__, __LINE__, "[%s]的切换时间[%s]已过,其间日期或场次已变动,不再补做\n", kind.name,
+                   due.minute.c_str());
+            return Attempt::Skipped;
+        }
     }
     CString nextDate;
     if (!kind.session) {
@@ -561,17 +609,42 @@ Attempt attemptSwitch(const Kind& kind, const Due& due, const PassValues& v, con
     const Begin begin = beginSwitch(kind, due, v, begun);
     if (begin != Begin::Begun)
         return begin == Begin::Through ? Attempt::Skipped : Attempt::Left;
+    // The switch's record says what it made current, in the unit of work
+    // that moves the date or session.
+    const auto noteMade = [&] {
+        NoteNextMove([&](const std::string& date, int netNo) {
+            KindRecord made = begun;
+            made.toDate = date;
+            made.toNetNo = netNo;
+            if (!writeRecord(kind.name, made, true))
+                throw CQORSException("9301", "记录CLOCKRUN失败");
+        });
+    };
     Attempt a;
     if (!kind.session) {
-        a = runSwitch(v.workDate, "dayswitch.log", [&]() { DaySwitch(nextDate, "1"); });
+        a = runSwitch(v.workDate, "dayswitch.log", [&]() {
+            noteMade();
+            DaySwitch(nextDate, "1");
+        });
     } else {
         Trace2(9, __FILE__, __LINE__, "轧差时间 = [%s], 轧差场次[%d]\n", v.nettingTime.c_str(), v.netNo);
         const std::string next = std::to_string(v.netNo + 1);
-        a = runSwitch(v.workDate, "netnoswitch.log", [&]() { NetNoSwitch(v.workDate.c_str(), next.c_str()); });
+        a = runSwitch(v.workDate, "netnoswitch.log", [&]() {
+            noteMade();
+            NetNoSwitch(v.workDate.c_str(), next.c_str());
+        });
     }
     // A switch left for a following pass stays begun: owed while nothing
-    // moved, or ended as made once its date or session moved.
-    if (a != Attempt::Left && !endSwitch(kind, begun, a == Attempt::Done))
+    // moved, or ended as made once it moved its date or session. One over
+    // is recorded so with what it made current, as its record has it.
+    if (a == Attempt::Left)
+        return a;
+    KindRecord stored;
+    if (!readRecord(kind.name, stored) || !stored.found || stored.minute != begun.minute)
+        return Attempt::Left;
+    begun.toDate = stored.toDate;
+    begun.toNetNo = stored.toNetNo;
+    if (!endSwitch(kind, begun, a == Attempt::Done))
         return Attempt::Left;
     return a;
 }

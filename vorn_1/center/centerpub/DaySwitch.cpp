@@ -1,9 +1,13 @@
 // The day switch and the session switch.
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "CLOCKRUN.h"
 #include "CommFunc.h"
 #include "DAYSWITCH.h"
 #include "DbConn.h"
@@ -39,6 +43,61 @@ void waitSeconds(int seconds)
     // A negative reserve is no wait.
     if (seconds > 0)
         sleep(static_cast<unsigned>(seconds));
+}
+
+// The note for the process's next switch (NoteNextMove).
+std::function<void(const std::string&, int)>& moveNote()
+{
+    static std::function<void(const std::string&, int)> note;
+    return note;
+}
+
+// Gives up the note of the switch when the switch ends.
+struct MoveNoteKept {
+    MoveNoteKept() = default;
+    MoveNoteKept(const MoveNoteKept&) = delete;
+    MoveNoteKept& operator=(const MoveNoteKept&) = delete;
+    ~MoveNoteKept() { moveNote() = nullptr; }
+};
+
+// The CLOCKRUN row `kind`: what stands from `minute` on.
+void writeStandingSince(const char* kind, const std::string& minute, const std::string& date, int netNo)
+{
+    CCLOCKRUN row;
+    row.setPrimaryKey(kind);
+    const int found = row.findByPK();
+    if (found != 0 && found != entity::kRowNotFound) {
+        CString text;
+        text.Format(" 读取CLOCKRUN失败[%d]", found);
+        throw CQORSException("9301", text);
+    }
+    row.m_MINUTE = minute;
+    row.m_WORKDATE = date;
+    row.m_NETNO = netNo;
+    const int rc = found == 0 ? row.updateByPK() : row.insert();
+    if (rc != 0) {
+        CString text;
+        text.Format(" 记录CLOCKRUN失败[%d]", rc);
+        throw CQORSException("9301", text);
+    }
+}
+
+// In the unit of work that moves the date (`day`) or the session, before
+// its commit: since when what it makes current stands, and the process's
+// note of its switch.
+void recordMove(bool day, const CString& date, int netNo)
+{
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char minute[16];
+    std::strftime(minute, sizeof minute, "%Y%m%d%H%M", &local);
+    const std::string newDate = static_cast<const char*>(date);
+    if (day)
+        writeStandingSince("DATE", minute, newDate, netNo);
+    writeStandingSince("SESSION", minute, newDate, netNo);
+    if (moveNote())
+        moveNote()(newDate, netNo);
 }
 
 void fillHeader(CBaseQOR& msg, const char* type, const CString& centre, const CString& workDate, char pri)
@@ -135,6 +194,28 @@ Netted sessionState(const CString& date, int netNo)
     if (status == "0")
         return Netted::Done;
     return status == "1" ? Netted::Failed : Netted::Running;
+}
+
+// The sessions of date below `below` whose result row stands at "2": their
+// netting never ended (each session switch writes the row with the move of
+// the sessions), in order.
+std::vector<int> sessionsLeftRunning(const CString& date, int below)
+{
+    std::vector<int> sessions;
+    CNETRESULT rows;
+    const int opened = rows.startQuery("NETWRKDATE = :1 AND NETNO < " + std::to_string(below) +
+                                           " AND NETSTATUS = '2' ORDER BY NETNO",
+                                       {static_cast<const char*>(date)});
+    if (opened == -1)
+        throw CQORSException("9301", " 读取轧差结果表失败[-1]");
+    if (opened == 0) {
+        do {
+            if (rows.m_NETNO.val() >= 1)
+                sessions.push_back(rows.m_NETNO.val());
+        } while (rows.fetchNext());
+    }
+    rows.endQuery();
+    return sessions;
 }
 
 DayFlags readDayRow(const CString& newDate)
@@ -241,7 +322,16 @@ void reopenAndCloseDay(SwitchDay& s, CQOR418& msg418, const DayFlags& done)
 
     char buffer[512] = {0};
     CString user = "Auto";
+    // An earlier session of the closed date whose netting a switch cut off
+    // (killed or cut by a loss) before the date moved on is netted first:
+    // nothing else nets it once the date has moved.
     if (!done.netted) {
+        for (const int closed : sessionsLeftRunning(s.oldDate, s.oldNetNo)) {
+            Trace2(0, __FILE__, __LINE__, "完成第[%d]场未完成的轧差\n", closed);
+            CString date = s.oldDate;
+            Netting(date, closed, user, '1');
+            commit();
+        }
         Netting(s.oldDate, s.oldNetNo, user, '0');
         Trace2(9, __FILE__, __LINE__, "轧差处理成功\n");
     }
@@ -353,6 +443,7 @@ void switchDayGuarded(CString& strNewWorkDate, const CString& strNetNo, bool com
     centerpub::SendToParts(msg702, msg702.m_strRecvBnkCode, "读取特参信息失败", "702报文保存到字符串失败", false);
 
     recordSwitch(s);
+    recordMove(true, strNewWorkDate, decimal(strNetNo));
     commit();
     moved = true;
     reopenAndCloseDay(s, msg418, DayFlags());
@@ -394,6 +485,7 @@ template <class Write> void recordFailure(Write write)
 // lost its guard, is left for the completion.
 void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing)
 {
+    const MoveNoteKept note;
     const centerpub::GuardedRun guard(centerpub::DaySwitchGuardKey(), "日切正在进行");
     // A session switch moves the sessions the day switch reads and resets:
     // the two never run at once.
@@ -413,6 +505,8 @@ void switchDay(CString& strNewWorkDate, const CString& strNetNo, bool completing
 }
 
 } // namespace
+
+void NoteNextMove(std::function<void(const std::string& date, int netNo)> note) { moveNote() = std::move(note); }
 
 void DaySwitch(CString& strNewWorkDate, const CString& strNetNo) { switchDay(strNewWorkDate, strNetNo, false); }
 
@@ -525,6 +619,7 @@ void switchSessionGuarded(const CString& strNewWorkDate, const CString& strNetNo
         setNetNo(next);
         setPreNetNo(current);
         markSessionClosing(cur, current);
+        recordMove(false, cur, next);
         commit();
     }
     moved = closing;
@@ -573,6 +668,7 @@ void markSessionFailed(const CString& date, int netNo)
 // run that lost its guard, is left for the completion.
 void switchSession(const CString& strNewWorkDate, const CString& strNetNo, SessionRun who, int closed)
 {
+    const MoveNoteKept note;
     const centerpub::GuardedRun guard(centerpub::NetNoSwitchGuardKey(), "场次切换正在进行");
     const centerpub::LossWatch losses;
     int moved = 0;
@@ -614,19 +710,7 @@ CutSwitches FindCutSwitches(const CString& workDate, int current)
     // Every closed session of the date whose netting never ended: its row
     // at "2" (written with the move of the sessions), or the session the
     // last switch closed ("006") without a row.
-    CNETRESULT rows;
-    const int opened = rows.startQuery("NETWRKDATE = :1 AND NETNO < " + std::to_string(current) +
-                                           " AND NETSTATUS = '2' ORDER BY NETNO",
-                                       {static_cast<const char*>(workDate)});
-    if (opened == -1)
-        throw CQORSException("9301", " 读取轧差结果表失败[-1]");
-    if (opened == 0) {
-        do {
-            if (rows.m_NETNO.val() >= 1)
-                cut.sessions.push_back(rows.m_NETNO.val());
-        } while (rows.fetchNext());
-    }
-    rows.endQuery();
+    cut.sessions = sessionsLeftRunning(workDate, current);
     const int previous = getPreNetNo();
     if (previous >= 1 && previous < current && sessionState(workDate, previous) == Netted::None)
         cut.sessions.push_back(previous);

@@ -16,6 +16,7 @@
 // "CLOCKWORK", log type "9", read flag "0".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,10 @@ void JudgeSwitchData(const CString& strWorkDate, const CString& strNetNo);
 // DAYSWITCH row, business reopened, the receipt reserve wait ("016") with
 // "019" set "1" and committed after it, the netting reserve wait ("017"
 // less "016", a negative rest being no wait), the second 418 and the 704,
-// then on the closed date the day-end default, the netting of its last
-// session, the statistics and fee flags and the totals. No unit of work is
-// held open across either wait.
+// then on the closed date the day-end default, the netting of every
+// earlier session whose result row a cut session switch left at "2" (each
+// committed), the netting of its last session, the statistics and fee
+// flags and the totals. No unit of work is held open across either wait.
 //
 // Only a real calendar date YYYYMMDD later than the current work date is
 // accepted ("9301", nothing sent or changed otherwise), with one exception:
@@ -58,6 +60,18 @@ void DaySwitch(CString& strNewWorkDate, const CString& strNetNo);
 // changed) instead of refused. A switch that never moved the work date
 // runs in full.
 void CompleteDaySwitch(CString& strNewWorkDate, const CString& strNetNo);
+
+// The unit of work that moves the date or the session (the day switch's
+// first commit, the session switch's) also records when what it makes
+// current began to stand: the local clock's minute (YYYYMMDDHHMM) in the
+// CLOCKRUN rows "DATE" (a day switch: with the new date) and "SESSION"
+// (either switch: with the date and session), read by Clockwork for the
+// switch times owed whoever moved the date. It runs, too, the note that
+// NoteNextMove gave for the process's next switch, with the date and
+// session the switch makes current: a note that raises fails the switch
+// before it moved anything. A note is kept for one DaySwitch or
+// NetNoSwitch only and given up when it ends, however it ends.
+void NoteNextMove(std::function<void(const std::string& date, int netNo)> note);
 
 // The session switch to session strNetNo of the current work date: the
 // session parameters, the 704 to the active direct ones of the banks "903"

@@ -8,6 +8,8 @@ const entity::Table& CCLOCKRUN::table() {
         ENTITY_COLUMN(CCLOCKRUN, NETNO),
         ENTITY_COLUMN(CCLOCKRUN, LATE),
         ENTITY_COLUMN(CCLOCKRUN, DONE),
+        ENTITY_COLUMN(CCLOCKRUN, TODATE),
+        ENTITY_COLUMN(CCLOCKRUN, TONETNO),
     });
     return t;
 }
