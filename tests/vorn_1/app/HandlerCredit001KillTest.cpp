@@ -318,6 +318,11 @@ struct TypeKillCase {
     int nRepeats = 0;         // messages put again by the next receiver
     std::string syslog{};     // the system-log rows a run without a kill writes
     std::string traced{};     // a trace line of the failure road, written once
+    // Between the kill and the next start: SQL run (the day end settling
+    // the row), and a bank's queue deleted, so a left message to it is
+    // refused when put again.
+    std::string meanwhileSql{};
+    const char* goneQueue = nullptr;
 };
 
 void PrintTo(const TypeKillCase& c, std::ostream* os) { *os << c.name; }
@@ -329,7 +334,13 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
     const TypeKillCase& c = GetParam();
     if (!c.setupSql.empty())
         Rows(c.setupSql);
-    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, c.text));
+    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, c.text, [&] {
+        if (!c.meanwhileSql.empty())
+            Rows(c.meanwhileSql);
+        if (c.goneQueue != nullptr) {
+            ASSERT_EQ(0, centre->mqadmin({"delete", "QMCENTRE", c.goneQueue}).exitCode);
+        }
+    }));
 
     EXPECT_EQ(c.rows, Rows(c.rowSql));
     QueueContents got;
@@ -405,6 +416,25 @@ const std::string kForwardFails = "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WH
 // road has done anything.
 constexpr const char* kAfterTheFailedPut = "commit:SET PUTFAILED:1";
 const std::string kForwardFailedLog = "1099|[" + B2 + "][" + kSeq32 + "]转发报文至接收行出错";
+// The day end's default for a row left received, made while no receiver
+// runs: "00"/1810 in the closed session 1, netted, the session moved on.
+std::string Settled(const std::string& table)
+{
+    return "UPDATE " + table + " SET PROCSTATE = '00', ERRCODE = '1810', ERRDESC = '日终默认成功', DNETNO = 1, "
+           "NETSTATE = '00' WHERE SNDEQ = '123'; UPDATE SYSPARM SET PARMVALUE = '2' WHERE CODE = '004'";
+}
+const std::string kSettledRow = "00|1810|日终默认成功|1|00";
+const std::string kCreditNetRow =
+    "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO, NETSTATE FROM CREDITINFO WHERE SNDEQ = '123'";
+const std::string kFtNetRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO, NETSTATE FROM FTCREDITREMITINFO";
+// No automatic answer for a type: its only message is the acknowledgement.
+std::string NoAnswer(const std::string& type)
+{
+    return "UPDATE AUTOREPLY_SET SET REPLYFLAG = 'N' WHERE TRANSCODE = '" + type + "';";
+}
+// The moment after the commit of the acknowledgement that follows the
+// free-trade-zone row's commit (the handling's row is the first insert).
+constexpr const char* kAfterTheFtAcknowledgementsCommit = "commit:INSERT INTO MSG_OUTBOX:2";
 
 INSTANTIATE_TEST_SUITE_P(
     Kill, TypeKillTest,
@@ -618,6 +648,60 @@ INSTANTIATE_TEST_SUITE_P(
                      .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
                      .rows = "00|789|0000|处理成功|1",
                      .syslog = "1099|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}),
+    [](const ::testing::TestParamInfo<TypeKillCase>& info) { return std::string(info.param.name); });
+
+// The failure roads of a resume over a row the day end settled while no
+// receiver ran, each beside its control without the day end: the row keeps
+// its state, code and session, the sender is told nothing that contradicts
+// it (no failure receipt), no failure is logged, and each message goes out
+// once under its identity.
+INSTANTIATE_TEST_SUITE_P(
+    SettledKill, TypeKillTest,
+    ::testing::Values(
+        // A forward committed whose put failed, killed once that is on
+        // record (its control: Kill/TypeKillTest.*AfterTheForwardsFailedPut).
+        TypeKillCase{.name = "Credit001AfterTheForwardsFailedPut", .stopAt = kAfterTheFailedPut,
+                     .setupSql = kForwardFails, .text = CreditText("001", B2, B1), .rowSql = kCreditNetRow,
+                     .rows = kSettledRow, .queues = {{kQueue02, {k009Received}}},
+                     .meanwhileSql = Settled("CREDITINFO")},
+        TypeKillCase{.name = "Credit017AfterTheForwardsFailedPut", .stopAt = kAfterTheFailedPut,
+                     .setupSql = kForwardFails, .text = CreditText("017", B2, B1), .rowSql = kFtNetRow,
+                     .rows = "017|" + kSettledRow, .meanwhileSql = Settled("FTCREDITREMITINFO")},
+        // A forward committed and not out when killed, its receiving bank's
+        // queue deleted before the restart: put again, it is refused.
+        TypeKillCase{.name = "Credit001ALeftForwardRefusedControl", .stopAt = "commit:INSERT INTO CREDITINFO:1",
+                     .text = CreditText("001", B2, B1), .rowSql = kCreditNetRow, .rows = "11|1099|发送失败||01",
+                     .queues = {{kQueue02, {k009Received, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}}},
+                     .syslog = kForwardFailedLog, .goneQueue = kQueue01},
+        TypeKillCase{.name = "Credit001ALeftForwardRefused", .stopAt = "commit:INSERT INTO CREDITINFO:1",
+                     .text = CreditText("001", B2, B1), .rowSql = kCreditNetRow, .rows = kSettledRow,
+                     .queues = {{kQueue02, {k009Received}}}, .meanwhileSql = Settled("CREDITINFO"),
+                     .goneQueue = kQueue01},
+        TypeKillCase{.name = "Credit017ALeftForwardRefusedControl", .stopAt = kAfterTheFtRowsCommit,
+                     .text = CreditText("017", B2, B1), .rowSql = kFtNetRow, .rows = "017|11|1099|发送失败|0|01",
+                     .queues = {{kQueue02, {ReceiptLine("099", C, "1099", "转发报文至接收行出错")}}},
+                     .syslog = kForwardFailedLog, .goneQueue = kQueue01},
+        TypeKillCase{.name = "Credit017ALeftForwardRefused", .stopAt = kAfterTheFtRowsCommit,
+                     .text = CreditText("017", B2, B1), .rowSql = kFtNetRow, .rows = "017|" + kSettledRow,
+                     .meanwhileSql = Settled("FTCREDITREMITINFO"), .goneQueue = kQueue01},
+        // Answered first, acknowledged after: with no automatic answer the
+        // acknowledgement is the only message, killed once it is committed.
+        TypeKillCase{.name = "Credit011AfterTheAcknowledgementsCommitControl",
+                     .stopAt = kAfterTheFtAcknowledgementsCommit, .setupSql = NoAnswer("011"),
+                     .text = CreditText("011", B1, B2), .rowSql = kFtNetRow, .rows = "011|01|||0|01",
+                     .queues = {{kQueue01, {k099Received}}}},
+        TypeKillCase{.name = "Credit011AfterTheAcknowledgementsCommit", .stopAt = kAfterTheFtAcknowledgementsCommit,
+                     .setupSql = NoAnswer("011"), .text = CreditText("011", B1, B2), .rowSql = kFtNetRow,
+                     .rows = "011|" + kSettledRow, .queues = {{kQueue01, {k099Received}}},
+                     .meanwhileSql = Settled("FTCREDITREMITINFO")},
+        TypeKillCase{.name = "Cross031AfterTheAcknowledgementsCommitControl",
+                     .stopAt = kAfterTheFtAcknowledgementsCommit, .setupSql = NoAnswer("031"),
+                     .text = CrossText("031", B1, B2), .rowSql = kFtNetRow, .rows = "031|01|||0|01",
+                     .queues = {{kQueue01, {k099Received}}}},
+        TypeKillCase{.name = "Cross031AfterTheAcknowledgementsCommit", .stopAt = kAfterTheFtAcknowledgementsCommit,
+                     .setupSql = NoAnswer("031"), .text = CrossText("031", B1, B2), .rowSql = kFtNetRow,
+                     .rows = "031|" + kSettledRow, .queues = {{kQueue01, {k099Received}}},
+                     .meanwhileSql = Settled("FTCREDITREMITINFO")}),
     [](const ::testing::TestParamInfo<TypeKillCase>& info) { return std::string(info.param.name); });
 
 // A left forward whose put is refused again (its receiving bank's queue is

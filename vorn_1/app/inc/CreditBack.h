@@ -106,7 +106,8 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR033* pQOR03
                                CString& strErrDesc, CString& strNetNo, CTransLibPlus& tlp, char* szDestMac);
 
 // For ERR_B_U__SND: the receipt becomes "1099" "发送失败" and the return
-// row's PROCSTATE "11" (committed); 0, or ERR_DB_CREDITBACKINFO_UPD after a
+// row's PROCSTATE "11" where it still stands as recorded ("01"; one settled
+// meanwhile keeps its state) (committed); 0, or ERR_DB_CREDITBACKINFO_UPD after a
 // rollback when the update failed. Any other type prints the debug lines and
 // returns ERR_UNKOWN_ERRCODE.
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErrCode, CString& strErrDesc,

@@ -140,20 +140,26 @@ protected:
     // message) unless it is among the sends its first run committed
     // (outbox::SentBefore) -- a forward is always the first of them, an
     // answer in the receiving bank's place is when the row
-    // (FTCREDITREMITINFO) is answered, its update committed with it -- then
+    // (FTCREDITREMITINFO) bears the answer's time, its update committed with
+    // it (a row the day end settled bears none) -- then
     // the commit and the acknowledgement with the received business's code
     // and text unless it was committed too. A forward committed whose put
     // failed (outbox::Owed) is followed again: it fails without a
     // put, and the reaction finishes the failure road (the row "11", the
-    // failure receipt unless that road had committed it). The message is
-    // parsed and the fields the sends need are read already.
+    // failure receipt unless that road had committed it). With nothing
+    // committed after the row, and on that failure road, the row must still
+    // stand as recorded (StandsAccepted): one that moved on meanwhile is left
+    // as it stands and nothing more is sent. The message is parsed and the
+    // fields the sends need are read already.
     void ResumeAnswerFirst(bool bForwards, const std::function<void()>& answerOrForward);
 
     // ---- the frame's actions ----
 
     // F: the receipt's code and text taken, then the business row marked
     // not sent (state "11", "1099", "发送失败"; TRANSCODE keyed too where
-    // the steps say so). A failure is logged as for the answer's update.
+    // the steps say so) if it still stands as recorded: one that moved on
+    // meanwhile is traced and left as it is. A failure is logged as for the
+    // answer's update.
     void MarkNotSent(const CCommonExcp& e) override;
     // The failed-send update, before it runs (the handler's own trace).
     virtual void TraceNotSentUpdate(const SqlUpdate& upd) {}

@@ -146,8 +146,10 @@ protected:
     // message) -- and the commit. A forward committed whose put failed
     // (outbox::Owed) is followed again: it fails without a put, and
     // the reaction finishes the failure road, sending only what that road
-    // had not committed. The message is parsed and the fields the sends
-    // need are read already.
+    // had not committed. Either is done only while the row stands as its
+    // recording left it (StandsAccepted): one that moved on meanwhile is
+    // left as it stands, and nothing more is sent. The message is parsed
+    // and the fields the sends need are read already.
     void ResumeAccepted(const std::function<void()>& answerOrForward);
     // Whether the business row still stands as its recording left it (the
     // received state): a resume sends what it still owes only then, and

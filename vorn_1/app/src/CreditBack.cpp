@@ -180,7 +180,9 @@ QORSMSGIDX MarkReturnNotSent(const char* szTable, const char* szSource, int nLin
     strErrDesc = "发送失败";
     Row row;
     SqlUpdate upd(row, szTable);
-    upd.Set("PROCSTATE", "11");
+    // Only a return that still stands as recorded is marked: one that moved
+    // on meanwhile (the day end settled it) keeps its state and session.
+    upd.Set("PROCSTATE", "11").Where("PROCSTATE", RecordKindRules{}.szReceivedState);
     KeyCreditRow(upd, pMsg->m_strWorkDateB, pMsg->m_strSenderCode, pMsg->m_strSeqNO);
     if (szTransCode != nullptr)
         upd.Where("TRANSCODE", szTransCode);

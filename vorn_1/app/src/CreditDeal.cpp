@@ -230,10 +230,15 @@ void CCreditDeal::ResumeAnswerFirst(bool bForwards, const std::function<void()>&
     const int nSent = outbox::SentBefore();
     Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(*m_pSeqNo),
            nSent);
-    // Without an answer (no reply set, a failed update) the first committed
-    // send is the acknowledgement itself.
+    // Without an answer (no reply set, a failed update, a row settled
+    // before it) the first committed send is the acknowledgement itself.
     bool bFirstOut = false;
-    if (nSent < 1 && !outbox::AnyPutFailed() && !StandsAccepted()) {
+    // What is still to be sent announces the row as its recording left it,
+    // and a forward followed again whose put failed takes the failure road,
+    // which marks the row as not sent: either only while the row stands so,
+    // held until the commit. A row settled meanwhile (by the day end) keeps
+    // its state, code and session, and no bank is told anything more of it.
+    if ((nSent < 1 || (bForwards && outbox::AnyPutFailed())) && !StandsAccepted()) {
         Commit();
         return;
     }
@@ -246,7 +251,10 @@ void CCreditDeal::ResumeAnswerFirst(bool bForwards, const std::function<void()>&
         const int nRead = row.findByPK();
         if (nRead != zub::eSQLRtnOK)
             throw CDBExcpPlus(nRead, "查找自贸区贷记业务失败", ERR_B_U__DB);
-        bFirstOut = row.m_PROCSTATE.asString() != "01";
+        // The answer in place stamps its time on the row with its state; a
+        // row the day end settled has moved on without one, and its first
+        // committed send was the acknowledgement.
+        bFirstOut = !row.m_ANSTIME.isNull();
     }
     // A send committed whose put failed is followed again, so it fails as
     // it did and the failure road follows as the first run's did. Item 1 is
@@ -270,11 +278,19 @@ void CCreditDeal::MarkNotSent(const CCommonExcp& e)
         return;
     std::unique_ptr<zub::db::EntityBase> row = FreshRow();
     SqlUpdate upd(*row, m_steps.szTable);
-    upd.Set(m_steps.szStateCol, "11").Set("ERRCODE", "1099").Set("ERRDESC", "发送失败");
+    // Only a row that still stands as recorded is marked: one that moved on
+    // meanwhile (the day end settled it) keeps its state, code and session.
+    const char* szReceived = RecordKindRules{}.szReceivedState;
+    upd.Set(m_steps.szStateCol, "11")
+        .Set("ERRCODE", "1099")
+        .Set("ERRDESC", "发送失败")
+        .Where(m_steps.szStateCol, szReceived);
     KeyRow(upd);
     if (m_dealSteps.bKeyTransCode)
         upd.Where("TRANSCODE", *m_pType);
     TraceNotSentUpdate(upd);
     if (upd.Exec() != 0)
         UpdateFailed(m_strWorkDate);
+    else if (upd.Changed() == 0)
+        Trace2(9, __FILE__, __LINE__, "业务[%s]已另行处理,不再标记发送失败\n", static_cast<const char*>(*m_pSeqNo));
 }

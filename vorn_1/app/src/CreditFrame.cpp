@@ -109,10 +109,12 @@ void CCreditFrame::ResumeAccepted(const std::function<void()>& answerOrForward)
     const int nSent = outbox::SentBefore();
     Trace2(9, __FILE__, __LINE__, "继续处理中断的报文[%s],已提交发送[%d]笔\n", static_cast<const char*>(*m_pSeqNo),
            nSent);
-    // What is still to be sent announces the row as its recording left it:
-    // a row settled meanwhile (by the day end) is not contradicted. A
-    // failure road followed again marks the row itself.
-    if (nSent < 2 && !outbox::AnyPutFailed() && !StandsAccepted()) {
+    // What is still to be sent announces the row as its recording left it,
+    // and a failure road followed again marks the row as not sent: either
+    // only while the row stands so, held until the commit. A row settled
+    // meanwhile (by the day end) keeps its state, code and session, and no
+    // bank is told anything that contradicts it.
+    if ((nSent < 2 || outbox::AnyPutFailed()) && !StandsAccepted()) {
         entity::dbConn().commit();
         return;
     }
