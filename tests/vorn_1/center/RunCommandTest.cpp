@@ -322,8 +322,9 @@ TEST(RunCommand, ASecondCentreIsRefusedAndTheFirstLeftAsItWas)
 }
 
 // A program of the list that ends at once is never reported started: the
-// run command names it with the last lines of its output and ends with 1,
-// and reports the others with the pids they run as.
+// run command names it with the last lines of its output (GBK, shown as
+// UTF-8 as the README's commands show it) and ends with 1, and reports the
+// others with the pids they run as.
 TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
 {
     WorkDir dir;
@@ -331,7 +332,9 @@ TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
     for (const auto& f : std::filesystem::directory_iterator(std::getenv("VORN_BIN_DIR")))
         if (f.path().filename() != "Pactguard")
             std::filesystem::create_symlink(f.path(), bin + "/" + f.path().filename().string());
-    writeFile(bin + "/Pactguard", "#!/bin/sh\necho \"no agreement table for $1\" >&2\nexit 1\n");
+    // "协议表" in GBK before the text.
+    writeFile(bin + "/Pactguard",
+              "#!/bin/sh\nprintf '\\320\\255\\322\\351\\261\\355\\n' >&2\necho \"no agreement table for $1\" >&2\nexit 1\n");
     std::filesystem::permissions(bin + "/Pactguard", std::filesystem::perms::owner_all);
     RunStopper stopper{sourcePath("tools/run"), {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
     const ProcResult r = stopper.Start();
@@ -341,7 +344,8 @@ TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
         EXPECT_TRUE(Has(r.err, std::string("Pactguard ") + n + " is not running; the last lines of " + log +
                                    "Pactguard_" + n + ".out:\n"))
             << r.err;
-        EXPECT_TRUE(Has(r.err, std::string("  no agreement table for ") + n + "\n")) << r.err;
+        EXPECT_TRUE(Has(r.err, std::string("\n  \xe5\x8d\x8f\xe8\xae\xae\xe8\xa1\xa8\n  no agreement table for ") + n + "\n"))
+            << r.err;
     }
     EXPECT_TRUE(Has(r.err, "not running: Pactguard 1, Pactguard 2; Warden tries them again; 'WORK=" + work +
                                " bash tools/run stop' stops it all\n"))
