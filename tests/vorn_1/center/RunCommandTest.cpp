@@ -3,7 +3,9 @@
 // list, a clearing day by hand, a reset and Try-it again); what the run
 // command reports when a program does not run, its refusal of a second
 // centre, and a stop and a start that leave alone the processes a stale
-// pid file names.
+// pid file names; a user's habits: the work folder removed by hand while
+// its centre runs, the folder named through a link, a "./Warden" that is
+// no centre's, and the shared memory a reset removes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
