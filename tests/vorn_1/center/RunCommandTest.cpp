@@ -241,6 +241,8 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
         "bash", {"-c", "set -o pipefail\n. " + work + "/env.sh\n" + Join(reading.begin(), reading.end())}, utf8, 30);
     EXPECT_EQ(0, read.exitCode) << read.err;
     EXPECT_TRUE(Has(read.out, "Process[Pactguard 2] is invalid, start it...")) << read.out;
+    // Warden's list entry on one line ("进程名称[Pactguard 2]", in UTF-8).
+    EXPECT_TRUE(Has(read.out, "\xe8\xbf\x9b\xe7\xa8\x8b\xe5\x90\x8d\xe7\xa7\xb0[Pactguard 2]\n")) << read.out;
     EXPECT_TRUE(Has(read.out, "[QMCENTRE]")) << read.out;
 
     // The README's reset after the day by hand: the centre stopped, its
