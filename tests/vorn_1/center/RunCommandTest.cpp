@@ -112,7 +112,7 @@ std::string IpcObjects()
     return objects;
 }
 
-// The index part of the id of the first message the centre sends the bank
+// The index in the id of the first message the centre sends the bank
 // under test (Pinger's communication check 751): the last five digits of
 // "Msg" and its seventeen digits.
 std::string FirstSentIndex(const std::string& work)
