@@ -3,7 +3,9 @@
 // list, a clearing day by hand, a reset and Try-it again); what the run
 // command reports when a program does not run, its refusal of a second
 // centre, and a stop and a start that leave alone the processes a stale
-// pid file names.
+// pid file names; a user's habits: the work folder removed by hand while
+// its centre runs, the folder named through a link, a "./Warden" that is
+// no centre's, and the shared memory a reset removes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "RunCentre.h"
@@ -88,6 +91,35 @@ std::map<std::string, std::string> PidFiles(const std::string& work)
             pids[f.path().filename().string()] = text.substr(0, text.find('\n'));
         }
     return pids;
+}
+
+// Every command line of Warden's list, and Warden's own.
+const std::vector<std::string> kCentre = {"./Warden", "./Inbounder QORRECVQ 1", "./Outflow", "./Clockwork",
+                                          "./Heartbeat", "./Opsdesk", "./Pactguard 1", "./Pactguard 2"};
+
+// The System V objects of this IPC namespace, as "shm KEY" and "sem KEY"
+// lines (keys in decimal).
+std::string IpcObjects()
+{
+    std::string objects;
+    for (const char* kind : {"shm", "sem"}) {
+        std::istringstream table(readFile(std::string("/proc/sysvipc/") + kind));
+        std::string line, key;
+        std::getline(table, line);
+        while (table >> key && std::getline(table, line))
+            objects += std::string(kind) + " " + key + "\n";
+    }
+    return objects;
+}
+
+// The index in the id of the first message the centre sends the bank
+// under test (Pinger's communication check 751): the last five digits of
+// "Msg" and its seventeen digits.
+std::string FirstSentIndex(const std::string& work)
+{
+    const ProcResult got = CentreShell(work, "mqadmin get QMCENTRE QORBNK01Q --wait 30", 40);
+    const size_t at = got.out.find("  Msg");
+    return at == std::string::npos ? "none: " + got.out + got.err : got.out.substr(at + 2 + 3 + 12, 5);
 }
 
 // The README's run command prepares a work folder and starts Warden on it
@@ -209,6 +241,8 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
         "bash", {"-c", "set -o pipefail\n. " + work + "/env.sh\n" + Join(reading.begin(), reading.end())}, utf8, 30);
     EXPECT_EQ(0, read.exitCode) << read.err;
     EXPECT_TRUE(Has(read.out, "Process[Pactguard 2] is invalid, start it...")) << read.out;
+    // Warden's list entry on one line ("进程名称[Pactguard 2]", in UTF-8).
+    EXPECT_TRUE(Has(read.out, "\xe8\xbf\x9b\xe7\xa8\x8b\xe5\x90\x8d\xe7\xa7\xb0[Pactguard 2]\n")) << read.out;
     EXPECT_TRUE(Has(read.out, "[QMCENTRE]")) << read.out;
 
     // The README's reset after the day by hand: the centre stopped, its
@@ -219,7 +253,9 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     const ProcResult reset = runProgramSameIpc("bash", {run, "reset"}, env, 120);
     EXPECT_EQ(0, reset.exitCode) << reset.out << reset.err;
     EXPECT_TRUE(Has(reset.out, "stopped the centre of work folder " + work + "\n")) << reset.out;
-    EXPECT_TRUE(Has(reset.out, "removed the database instance " + pgDir + " and the work folder " + work + ";"))
+    EXPECT_TRUE(Has(reset.out, "removed the database instance " + pgDir + ", the work folder " + work +
+                                   " and the centre's shared memory (keys 0xa, 0xd) and semaphores (keys 0xa, 0xb, "
+                                   "0xd);"))
         << reset.out;
     EXPECT_FALSE(std::filesystem::exists(work));
     EXPECT_FALSE(std::filesystem::exists(pgDir));
@@ -290,8 +326,9 @@ TEST(RunCommand, ASecondCentreIsRefusedAndTheFirstLeftAsItWas)
 }
 
 // A program of the list that ends at once is never reported started: the
-// run command names it with the last lines of its output and ends with 1,
-// and reports the others with the pids they run as.
+// run command names it with the last lines of its output (GBK, shown as
+// UTF-8 as the README's commands show it) and ends with 1, and reports the
+// others with the pids they run as.
 TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
 {
     WorkDir dir;
@@ -299,7 +336,9 @@ TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
     for (const auto& f : std::filesystem::directory_iterator(std::getenv("VORN_BIN_DIR")))
         if (f.path().filename() != "Pactguard")
             std::filesystem::create_symlink(f.path(), bin + "/" + f.path().filename().string());
-    writeFile(bin + "/Pactguard", "#!/bin/sh\necho \"no agreement table for $1\" >&2\nexit 1\n");
+    // "协议表" in GBK before the text.
+    writeFile(bin + "/Pactguard",
+              "#!/bin/sh\nprintf '\\320\\255\\322\\351\\261\\355\\n' >&2\necho \"no agreement table for $1\" >&2\nexit 1\n");
     std::filesystem::permissions(bin + "/Pactguard", std::filesystem::perms::owner_all);
     RunStopper stopper{sourcePath("tools/run"), {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
     const ProcResult r = stopper.Start();
@@ -309,7 +348,8 @@ TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
         EXPECT_TRUE(Has(r.err, std::string("Pactguard ") + n + " is not running; the last lines of " + log +
                                    "Pactguard_" + n + ".out:\n"))
             << r.err;
-        EXPECT_TRUE(Has(r.err, std::string("  no agreement table for ") + n + "\n")) << r.err;
+        EXPECT_TRUE(Has(r.err, std::string("\n  \xe5\x8d\x8f\xe8\xae\xae\xe8\xa1\xa8\n  no agreement table for ") + n + "\n"))
+            << r.err;
     }
     EXPECT_TRUE(Has(r.err, "not running: Pactguard 1, Pactguard 2; Warden tries them again; 'WORK=" + work +
                                " bash tools/run stop' stops it all\n"))
@@ -438,6 +478,169 @@ TEST(RunCommand, StalePidFilesLeaveTheProcessesTheyNameAlone)
     AllAlive("after the centre's stop");
     for (const auto& [file, pid] : pids)
         EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << file;
+}
+
+// The work folder removed by hand while its centre runs: the next run finds
+// that centre (its programs work in a bin folder that is gone, by the path
+// it had), stops it and starts one centre anew; and a stop of the folder
+// removed again ends that one. The database is kept throughout.
+TEST(RunCommand, AWorkFolderRemovedByHandKeepsOneCentre)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work");
+    const std::string run = sourcePath("tools/run");
+    const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    RunStopper stopper{run, env, ""};
+    const ProcResult first = stopper.Start();
+    ASSERT_EQ(0, first.exitCode) << first.out << first.err;
+    const std::string pgDir = stopper.pgDir;
+    const std::map<std::string, std::string> old = PidFiles(work);
+    ASSERT_GE(old.size(), kCentre.size());
+    const ProcResult marked = CentreShell(work, "psql -X -At -c 'CREATE TABLE RUNMARK AS SELECT 1 AS KEPT'");
+    ASSERT_EQ(0, marked.exitCode) << marked.err;
+
+    std::filesystem::remove_all(work);
+    const ProcResult again = stopper.Start();
+    ASSERT_EQ(0, again.exitCode) << again.out << again.err;
+    EXPECT_TRUE(Has(again.out, "stopped the centre that ran for work folder " + work + "\n")) << again.out;
+    EXPECT_EQ(pgDir, stopper.pgDir);
+    for (const auto& [file, pid] : old)
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << file;
+    for (const std::string& cmdline : kCentre)
+        EXPECT_EQ(1, Running(cmdline)) << cmdline;
+    EXPECT_EQ("1\n", CentreShell(work, "psql -X -At -c 'SELECT KEPT FROM RUNMARK'").out);
+
+    std::filesystem::remove_all(work);
+    const ProcResult stopped = runProgramSameIpc("bash", {run, "stop"}, env, 60);
+    EXPECT_EQ(0, stopped.exitCode) << stopped.err;
+    EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
+    for (const std::string& cmdline : kCentre)
+        EXPECT_EQ(0, Running(cmdline)) << cmdline;
+    EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+// The work folder named through a symbolic link is the same folder: the
+// run finds the database instance and the rows of the run on its real
+// path, and a reset through the link leaves no instance behind.
+TEST(RunCommand, AWorkFolderThroughALinkIsTheSameFolder)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), link = dir.file("link");
+    std::filesystem::create_directory_symlink(work, link);
+    const std::string run = sourcePath("tools/run"), bin = std::getenv("VORN_BIN_DIR");
+    RunStopper first{run, {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult started = first.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    const ProcResult marked = CentreShell(work, "psql -X -At -c 'CREATE TABLE RUNMARK AS SELECT 1 AS KEPT'");
+    ASSERT_EQ(0, marked.exitCode) << marked.err;
+
+    RunStopper second{run, {{"WORK", link}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult again = second.Start();
+    ASSERT_EQ(0, again.exitCode) << again.out << again.err;
+    EXPECT_TRUE(Has(again.out, "stopped the centre that ran for work folder " + work + "\n")) << again.out;
+    EXPECT_EQ(first.pgDir, second.pgDir);
+    EXPECT_EQ("1\n", CentreShell(link, "psql -X -At -c 'SELECT KEPT FROM RUNMARK'").out);
+    for (const std::string& cmdline : kCentre)
+        EXPECT_EQ(1, Running(cmdline)) << cmdline;
+
+    const ProcResult reset = runProgramSameIpc("bash", {run, "reset"}, {{"WORK", link}}, 120);
+    EXPECT_EQ(0, reset.exitCode) << reset.err;
+    EXPECT_TRUE(Has(reset.out, "stopped the centre of work folder " + work + "\n")) << reset.out;
+    EXPECT_TRUE(Has(reset.out, "removed the database instance " + first.pgDir + ", the work folder " + work))
+        << reset.out;
+    EXPECT_FALSE(std::filesystem::exists(first.pgDir));
+    EXPECT_FALSE(std::filesystem::exists(work));
+    const ProcResult none = runProgramSameIpc("bash", {run, "reset"}, {{"WORK", work}}, 60);
+    EXPECT_TRUE(Has(none.out, "nothing to remove for work folder " + work + "\n")) << none.out;
+}
+
+// A "./Warden" that is no centre's (in a folder that is no work folder's
+// bin folder) leaves the run free and is left running; one in another work
+// folder's bin folder refuses the run, and the stop the refusal prints,
+// typed as printed, ends it, so that the next run is free.
+TEST(RunCommand, OnlyACentresWardenRefusesTheRun)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work");
+    const std::string run = sourcePath("tools/run");
+    RunStopper stopper{run, {{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}}, ""};
+    const struct {
+        const char* what;
+        std::string folder;
+        bool refuses;
+    } rows[] = {
+        {"a folder of other programs", dir.mkdir("tools/Warden"), false},
+        {"another work folder's bin folder", dir.mkdir("other/server/vorn_1/bin"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Impostor warden(row.folder, "./Warden", {});
+        ASSERT_NE(0, warden.pid);
+        const ProcResult r = stopper.Start();
+        if (!row.refuses) {
+            EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+            EXPECT_TRUE(warden.Alive());
+        } else {
+            EXPECT_EQ(1, r.exitCode) << r.out << r.err;
+            const std::string other = dir.path() + "/other";
+            EXPECT_TRUE(Has(r.err, "another centre runs here: work folder " + other + ", Warden pid " +
+                                       std::to_string(warden.pid) + ";"))
+                << r.err;
+            const std::string with = "stop it first with: ";
+            const size_t at = r.err.find(with);
+            ASSERT_NE(std::string::npos, at) << r.err;
+            const std::string stop = r.err.substr(at + with.size(), r.err.find('\n', at) - at - with.size());
+            const ProcResult stopped = runProgramSameIpc("bash", {"-c", stop}, {}, 60, sourcePath(""));
+            EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + other + "\n")) << stop << stopped.out;
+            EXPECT_TRUE(waitFor([&] { return !warden.Alive(); }, 10));
+            warden.pid = 0;
+            const ProcResult free = stopper.Start();
+            EXPECT_EQ(0, free.exitCode) << free.out << free.err;
+        }
+        const ProcResult stopped = runProgramSameIpc("bash", {run, "stop"}, stopper.env, 60);
+        EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
+        EXPECT_TRUE(warden.pid == 0 || warden.Alive());
+    }
+}
+
+// A stop keeps the centre's shared memory and semaphores (and with them
+// the counter of message ids); a reset removes them, so that the next run's
+// first message has the index of a fresh clone's.
+TEST(RunCommand, AResetRemovesTheSharedMemory)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work");
+    const std::string run = sourcePath("tools/run");
+    const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    RunStopper stopper{run, env, ""};
+    // The case's IPC namespace holds the centre's objects and the database
+    // server's segment.
+    const std::set<std::string> centre = {"shm 10", "shm 13", "sem 10", "sem 11", "sem 13"};
+    const auto CentreObjects = [&] {
+        std::set<std::string> mine;
+        std::istringstream lines(IpcObjects());
+        for (std::string line; std::getline(lines, line);)
+            if (centre.count(line) != 0)
+                mine.insert(line);
+        return mine;
+    };
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    EXPECT_EQ("00002", FirstSentIndex(work));
+
+    const ProcResult stopped = runProgramSameIpc("bash", {run, "stop"}, env, 60);
+    EXPECT_EQ(0, stopped.exitCode) << stopped.err;
+    EXPECT_EQ(centre, CentreObjects()) << IpcObjects();
+    const ProcResult reset = runProgramSameIpc("bash", {run, "reset"}, env, 120);
+    EXPECT_EQ(0, reset.exitCode) << reset.err;
+    EXPECT_TRUE(Has(reset.out, " and the centre's shared memory (keys 0xa, 0xd) and semaphores (keys 0xa, 0xb, "
+                               "0xd); "))
+        << reset.out;
+    EXPECT_EQ(std::set<std::string>{}, CentreObjects()) << IpcObjects();
+
+    const ProcResult again = stopper.Start();
+    ASSERT_EQ(0, again.exitCode) << again.out << again.err;
+    EXPECT_EQ("00002", FirstSentIndex(work));
 }
 
 } // namespace

@@ -180,6 +180,10 @@ TEST_F(WardenTest, StartsTheListAsPlainArgumentsAndBringsBackAKilledProgram)
                                      Has(Trace(), "Process[../bin/StayA up] cannot start: "); }, 10)) << Trace();
     const std::string trace = Trace();
     EXPECT_TRUE(Has(trace, "主进程数量[4]")) << trace;
+    // Each line of the list is logged as the file holds it, its line end
+    // outside the brackets.
+    for (const char* line : {"StayA one", "   ", "../bin/StayA up"})
+        EXPECT_TRUE(Has(trace, std::string("进程名称[") + line + "]\n[")) << line << "\n" << trace;
     EXPECT_TRUE(Has(trace, "Process[../bin/StayA up] cannot start: no program name of the bin folder")) << trace;
     EXPECT_TRUE(Has(trace, "Process[StayA one] is invalid, start it...")) << trace;
 

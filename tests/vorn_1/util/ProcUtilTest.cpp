@@ -136,6 +136,36 @@ TEST(ProcUtil, CountsOnlyTheProgramOfItsOwnFolderAndNamespace)
     EXPECT_EQ(0, CheckProcNum(argv, work.file("gone")));
 }
 
+// A copy whose folder is removed while it runs (a work folder removed by
+// hand) is still the program of the path that folder had: the copy started
+// in the folder made anew there counts it, and so does the watchdog's count
+// of that folder.
+TEST(ProcUtil, ACopyWhoseFolderWasRemovedCountsForItsPath)
+{
+    WorkDir work;
+    const std::string bin = work.mkdir("bin");
+    std::filesystem::copy_file("/bin/sleep", bin + "/Outflow");
+    const std::vector<std::string> argv = {"./Outflow", "30"};
+    BackgroundProcess old;
+    old.start("./Outflow", {"30"}, {}, bin, false);
+    ASSERT_TRUE(vorn::test::waitFor([&] { return IsRunningAs(old.pid(), argv, bin); }, 10));
+    std::filesystem::remove_all(bin);
+    // Gone, and not made anew: no folder, no program.
+    EXPECT_EQ(0, CheckProcNum(argv, bin));
+
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file("/bin/sleep", bin + "/Outflow");
+    ASSERT_EQ(0, chdir(bin.c_str()));
+    std::string name = "./Outflow";
+    EXPECT_EQ(1, CheckProcNum(name.data()));
+    std::vector<int> pids;
+    EXPECT_EQ(1, CheckProcNum(argv, bin, &pids));
+    EXPECT_EQ(std::vector<int>{old.pid()}, pids);
+    EXPECT_TRUE(IsRunningAs(old.pid(), argv, bin));
+    // Another folder's program it is not.
+    EXPECT_EQ(0, CheckProcNum(argv, work.mkdir("other")));
+}
+
 TEST(ProcUtil, StartingAProgramReportsAMissingProgram)
 {
     WorkDir work;

@@ -85,7 +85,14 @@ bool ReadWardenList(const std::string& strPath, std::vector<WardenEntry>& entrie
     ssize_t nRead;
     while ((nRead = getline(&pLine, &nCap, fp)) >= 0) {
         const std::string strRaw(pLine, static_cast<size_t>(nRead));
-        Trace2(0, __FILE__, __LINE__, "进程名称[%s]", strRaw.c_str());
+        // The entry as the file holds it, without its line end: the log line
+        // closes its brackets before its own line end.
+        size_t nEnd = strRaw.size();
+        if (nEnd > 0 && strRaw[nEnd - 1] == '\n')
+            --nEnd;
+        if (nEnd > 0 && strRaw[nEnd - 1] == '\r')
+            --nEnd;
+        Trace2(0, __FILE__, __LINE__, "进程名称[%s]\n", strRaw.substr(0, nEnd).c_str());
         const std::string strLine = Trimmed(strRaw);
         if (strLine.empty())
             continue;

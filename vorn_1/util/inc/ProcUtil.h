@@ -15,7 +15,9 @@
 // process's PID namespace and its program path is the same: its argv[0]
 // (read from /proc) with the folder part resolved, symbolic links and all,
 // in that process's own working folder, so "./Outflow" of another bin
-// folder is another program; an argv[0] without a folder (a program found
+// folder is another program (a "./Outflow" whose working folder was removed
+// while it runs is the program of the path that folder had, and so of the
+// folder made anew there); an argv[0] without a folder (a program found
 // through PATH) stands for the process's executable. A process of another
 // namespace (a test's centre, a copy started under unshare) or of another
 // work folder is never taken for this one's, and a program that is only

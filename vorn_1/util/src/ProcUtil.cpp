@@ -77,17 +77,44 @@ std::string resolvedIn(const std::string& in, const std::string& argv0)
     return path + argv0.substr(slash + 1);
 }
 
+// The path a working folder had when it was removed while the process of
+// /proc folder dir works in it: its link reads "PATH (deleted)" and the
+// folder has no links left. "" for a folder that is there, and when the
+// link cannot be read.
+std::string removedFolder(const std::string& dir)
+{
+    static const std::string kDeleted = " (deleted)";
+    char buf[PATH_MAX];
+    const ssize_t n = readlink((dir + "/cwd").c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf)
+        return std::string();
+    const std::string link(buf, static_cast<size_t>(n));
+    struct stat st;
+    if (link[0] != '/' || link.size() <= kDeleted.size() + 1 ||
+        link.compare(link.size() - kDeleted.size(), kDeleted.size(), kDeleted) != 0 ||
+        stat((dir + "/cwd").c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink != 0)
+        return std::string();
+    return link.substr(0, link.size() - kDeleted.size());
+}
+
 // The program path of the process whose /proc folder is dir and whose
 // argv[0] is argv0 (ProcUtil.h): resolved in its working folder, or its
-// executable when argv0 names no folder. "" when it cannot be resolved (a
-// process that ended meanwhile, a working folder removed).
+// executable when argv0 names no folder. A program "./NAME" whose working
+// folder was removed while it runs (a work folder removed by hand) is NAME
+// in the path that folder had: it is still that folder's program, and a
+// copy started in the folder made anew at that path must see it. "" when
+// it cannot be resolved (a process that ended meanwhile).
 std::string programPath(const std::string& dir, const std::string& argv0)
 {
     if (argv0.find('/') == std::string::npos) {
         char buf[PATH_MAX];
         return realpath((dir + "/exe").c_str(), buf) != nullptr ? std::string(buf) : std::string();
     }
-    return resolvedIn(dir + "/cwd", argv0);
+    const std::string path = resolvedIn(dir + "/cwd", argv0);
+    if (!path.empty() || argv0.rfind("./", 0) != 0 || argv0.find('/', 2) != std::string::npos)
+        return path;
+    const std::string removed = removedFolder(dir);
+    return removed.empty() ? std::string() : removed + "/" + argv0.substr(2);
 }
 
 // The PID namespace of the process whose /proc folder is dir, as its link
