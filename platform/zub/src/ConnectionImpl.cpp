@@ -524,6 +524,7 @@ void ConnectionImpl::commit() {
         if (r) PQclear(r);
         if (trace_.enabled()) trace_.write("COMMIT -> connection lost");
         const std::string why = trimEnd(PQerrorMessage(pg_));
+        endLost_ = true;
         unitEnded(false);
         throw SQLException(eErrConnectionLost, "the database connection was lost while committing: " + why,
                            "08006");
@@ -533,6 +534,7 @@ void ConnectionImpl::commit() {
     std::string msg = ok ? "" : (failed(r) ? messageOf(r, pg_) : "the unit of work was rolled back, not committed");
     PQclear(r);
     if (trace_.enabled()) trace_.write(ok ? "COMMIT" : "COMMIT -> error " + state + ": " + msg);
+    endLost_ = false;
     unitEnded(ok);
     if (!ok) {
         if (state.empty()) state = "40000";
@@ -542,15 +544,24 @@ void ConnectionImpl::commit() {
 
 void ConnectionImpl::rollback() {
     const bool open = inTx_ || lost_;
+    // Lost with the connection: found so before, or while ending it.
+    const bool lostBefore = lostWithConnection_ || PQstatus(pg_) != CONNECTION_OK;
+    const unsigned long lossesBefore = losses_;
     bool committed = false;
     try {
         committed = rollbackUnit();
     } catch (...) {
         // A reconnect that failed: the unit of work is gone all the same.
-        if (open) unitEnded(false);
+        if (open) {
+            endLost_ = true;
+            unitEnded(false);
+        }
         throw;
     }
-    if (open) unitEnded(committed);
+    if (open) {
+        endLost_ = !committed && (lostBefore || losses_ != lossesBefore || PQstatus(pg_) != CONNECTION_OK);
+        unitEnded(committed);
+    }
 }
 
 // The work of rollback(); whether it committed the work before a kept point.

@@ -66,6 +66,7 @@ public:
     void rollback();
     void keepCommitPoint();
     void setUnitListener(std::function<void(bool)> listener) { listener_ = std::move(listener); }
+    bool lastUnitLost() const { return endLost_; }
     bool inTransaction() const { return inTx_; }
     bool connected() const;
     void check();
@@ -120,6 +121,8 @@ private:
     // The last run() carried the kept point (for its trace line).
     bool ranKept_ = false;
     std::function<void(bool)> listener_;
+    // The unit of work whose end was told last was lost with the connection.
+    bool endLost_ = false;
     bool inListener_ = false;
 
     static constexpr std::size_t kCacheSize = 256;

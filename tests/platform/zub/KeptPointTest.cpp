@@ -31,13 +31,15 @@ protected:
         db().psql("SELECT pg_terminate_backend(" + rows("SELECT pg_backend_pid()") + ", 10000)");
     }
     // Runs the steps of `script` on the test's connection and returns what
-    // happened, in order: the listener's calls ("T" committed, "F" not),
+    // happened, in order: the listener's calls ("T" committed, "F" not,
+    // "L" lost with the connection),
     // "!" for a call that threw, and for "?" what another session sees.
     // Steps: In insert k = n, F a statement that fails, K keepCommitPoint,
     // C commit, R rollback, X the session ended by the server.
     std::string play(const std::string& script) {
         std::string out;
-        conn().setUnitListener([&](bool committed) { out += committed ? "T" : "F"; });
+        conn().setUnitListener(
+            [&](bool committed) { out += committed ? "T" : (conn().lastUnitLost() ? "L" : "F"); });
         std::istringstream steps(script);
         for (std::string step; steps >> step;) {
             try {
@@ -87,12 +89,14 @@ TEST_F(ZubKeptPoint, RollbackCommitsTheWorkBeforeTheLastKeptPoint) {
         {"I1 I1 K R ?", "F[]"},
         {"I1 I1 K I2 R ?", "F[]"},
         {"I1 K I2 I2 R ?", "T[1]"},  // the duplicate lies after the point
-        // A lost session loses the kept work too, whichever call finds it.
-        {"I1 K I2 X R ?", "F[]"},
-        {"I1 K X I2 R ?", "!F[]"},
-        {"I1 K X R ?", "F[]"},
-        {"I1 X C R ?", "F![]"},  // the failed commit ended the unit: told once
-        {"I1 X I2 C R ?", "!!F[]"},
+        // A lost session loses the kept work too, whichever call finds it,
+        // and the listener can tell the loss from a rollback.
+        {"I1 K I2 X R ?", "L[]"},
+        {"I1 K X I2 R ?", "!L[]"},
+        {"I1 K X R ?", "L[]"},
+        {"I1 X R ?", "L[]"},
+        {"I1 X C R ?", "L![]"},  // the failed commit ended the unit: told once
+        {"I1 X I2 C R ?", "!!L[]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(play(c.script), c.happened) << c.script;

@@ -1,6 +1,8 @@
 // A handling whose Inbounder is killed after its business commit, stopped
 // there by the preloaded kill-point shim and SIGKILLed, and the receiver
-// started again as Warden would: the handling is finished once. For the
+// started again as Warden would: the handling is finished once. The credit
+// transfer's moments are run a second way too: the receiver's database
+// session is ended there (pg_terminate_backend) and the receiver goes on. For the
 // credit transfer (001) every moment from its business row's commit to the
 // removal of its answer's outbox row; for every other type that commits its
 // business before it sends, right after that commit and, where an answer
@@ -14,7 +16,9 @@
 #include <csignal>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "HandlerCreditFixture.h"
 #include "HandlerCreditTexts.h"
@@ -52,6 +56,7 @@ struct KillCase {
     const char* stopAt;    // the shim's moment (KillPointShim.cpp)
     std::string sender;
     std::string receiver;
+    bool bFile = false;    // the transfer's body travels in a file
     std::string row;       // PROCSTATE|ERRCODE|ERRDESC|DNETNO once finished
     std::vector<std::string> senderGets{};    // in identity, in order
     std::vector<std::string> receiverGets{};
@@ -60,6 +65,36 @@ struct KillCase {
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
+// How the receiver held at a moment is cut off there: killed (and started
+// again), or its database session ended by the server while it goes on.
+enum class Cut { kKilled, kSessionEnded };
+
+// The 001 of a case; with its body in a file, the text with the file block
+// and the file's contents.
+struct Transfer {
+    std::string text;
+    std::string body;
+};
+Transfer TransferOf(const KillCase& c)
+{
+    const std::string whole = CreditText("001", c.sender, c.receiver);
+    if (!c.bFile)
+        return {whole, ""};
+    const size_t body = whole.find("{2:");
+    const size_t tail = whole.find("{C:");
+    std::string text = whole.substr(0, body) + "{F:/sender/body.mbd}" + whole.substr(tail);
+    char len[8];
+    std::snprintf(len, sizeof len, "%06zu", text.size());
+    text.replace(4, 6, len);
+    return {text, whole.substr(body, tail - body)};
+}
+
+// The backends of a receiver ("Inbounder_1"), as the end of a query.
+std::string SessionsOf(const std::string& receiver)
+{
+    return " FROM pg_stat_activity WHERE datname = current_database() AND application_name = '" + receiver + "'";
+}
+
 // The centre with a receiver that stops at a moment and is killed there,
 // then runs again.
 class KillFixture : public CreditCentreTest {
@@ -67,15 +102,9 @@ protected:
     // Feeds text to a receiver that stops at `stopAt`, kills it there and
     // starts it again; true once the new one has finished what was left.
     // `meanwhile` runs between the kill and the new start.
-    void KillAtAndRestart(const char* stopAt, const std::string& text, const std::function<void()>& meanwhile = {})
+    void KillAtAndRestart(const char* stopAt, const Transfer& transfer, const std::function<void()>& meanwhile = {})
     {
-        inbounder.stop();
-        vorn::test::Env env = centre->env();
-        env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
-        env["KILL_STOP_AT"] = stopAt;
-        inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
-        centre->put(vorn::test::CentreWork::kRecvQueue, text);
-        ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(inbounder.pid()); }, 60)) << TraceLog();
+        ASSERT_NO_FATAL_FAILURE(HoldAt(stopAt, transfer));
         inbounder.stop(SIGKILL);
         if (meanwhile)
             meanwhile();
@@ -83,6 +112,32 @@ protected:
         inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, centre->env(), centre->path(), false);
         Feed({});
         ASSERT_TRUE(InbounderRuns()) << TraceLog();
+    }
+
+    // Starts a receiver that stops at `stopAt` and feeds it the transfer;
+    // returns once it is stopped there.
+    void HoldAt(const char* stopAt, const Transfer& transfer)
+    {
+        inbounder.stop();
+        vorn::test::Env env = centre->env();
+        env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
+        env["KILL_STOP_AT"] = stopAt;
+        inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
+        std::string file;
+        if (!transfer.body.empty()) {
+            file = centre->file("body.mbd");
+            vorn::test::writeFile(file, transfer.body);
+        }
+        centre->put(vorn::test::CentreWork::kRecvQueue, transfer.text, file);
+        ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(inbounder.pid()); }, 60)) << TraceLog();
+    }
+
+    // Ends the database session of a receiver held at a moment and waits
+    // until the server has let it go.
+    void EndSession(const std::string& receiver)
+    {
+        Rows("SELECT pg_terminate_backend(pid)" + SessionsOf(receiver));
+        ASSERT_TRUE(vorn::test::waitFor([&] { return Rows("SELECT COUNT(*)" + SessionsOf(receiver)) == "0"; }, 30));
     }
 
     // Each distinct message of a queue once, in order; every repeat is the
@@ -113,9 +168,9 @@ protected:
     }
 
     // The credit transfer 001 of a case ended as a run without a kill ends
-    // it, each bank's messages once in identity (nRepeats put again), and
-    // netted once in its recording session.
-    void ExpectCredit001FinishedOnce(const KillCase& c, int nRepeats)
+    // it, each bank's messages once in identity (nRepeats put again, when
+    // given), and netted once in its recording session.
+    void ExpectCredit001FinishedOnce(const KillCase& c, std::optional<int> nRepeats)
     {
         EXPECT_EQ(c.row, Rows("SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'"));
         const std::string senderQueue = c.sender == B1 ? kQueue01 : kQueue02;
@@ -123,7 +178,9 @@ protected:
         std::vector<std::string> senderRaw, receiverRaw;
         EXPECT_EQ(c.senderGets, Distinct(senderQueue, senderRaw));
         EXPECT_EQ(c.receiverGets, Distinct(receiverQueue, receiverRaw));
-        EXPECT_EQ(c.senderGets.size() + c.receiverGets.size() + nRepeats, senderRaw.size() + receiverRaw.size());
+        if (nRepeats) {
+            EXPECT_EQ(c.senderGets.size() + c.receiverGets.size() + *nRepeats, senderRaw.size() + receiverRaw.size());
+        }
         ExpectNothingLeft();
 
         // The session's netting takes the row in its recording session, with
@@ -137,16 +194,43 @@ protected:
     }
 };
 
-class Credit001KillTest : public KillFixture, public ::testing::WithParamInterface<KillCase> {};
+class Credit001KillTest : public KillFixture, public ::testing::WithParamInterface<std::tuple<KillCase, Cut>> {};
 
+// Killed, the next receiver finishes the handling. Its session ended, the
+// receiver itself does, once connected again, and ends as a kill would
+// have: no row answered twice, no message twice under its identity (a
+// repeat is byte for byte the first), no failure logged. A handling that
+// had committed nothing is not taken as handled: its text goes to the
+// exception queue, whole, and the receiver ends with 1.
 TEST_P(Credit001KillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
 {
-    const KillCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, CreditText("001", c.sender, c.receiver)));
-    ExpectCredit001FinishedOnce(c, c.nRepeats);
+    const auto& [c, cut] = GetParam();
+    const Transfer transfer = TransferOf(c);
+    if (cut == Cut::kKilled) {
+        ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, transfer));
+        ExpectCredit001FinishedOnce(c, c.nRepeats);
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(HoldAt(c.stopAt, transfer));
+    ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
+    ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
+    Feed({});
+    if (c.row.empty()) {
+        EXPECT_EQ(1, InbounderExit()) << TraceLog();
+        const vorn::test::MqMessage got = centre->get(kExptQueue);
+        EXPECT_TRUE(got.got);
+        EXPECT_EQ(Identity(transfer.text), Identity(got.text));
+        EXPECT_EQ(transfer.body, got.file);
+    } else {
+        EXPECT_TRUE(InbounderRuns()) << TraceLog();
+    }
+    ExpectCredit001FinishedOnce(c, std::nullopt);
+    EXPECT_EQ(std::string::npos, TraceLog().find("前记录待发报文失败")) << TraceLog();
 }
 
 const std::string kAnsweredRow = "00|0000|自动应答:业务处理成功|1";
+// A forward whose body travels in its file: its text names no tags.
+const std::string kFileForward = "001|||";
 
 // Answered in the receiving bank's place, then forwarded to the bank under
 // test, which answers it itself.
@@ -159,6 +243,10 @@ const KillCase kCredit001Kills[] = {
     KillCase{.name = "AfterTheRowsCommit", .stopAt = "commit:INSERT INTO CREDITINFO:1", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
     KillCase{.name = "AfterTheAcknowledgementsPut", .stopAt = "sql:CREDITINFO SET:1", .sender = B1,
+             .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
+    // The answer's unit of work: the row's update to "00" made, its outbox
+    // row not written yet.
+    KillCase{.name = "InTheAnswersUnit", .stopAt = "sql:INSERT INTO MSG_OUTBOX:3", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
     KillCase{.name = "AfterTheAnswersCommit", .stopAt = "commit:INSERT INTO MSG_OUTBOX:3", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
@@ -173,10 +261,23 @@ const KillCase kCredit001Kills[] = {
              .receiverGets = {ForwardLine("001", B2, B1)}},
     KillCase{.name = "ForwardAfterItsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B2,
              .receiver = B1, .row = "01|||", .senderGets = {kReceived},
-             .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 2}};
+             .receiverGets = {ForwardLine("001", B2, B1)}, .nRepeats = 2},
+    // Its body in a file, the forward leaves with its own put after the
+    // commit of its row (and the acknowledgement's): cut off before that
+    // commit, neither leaves.
+    KillCase{.name = "FileForwardBeforeItsCommit", .stopAt = "before-commit:INSERT INTO MSG_OUTBOX:3", .sender = B2,
+             .receiver = B1, .bFile = true, .row = ""},
+    KillCase{.name = "FileForwardAfterItsCommit", .stopAt = "commit:INSERT INTO MSG_OUTBOX:3", .sender = B2,
+             .receiver = B1, .bFile = true, .row = "01|||", .senderGets = {kReceived},
+             .receiverGets = {kFileForward}}};
 
-INSTANTIATE_TEST_SUITE_P(Kill, Credit001KillTest, ::testing::ValuesIn(kCredit001Kills),
-                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kill, Credit001KillTest,
+                         ::testing::Combine(::testing::ValuesIn(kCredit001Kills),
+                                            ::testing::Values(Cut::kKilled, Cut::kSessionEnded)),
+                         [](const ::testing::TestParamInfo<std::tuple<KillCase, Cut>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Cut::kKilled ? "" : "_SessionEnded");
+                         });
 
 // A 001 whose receiver is killed after its business commit, and whose row
 // the day end settles before the next receiver runs ("00"/1810 in the
@@ -198,7 +299,7 @@ TEST_P(SettledKillTest, ARowSettledMeanwhileIsLeftAsItIs)
     const SettledCase& s = GetParam();
     const KillCase& c = *std::find_if(std::begin(kCredit001Kills), std::end(kCredit001Kills),
                                       [&](const KillCase& k) { return std::string(k.name) == s.kill; });
-    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, CreditText("001", c.sender, c.receiver), [&] {
+    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, TransferOf(c), [&] {
         Rows("UPDATE CREDITINFO SET PROCSTATE = '00', ERRCODE = '1810', ERRDESC = '日终默认成功', DNETNO = 1, "
              "NETSTATE = '00' WHERE SNDEQ = '123'; UPDATE SYSPARM SET PARMVALUE = '2' WHERE CODE = '004'");
     }));
@@ -231,20 +332,30 @@ INSTANTIATE_TEST_SUITE_P(Kill, SettledKillTest,
 // while its sibling is killed and started again as Warden would: the
 // sibling takes none of the live receiver's work, and the handling ends
 // once, sent once -- whether its receiver goes on, or is killed there and
-// the sibling takes the handling over once its session is gone.
+// the sibling takes the handling over once its session is gone, or its
+// session is ended there and the sibling takes the handling over before
+// the holder goes on (which then logs no failure of it).
+enum class Holder { kGoesOn, kKilled, kSessionEnded };
+
 struct SiblingCase {
     const char* kill;  // the case of kCredit001Kills whose moment the holder stops at
-    bool bHolderKilled;
+    Holder holder;
     // Going on, the holder ends its handling as a run without a kill does:
     // as this case, killed after the row's commit, ends without repeats.
     const char* goesOnAs = "";
 };
 
-void PrintTo(const SiblingCase& c, std::ostream* os) { *os << c.kill << (c.bHolderKilled ? ", killed" : ""); }
+const char* HolderName(Holder h)
+{
+    return h == Holder::kGoesOn ? "ThenTheHolderGoesOn"
+                                : (h == Holder::kKilled ? "ThenTheHolderKilled" : "ThenTheHoldersSessionEnded");
+}
+
+void PrintTo(const SiblingCase& c, std::ostream* os) { *os << c.kill << ", " << HolderName(c.holder); }
 
 std::string SiblingName(const ::testing::TestParamInfo<SiblingCase>& info)
 {
-    return std::string(info.param.kill) + (info.param.bHolderKilled ? "ThenTheHolderKilled" : "ThenTheHolderGoesOn");
+    return std::string(info.param.kill) + HolderName(info.param.holder);
 }
 
 class SiblingKillTest : public KillFixture, public ::testing::WithParamInterface<SiblingCase> {};
@@ -276,32 +387,62 @@ TEST_P(SiblingKillTest, AHandlingStaysWithItsLiveReceiver)
     // The sibling takes a message: it has looked at what is left.
     ASSERT_NO_FATAL_FAILURE(Feed({}));
 
-    if (s.bHolderKilled)
+    if (s.holder == Holder::kKilled) {
         inbounder.stop(SIGKILL);
-    else
+    } else if (s.holder == Holder::kSessionEnded) {
+        const std::string owner = Rows("SELECT DISTINCT OWNERNO FROM MSG_OUTBOX");
+        ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
+        ASSERT_TRUE(vorn::test::waitFor(
+            [&] { return Rows("SELECT COUNT(*) FROM MSG_OUTBOX WHERE OWNERNO = " + owner) == "0"; }, 30))
+            << TraceLog();
         ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
+        // The holder has gone past the handling: cut off by the loss it
+        // leaves it to a resume (and finds it taken over), it ends as it
+        // finds it taken over, or its answer finds the row answered.
+        EXPECT_TRUE(vorn::test::waitFor(
+            [&] {
+                const std::string trace = centre->logText("Inbounder_1");
+                return !inbounder.running() || trace.find("留待继续处理") != std::string::npos ||
+                       trace.find("已另行处理") != std::string::npos;
+            },
+            30))
+            << TraceLog();
+    } else {
+        ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
+    }
     EXPECT_TRUE(vorn::test::waitFor([&] { return Rows("SELECT COUNT(*) FROM MSG_OUTBOX") == "0"; }, 30))
         << TraceLog();
     // Killed, the holder's handling is finished as the next receiver of a
-    // single one finishes it.
-    if (s.bHolderKilled)
+    // single one finishes it; its session ended, so too, with no failure
+    // of it logged.
+    if (s.holder == Holder::kKilled)
         ExpectCredit001FinishedOnce(c, c.nRepeats);
+    else if (s.holder == Holder::kSessionEnded)
+        ExpectCredit001FinishedOnce(c, std::nullopt);
     else
         ExpectCredit001FinishedOnce(named(s.goesOnAs), 0);
+    EXPECT_EQ(std::string::npos, centre->logText("Inbounder_1").find("前记录待发报文失败")) << TraceLog();
     EXPECT_TRUE(sibling.running());
     sibling.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kill, SiblingKillTest,
-                         ::testing::Values(SiblingCase{"BeforeTheFirstCommit", false, "AfterTheRowsCommit"},
-                                           SiblingCase{"AfterTheRowsCommit", false, "AfterTheRowsCommit"},
-                                           SiblingCase{"AfterTheAcknowledgementsPut", false, "AfterTheRowsCommit"},
-                                           SiblingCase{"AfterTheAnswersCommit", false, "AfterTheRowsCommit"},
-                                           SiblingCase{"ForwardBeforeTheFirstCommit", false, "ForwardAfterTheRowsCommit"},
-                                           SiblingCase{"ForwardAfterTheRowsCommit", false, "ForwardAfterTheRowsCommit"},
-                                           SiblingCase{"ForwardAfterItsPut", false, "ForwardAfterTheRowsCommit"},
-                                           SiblingCase{"AfterTheRowsCommit", true},
-                                           SiblingCase{"ForwardAfterItsPut", true}),
+                         ::testing::Values(SiblingCase{"BeforeTheFirstCommit", Holder::kGoesOn, "AfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheRowsCommit", Holder::kGoesOn, "AfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheAcknowledgementsPut", Holder::kGoesOn, "AfterTheRowsCommit"},
+                                           SiblingCase{"InTheAnswersUnit", Holder::kGoesOn, "AfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheAnswersCommit", Holder::kGoesOn, "AfterTheRowsCommit"},
+                                           SiblingCase{"ForwardBeforeTheFirstCommit", Holder::kGoesOn, "ForwardAfterTheRowsCommit"},
+                                           SiblingCase{"ForwardAfterTheRowsCommit", Holder::kGoesOn, "ForwardAfterTheRowsCommit"},
+                                           SiblingCase{"ForwardAfterItsPut", Holder::kGoesOn, "ForwardAfterTheRowsCommit"},
+                                           SiblingCase{"AfterTheRowsCommit", Holder::kKilled},
+                                           SiblingCase{"ForwardAfterItsPut", Holder::kKilled},
+                                           // The answer's unit lost with the session: the
+                                           // sibling answers, once; and the session ended
+                                           // between units, where the holder's next
+                                           // statement runs on a new session.
+                                           SiblingCase{"InTheAnswersUnit", Holder::kSessionEnded},
+                                           SiblingCase{"AfterTheRowsCommit", Holder::kSessionEnded}),
                          SiblingName);
 
 // Every other type that commits its business before it sends: killed right
@@ -334,7 +475,7 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
     const TypeKillCase& c = GetParam();
     if (!c.setupSql.empty())
         Rows(c.setupSql);
-    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, c.text, [&] {
+    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, {c.text, ""}, [&] {
         if (!c.meanwhileSql.empty())
             Rows(c.meanwhileSql);
         if (c.goneQueue != nullptr) {

@@ -12,7 +12,9 @@
 //                      sent to the server (libpq): nothing of it has run;
 //   commit:TEXT:N      right after the first COMMIT that follows the Nth
 //                      statement holding TEXT: that unit of work is durable
-//                      and nothing after it has happened.
+//                      and nothing after it has happened;
+//   before-commit:TEXT:N  right before that COMMIT is sent: nothing of the
+//                      unit of work is durable.
 // The process stops once; without KILL_STOP_AT the shim changes nothing.
 #include <csignal>
 #include <cstdio>
@@ -78,13 +80,14 @@ bool ParseSqlMoment(SqlMoment& m)
     m.kind = s.substr(0, first);
     m.text = s.substr(first + 1, last - first - 1);
     m.n = std::atoi(s.c_str() + last + 1);
-    return (m.kind == "sql" || m.kind == "commit") && m.n > 0;
+    return (m.kind == "sql" || m.kind == "commit" || m.kind == "before-commit") && m.n > 0;
 }
 
 // Counts the statements holding the moment's text; stops before the Nth
-// ("sql") or arms the stop at the next COMMIT ("commit").
+// ("sql") or arms the stop at the next COMMIT ("commit", "before-commit").
 int g_nSeen = 0;
 bool g_bArmed = false;
+bool g_bBeforeCommit = false;
 
 void OnStatement(const char* szSql)
 {
@@ -100,6 +103,7 @@ void OnStatement(const char* szSql)
         Stop();
     else
         g_bArmed = true;
+    g_bBeforeCommit = m.kind == "before-commit";
 }
 
 // Prepared statements run by name: the text each name was prepared with.
@@ -170,8 +174,11 @@ extern "C" void* PQexec(void* conn, const char* query)
 {
     static auto real = Next<void* (*)(void*, const char*)>("PQexec");
     OnStatement(query);
+    const bool bCommit = g_bArmed && !g_bStopped && query != nullptr && std::strcmp(query, "COMMIT") == 0;
+    if (bCommit && g_bBeforeCommit)
+        Stop();
     void* result = real(conn, query);
-    if (g_bArmed && !g_bStopped && query != nullptr && std::strcmp(query, "COMMIT") == 0)
+    if (bCommit && !g_bBeforeCommit)
         Stop();
     return result;
 }

@@ -62,4 +62,9 @@ public:
 private:
     // What both sends do once the text is put: record and log.
     void AfterPut(const CString& strText, const CString* pFilePath, CConcurLogFile& log);
+#ifndef QOR_SIMU
+    // A send of a handling that a loss cut off: logged and refused, never
+    // put (its handling's resume sends what it owes).
+    [[noreturn]] void ThrowCut(CConcurLogFile& log);
+#endif
 };

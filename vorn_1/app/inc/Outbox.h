@@ -42,6 +42,16 @@
 //      system-log row ends the handling in that row's unit of work
 //      (EndInThisUnit), and a message bound for the exception queue takes
 //      back what it had not sent and ends it at once (DropHandling).
+//   6. A loss cuts the handling off (Cut): a unit of work lost with the
+//      connection takes back the messages staged in it, a message with a
+//      file included (it is put only after its row's commit succeeded), and
+//      nothing more of the handling is sent, and no failure road of it is
+//      followed or logged. What it had committed is owed: its rows stay and
+//      it is finished once by a resume, this receiver's as left work once
+//      it is connected again, or another receiver's that took it over first.
+//      One that had committed nothing goes to the exception queue. A
+//      committed message whose MQ commit and put again both failed leaves
+//      its handling's rows the same way, to be put again by the resume.
 // Every row names the receiver that owns it (OWNERNO: a number drawn once
 // per run), and a receiver holds the guard of its number (a session lock of
 // its database connection, entity::WorkGuard "OUTBOX|<number>") for as long
@@ -126,8 +136,29 @@ void Put(int nItem, MQAgent* pMQAgent, bool bInUnit);
 void NotSent(int nItem);
 // Makes what the handling has staged durable and its messages leave (a
 // commit of the connection): before the handler waits, and before a put
-// that commits its own MQ unit of work. Nothing without an open handling.
-void Publish();
+// that commits its own MQ unit of work. 0 done (nothing to do without an
+// open handling); -1 the commit failed (traced; the handling's staged
+// messages are taken back) or the handling is cut off: a message that
+// was to follow it is not put.
+int Publish();
+
+// Whether a loss cut the current handling off: a unit of work of it was
+// lost with the connection, or one of its statements met a loss. Nothing
+// more of it is staged, put, marked or deleted (Stage and Publish fail, a
+// failed put is not marked, EndInThisUnit keeps the rows), and its failure
+// roads are not followed: a loss is no failure of the business. A unit
+// lost and not rolled back yet is rolled back first, so its loss is known.
+bool Cut();
+// Whether the handling cut off had committed its rows: it is owed, and is
+// finished by a resume (this receiver's, as left work, or another
+// receiver's once it takes it over) rather than sent to the exception
+// queue.
+bool LeftForResume();
+// Whether handlings of this receiver's were left for a resume since its
+// last TakeOverLeft (cut off after a commit, or a committed message whose
+// MQ commit and put again both failed): the receiver finishes them as left
+// work before it takes the next message.
+bool OwnLeft();
 
 // Whether send nItem (counted from 1) of a resumed handling is still to be
 // made: its first run had not committed it, or its put failed -- then the
@@ -148,6 +179,8 @@ Replayed NextReplayed();
 // The current handling is over: its rows go with the next unit of work
 // that writes, or FlushDeletes. What it had not committed is committed
 // first. Failures are traced; the rows then stay for the next receiver.
+// A handling cut off, or one of whose committed messages never left,
+// keeps its rows for a resume (OwnLeft).
 void EndHandling();
 // The current handling is over in the caller's unit of work (the caller
 // commits it): its rows are deleted there, but those of messages still in
@@ -156,7 +189,8 @@ void EndInThisUnit();
 // Before a message goes to the exception queue (whose put commits the MQ
 // unit of work): what the handling put into it is taken back (its rows are
 // not committed). Once the message is there, DropHandling deletes the
-// handling's rows and commits: the message is the operator's.
+// handling's rows and commits, cut off or not: the message is the
+// operator's.
 void TakeBackUnsent();
 void DropHandling();
 // Whether rows of messages that are out wait to be deleted; FlushDeletes

@@ -12,6 +12,9 @@
 #include "DSF_PARTINFO.h"
 #include "DbConn.h"
 #include "GbkText.h"
+#ifndef QOR_SIMU
+#include "Outbox.h"
+#endif
 #include "SYSLOG.h"
 #include "SYSPARM.h"
 #include "Trace.h"
@@ -42,6 +45,16 @@ void WriteSyslogRow(const CString& strWrkDate, const CString& strCode, const CSt
 {
     // Nothing may leave a log writer: the handler's reaction goes on.
     try {
+#ifndef QOR_SIMU
+        // A receiver's handling that a loss cut off logs no failure: the
+        // loss is none of the business's, and what the handling committed
+        // is finished by its resume.
+        if (outbox::Cut()) {
+            fprintf(stderr, "database connection lost in the handling: no syslog row [%s]\n",
+                    static_cast<const char*>(strCode));
+            return;
+        }
+#endif
         CSYSLOG row;
         row.m_WRKDATE = static_cast<const char*>(strWrkDate);
         row.m_PRONAME = static_cast<const char*>(strQorCode);

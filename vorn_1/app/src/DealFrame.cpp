@@ -19,6 +19,17 @@ bool IsGeneralKind(int nKind)
     return nKind == ERR_B_I__VFY || nKind == ERR_B__DUP;
 }
 
+// A handling that a loss cut off follows no failure road: the loss is no
+// failure of the business (nothing is logged, answered or marked), and
+// what the handling committed before it is owed to its resume.
+bool CutByLoss(const CString& strType)
+{
+    if (!outbox::Cut())
+        return false;
+    Trace2(0, __FILE__, __LINE__, "报文[%s]处理中数据库连接中断,不作失败处理\n", static_cast<const char*>(strType));
+    return true;
+}
+
 } // namespace
 
 const DealReaction* FindDealReaction(const char* szType)
@@ -68,11 +79,14 @@ void CDealFrame::Guard(void (CDealFrame::*step)())
     try {
         (this->*step)();
     } catch (const CMsgExcpPlus& e) {
-        ReactMsg(e);
+        if (!CutByLoss(m_strType))
+            ReactMsg(e);
     } catch (const CCommonExcp& e) {
-        ReactCommon(e);
+        if (!CutByLoss(m_strType))
+            ReactCommon(e);
     } catch (...) {
-        ReactUnknown();
+        if (!CutByLoss(m_strType))
+            ReactUnknown();
     }
 }
 

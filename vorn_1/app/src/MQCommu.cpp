@@ -115,6 +115,10 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
         log.WriteLog(0, strErr);
         throw CCommuException("9301", strErr);
     }
+    // A handling a loss cut off sends nothing more: what it committed is
+    // finished by its resume.
+    if (outbox::Cut())
+        ThrowCut(log);
     int nStaged = 0;
     if (outbox::Active() &&
         outbox::Stage({.strType = strText.Mid(11, 3),
@@ -124,6 +128,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
                        .strFilePath = bHasFile ? strFilePath : CString(),
                        .strText = strText},
                       nStaged) != 0) {
+        if (outbox::Cut())
+            ThrowCut(log);
         CString strErr;
         strErr.Format("发送报文到[%s][%s]前记录待发报文失败\n", static_cast<const char*>(GetQMGRName()),
                       static_cast<const char*>(m_strQueueName));
@@ -138,8 +144,16 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
     int nPut = 0;
 #ifndef QOR_SIMU
     const bool bInUnit = nStaged != 0 && !bHasFile;
-    if (nStaged != 0 && !bInUnit)
-        outbox::Publish();
+    // A message with a file leaves only once its row's commit succeeded.
+    if (nStaged != 0 && !bInUnit && outbox::Publish() != 0) {
+        if (outbox::Cut())
+            ThrowCut(log);
+        CString strErr;
+        strErr.Format("发送报文到[%s][%s]前记录待发报文失败\n", static_cast<const char*>(GetQMGRName()),
+                      static_cast<const char*>(m_strQueueName));
+        log.WriteLog(0, strErr);
+        throw CCommuException("9301", strErr);
+    }
     if (bInUnit)
         nPut = pMQAgent->PutMsgInUnit(m_strQueueName, strText, strRefId, strText.GetLength());
     else
@@ -164,6 +178,17 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
     AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
     return 0;
 }
+
+#ifndef QOR_SIMU
+void CMQCommu::ThrowCut(CConcurLogFile& log)
+{
+    CString strErr;
+    strErr.Format("发送报文到[%s][%s]前数据库连接中断,报文未发送\n", static_cast<const char*>(GetQMGRName()),
+                  static_cast<const char*>(m_strQueueName));
+    log.WriteLog(0, strErr);
+    throw CCommuException("9301", strErr);
+}
+#endif
 
 void CMQCommu::AfterPut(const CString& strText, const CString* pFilePath, CConcurLogFile& log)
 {

@@ -33,6 +33,37 @@ struct Handling {
 CString g_strRecvQueue;
 Handling g_handling;
 
+// A unit of work of the current handling was lost with the connection (or
+// one of its statements met a loss): the handling is cut off. Nothing more
+// of it is staged, put or logged as failed; what it committed before the
+// loss is owed and finished by a resume (LeftForResume), or, when nothing
+// of it was committed, its message goes to the exception queue.
+bool g_bCut = false;
+// Handlings of this receiver whose rows stay for a resume: cut off after a
+// commit, or one of whose messages never left (its MQ commit and its put
+// again both failed). They are read back by TakeOverLeft.
+std::vector<int> g_left;
+bool g_bLeftOwn = false;
+
+bool IsLeft(int nHandleNo)
+{
+    return std::find(g_left.begin(), g_left.end(), nHandleNo) != g_left.end();
+}
+void LeaveForResume(int nHandleNo)
+{
+    if (!IsLeft(nHandleNo))
+        g_left.push_back(nHandleNo);
+}
+
+// The handling is cut off by a loss (traced once).
+void CutOff(const char* szWhere)
+{
+    if (g_bCut)
+        return;
+    g_bCut = true;
+    Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断[%s],处理中止,不再发送\n", szWhere);
+}
+
 // The messages put into the receiver's MQ unit of work, whose rows the next
 // commit of the connection makes durable: they leave with the MQ commit
 // that follows it.
@@ -253,11 +284,15 @@ void OnUnitEnd(bool bCommitted)
         g_pUnitAgent->RollBack();
         for (const UnitPut& u : puts) {
             const Item& m = u.send;
-            if (g_pUnitAgent->PutMsg(m.strQueue, m.strText, m.strMsgId, m.strText.GetLength(), nullptr) == 0)
+            if (g_pUnitAgent->PutMsg(m.strQueue, m.strText, m.strMsgId, m.strText.GetLength(), nullptr) == 0) {
                 g_gone.push_back({u.nHandleNo, m.nItemNo});
-            else
+            } else {
+                // Committed and not out: its row and its handling's stay,
+                // put again (or failed as a refused put) by the resume.
                 Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s],留待下一接收进程重发\n",
                        static_cast<const char*>(m.strQueue), static_cast<const char*>(g_pUnitAgent->GetErrorText()));
+                LeaveForResume(u.nHandleNo);
+            }
         }
         return;
     }
@@ -269,6 +304,10 @@ void OnUnitEnd(bool bCommitted)
     }
     if (g_handling.nHandleNo == 0)
         return;
+    // A unit lost with the connection cuts the handling off; one the
+    // program rolled back goes on from what it committed.
+    if (entity::dbConn().lastUnitLost())
+        CutOff("工作单元丢失");
     if (!g_handling.bDurable) {
         // Nothing of it was committed: it sends as a handling that never
         // opened from here on.
@@ -380,6 +419,7 @@ void SetReceiver(const char* szRecvQueue)
 void BeginHandling(const char* szMsg)
 {
     g_handling = Handling{};
+    g_bCut = false;
     g_handling.strText = szMsg ? szMsg : "";
 }
 
@@ -440,8 +480,13 @@ int SentBefore()
 
 int Stage(const Item& send, int& nItem)
 {
+    if (Cut())
+        return -1;
     EndIfTakenOver();
     const int nNext = g_handling.nSent + 1;
+    zub::db::Connection& conn = entity::dbConn();
+    const unsigned long nLosses = conn.lossCount();
+    const unsigned long nSession = conn.sessionNumber();
     std::string strWhy;
     try {
         // What this handling sent before goes in the same unit of work.
@@ -466,11 +511,20 @@ int Stage(const Item& send, int& nItem)
     if (!strWhy.empty()) {
         Trace2(0, __FILE__, __LINE__, "写待发报文失败[%s]\n", strWhy.c_str());
         try {
-            entity::dbConn().rollback();
+            conn.rollback();
         } catch (...) {
         }
+        // A statement that met a loss also cuts the handling off when no
+        // unit of work was open (a new connection could not be had).
+        if (conn.lossCount() != nLosses)
+            CutOff("记录待发报文");
         return -1;
     }
+    // The statements ran on a new session (the layer's quiet reconnect
+    // between units of work): the guard went with the old one, and another
+    // receiver may have taken the handling over meanwhile.
+    if (conn.sessionNumber() != nSession)
+        EndIfTakenOver();
     // The message's row is kept with the state change it announces: it
     // leaves only once a commit has made both durable.
     entity::dbConn().keepCommitPoint();
@@ -492,15 +546,30 @@ void Put(int nItem, MQAgent* pMQAgent, bool bInUnit)
     g_gone.push_back({g_handling.nHandleNo, nItem});
 }
 
-void Publish()
+int Publish()
 {
+    if (Cut())
+        return -1;
     if (g_handling.nHandleNo == 0)
-        return;
-    CommitOrTrace();
+        return 0;
+    zub::db::Connection& conn = entity::dbConn();
+    const unsigned long nLosses = conn.lossCount();
+    try {
+        conn.commit();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        if (conn.lossCount() != nLosses)
+            CutOff("提交待发报文");
+        return -1;
+    }
+    return 0;
 }
 
 void NotSent(int nItem)
 {
+    // Cut off, the send stays as committed: the resume puts it again.
+    if (Cut())
+        return;
     // The row stays, marked: the count says the send is committed, and only
     // the mark tells a resume that it never left.
     try {
@@ -538,19 +607,59 @@ Replayed NextReplayed()
 
 void EndHandling()
 {
-    if (g_handling.nHandleNo == 0)
+    if (g_handling.nHandleNo == 0) {
+        g_bCut = false;
         return;
+    }
     // What the handler left uncommitted goes first: its messages leave.
-    CommitOrTrace();
-    if (g_handling.nHandleNo != 0)
-        g_gone.push_back({g_handling.nHandleNo, 0});
+    if (!g_bCut)
+        CommitOrTrace();
+    const int nHandleNo = g_handling.nHandleNo;
+    if (nHandleNo != 0 && g_bCut)
+        LeaveForResume(nHandleNo);
+    if (nHandleNo != 0 && IsLeft(nHandleNo)) {
+        // Its rows stay: this receiver finishes it as left work before it
+        // takes the next message, unless another one took it over.
+        Trace2(0, __FILE__, __LINE__, "处理中断的报文[%d]留待继续处理\n", nHandleNo);
+        g_bLeftOwn = true;
+    } else if (nHandleNo != 0) {
+        g_gone.push_back({nHandleNo, 0});
+    }
     g_handling = Handling{};
+    g_bCut = false;
 }
 
-void EndInThisUnit()
+bool Cut()
 {
-    if (g_handling.nHandleNo == 0)
-        return;
+    if (g_bCut)
+        return true;
+    // A unit of work lost and not rolled back yet (the failure passed on as
+    // an exception) is ended now, so its loss is known.
+    if (g_handling.nHandleNo != 0 && entity::hasDbConn() && !entity::dbConn().isConnected()) {
+        try {
+            entity::dbConn().rollback();
+        } catch (...) {
+        }
+    }
+    return g_bCut;
+}
+
+bool LeftForResume()
+{
+    return g_bCut && g_handling.nHandleNo != 0 && g_handling.bDurable;
+}
+
+bool OwnLeft()
+{
+    return g_bLeftOwn;
+}
+
+namespace {
+
+// The current handling's rows go in the caller's unit of work, but those
+// of messages still in the MQ unit of work, which go once they are out.
+void DeleteCurrent()
+{
     const int nHandleNo = g_handling.nHandleNo;
     g_handling = Handling{};
     std::string strKeep;
@@ -570,6 +679,16 @@ void EndInThisUnit()
     }
 }
 
+} // namespace
+
+void EndInThisUnit()
+{
+    // A handling a loss cut off keeps its rows: they are owed.
+    if (g_handling.nHandleNo == 0 || Cut())
+        return;
+    DeleteCurrent();
+}
+
 void TakeBackUnsent()
 {
     if (g_unitPuts.empty())
@@ -583,7 +702,9 @@ void DropHandling()
     TakeBackUnsent();
     if (g_handling.nHandleNo == 0)
         return;
-    EndInThisUnit();
+    // Cut off or not: the message is the operator's now.
+    g_bCut = false;
+    DeleteCurrent();
     CommitOrTrace();
 }
 
@@ -613,9 +734,12 @@ int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& b
     bHeld = false;
     if (g_strRecvQueue.IsEmpty() || !HoldOwner())
         return -1;
-    // This receiver's own ended handlings are not left work.
+    // This receiver's own ended handlings are not left work; those it left
+    // for a resume are read back below with every other's.
     FlushGone();
     entity::dbConn().commit();
+    g_left.clear();
+    g_bLeftOwn = false;
     // The rows of every other receiver of the queue whose session is gone
     // become this one's, under that receiver's guard: two receivers
     // starting at once never both take one handling, and a live sibling's
@@ -712,6 +836,7 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
 void Resume(const Item& handling)
 {
     g_handling = Handling{};
+    g_bCut = false;
     g_handling.strText = handling.strText;
     g_handling.nHandleNo = handling.nHandleNo;
     g_handling.bDurable = true;

@@ -87,15 +87,32 @@ void EndHandling(const char* szMsg, unsigned long nLossesBefore)
     if (!entity::hasDbConn())
         return;
     zub::db::Connection& conn = entity::dbConn();
-    bool bCommitted = true;
-    try {
-        conn.commit();
-    } catch (const std::exception& e) {
-        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
-        bCommitted = false;
+    if (outbox::Cut()) {
+        // A loss cut the handling off: nothing it did after the loss is
+        // kept. What it committed before is owed, and a resume finishes it
+        // once (this receiver's before its next message, or another
+        // receiver's that takes it over first).
+        try {
+            conn.rollback();
+        } catch (const std::exception& e) {
+            Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        }
+        if (outbox::LeftForResume()) {
+            Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,已提交的处理待继续完成%s\n",
+                   static_cast<const char*>(NameOfText(szMsg)));
+            return;
+        }
+    } else {
+        bool bCommitted = true;
+        try {
+            conn.commit();
+        } catch (const std::exception& e) {
+            Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+            bCommitted = false;
+        }
+        if (conn.lossCount() == nLossesBefore || (bCommitted && conn.isConnected()))
+            return;
     }
-    if (conn.lossCount() == nLossesBefore || (bCommitted && conn.isConnected()))
-        return;
     // Committed by the get already, the message would be gone with whatever
     // its handling could not do.
     Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,报文未处理完成%s\n",

@@ -21,7 +21,12 @@
 // message goes to the exception queue whole and the process ends with
 // status 1, before any further message meets the lost connection. A
 // handling that rode a loss out (a step made again once the database
-// answered) committed and has its connection: it is done.
+// answered) committed and has its connection: it is done. A handling of
+// the outbox that a loss cut off (outbox::Cut: a unit of work of it lost)
+// keeps nothing it did after the loss (rolled back here); when it had
+// committed its rows it is owed and is left for a resume, which the
+// receiver makes before its next message (outbox::OwnLeft), and otherwise
+// it goes to the exception queue as above.
 #pragma once
 
 void MsgPro(const char* szMsg);

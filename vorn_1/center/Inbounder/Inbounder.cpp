@@ -202,7 +202,9 @@ int main(int argc, char* argv[])
     time_t tLookAgain = 0;
     for (;;) {
         CommitPending();
-        if (nLeft < 0 || (nLeft > 0 && time(nullptr) >= tLookAgain)) {
+        // A handling of its own that a loss cut off after its commit (or
+        // whose committed message never left) is finished first.
+        if (nLeft < 0 || outbox::OwnLeft() || (nLeft > 0 && time(nullptr) >= tLookAgain)) {
             nLeft = FinishLeftHandlings();
             tLookAgain = time(nullptr) + kLeftLookSeconds;
         }

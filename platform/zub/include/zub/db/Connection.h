@@ -93,6 +93,12 @@ public:
     // out of the commit() or rollback() that called it. One listener per
     // connection; nullptr removes it.
     void setUnitListener(std::function<void(bool committed)> listener);
+    // Whether the unit of work whose end the listener was told last was
+    // lost with the connection (the server ended the session or went away):
+    // false for one committed, rolled back by the program on a live
+    // connection or refused by the server at its commit. A listener asks it
+    // to tell a loss from a rollback of the program's own.
+    bool lastUnitLost() const;
 
     Driver* getDriver() { return &driver_; }
 
