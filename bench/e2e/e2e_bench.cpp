@@ -31,6 +31,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,9 +59,64 @@ struct Options {
     std::vector<int> receivers = {1, 2, 4};
 };
 
+// The processes the bench started and has not reaped yet (the receivers
+// and the processes of a measured run), ended by a failure of the bench.
+std::vector<pid_t> g_children;
+pid_t g_bench = 0;               // the bench's own process
+std::string g_errorLog;          // the queue manager's error log, once made
+
+void Forget(pid_t pid) { g_children.erase(std::remove(g_children.begin(), g_children.end(), pid), g_children.end()); }
+
+// Ends every process the bench started: SIGTERM, and SIGKILL to those still
+// there after five seconds; all of them reaped.
+void EndChildren()
+{
+    for (pid_t p : g_children)
+        kill(p, SIGTERM);
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+    while (!g_children.empty()) {
+        const pid_t p = waitpid(-1, nullptr, Clock::now() < until ? WNOHANG : 0);
+        if (p > 0) {
+            Forget(p);
+            continue;
+        }
+        if (p < 0 && errno == ECHILD)
+            break;
+        if (Clock::now() >= until) {
+            for (pid_t q : g_children)
+                kill(q, SIGKILL);
+        } else {
+            usleep(10000);
+        }
+    }
+    g_children.clear();
+}
+
+// In the bench's own process: says what failed, then the queue manager's
+// error log (the store's own messages) if it holds anything, ends every
+// process it started and exits 1. In a process of a run: says what failed
+// and exits 1 (the bench then ends the rest).
 [[noreturn]] void Fail(const std::string& what)
 {
     fprintf(stderr, "e2e_bench: %s\n", what.c_str());
+    if (getpid() != g_bench) {
+        fflush(stderr);
+        _exit(1);
+    }
+    if (!g_errorLog.empty()) {
+        if (FILE* f = fopen(g_errorLog.c_str(), "r")) {
+            std::vector<std::string> lines;
+            char line[4096];
+            while (fgets(line, sizeof line, f))
+                lines.push_back(line);
+            fclose(f);
+            if (!lines.empty())
+                fprintf(stderr, "e2e_bench: the queue manager's error log %s:\n", g_errorLog.c_str());
+            for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
+                fprintf(stderr, "  %s", lines[i].c_str());
+        }
+    }
+    EndChildren();
     exit(1);
 }
 
@@ -73,6 +129,10 @@ pid_t Spawn(const Options& o, const std::string& prog, const std::vector<std::st
     if (pid < 0)
         Fail("fork failed");
     if (pid == 0) {
+        // A receiver outlives no bench, however the bench ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != g_bench)
+            _exit(127);
         const int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (fd >= 0) {
             dup2(fd, 1);
@@ -90,6 +150,7 @@ pid_t Spawn(const Options& o, const std::string& prog, const std::vector<std::st
         execv(argv[0], argv.data());
         _exit(127);
     }
+    g_children.push_back(pid);
     return pid;
 }
 
@@ -98,6 +159,7 @@ void Run(const Options& o, const std::string& prog, const std::vector<std::strin
     const pid_t pid = Spawn(o, prog, args, o.work + "/setup.log");
     int status = 0;
     waitpid(pid, &status, 0);
+    Forget(pid);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail(prog + " failed (see " + o.work + "/setup.log)");
 }
@@ -195,12 +257,17 @@ void Drive(MQAgent& putter, MQAgent& getter, long firstSeq, int count, int windo
         for (; next < end && inFlight < window; ++next, ++inFlight) {
             const std::string text = Credit(next);
             if (putter.PutMsg(kRecvQueue, text.c_str(), nullptr, static_cast<int>(text.size()), nullptr) != 0)
-                Fail("put failed: " + std::string(putter.GetErrorText()));
+                Fail(std::string("warm-up: the put to ") + kRecvQueue +
+                     " failed: " + std::string(putter.GetErrorText()));
         }
         CString msg, file;
         int longMsg = 0;
-        if (getter.GetMsg(kSenderQueue, msg, file, longMsg, 30, nullptr) != 0)
-            Fail("no receipt within 30 s: " + std::string(getter.GetErrorText()));
+        const int r = getter.GetMsg(kSenderQueue, msg, file, longMsg, 30, nullptr);
+        if (r == 1)
+            Fail("warm-up: no receipt within 30 s");
+        if (r != 0)
+            Fail(std::string("warm-up: the get from ") + kSenderQueue +
+                 " failed: " + std::string(getter.GetErrorText()));
         getter.Commit();
         --inFlight;
         ++done;
@@ -215,8 +282,12 @@ int TakeForwards(MQAgent& getter, int count)
     while (taken < count) {
         CString msg, file;
         int longMsg = 0;
-        if (getter.GetMsg(kReceiverQueue, msg, file, longMsg, 30, nullptr) != 0)
+        const int r = getter.GetMsg(kReceiverQueue, msg, file, longMsg, 30, nullptr);
+        if (r == 1)
             break;
+        if (r != 0)
+            Fail(std::string("warm-up: the get from ") + kReceiverQueue +
+                 " failed: " + std::string(getter.GetErrorText()));
         getter.Commit();
         ++taken;
     }
@@ -253,6 +324,10 @@ pid_t Child(const Options& o, F body)
     if (pid < 0)
         Fail("fork failed");
     if (pid == 0) {
+        // A process of the run outlives no bench, however the bench ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != g_bench)
+            _exit(1);
         // The agent's own lines (a wait that ends without a message) go to
         // the run's log, not among the results.
         const int fd = open((o.work + "/bench.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -263,6 +338,7 @@ pid_t Child(const Options& o, F body)
         body();
         _exit(0);
     }
+    g_children.push_back(pid);
     return pid;
 }
 
@@ -279,6 +355,7 @@ void RaiseTo(std::atomic<int64_t>& v, int64_t to)
 // number in `tag`.
 void Collect(const char* queue, const char* tag, bool receipt, Board* b, long firstSeq, int n)
 {
+    const std::string who = receipt ? "the receipt reader" : "the forward reader";
     MQAgent agent(kQmgr);
     std::atomic<int>& total = receipt ? b->receipts : b->forwards;
     for (;;) {
@@ -288,8 +365,10 @@ void Collect(const char* queue, const char* tag, bool receipt, Board* b, long fi
         const int r = agent.GetMsg(queue, msg, file, longMsg, all ? 1 : 30, nullptr);
         if (r == 1 && all)
             return;
+        if (r == 1)
+            Fail(who + ": nothing more on " + queue + " within 30 s");
         if (r != 0)
-            Fail(std::string("nothing more on ") + queue + " within 30 s: " + std::string(agent.GetErrorText()));
+            Fail(who + ": the get from " + queue + " failed: " + std::string(agent.GetErrorText()));
         agent.Commit();
         const int64_t now = NowNs();
         const std::string text(msg, static_cast<size_t>(msg.GetLength()));
@@ -324,7 +403,7 @@ void Feed(Board* b, long firstSeq, int n, int window)
         const std::string text = Credit(firstSeq + i);
         b->entry[i].putNs = NowNs();
         if (agent.PutMsg(kRecvQueue, text.c_str(), nullptr, static_cast<int>(text.size()), nullptr) != 0)
-            Fail("put failed: " + std::string(agent.GetErrorText()));
+            Fail(std::string("the feeder: the put to ") + kRecvQueue + " failed: " + std::string(agent.GetErrorText()));
     }
 }
 
@@ -360,16 +439,39 @@ E2eResult RunE2e(const Options& o, int receivers, long firstSeq)
         Child(o, [&] { Collect(kReceiverQueue, "CLZ", false, b, firstSeq, o.n); }),
         Child(o, [&] { Feed(b, firstSeq, o.n, o.window); }),
     };
-    for (pid_t k : kids) {
+    const char* const kKidNames[] = {"the receipt reader", "the forward reader", "the feeder"};
+    // Whichever process ends first: a process of the run that failed, or a
+    // receiver that ended during the run, fails the run at once.
+    for (size_t left = kids.size(); left > 0;) {
         int status = 0;
-        waitpid(k, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            Fail("a bench process failed");
+        const pid_t p = waitpid(-1, &status, 0);
+        if (p < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("waiting for the processes of the run failed");
+        }
+        Forget(p);
+        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                                  : "signal " + std::to_string(WTERMSIG(status));
+        const auto kid = std::find(kids.begin(), kids.end(), p);
+        if (kid != kids.end()) {
+            --left;
+            if (!ok)
+                Fail(std::string(kKidNames[kid - kids.begin()]) + " failed (" + how + ")");
+            continue;
+        }
+        const auto rcv = std::find(inbounders.begin(), inbounders.end(), p);
+        if (rcv != inbounders.end())
+            Fail("Inbounder " + std::to_string(rcv - inbounders.begin() + 1) + " ended during the run (" + how +
+                 "; see " + o.work + "/inbounder" + std::to_string(rcv - inbounders.begin() + 1) + ".log)");
     }
     for (pid_t p : inbounders)
         kill(p, SIGTERM);
-    for (pid_t p : inbounders)
+    for (pid_t p : inbounders) {
         waitpid(p, nullptr, 0);
+        Forget(p);
+    }
 
     E2eResult res;
     res.receivers = receivers;
@@ -476,8 +578,10 @@ Options Parse(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    g_bench = getpid();
     const Options o = Parse(argc, argv);
     SetUpCentre(o);
+    g_errorLog = o.work + "/mq/" + kQmgr + "/errors.log";
     std::vector<E2eResult> runs;
     long firstSeq = 10000000L;
     for (int r : o.receivers) {

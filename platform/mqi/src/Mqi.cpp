@@ -1,7 +1,8 @@
 // The MQI calls: each checks its parameters in the order the MQI documents
 // them, finds the handles, and hands the work to the connection's Session.
 // Every call reports through CompCode and Reason and never throws; a store
-// failure (SQLite error) becomes MQRC_RESOURCE_PROBLEM, a failed allocation
+// failure (SQLite error) becomes MQRC_RESOURCE_PROBLEM, its message written
+// to the queue manager's error log, a failed allocation
 // MQRC_STORAGE_NOT_AVAILABLE.
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "Connections.h"
 #include "Descriptors.h"
+#include "ErrorLog.h"
 #include "Names.h"
 #include "Session.h"
 #include "cmqc.h"
@@ -28,13 +30,21 @@ void setResult(PMQLONG cc, PMQLONG rc, MQLONG comp, MQLONG reason)
 
 void fail(PMQLONG cc, PMQLONG rc, MQLONG reason) { setResult(cc, rc, MQCC_FAILED, reason); }
 
-// Runs one call body, turning escaped exceptions into reason codes.
+// The folder of the queue manager the running call works on, once its
+// connection is found: where a store failure is logged.
+thread_local std::string tCallFolder;
+
+// Runs one call body, turning escaped exceptions into reason codes; a store
+// failure goes to the queue manager's error log with SQLite's message.
 template <typename F>
-void guarded(PMQLONG cc, PMQLONG rc, F&& body)
+void guarded(const char* call, PMQLONG cc, PMQLONG rc, F&& body)
 {
+    tCallFolder.clear();
     try {
         body();
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
+        if (!tCallFolder.empty())
+            logStoreFailure(tCallFolder, call, MQRC_RESOURCE_PROBLEM, e.what());
         fail(cc, rc, MQRC_RESOURCE_PROBLEM);
     } catch (const std::bad_alloc&) {
         fail(cc, rc, MQRC_STORAGE_NOT_AVAILABLE);
@@ -93,6 +103,8 @@ std::shared_ptr<Connection> connectionFor(MQHCONN h, PMQLONG cc, PMQLONG rc)
     auto c = Connections::instance().get(h);
     if (!c)
         fail(cc, rc, MQRC_HCONN_ERROR);
+    else
+        tCallFolder = c->folder;
     return c;
 }
 
@@ -206,7 +218,7 @@ extern "C" {
 
 void MQENTRY MQCONN(const MQCHAR* pQMgrName, PMQHCONN pHconn, PMQLONG pCompCode, PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQCONN", pCompCode, pReason, [&] {
         if (!pHconn) {
             fail(pCompCode, pReason, MQRC_HCONN_ERROR);
             return;
@@ -249,7 +261,7 @@ void MQENTRY MQCONN(const MQCHAR* pQMgrName, PMQHCONN pHconn, PMQLONG pCompCode,
 
 void MQENTRY MQDISC(PMQHCONN pHconn, PMQLONG pCompCode, PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQDISC", pCompCode, pReason, [&] {
         if (!pHconn) {
             fail(pCompCode, pReason, MQRC_HCONN_ERROR);
             return;
@@ -264,6 +276,7 @@ void MQENTRY MQDISC(PMQHCONN pHconn, PMQLONG pCompCode, PMQLONG pReason)
                 fail(pCompCode, pReason, MQRC_HCONN_ERROR);
                 return;
             }
+            tCallFolder = conn->folder;
             last = --conn->refs == 0;
             if (last)
                 table.remove(*pHconn);
@@ -282,7 +295,7 @@ void MQENTRY MQDISC(PMQHCONN pHconn, PMQLONG pCompCode, PMQLONG pReason)
 void MQENTRY MQOPEN(MQHCONN Hconn, PMQVOID pObjDesc, MQLONG Options, PMQHOBJ pHobj, PMQLONG pCompCode,
                     PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQOPEN", pCompCode, pReason, [&] {
         auto conn = connectionFor(Hconn, pCompCode, pReason);
         if (!conn)
             return;
@@ -381,7 +394,7 @@ void MQENTRY MQOPEN(MQHCONN Hconn, PMQVOID pObjDesc, MQLONG Options, PMQHOBJ pHo
 
 void MQENTRY MQCLOSE(MQHCONN Hconn, PMQHOBJ pHobj, MQLONG Options, PMQLONG pCompCode, PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQCLOSE", pCompCode, pReason, [&] {
         auto conn = connectionFor(Hconn, pCompCode, pReason);
         if (!conn)
             return;
@@ -411,7 +424,7 @@ void MQENTRY MQCLOSE(MQHCONN Hconn, PMQHOBJ pHobj, MQLONG Options, PMQLONG pComp
 void MQENTRY MQPUT(MQHCONN Hconn, MQHOBJ Hobj, PMQVOID pMsgDesc, PMQVOID pPutMsgOpts, MQLONG BufferLength,
                    PMQVOID pBuffer, PMQLONG pCompCode, PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQPUT", pCompCode, pReason, [&] {
         ObjectCall call;
         if (!beginObjectCall(Hconn, Hobj, pCompCode, pReason, call))
             return;
@@ -511,7 +524,7 @@ void MQENTRY MQPUT(MQHCONN Hconn, MQHOBJ Hobj, PMQVOID pMsgDesc, PMQVOID pPutMsg
 void MQENTRY MQGET(MQHCONN Hconn, MQHOBJ Hobj, PMQVOID pMsgDesc, PMQVOID pGetMsgOpts, MQLONG BufferLength,
                    PMQVOID pBuffer, PMQLONG pDataLength, PMQLONG pCompCode, PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQGET", pCompCode, pReason, [&] {
         ObjectCall call;
         if (!beginObjectCall(Hconn, Hobj, pCompCode, pReason, call))
             return;
@@ -610,7 +623,7 @@ void MQENTRY MQGET(MQHCONN Hconn, MQHOBJ Hobj, PMQVOID pMsgDesc, PMQVOID pGetMsg
 
 void MQENTRY MQCMIT(MQHCONN Hconn, PMQLONG pCompCode, PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQCMIT", pCompCode, pReason, [&] {
         auto conn = connectionFor(Hconn, pCompCode, pReason);
         if (!conn)
             return;
@@ -622,7 +635,7 @@ void MQENTRY MQCMIT(MQHCONN Hconn, PMQLONG pCompCode, PMQLONG pReason)
 
 void MQENTRY MQBACK(MQHCONN Hconn, PMQLONG pCompCode, PMQLONG pReason)
 {
-    guarded(pCompCode, pReason, [&] {
+    guarded("MQBACK", pCompCode, pReason, [&] {
         auto conn = connectionFor(Hconn, pCompCode, pReason);
         if (!conn)
             return;

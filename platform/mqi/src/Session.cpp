@@ -1,10 +1,12 @@
 #include "Session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
 
+#include "ErrorLog.h"
 #include "Names.h"
 #include "Recovery.h"
 #include "Store.h"
@@ -77,6 +79,7 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
         // its connection row or mark cannot be made) is a store failure.
         if (!s->gate_.open(folder)) {
             reason = MQRC_RESOURCE_PROBLEM;
+            logStoreFailure(folder, "MQCONN", reason, "cannot open " + folder + "/write.lock: " + std::strerror(errno));
             return nullptr;
         }
         s->board_.open(folder);
@@ -92,6 +95,8 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
             // so nobody ever takes this live connection for a dead one.
             if (!s->mark_.claim(folder, s->id_)) {
                 reason = MQRC_RESOURCE_PROBLEM;
+                logStoreFailure(folder, "MQCONN", reason,
+                                "cannot make the connection's mark in " + folder + "/conn: " + std::strerror(errno));
                 return nullptr;
             }
             t.commit();
@@ -99,8 +104,9 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
         }
         s->sync_.cover(*s->db_, n);
         s->recoverDeadOwners(true);
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
         reason = MQRC_RESOURCE_PROBLEM;
+        logStoreFailure(folder, "MQCONN", reason, e.what());
         return nullptr;
     }
     reason = MQRC_NONE;
@@ -439,10 +445,7 @@ bool Session::tryGet(const GetRequest& req, GetResult& r, bool& found)
     uint64_t n = 0;
     {
         WriteGate::Hold g(gate_);
-        // A deferred transaction: when another getter took the message
-        // first, this one only read. Writing later cannot meet a newer
-        // snapshot, since every writer holds the gate.
-        Txn t(*db_, false);
+        Txn t(*db_);
         if (!find(req, now, true, c))
             return false;
         found = true;

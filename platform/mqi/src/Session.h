@@ -16,7 +16,8 @@
 // and periodically while a getter waits.
 //
 // Failures are reported as MQ reason codes; a StoreError escaping SQLite is
-// turned into MQRC_RESOURCE_PROBLEM by the caller.
+// turned into MQRC_RESOURCE_PROBLEM by the caller, which logs its message
+// (ErrorLog).
 #pragma once
 
 #include <cstdint>

@@ -46,8 +46,9 @@ bool Stmt::step()
     if (rc == SQLITE_DONE)
         return false;
     std::string msg = sqlite3_errmsg(sqlite3_db_handle(s_));
+    std::string sql = sqlite3_sql(s_);
     sqlite3_reset(s_);
-    throw StoreError(rc, "step: " + msg);
+    throw StoreError(rc, msg + " in: " + sql);
 }
 
 void Stmt::run()
@@ -160,10 +161,7 @@ void Db::syncLog()
 int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::changes() const { return sqlite3_changes(db_); }
 
-Txn::Txn(Db& db, bool immediate) : db_(db), open_(true)
-{
-    db_.stmt(immediate ? "BEGIN IMMEDIATE" : "BEGIN").run();
-}
+Txn::Txn(Db& db) : db_(db), open_(true) { db_.stmt("BEGIN IMMEDIATE").run(); }
 
 Txn::~Txn()
 {

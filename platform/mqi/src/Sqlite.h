@@ -113,9 +113,17 @@ private:
 
 // Runs a BEGIN IMMEDIATE ... COMMIT transaction; rolled back when the scope
 // is left without commit() (for example by an exception).
+//
+// Always IMMEDIATE: SQLite's write lock is taken at BEGIN, where a lock held
+// by another connection is waited for (busy_timeout). A deferred transaction
+// that read first and then writes asks for the lock while it holds a read
+// snapshot, and there SQLite never waits: it fails at once with SQLITE_BUSY
+// (or SQLITE_BUSY_SNAPSHOT). The folder's write gate does not rule that out:
+// a reader that meets the log index in the middle of a commit takes SQLite's
+// write lock for a moment to read it again, gate or not.
 class Txn {
 public:
-    Txn(Db& db, bool immediate = true);
+    explicit Txn(Db& db);
     ~Txn();
     void commit();
 

@@ -1,9 +1,16 @@
-// Four producer and four consumer processes on one queue manager: 10,000
-// requests in, 10,000 replies out, each delivered exactly once. Producers
-// commit every 10 puts and consumers every 5 request/reply pairs, so units
-// of work of several messages compete, and the run stays short.
+// Processes sharing one queue manager. Four producers and four consumers:
+// 10,000 requests in, 10,000 replies out, each delivered exactly once;
+// producers commit every 10 puts and consumers every 5 request/reply pairs,
+// so units of work of several messages compete, and the run stays short.
+// And the load of the centre's end-to-end bench, under which no call fails.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <set>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "MqTestKit.h"
@@ -99,6 +106,121 @@ TEST_F(Concurrency, FourByFourProcessesDeliverEveryMessageExactlyOnce)
         replies.insert(g.data);
     EXPECT_EQ(consumed, replies);
     EXPECT_EQ(0, depth("Q.REQ"));
+}
+
+// The bench's load on one queue manager: a sender putting requests, at most
+// kWindow of them without a receipt, four receivers each turning a request
+// into a receipt and a forward in one unit of work, and one reader each
+// for the receipts and the forwards -- seven processes, every call of
+// which must succeed. What the store's processes do to each other (a
+// writer meeting another's transaction, a reader meeting a commit) is
+// theirs to wait for; no call may fail for it.
+TEST_F(Concurrency, TheBenchsLoadFailsNoCall)
+{
+    constexpr int kMessages = 2000, kWindow = 8, kReceivers = 4;
+    define("Q.IN");
+    define("Q.RCPT");
+    define("Q.FWD");
+    struct Shared {
+        std::atomic<int> receipts, forwards, failures;
+        std::atomic<int> seen[2][kMessages];
+        char firstFailure[128];
+    };
+    void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, mem);
+    Shared* sh = new (mem) Shared();
+    // Records the first call that failed; the process then ends.
+    auto failed = [sh](const char* who, const char* call, MQLONG rc) {
+        if (sh->failures.fetch_add(1) == 0)
+            std::snprintf(sh->firstFailure, sizeof sh->firstFailure, "%s: %s failed with %d", who, call,
+                          static_cast<int>(rc));
+        return 1;
+    };
+    auto allDone = [sh] { return sh->receipts.load() >= kMessages && sh->forwards.load() >= kMessages; };
+    constexpr MQLONG kGet = MQGMO_SYNCPOINT | MQGMO_LOGICAL_ORDER | MQGMO_ALL_SEGMENTS_AVAILABLE;
+
+    std::vector<pid_t> kids;
+    kids.push_back(spawn([&] {
+        Client c;
+        MQHOBJ out = c.open("Q.IN", MQOO_OUTPUT);
+        if (out == MQHO_UNUSABLE_HOBJ)
+            return failed("sender", "MQOPEN", c.lastReason());
+        for (int i = 0; i < kMessages; ++i) {
+            while (i - sh->receipts.load() >= kWindow && sh->failures.load() == 0)
+                ::usleep(50);
+            if (sh->failures.load() != 0)
+                return 1;
+            if (MQLONG rc = c.put(out, std::to_string(i), MQPMO_SYNCPOINT); rc != MQRC_NONE)
+                return failed("sender", "MQPUT", rc);
+            if (MQLONG rc = c.commit(); rc != MQRC_NONE)
+                return failed("sender", "MQCMIT", rc);
+        }
+        return 0;
+    }));
+    for (int r = 0; r < kReceivers; ++r) {
+        kids.push_back(spawn([&] {
+            Client c;
+            MQHOBJ in = c.open("Q.IN", MQOO_INPUT_SHARED);
+            MQHOBJ rcpt = c.open("Q.RCPT", MQOO_OUTPUT);
+            MQHOBJ fwd = c.open("Q.FWD", MQOO_OUTPUT);
+            if (in == MQHO_UNUSABLE_HOBJ || rcpt == MQHO_UNUSABLE_HOBJ || fwd == MQHO_UNUSABLE_HOBJ)
+                return failed("receiver", "MQOPEN", c.lastReason());
+            while (!allDone() && sh->failures.load() == 0) {
+                auto g = c.get(in, kGet, 200);
+                if (g.rc == MQRC_NO_MSG_AVAILABLE)
+                    continue;
+                if (g.rc != MQRC_NONE)
+                    return failed("receiver", "MQGET", g.rc);
+                if (MQLONG rc = c.put(rcpt, g.data, MQPMO_SYNCPOINT); rc != MQRC_NONE)
+                    return failed("receiver", "MQPUT", rc);
+                if (MQLONG rc = c.put(fwd, g.data, MQPMO_SYNCPOINT); rc != MQRC_NONE)
+                    return failed("receiver", "MQPUT", rc);
+                if (MQLONG rc = c.commit(); rc != MQRC_NONE)
+                    return failed("receiver", "MQCMIT", rc);
+            }
+            return 0;
+        }));
+    }
+    for (int k = 0; k < 2; ++k) {
+        kids.push_back(spawn([&, k] {
+            const char* who = k == 0 ? "receipt reader" : "forward reader";
+            Client c;
+            MQHOBJ in = c.open(k == 0 ? "Q.RCPT" : "Q.FWD", MQOO_INPUT_SHARED);
+            if (in == MQHO_UNUSABLE_HOBJ)
+                return failed(who, "MQOPEN", c.lastReason());
+            std::atomic<int>& total = k == 0 ? sh->receipts : sh->forwards;
+            // Nothing for ten seconds while messages are owed ends the run.
+            int64_t lastNs = monotonicNs();
+            while (total.load() < kMessages && sh->failures.load() == 0) {
+                auto g = c.get(in, kGet, 200);
+                if (g.rc == MQRC_NO_MSG_AVAILABLE) {
+                    if (monotonicNs() - lastNs > 10'000'000'000)
+                        return failed(who, "waiting", g.rc);
+                    continue;
+                }
+                if (g.rc != MQRC_NONE)
+                    return failed(who, "MQGET", g.rc);
+                if (MQLONG rc = c.commit(); rc != MQRC_NONE)
+                    return failed(who, "MQCMIT", rc);
+                lastNs = monotonicNs();
+                int seq = std::atoi(g.data.c_str());
+                if (seq >= 0 && seq < kMessages)
+                    sh->seen[k][seq].fetch_add(1);
+                ++total;
+            }
+            return 0;
+        }));
+    }
+    for (pid_t pid : kids)
+        EXPECT_EQ(0, reap(pid));
+
+    EXPECT_EQ(0, sh->failures.load()) << sh->firstFailure;
+    int once = 0;
+    for (int i = 0; i < kMessages; ++i)
+        once += sh->seen[0][i].load() == 1 && sh->seen[1][i].load() == 1;
+    EXPECT_EQ(kMessages, once) << "every request gave one receipt and one forward";
+    EXPECT_EQ(0, depth("Q.IN") + depth("Q.RCPT") + depth("Q.FWD"));
+    ::munmap(mem, sizeof(Shared));
 }
 
 } // namespace

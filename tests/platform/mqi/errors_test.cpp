@@ -1,12 +1,16 @@
 // Failures the MQI reports: reason codes for missing messages, full and
-// too-small queues, short buffers, unknown names and handles, and
-// descriptors or options that are not acceptable.
+// too-small queues, short buffers, unknown names and handles, descriptors or
+// options that are not acceptable, and store failures with their log.
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
+#include <vector>
 
 #include "MqTestKit.h"
+#include "Sqlite.h"
 
 using namespace mqtest;
 
@@ -87,6 +91,32 @@ TEST_F(Errors, ReadOnlyStoreFailsWithResourceProblem)
     Client c;
     MQHOBJ in = c.open("Q.E", MQOO_INPUT_AS_Q_DEF);
     EXPECT_EQ("before", c.get(in, MQGMO_NO_SYNCPOINT).data);
+}
+
+// A store failure says no more than 2102 to the caller; SQLite's own message
+// and the call go to the queue manager's error log, one line each. (A store
+// whose messages table is gone stands for a damaged one.)
+TEST_F(Errors, StoreFailureIsLoggedWithTheStoresMessage)
+{
+    Client c;
+    MQHOBJ out = c.open("Q.E", MQOO_OUTPUT);
+    ASSERT_EQ(MQRC_NONE, c.put(out, "before", MQPMO_NO_SYNCPOINT));
+    mqi::Db(root_ + "/QM1/qmgr.db", false).exec("DROP TABLE msg");
+
+    EXPECT_EQ(MQRC_RESOURCE_PROBLEM, c.put(out, "after", MQPMO_NO_SYNCPOINT));
+    MQHOBJ in = c.open("Q.E", MQOO_INPUT_AS_Q_DEF);
+    EXPECT_EQ(MQRC_RESOURCE_PROBLEM, c.get(in, MQGMO_NO_SYNCPOINT).rc);
+
+    std::ifstream log(root_ + "/QM1/errors.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_EQ(2u, lines.size());
+    const std::string pid = " pid " + std::to_string(::getpid()) + " ";
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NE(std::string::npos, lines[k].find(pid + (k == 0 ? "MQPUT" : "MQGET") + " 2102: ")) << lines[k];
+        EXPECT_NE(std::string::npos, lines[k].find("no such table: msg")) << lines[k];
+    }
 }
 
 TEST_F(Errors, QueueLimits)
