@@ -4,6 +4,8 @@
 // failure (SQLite error) becomes MQRC_RESOURCE_PROBLEM, its message written
 // to the queue manager's error log, a failed allocation
 // MQRC_STORAGE_NOT_AVAILABLE.
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -31,19 +33,26 @@ void setResult(PMQLONG cc, PMQLONG rc, MQLONG comp, MQLONG reason)
 void fail(PMQLONG cc, PMQLONG rc, MQLONG reason) { setResult(cc, rc, MQCC_FAILED, reason); }
 
 // The folder of the queue manager the running call works on, once its
-// connection is found: where a store failure is logged.
-thread_local std::string tCallFolder;
+// connection is found: where a store failure is logged. Plain bytes, never
+// destroyed: a static object's destructor may still disconnect (MQDISC)
+// after the thread's own objects are gone at exit.
+thread_local char tCallFolder[PATH_MAX];
+
+void setCallFolder(const std::string& folder)
+{
+    std::snprintf(tCallFolder, sizeof tCallFolder, "%s", folder.c_str());
+}
 
 // Runs one call body, turning escaped exceptions into reason codes; a store
 // failure goes to the queue manager's error log with SQLite's message.
 template <typename F>
 void guarded(const char* call, PMQLONG cc, PMQLONG rc, F&& body)
 {
-    tCallFolder.clear();
+    tCallFolder[0] = '\0';
     try {
         body();
     } catch (const StoreError& e) {
-        if (!tCallFolder.empty())
+        if (tCallFolder[0] != '\0')
             logStoreFailure(tCallFolder, call, MQRC_RESOURCE_PROBLEM, e.what());
         fail(cc, rc, MQRC_RESOURCE_PROBLEM);
     } catch (const std::bad_alloc&) {
@@ -104,7 +113,7 @@ std::shared_ptr<Connection> connectionFor(MQHCONN h, PMQLONG cc, PMQLONG rc)
     if (!c)
         fail(cc, rc, MQRC_HCONN_ERROR);
     else
-        tCallFolder = c->folder;
+        setCallFolder(c->folder);
     return c;
 }
 
@@ -276,7 +285,7 @@ void MQENTRY MQDISC(PMQHCONN pHconn, PMQLONG pCompCode, PMQLONG pReason)
                 fail(pCompCode, pReason, MQRC_HCONN_ERROR);
                 return;
             }
-            tCallFolder = conn->folder;
+            setCallFolder(conn->folder);
             last = --conn->refs == 0;
             if (last)
                 table.remove(*pHconn);
