@@ -119,6 +119,17 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
     // finished by its resume.
     if (outbox::Cut())
         ThrowCut(log);
+    // The message's row could not be made durable: a loss cuts the
+    // handling off, anything else is this send's failure.
+    const auto StagingFailed = [&] {
+        if (outbox::Cut())
+            ThrowCut(log);
+        CString strErr;
+        strErr.Format("发送报文到[%s][%s]前记录待发报文失败\n", static_cast<const char*>(GetQMGRName()),
+                      static_cast<const char*>(m_strQueueName));
+        log.WriteLog(0, strErr);
+        throw CCommuException("9301", strErr);
+    };
     int nStaged = 0;
     if (outbox::Active() &&
         outbox::Stage({.strType = strText.Mid(11, 3),
@@ -127,15 +138,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
                        .strMsgId = strRefId,
                        .strFilePath = bHasFile ? strFilePath : CString(),
                        .strText = strText},
-                      nStaged) != 0) {
-        if (outbox::Cut())
-            ThrowCut(log);
-        CString strErr;
-        strErr.Format("发送报文到[%s][%s]前记录待发报文失败\n", static_cast<const char*>(GetQMGRName()),
-                      static_cast<const char*>(m_strQueueName));
-        log.WriteLog(0, strErr);
-        throw CCommuException("9301", strErr);
-    }
+                      nStaged) != 0)
+        StagingFailed();
 #endif
     // A staged text goes into the receiver's MQ unit of work and leaves
     // once a commit has made its row durable; one with a file leaves with
@@ -145,15 +149,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
 #ifndef QOR_SIMU
     const bool bInUnit = nStaged != 0 && !bHasFile;
     // A message with a file leaves only once its row's commit succeeded.
-    if (nStaged != 0 && !bInUnit && outbox::Publish() != 0) {
-        if (outbox::Cut())
-            ThrowCut(log);
-        CString strErr;
-        strErr.Format("发送报文到[%s][%s]前记录待发报文失败\n", static_cast<const char*>(GetQMGRName()),
-                      static_cast<const char*>(m_strQueueName));
-        log.WriteLog(0, strErr);
-        throw CCommuException("9301", strErr);
-    }
+    if (nStaged != 0 && !bInUnit && outbox::Publish() != 0)
+        StagingFailed();
     if (bInUnit)
         nPut = pMQAgent->PutMsgInUnit(m_strQueueName, strText, strRefId, strText.GetLength());
     else
