@@ -209,12 +209,16 @@ void DeleteItems(int nHandleNo, int nFrom, int nTo)
         {Text(Queue()), Int(g_nOwner), Int(nHandleNo), Int(nFrom), Int(nTo)});
 }
 
-void CommitOrTrace()
+// Commits the connection's unit of work; a failure is traced. Whether it
+// committed.
+bool CommitOrTrace()
 {
     try {
         entity::dbConn().commit();
+        return true;
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        return false;
     }
 }
 
@@ -552,17 +556,12 @@ int Publish()
         return -1;
     if (g_handling.nHandleNo == 0)
         return 0;
-    zub::db::Connection& conn = entity::dbConn();
-    const unsigned long nLosses = conn.lossCount();
-    try {
-        conn.commit();
-    } catch (const std::exception& e) {
-        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
-        if (conn.lossCount() != nLosses)
-            CutOff("提交待发报文");
-        return -1;
-    }
-    return 0;
+    const unsigned long nLosses = entity::dbConn().lossCount();
+    if (CommitOrTrace())
+        return 0;
+    if (entity::dbConn().lossCount() != nLosses)
+        CutOff("提交待发报文");
+    return -1;
 }
 
 void NotSent(int nItem)
