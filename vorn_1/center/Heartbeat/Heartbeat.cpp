@@ -1,7 +1,7 @@
 // Heartbeat: keeps the communication check going. Each cycle reads the
 // check interval (system parameter "055", seconds), starts one Pinger
-// without waiting for it and sleeps the interval; an interval of 0 or less
-// ends it.
+// without waiting for it and sleeps the interval by its clock; an interval
+// of 0 or less ends it.
 //
 //   Heartbeat
 //
@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "DbConn.h"
@@ -50,6 +52,35 @@ bool readInterval(int& seconds)
     return true;
 }
 
+// The program's clock in seconds: the monotonic one, which a real clock's
+// steps (a time set by hand) never move back, and which a fake clock in
+// tests (libfaketime) runs at its rate.
+double clockSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A sleep ends a hair short of its mark on a fake clock's scaled time.
+const double kClockSlack = 0.01;
+
+// Sleeps `seconds` by the program's clock. On a clock that runs (the real
+// one, or a fake one at any positive rate) the sleep alone takes that long.
+// A fake clock that stands still or runs backward ends every sleep at once,
+// and the cycles would start Pinger after Pinger without pause: there the
+// interval has not passed by the clock, so the wait goes on, a real second
+// at a time (the system call itself, which the fake clock does not scale),
+// for as long as it has not.
+void sleepInterval(int seconds)
+{
+    const double until = clockSeconds() + seconds;
+    sleep(static_cast<unsigned>(seconds));
+    const timespec second{1, 0};
+    while (clockSeconds() < until - kClockSlack)
+        syscall(SYS_nanosleep, &second, nullptr);
+}
+
 // Starts one Pinger; a start that fails is traced and the cycles go on.
 void pinger()
 {
@@ -72,7 +103,7 @@ int main(int argc, char* argv[])
     for (;;) {
         int seconds = 0;
         if (!readInterval(seconds)) {
-            sleep(static_cast<unsigned>(last));
+            sleepInterval(last);
             continue;
         }
         // A negative interval would be an endless sleep: it ends the
@@ -81,7 +112,7 @@ int main(int argc, char* argv[])
             break;
         pinger();
         last = seconds;
-        sleep(static_cast<unsigned>(seconds));
+        sleepInterval(seconds);
     }
     return 0;
 }
