@@ -71,14 +71,21 @@ struct RunStopper {
     std::string run;
     Env env;
     std::string pgDir;
+    // The folder the run is typed in; empty: the test's own.
+    std::string cwd = "";
     // tools/run on the work folder the environment names (WORK); the
     // database instance it made is then the one removed at the end.
     ProcResult Start()
     {
-        const ProcResult started = runProgramSameIpc("bash", {run}, env, 180);
+        const ProcResult started = runProgramSameIpc("bash", {run}, env, 180, cwd);
+        Started();
+        return started;
+    }
+    // Takes the database instance of a run started otherwise.
+    void Started()
+    {
         std::error_code ec;
         pgDir = std::filesystem::read_symlink(env.at("WORK") + "/pg", ec).string();
-        return started;
     }
     ~RunStopper()
     {
@@ -87,5 +94,12 @@ struct RunStopper {
             std::filesystem::remove_all(pgDir);
     }
 };
+
+// The run command as a next step printed outside the clone names it:
+// "bash " and this, the script by the clone's real path.
+inline std::string RunByPath()
+{
+    return std::filesystem::canonical(sourcePath("tools/run")).string();
+}
 
 } // namespace vorn::test

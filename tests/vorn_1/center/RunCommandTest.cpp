@@ -5,13 +5,17 @@
 // centre, and a stop and a start that leave alone the processes a stale
 // pid file names; a user's habits: the work folder removed by hand while
 // its centre runs, the folder named through a link, a "./Warden" that is
-// no centre's, and the shared memory a reset removes.
+// no centre's, the shared memory a reset removes, what /proc holds beside
+// the centre (zombies), two runs at once and an interrupted one, and what
+// the run refuses before it touches anything (a bad fake clock, a path
+// with a blank).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -71,6 +75,9 @@ void TryIt(const std::string& work, const Env& env)
     EXPECT_EQ(0, read.exitCode) << read.err;
     EXPECT_TRUE(Has(read.out, "MSG00000000000000001")) << read.out;
 }
+
+// The run command of this clone.
+std::string run_path() { return sourcePath("tools/run"); }
 
 // The command a run's last line names between its last two quotes
 // ("...; 'WORK=... bash tools/run stop' stops it all").
@@ -265,18 +272,19 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     if (HasFatalFailure())
         return;
 
-    // The stop the run's last line names, typed as printed from the source
-    // folder, without WORK in the environment: it ends Warden and every
-    // program it started (none of the pids its files named runs any more)
-    // and removes their pid files.
+    // The stop the run's last line names, typed as printed in the folder
+    // the run was typed in (the test's, outside the clone, so it names the
+    // script by its path), without WORK in the environment: it ends Warden
+    // and every program it started (none of the pids its files named runs
+    // any more) and removes their pid files.
     const std::string stop = StopCommand(again.out);
-    EXPECT_EQ("WORK=" + work + " bash tools/run stop", stop) << again.out;
+    EXPECT_EQ("WORK=" + work + " bash " + RunByPath() + " stop", stop) << again.out;
     std::vector<pid_t> pids;
     for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/run"))
         if (f.path().extension() == ".pid")
             pids.push_back(std::stoi(readFile(f.path().string())));
     EXPECT_GE(pids.size(), 8u);
-    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, 60, sourcePath(""));
+    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, 60);
     EXPECT_EQ(0, stopped.exitCode) << stopped.err;
     EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
     for (pid_t pid : pids)
@@ -310,7 +318,7 @@ TEST(RunCommand, ASecondCentreIsRefusedAndTheFirstLeftAsItWas)
     const std::string canon = std::filesystem::canonical(work).string();
     EXPECT_TRUE(Has(refused.err, "work folder " + canon + ", Warden pid " + pids.at("Warden.pid") + ";"))
         << refused.err;
-    EXPECT_TRUE(Has(refused.err, "WORK=" + canon + " bash tools/run stop")) << refused.err;
+    EXPECT_TRUE(Has(refused.err, "WORK=" + canon + " bash " + RunByPath() + " stop")) << refused.err;
     EXPECT_EQ("", refused.out);
     EXPECT_FALSE(std::filesystem::exists(second));
 
@@ -352,7 +360,7 @@ TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
             << r.err;
     }
     EXPECT_TRUE(Has(r.err, "not running: Pactguard 1, Pactguard 2; Warden tries them again; 'WORK=" + work +
-                               " bash tools/run stop' stops it all\n"))
+                               " bash " + RunByPath() + " stop' stops it all\n"))
         << r.err;
     EXPECT_FALSE(Has(r.out, "Pactguard")) << r.out;
     EXPECT_FALSE(Has(r.out, "work folder prepared")) << r.out;
@@ -641,6 +649,201 @@ TEST(RunCommand, AResetRemovesTheSharedMemory)
     const ProcResult again = stopper.Start();
     ASSERT_EQ(0, again.exitCode) << again.out << again.err;
     EXPECT_EQ("00002", FirstSentIndex(work));
+}
+
+// What a scan of /proc meets beside a centre in any namespace, as the user
+// `wrap` makes it (empty: this test's): a zombie (a child that ended and
+// that its parent, a sleep, never reaps: its command line reads empty), a
+// process whose command line is one empty word, and processes that start
+// and end all the time, so that some end while a scan reads them.
+struct OddProcesses {
+    BackgroundProcess parent, blank, churn;
+    explicit OddProcesses(const std::vector<std::string>& wrap)
+    {
+        const auto Start = [&](BackgroundProcess& p, const std::string& script) {
+            std::vector<std::string> args(wrap.begin(), wrap.end());
+            args.insert(args.end(), {"bash", "-c", script});
+            p.start(args.front(), {args.begin() + 1, args.end()}, {}, "/", false);
+        };
+        Start(parent, "sleep 0 & exec sleep 600");
+        // cat reads a pipe that sleep holds open, and so waits.
+        Start(blank, "exec -a '' cat < <(exec sleep 600)");
+        Start(churn, "while :; do sleep 0.01 & wait; done");
+    }
+    // Once the zombie and the blank command line are there.
+    bool Ready() const
+    {
+        if (readFile("/proc/" + std::to_string(blank.pid()) + "/cmdline") != std::string(1, '\0'))
+            return false;
+        std::error_code ec;
+        for (const auto& d : std::filesystem::directory_iterator("/proc", ec)) {
+            // "pid (comm) state ppid ..."
+            const std::string stat = readFile(d.path().string() + "/stat");
+            const size_t close = stat.rfind(") ");
+            if (close != std::string::npos && stat.compare(close + 2, 2, "Z ") == 0 &&
+                std::atoi(stat.c_str() + close + 4) == parent.pid())
+                return true;
+        }
+        return false;
+    }
+};
+
+// Beside a zombie, a blank command line and processes that end while it
+// looks, the run command works: the run typed in the clone starts the
+// centre and names the stop as typed there, that stop ends the centre and
+// the reset removes it all. A stop as another user (nobody, to whom root's
+// processes' files are closed) beside the same of its own says that no
+// centre runs. (The machine's own namespaces add kernel threads, with an
+// empty command line like a zombie's; CI runs a stop there.)
+TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), clone = std::filesystem::canonical(sourcePath("")).string();
+    OddProcesses odd({});
+    ASSERT_TRUE(waitFor([&] { return odd.Ready(); }, 10));
+    RunStopper stopper{run_path(), {{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}}, "", clone};
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    const std::string stop = StopCommand(started.out);
+    EXPECT_EQ("WORK=" + work + " bash tools/run stop", stop) << started.out;
+
+    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, 60, clone);
+    EXPECT_EQ(0, stopped.exitCode) << stopped.err;
+    EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
+    for (const std::string& cmdline : kCentre)
+        EXPECT_EQ(0, Running(cmdline)) << cmdline;
+    const ProcResult reset =
+        runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", "WORK=" + work + " bash tools/run reset"}, {}, 120, clone);
+    EXPECT_EQ(0, reset.exitCode) << reset.err;
+    EXPECT_TRUE(Has(reset.out, "removed the database instance " + stopper.pgDir + ", the work folder " + work))
+        << reset.out;
+    EXPECT_FALSE(std::filesystem::exists(work));
+
+    const std::vector<std::string> nobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    OddProcesses theirs(nobody);
+    ASSERT_TRUE(waitFor([&] { return theirs.Ready(); }, 10));
+    const std::string none = "/tmp/" + randomName("vorn-none-");
+    std::vector<std::string> args(nobody.begin() + 1, nobody.end());
+    args.insert(args.end(), {"bash", run_path(), "stop"});
+    const ProcResult other = runProgramSameIpc(nobody.front(), args, {{"WORK", none}}, 60, "/tmp");
+    EXPECT_EQ(0, other.exitCode) << other.err;
+    EXPECT_EQ("no centre runs for work folder " + none + "\n", other.out) << other.err;
+}
+
+// Two runs on one work folder, the second started while the first works:
+// the second waits for the first and says so (the first, alone on the
+// folder, does not). The first, interrupted (SIGINT, a Ctrl-C) once its
+// Warden has started, ends by that signal and says that the centre runs on
+// and the stop to type; the second then stops that centre and starts one
+// anew, so one centre results; the stop the first named, typed where it
+// was typed, ends it.
+TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work");
+    const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    RunStopper stopper{run_path(), env, ""};
+    BackgroundProcess first, second;
+    first.start("bash", {run_path()}, env, "", false);
+    // Its database instance linked: the first holds the folder's lock.
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::is_symlink(work + "/pg"); }, 60)) << first.err();
+    stopper.Started();
+    second.start("bash", {run_path()}, env, "", false);
+    const std::string waiting = "tools/run: another tools/run works on work folder " + work + " (pid " +
+                                std::to_string(first.pid()) + "); waiting for it to end\n";
+    EXPECT_TRUE(waitFor([&] { return Has(second.err(), waiting); }, 30)) << second.err();
+
+    ASSERT_TRUE(waitFor([&] { return Has(first.out(), "\nWarden started;"); }, 60)) << first.out() << first.err();
+    ::kill(first.pid(), SIGINT);
+    const ProcResult interrupted = first.wait(60);
+    EXPECT_EQ(SIGINT, interrupted.termSignal) << interrupted.exitCode << interrupted.err;
+    const std::regex said("tools/run: interrupted; the centre of work folder " + work +
+                          " runs on \\(Warden pid ([0-9]+) keeps its programs running\\); '(.*)' stops it all\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(interrupted.err, m, said)) << interrupted.err;
+    const std::string warden = m[1], stop = m[2];
+    EXPECT_EQ("WORK=" + work + " bash " + RunByPath() + " stop", stop);
+    EXPECT_FALSE(Has(interrupted.err, "waiting")) << interrupted.err;
+
+    const ProcResult taken = second.wait(180);
+    EXPECT_EQ(0, taken.exitCode) << taken.out << taken.err;
+    EXPECT_TRUE(Has(taken.out, "stopped the centre that ran for work folder " + work + "\n")) << taken.out;
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + warden));
+    for (const std::string& cmdline : kCentre)
+        EXPECT_EQ(1, Running(cmdline)) << cmdline;
+
+    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, 60);
+    EXPECT_EQ(0, stopped.exitCode) << stopped.err;
+    EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
+    for (const std::string& cmdline : kCentre)
+        EXPECT_EQ(0, Running(cmdline)) << cmdline;
+}
+
+// The database instance's folder and the lock file tools/run would name
+// for a work folder (by the md5 of its real path).
+std::string RunPgDir(const std::string& work)
+{
+    return "/tmp/vorn-run-" +
+           runProgramSameIpc("bash", {"-c", "printf %s \"$0\" | md5sum | cut -c1-8", work}).out.substr(0, 8);
+}
+
+// What a run is told is checked before it touches anything: while a centre
+// runs, a VORN_FAKETIME that is no clock (not of its form, no valid date, a
+// rate that is no positive number) and a work folder whose path holds a
+// blank are refused with status 2, naming what is wrong and the form
+// expected; the running centre keeps its processes, and for the folder
+// with a blank nothing is made (no folder, no database instance, no lock
+// file), and its reset says that there was nothing to remove. The control:
+// a fake clock of the form is taken, and the centre runs anew on it.
+TEST(RunCommand, ABadFakeClockOrAPathWithABlankIsRefusedBeforeAnythingIsTouched)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), blank = dir.file("my centre");
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    RunStopper stopper{run_path(), {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    const std::map<std::string, std::string> pids = PidFiles(work);
+    const std::string form = " is no clock: it takes the form \"@YYYY-MM-DD hh:mm:ss\" (a valid date and time) with an "
+                             "optional \" xRATE\" (a positive rate), as \"@2024-01-02 09:29:40 x10\"; nothing was "
+                             "started or changed\n";
+    const struct {
+        std::string work, faketime, said;
+    } rows[] = {
+        {work, "garbage", "VORN_FAKETIME=\"garbage\"" + form},
+        {work, "@2024-13-45 10:00:00", "VORN_FAKETIME=\"@2024-13-45 10:00:00\"" + form},
+        {work, "@2024-01-02 10:00:00 xfast", "VORN_FAKETIME=\"@2024-01-02 10:00:00 xfast\"" + form},
+        {work, "@2024-01-02 10:00:00 x0", "VORN_FAKETIME=\"@2024-01-02 10:00:00 x0\"" + form},
+        {work, "@2024-01-02 10:00:00 x-1", "VORN_FAKETIME=\"@2024-01-02 10:00:00 x-1\"" + form},
+        {work, "@2024-01-02 10:00:00 x0.0", "VORN_FAKETIME=\"@2024-01-02 10:00:00 x0.0\"" + form},
+        {blank, "", "WORK=\"" + blank + "\": a work folder's path may hold no blank or control character; nothing was "
+                    "made or touched (name one without, as WORK=/tmp/centre2)\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.faketime + row.work);
+        const ProcResult r =
+            runProgramSameIpc("bash", {run_path()}, {{"WORK", row.work}, {"VORN_BIN_DIR", bin}, {"VORN_FAKETIME", row.faketime}}, 60);
+        EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ("tools/run: " + row.said, r.err);
+        EXPECT_EQ(pids, PidFiles(work));
+        for (const auto& [file, pid] : pids)
+            EXPECT_TRUE(std::filesystem::exists("/proc/" + pid)) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(blank));
+    EXPECT_FALSE(std::filesystem::exists(RunPgDir(blank)));
+    EXPECT_FALSE(std::filesystem::exists(RunPgDir(blank) + ".lock"));
+    const ProcResult nothing = runProgramSameIpc("bash", {run_path(), "reset"}, {{"WORK", blank}}, 60);
+    EXPECT_EQ(0, nothing.exitCode) << nothing.err;
+    EXPECT_TRUE(Has(nothing.out, "no centre runs for work folder " + blank + "\n")) << nothing.out;
+    EXPECT_TRUE(Has(nothing.out, "\nnothing to remove for work folder " + blank + "\n")) << nothing.out;
+
+    stopper.env["VORN_FAKETIME"] = "@2024-01-02 10:00:00 x10";
+    const ProcResult taken = stopper.Start();
+    EXPECT_EQ(0, taken.exitCode) << taken.out << taken.err;
+    EXPECT_TRUE(Has(taken.out, "stopped the centre that ran for work folder " + work + "\n")) << taken.out;
+    const std::string outflow = PidFiles(work)["Outflow.pid"];
+    EXPECT_TRUE(Has(readFile("/proc/" + outflow + "/environ"), " x10")) << outflow;
 }
 
 } // namespace
