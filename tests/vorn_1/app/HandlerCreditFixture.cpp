@@ -21,13 +21,14 @@ std::string TagValue(const std::string& text, const std::string& tag)
     size_t end = text.find_first_of(":}", from);
     if (end == std::string::npos)
         end = text.size();
-    // The codec writes a ':' or '%' inside a value as "%3A" / "%25".
+    // The codec writes a ':', '%', '{' or '}' inside a value as "%3A",
+    // "%25", "%7B" or "%7D".
+    const std::map<std::string, char> kEscapes = {{"3A", ':'}, {"25", '%'}, {"7B", '{'}, {"7D", '}'}};
     std::string value;
     for (size_t i = from; i < end; ++i) {
         if (text[i] == '%' && i + 2 < end) {
-            const std::string hex = text.substr(i + 1, 2);
-            if (hex == "3A" || hex == "25") {
-                value += hex == "3A" ? ':' : '%';
+            if (auto it = kEscapes.find(text.substr(i + 1, 2)); it != kEscapes.end()) {
+                value += it->second;
                 i += 2;
                 continue;
             }

@@ -2,8 +2,9 @@
 // the receiver's whole length range that a handler gives up on reach the
 // exception queue byte for byte (with the file that came with them), and a
 // malformed text -- bytes that are not GBK, a bank number with a letter, an
-// empty serial, half a character at the end of a value -- is refused as
-// badly formed, never as a database failure, and the receiver goes on.
+// empty serial, half a character at the end of a value, no text at all, a
+// body cut short -- is refused as badly formed, never as a database
+// failure, and the receiver goes on.
 #include "HandlerCreditFixture.h"
 #include "HandlerCreditTexts.h"
 
@@ -111,11 +112,41 @@ std::string NotGbk(const std::string& b) { return b.substr(0, 13) + "\x81"; }
 
 struct MalformedCase {
     std::string name;
-    std::string type;
+    std::string type{};
     std::string sender;
-    TagOverrides over;
+    TagOverrides over{};
     bool named = true;  // the header names the sender, who gets the 209
+    // A text of its own instead of the type's (the sender still names the
+    // queue of the 209).
+    std::string text{};
+    // The refusal's system-log row exactly (PRONAME|LOGCODE|LOGTYPE|LOGNOTE);
+    // empty: a row of code 1501 is counted.
+    std::string syslog{};
+    // The text's message record (QORCODE|SEQNO, RSFLAG 1), empty when it is
+    // not recorded.
+    std::string record{};
+    // The notice's text (its 72A); empty: only its type is checked.
+    std::string notice{};
 };
+
+// The first `n` bytes of a text, its length field telling them.
+std::string CutShort(const std::string& text, size_t n)
+{
+    std::string cut = text.substr(0, n);
+    char len[8];
+    std::snprintf(len, sizeof len, "%06zu", cut.size());
+    cut.replace(4, 6, len);
+    return cut;
+}
+
+// 300 bytes none of which starts a GBK character.
+std::string NoGbkAtAll()
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "\x80\xff@"[i % 3];
+    return text;
+}
 
 std::vector<MalformedCase> MalformedCases()
 {
@@ -127,7 +158,12 @@ std::vector<MalformedCase> MalformedCases()
                              .sender = B2,
                              .over = {{tag, NotGbk(std::string(tag) == "SBN" || std::string(tag) == "52A" ? B2 : B3)}}});
     cases.push_back({.name = "001_RBN_Letter", .type = "001", .sender = B2, .over = {{"RBN", B3.substr(0, 13) + "A"}}});
-    cases.push_back({.name = "001_58A_Letter_FromBankUnderTest", .type = "001", .sender = B1, .over = {{"58A", "A" + B3.substr(1)}}});
+    cases.push_back({.name = "001_58A_Letter_FromBankUnderTest",
+                     .type = "001",
+                     .sender = B1,
+                     .over = {{"58A", "A" + B3.substr(1)}},
+                     .record = "001|" + std::string(kSeq32)});
+    // An empty serial keys no record.
     cases.push_back({.name = "001_EmptyClz_FromBankUnderTest", .type = "001", .sender = B1, .over = {{"CLZ", ""}}});
     // Half a character at the end of the last value: its lead byte pairs
     // with the tag block's closing brace in the text.
@@ -135,13 +171,53 @@ std::vector<MalformedCase> MalformedCases()
     cases.push_back({.name = "001_59A_HalfCharacter", .type = "001", .sender = B2, .over = {{"59A", "李\xcb"}}});
     // A header that is not GBK names no sender: the system log alone.
     cases.push_back({.name = "001_HeaderSender_NotGbk", .type = "001", .sender = NotGbk(B2), .over = {}, .named = false});
+    // Bytes that are not GBK from the first: no header, and a type that no
+    // handler reads, so the receiver refuses the text itself.
+    cases.push_back({.name = "NoGbkAtAll",
+                     .sender = B2,
+                     .named = false,
+                     .text = NoGbkAtAll(),
+                     .syslog = "@\\x80\\xFF|1501|9|[][]报文格式错：报文第1字节起不是GBK字符[\\x80\\xFF@\\x80\\xFF@"
+                               "\\x80\\xFF]"});
+    // ... and a type of no handler whose header names the bank under test:
+    // the notice, and the text recorded all the same.
+    cases.push_back({.name = "888_NotGbk_FromBankUnderTest",
+                     .sender = B1,
+                     .text = vorn::test::MessageText("888", B1, kCentreNo, ":CLZ:888:72A:\x81:PUR:1"),
+                     .syslog = "888|1501|9|[" + B1 + "][]报文格式错：报文第159字节起不是GBK字符[\\x81:PUR:1}]",
+                     .record = "888|888",
+                     .notice = "处理流水为[]的[888]报文出错-报文格式错：报文第159字节起不是GBK字符[\\x81:PUR:1}]"});
+    // Nothing at all: no type to read, no header to name a sender.
+    cases.push_back({.name = "Empty",
+                     .sender = B2,
+                     .named = false,
+                     .text = "",
+                     .syslog = "|1501|9|[][]报文格式错：无法得到QOR编码"});
+    // A whole header naming the bank under test, the body cut short inside
+    // its serial: the codec refuses the text whole, the header still names
+    // whom to tell, and no serial keys a record.
+    const std::string whole = CreditText("001", B1, B3);
+    cases.push_back({.name = "001_BodyCutShort_FromBankUnderTest",
+                     .sender = B1,
+                     .text = CutShort(whole, whole.find(":CLZ:") + 10),
+                     .syslog = "001|1501|9|[" + B1 + "][]报文解析出现严重错误",
+                     .notice = "处理流水为[]的[001]报文出错-报文解析出现严重错误"});
+    // The same through the transaction library's parse.
+    const std::string return003 = CreditText("003", B2, B3);
+    cases.push_back({.name = "003_BodyCutShort",
+                     .sender = B2,
+                     .text = CutShort(return003, return003.find(":CLZ:") + 10),
+                     .syslog = "SS0003|1501|9|[" + B2 + "][]报文解析出现严重错误",
+                     .notice = "处理流水为[]的[003]报文出错-报文解析出现严重错误"});
     return cases;
 }
 
-// Each malformed text is refused as badly formed: the notice 209 to its
-// sender, a system-log row of the parse failure ("1501"), no business row,
-// nothing forwarded, nothing on the exception queue; the receiver still runs
-// and handles the valid 001 that follows.
+// Each malformed text is refused as badly formed: the notice 209 to the
+// sender its header names, one system-log row of the refusal ("1501", as
+// the case gives it) and none of a database failure, its message record as
+// the case gives it, no business row, nothing forwarded, nothing on the
+// exception queue; the receiver still runs and handles the valid 001 that
+// follows.
 TEST_F(HostileTest, MalformedTextsAreRefusedAsBadlyFormed)
 {
     int n = 0;
@@ -149,34 +225,47 @@ TEST_F(HostileTest, MalformedTextsAreRefusedAsBadlyFormed)
         SCOPED_TRACE(c.name);
         const std::string senderQueue = c.sender == B1 ? kQueue01 : kQueue02;
         const bool bNamed = c.named;
-        Rows("DELETE FROM SYSLOG");
+        Rows("DELETE FROM SYSLOG; DELETE FROM MESSAGE_RECORD");
         const std::string clz = std::to_string(1000 + ++n);
         TagOverrides validTags{{"CLZ", clz}};
-        Feed({CreditText(c.type, c.sender, B3, c.over), CreditText("001", B2, B3, validTags)});
+        const std::string text = c.type.empty() ? c.text : CreditText(c.type, c.sender, B3, c.over);
+        Feed({text, CreditText("001", B2, B3, validTags)});
         ASSERT_TRUE(InbounderRuns()) << inbounder.err();
         std::vector<std::string> raw;
         std::vector<std::string> toSender = Drain(senderQueue, &raw);
         if (bNamed) {
-            ASSERT_FALSE(toSender.empty());
+            EXPECT_FALSE(toSender.empty()) << "no notice";
+        }
+        if (bNamed && !toSender.empty()) {
             EXPECT_EQ("209", toSender.front().substr(0, 3)) << raw.front();
+            if (!c.notice.empty()) {
+                EXPECT_EQ(c.notice, TagValue(raw.front(), "72A"));
+            }
             toSender.erase(toSender.begin());
         }
         const std::vector<std::string> toSecond = senderQueue == kQueue02 ? toSender : Drain(kQueue02);
         EXPECT_EQ(std::vector<std::string>{"009|" + std::string(kCentreNo) + "|0001|已收妥/已转发"}, toSecond);
         const std::vector<std::string> forwarded = Drain(kQueue03);
-        ASSERT_EQ(1u, forwarded.size());
-        EXPECT_EQ("001|" + B2 + "|" + B3 + "|" + std::string(32 - clz.size(), '0') + clz, forwarded.front());
+        EXPECT_EQ(std::vector<std::string>{"001|" + B2 + "|" + B3 + "|" + std::string(32 - clz.size(), '0') + clz},
+                  forwarded);
         EXPECT_EQ(0, centre->depth(kExptQueue));
-        EXPECT_EQ("1", Rows("SELECT COUNT(*) FROM SYSLOG WHERE LOGCODE = '1501' AND LOGTYPE = '9'"));
-        EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM SYSLOG WHERE LOGCODE NOT IN ('1501', '1601')"));
+        if (c.syslog.empty()) {
+            EXPECT_EQ("1", Rows("SELECT COUNT(*) FROM SYSLOG WHERE LOGCODE = '1501' AND LOGTYPE = '9'"));
+        } else {
+            EXPECT_EQ(c.syslog, Rows("SELECT COALESCE(PRONAME, '') || '|' || LOGCODE || '|' || LOGTYPE || '|' || "
+                                     "LOGNOTE FROM SYSLOG"));
+        }
+        // The text's shape is no database failure.
+        EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM SYSLOG WHERE LOGCODE <> '1501'"));
+        EXPECT_EQ(c.record, Rows("SELECT QORCODE || '|' || SEQNO FROM MESSAGE_RECORD WHERE RSFLAG = '1'"));
         Drain(kQueue01);
     }
     EXPECT_EQ(std::to_string(n), Rows("SELECT COUNT(*) FROM CREDITINFO"));
 }
 
 // Texts with bytes that are not GBK are recorded and system-logged with
-// those bytes escaped; a record that cannot be written (no serial) leaves a
-// system-log row with its reason.
+// those bytes escaped; a text with no serial to key its record is not
+// recorded, and its refusal says why: no database failure is logged.
 TEST_F(HostileTest, RecordAndSystemLogShowBytesThatAreNotGbkEscaped)
 {
     setenv("PGCLIENTENCODING", "GBK", 1);
@@ -188,7 +277,8 @@ TEST_F(HostileTest, RecordAndSystemLogShowBytesThatAreNotGbkEscaped)
     const std::string notes = Rows("SELECT LOGCODE || '|' || LOGNOTE FROM SYSLOG ORDER BY RECDTIME, ctid");
     EXPECT_TRUE(Has(notes, "1501|[" + B1 + "][]报文标识号为[MSG00000000000000001][报文第")) << notes;
     EXPECT_TRUE(Has(notes, "字节起不是GBK字符[\\x81:CUN:CN]]")) << notes;
-    EXPECT_TRUE(Has(notes, "1601|[" + B1 + "][]写消息通讯表失败")) << notes;
+    EXPECT_TRUE(Has(notes, "1501|[" + B1 + "][]报文标识号为[MSG00000000000000001][缺少TAG(CLZ)]")) << notes;
+    EXPECT_FALSE(Has(notes, "1601|")) << notes;
     // The receive log keeps the raw bytes.
     EXPECT_TRUE(Has(centre->logText("RecvMsg"), text));
 }

@@ -202,13 +202,55 @@ TEST_F(DbTest, MessageRecordCommitsTheCallersWorkOnlyWhenItRecords) {
                       "WHERE proname = '001'"),
               "001|1601|9|true");
 
-    // A serial that runs to the end of the text is empty: the key refuses it,
-    // and the caller's work is committed nevertheless.
+    // A serial that runs to the end of the text is empty: it keys no
+    // record, and the caller's work is committed nevertheless.
     Syslog::write("20240102", "T", "0000", "empty serial", "9", "0");
     const Recorded r = record(header("001", kBankUnderTest, kOtherBank) + "{2::AMT:1:CLZ:E1}", "001", "1");
-    EXPECT_NE(r.err.find("写消息通讯表失败，返回码[-1]"), std::string::npos) << r.err;
-    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "5");
+    EXPECT_EQ(r.err.find("写消息通讯表失败"), std::string::npos) << r.err;
+    EXPECT_EQ(db.psql("SELECT count(*) FROM syslog"), "4");
     EXPECT_EQ(db.psql("SELECT count(*) FROM message_record"), "1");
+}
+
+// The record of a malformed text: one whose shape gives no key (a serial
+// empty or too long, a work date cut off or not GBK) is not written and
+// leaves no system-log row -- the text's refusal is its handler's; a type or
+// a receiver that does not fit its column once escaped is left empty. The
+// caller's work is committed in every case. The widths are the schema's, met
+// at their edges.
+TEST_F(DbTest, MessageRecordOfAMalformedText) {
+    const std::string from = header("001", kBankUnderTest, kOtherBank);
+    std::string notGbkDate = from;
+    notGbkDate[95] = '\x81';  // the work date's last byte, before the send time's digit
+    const struct {
+        const char* what;
+        std::string text;
+        std::string type;
+        std::string row;  // QORCODE|SEQNO|RECVSAPBANK, "" when not written
+    } cases[] = {
+        {"an empty serial", from + "{2::CLZ::AMT:1}" + kTail, "001", ""},
+        {"a serial of 512 characters", from + "{2::CLZ:" + std::string(512, '7') + ":AMT:1}" + kTail, "001",
+         "001|" + std::string(512, '7') + "|" + kOtherBank},
+        {"a serial of 513 characters", from + "{2::CLZ:" + std::string(513, '7') + ":AMT:1}" + kTail, "001", ""},
+        {"a serial that escaped passes 512", from + "{2::CLZ:" + std::string(509, '7') + "\x81:AMT:1}" + kTail, "001",
+         ""},
+        {"a header cut before its work date", header("001", kBankUnderTest, kOtherBank, "CLZ:H1:").substr(0, 88),
+         "001", ""},
+        {"a work date that is not GBK", notGbkDate + "{2::CLZ:W1:AMT:1}" + kTail, "001", ""},
+        {"a type that is not GBK", from + "{2::CLZ:T1:AMT:1}" + kTail, "@\x80\xff", "|T1|" + kOtherBank},
+        {"a receiver that is not GBK", header("001", kBankUnderTest, "1031000000000\x81") + "{2::CLZ:R1:AMT:1}" + kTail,
+         "001", "001|R1|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.psql("DELETE FROM message_record; DELETE FROM syslog");
+        Syslog::write("20240102", "T", "0000", "pending", "9", "0");
+        const Recorded r = record(c.text, c.type.c_str(), "1");
+        EXPECT_EQ(r.err.find("写消息通讯表失败"), std::string::npos) << r.err;
+        EXPECT_EQ(db.psql("SELECT proname || '|' || logcode FROM syslog"), "T|0000");
+        EXPECT_EQ(db.psql("SELECT COALESCE(qorcode, '') || '|' || seqno || '|' || COALESCE(recvsapbank, '') "
+                          "FROM message_record"),
+                  c.row);
+    }
 }
 
 TEST_F(DbTest, MessageRecordWithoutBankUnderTestRaisesAndDoesNothing) {

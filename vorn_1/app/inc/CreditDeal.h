@@ -55,7 +55,10 @@ protected:
     // "获取当前工作日期失败") into m_strWorkDate.
     void ReadSessionAndWorkDate();
     // Parses the text into a T. No object: CMsgExcpPlus "1501"
-    // "报文解析出现严重错误". Parsed with errors: the notice 209 to its source
+    // "报文解析出现严重错误", after the notice 209 to the sender when the
+    // text begins with a whole header that names one (CBaseQOR::ReadHeader;
+    // the notice and the rows as below, the header's type and out-form in
+    // the object's place). Parsed with errors: the notice 209 to its source
     // address (type number nTypeNo, or the object's own type when negative;
     // out-form '0', or the object's own with bOwnOutForm), then CMsgExcpPlus
     // "1501" with the codec's text. Another class: "1501" "报文转换出错".
@@ -185,6 +188,9 @@ protected:
     CBaseQOR* ParseText(int nTypeNo, bool bOwnOutForm);
 
 private:
+    // The sender a refused text's header names (no object to hold it).
+    CString m_strHeaderSender;
+
     // A failed state update: rolled back where the steps say so, and a
     // system-log row with the steps' text dated strLogWorkDate.
     void UpdateFailed(const CString& strLogWorkDate);

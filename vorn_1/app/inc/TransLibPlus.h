@@ -122,7 +122,9 @@ public:
     // The text into a new message object; a text that cannot be parsed, or
     // parses with a fault (the codec refuses bytes that are not GBK and
     // values that do not fit their tag's kind), raises CMsgExcpPlus "1501"
-    // and is kept as a pending refusal (KeepRefusal).
+    // and is kept as a pending refusal (KeepRefusal). A text the codec
+    // refuses whole that begins with a whole header naming a sender
+    // (CBaseQOR::ReadHeader) gives its sender and message id all the same.
     void ParseMsg(CBaseQOR*& pMsgIn, int msgtype, const char* qormsg);
     void SendMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);
     void SendFTMsg(CBaseQOR* pMsg, int logflag, MQAgent* pMQAgent);

@@ -9,6 +9,7 @@
 #include "DbConn.h"
 #include "FTCREDITREMITINFO.h"
 #include "Outbox.h"
+#include "QORBlocks.h"
 #include "RecordKind.h"
 #include "Trace.h"
 #include "apppub.h"
@@ -43,6 +44,15 @@ CBaseQOR* CCreditDeal::ParseText(int nTypeNo, bool bOwnOutForm)
     m_pMsgIn = CBaseQOR::FromString(m_szMsg, 0);
     if (m_pMsgIn == nullptr) {
         m_strErrDesc = "报文解析出现严重错误";
+        // A whole header still names the sender, who hears of the refusal
+        // as of any other badly formed text.
+        QORMsgHeader header;
+        if (CBaseQOR::ReadHeader(m_szMsg, header)) {
+            m_strHeaderSender = header.m_strSender;
+            SetLogKeys(&m_strHeaderSender, nullptr);
+            Send209(m_strHeaderSender, m_strErrDesc, nTypeNo >= 0 ? nTypeNo : DecimalInt(header.m_strQORCode), "",
+                    m_pMQAgent, bOwnOutForm ? header.m_chOutForm : '0');
+        }
         throw CMsgExcpPlus("1501", m_strErrDesc);
     }
     SetLogKeys(&m_pMsgIn->m_strScrAddr, nullptr);

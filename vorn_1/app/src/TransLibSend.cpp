@@ -11,6 +11,7 @@
 #include "CommuNode.h"
 #include "DSF_PARTINFO.h"
 #include "FTBNKMQINFO.h"
+#include "QORBlocks.h"
 #include "SecretTags.h"
 #include "SqlQuote.h"
 #include "Trace.h"
@@ -78,6 +79,13 @@ void CTransLibPlus::ParseMsg(CBaseQOR*& pMsgIn, int msgtype, const char* qormsg)
 {
     pMsgIn = CBaseQOR::FromString(qormsg, msgtype);
     if (pMsgIn == nullptr) {
+        // A whole header still names the sender: the refusal's notice 209
+        // goes to it, and its row names it.
+        QORMsgHeader header;
+        if (CBaseQOR::ReadHeader(qormsg, header)) {
+            strScrAddr = header.m_strSender;
+            strMsgId = header.m_strMsgId;
+        }
         const CMsgExcpPlus e(ERR_MSG_PARSE_FATAL);
         KeepRefusal(e);
         throw e;

@@ -9,17 +9,22 @@
 #include <vector>
 #include <unistd.h>
 
+#include "BaseQOR.h"
 #include "DbConn.h"
 #include "DealFrame.h"
 #include "DealRegistry.h"
+#include "GbkText.h"
 #include "InboundGlobals.h"
 #include "MQAgent.h"
 #include "MsgName.h"
 #include "MsgRecord.h"
 #include "Outbox.h"
+#include "QORBlocks.h"
 #include "SysRefDataSvr.h"
+#include "SystemParameters.h"
 #include "Trace.h"
 #include "TranException.h"
+#include "apppub.h"
 
 namespace {
 
@@ -28,6 +33,38 @@ const int kInProcessTypes[] = {1,   2,   3,   4,   6,   7,   9,   11,  12,  13, 
                                99,  101, 201, 202, 205, 207, 209, 215, 413, 501, 503, 541, 613, 999};
 const int kChildProcessType = 614;  // handed to a program of its own
 const int kIgnoredType = 752;       // the communication-check answer
+// How many bytes from the first one that is not GBK a refusal shows.
+const int kShownBadBytes = 8;
+
+// A text that no handler reads, refused here as badly formed, as a handler
+// refuses one: the notice 209 to the sender its header names, and the
+// system-log row of the refusal (code "1501", the type as process name),
+// committed. The trace names the text.
+void RefuseBadlyFormed(const char* szMsg, const char* szQORCode, const CString& strWhy)
+{
+    Trace2(0, __FILE__, __LINE__, "%s%s\n", static_cast<const char*>(strWhy),
+           static_cast<const char*>(NameOfText(szMsg)));
+    if (!entity::hasDbConn())
+        return;
+    try {
+        CString strWorkDate;
+        try {
+            strWorkDate = getWorkDate().c_str();
+        } catch (...) {
+            // No work date to name: the row is written without one.
+        }
+        QORMsgHeader header;
+        const bool bNamed = CBaseQOR::ReadHeader(szMsg, header);
+        if (bNamed)
+            Send209(header.m_strSender, strWhy, static_cast<int>(std::strtol(szQORCode, nullptr, 10)), "",
+                    &g_MQAgent, '0');
+        InsertSyslog(strWorkDate, "1501", strWhy, szQORCode, bNamed ? &header.m_strSender : nullptr, nullptr,
+                     LOGTYP_ERR);
+        entity::dbConn().commit();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+    }
+}
 
 } // namespace
 
@@ -45,7 +82,7 @@ void MsgPro(const char* szMsg)
     if (std::strlen(szMsg) > 11)
         std::strncpy(szQORCode, szMsg + 11, 3);
     if (szQORCode[0] == '\0') {
-        Trace2(0, __FILE__, __LINE__, "报文格式错：无法得到QOR编码%s\n", static_cast<const char*>(NameOfText(szMsg)));
+        RefuseBadlyFormed(szMsg, szQORCode, "报文格式错：无法得到QOR编码");
         return;
     }
 
@@ -67,6 +104,17 @@ void MsgPro(const char* szMsg)
         return;
     DealSSFunc pHandler = IsInProcessType(nType) ? CDealRegistry::Get().Find(nType) : nullptr;
     if (pHandler == nullptr) {
+        // Without a handler to read it, a text that is not GBK is refused
+        // here; any other is only not handled.
+        const int nLen = static_cast<int>(std::strlen(szMsg));
+        const int nBad = GbkInvalidAt(szMsg, nLen);
+        if (nBad >= 0) {
+            CString strWhy;
+            strWhy.Format("报文格式错：报文第%d字节起不是GBK字符[%s]", nBad + 1,
+                          GbkEscapeInvalid(szMsg + nBad, std::min(nLen - nBad, kShownBadBytes)).c_str());
+            RefuseBadlyFormed(szMsg, szQORCode, strWhy);
+            return;
+        }
         Trace2(9, __FILE__, __LINE__, "接收到系统不处理的报文编号[%s]\n", szQORCode);
         return;
     }

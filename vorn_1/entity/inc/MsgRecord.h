@@ -11,11 +11,17 @@
 // recorded. Passwords carried in the tags LPW, LPN and PPD are stored masked.
 //
 // Every text column is stored with its bytes that are not GBK escaped
-// ("\xHH", GbkText.h), so a malformed text is still recorded. A row that
-// still cannot be written (no serial number, a duplicate, a value too long)
-// prints its failure line, is traced at level 0 and leaves a SYSLOG row
-// (code "1601", the type as process name, "[sender][serial]" and the
-// failure line as note), committed with the record's commit -- except a
+// ("\xHH", GbkText.h), so a malformed text is still recorded. A text whose
+// shape gives no key -- the serial number empty (it runs to the end of the
+// text) or, escaped, longer than its column's 512 characters; the sender or
+// the work date empty or too long for their 14 and 8 -- is not recorded:
+// "[sender][serial]报文格式错,不写消息通讯表" is traced at level 0 and the
+// caller's work is committed; the text's refusal is its handler's. The type
+// and the receiver, when they do not fit their 3 and 14 characters, are
+// left empty. A row that still cannot be written (a duplicate, a failure of
+// the database) prints its failure line, is traced at level 0 and leaves a
+// SYSLOG row (code "1601", the type as process name, "[sender][serial]" and
+// the failure line as note), committed with the record's commit -- except a
 // sent message whose record is already there with the same text but for
 // the send time of the header (offset 96): work repeated after a lost
 // connection or a kill sends its messages again under their first

@@ -30,9 +30,32 @@ void copyField(const char* msg, size_t msgLen, size_t offset, size_t width, char
     if (offset < msgLen) std::memcpy(out, msg + offset, std::min(width, msgLen - offset));
 }
 
+// The widths of the columns a text's fields go to (characters, as the
+// schema gives them); MSGCONTENT takes any length.
+constexpr size_t kSenderWidth = 14;
+constexpr size_t kSeqNoWidth = 512;
+constexpr size_t kWorkDateWidth = 8;
+constexpr size_t kTypeWidth = 3;
+constexpr size_t kReceiverWidth = 14;
+// How much of a serial that keys no record its trace shows.
+constexpr int kShownSeqNoBytes = 64;
+
 // A text as a column stores it: the bytes that are not GBK escaped.
 std::string Stored(const std::string& text) {
     return GbkEscapeInvalid(text.data(), static_cast<int>(text.size()));
+}
+
+// Whether a stored value (valid GBK) fits a column of `width` characters.
+bool Fits(const std::string& stored, size_t width) {
+    size_t chars = 0;
+    for (size_t i = 0; i < stored.size(); i += GbkIsLeadByte(stored[i]) ? 2 : 1) ++chars;
+    return chars <= width;
+}
+
+// A field of a malformed text that does not fit its column: none is known.
+std::string StoredOrNone(const std::string& text, size_t width) {
+    const std::string stored = Stored(text);
+    return Fits(stored, width) ? stored : std::string();
 }
 
 // A record that could not be written is not lost silently: the reason is
@@ -121,12 +144,24 @@ void InsertMsgRecord(const char* szMsg, const char* szqorcode, const char* szRsF
     const CString seqNo = to < 0 ? CString() : text.Mid(from, to - from);
 
     // Every text column as the database can take it: bytes that are not GBK
-    // escaped (the receive log keeps the raw text).
-    row.m_SENDSAPBANK = Stored(sender);
-    row.m_SEQNO = Stored(static_cast<const char*>(seqNo));
-    row.m_WRKDATE = Stored(workDate);
-    row.m_QORCODE = Stored(qorcode);
-    row.m_RECVSAPBANK = Stored(receiver);
+    // escaped (the receive log keeps the raw text). A malformed text's key
+    // that is missing or does not fit (no serial, a header cut short) keys
+    // no record: the text's refusal says why, and no database failure is
+    // told of its shape. Another field that does not fit is left empty.
+    const std::string key[] = {Stored(sender), Stored(static_cast<const char*>(seqNo)), Stored(workDate)};
+    if (key[0].empty() || key[1].empty() || key[2].empty() || !Fits(key[0], kSenderWidth) ||
+        !Fits(key[1], kSeqNoWidth) || !Fits(key[2], kWorkDateWidth)) {
+        const std::string shownSeqNo =
+            key[1].substr(0, GbkCutLength(key[1].data(), static_cast<int>(key[1].size()), kShownSeqNoBytes));
+        Trace2(0, __FILE__, __LINE__, "[%s][%s]报文格式错,不写消息通讯表\n", key[0].c_str(), shownSeqNo.c_str());
+        entity::dbConn().commit();
+        return;
+    }
+    row.m_SENDSAPBANK = key[0];
+    row.m_SEQNO = key[1];
+    row.m_WRKDATE = key[2];
+    row.m_QORCODE = StoredOrNone(qorcode, kTypeWidth);
+    row.m_RECVSAPBANK = StoredOrNone(receiver, kReceiverWidth);
     row.m_MSGCONTENT = Stored(MaskSecretTags(msg));
     row.m_PDTIME = zub::Datetime(zub::Date::now());
     row.m_RSFLAG = Stored(rsFlag);

@@ -18,6 +18,7 @@
 #include "qormsg.h"
 
 class CBaseQOR;
+class QORMsgHeader;
 
 class CBaseMsg {
 public:
@@ -86,6 +87,11 @@ public:
     static CBaseQOR* FromString(const char* msg, int nFlag);
     // The object of a read message, or null when its type has no class.
     static CBaseQOR* FromQORMsg(QORMsg& Parse, int nFlag);
+    // The header of a text that FromString refuses whole (its body cut
+    // short, say), so that its sender still hears of the refusal: true, and
+    // the header read into h, when the text begins with a whole header block
+    // whose fields are each GBK and which names a sender; else false.
+    static bool ReadHeader(const char* msg, QORMsgHeader& h);
 
     void SetErrMsg(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 

@@ -40,14 +40,19 @@ bool IsGbk(char c)
     return GbkInvalidAt(&c, 1) < 0;
 }
 
-// Every field read from the header and the tail, each valid GBK by itself.
-bool HeaderIsGbk(QORMsg& parse)
+// Every field read from a header, each valid GBK by itself.
+bool FieldsAreGbk(const QORMsgHeader& h)
 {
-    const QORMsgHeader& h = *parse.GetMsgHeader();
     return IsGbk(h.m_chSubSystemId) && IsGbk(h.m_strQORCode) && IsGbk(h.m_chDstSubSystemID) &&
            IsGbk(h.m_strQORCodeExt) && IsGbk(h.m_strSender) && IsGbk(h.m_strReceiver) && IsGbk(h.m_chOutForm) &&
            IsGbk(h.m_strMsgId) && IsGbk(h.m_strRequestId) && IsGbk(h.m_strValidDate) && IsGbk(h.m_cPriLevel) &&
-           IsGbk(h.m_strSendTime) && IsGbk(h.m_strReserve) && IsGbk(parse.GetMsgTail()->m_strCheckSum);
+           IsGbk(h.m_strSendTime) && IsGbk(h.m_strReserve);
+}
+
+// Every field read from the header and the tail, each valid GBK by itself.
+bool HeaderIsGbk(QORMsg& parse)
+{
+    return FieldsAreGbk(*parse.GetMsgHeader()) && IsGbk(parse.GetMsgTail()->m_strCheckSum);
 }
 
 // The first tag of a block whose value (as decoded) is not GBK on its own: a
@@ -177,6 +182,20 @@ CBaseQOR* CBaseQOR::FromString(const char* msg, int nFlag)
         delete pObj;
         return nullptr;
     }
+}
+
+bool CBaseQOR::ReadHeader(const char* msg, QORMsgHeader& h)
+{
+    if (msg == nullptr)
+        return false;
+    try {
+        h.Init(msg);
+        if (FieldsAreGbk(h) && !h.m_strSender.IsEmpty())
+            return true;
+    } catch (CommException&) {
+    }
+    h.Init();
+    return false;
 }
 
 int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
