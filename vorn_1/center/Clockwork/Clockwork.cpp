@@ -543,19 +543,18 @@ struct SwitchGuards {
 enum class Owed { Yes, No, Unread };
 
 // Whether the switch of kind at `minute` is owed with the date and session
-// standing `now`: one rule for the clock's own minute and for a time passed
-// unseen. Only a switch time of the date that stands is owed, one on the
-// work date or later: a date made current before the clock reached its day
-// (an operator's day switch before the day-switch minute) owes nothing for
-// the times of the day before it, and one day switch is made per date. Such
-// a time is owed while nothing else made its switch -- the date (for a
-// session switch the date and session) stand where `expected` has them,
-// where the last recorded pass saw them or Clockwork's own switches since
-// put them -- or, when another run moved them (an operator's command,
-// Outflow's completion of a cut switch), when what stands now became
-// current at a minute before the time. A work date that is no date
-// (YYYYMMDD) keeps no time from being owed: the day switch then finds no
-// next work date, as at any minute. Unread when the record of since when
+// standing `now`, by one rule for the clock's own minute and a time passed
+// unseen alike. Only a time on the work date or later is owed: a date made
+// current before the clock reached its day (an operator's day switch before
+// the day-switch minute) owes nothing for the times of the day before, so
+// one day switch is made per date. Such a time is owed while nothing else
+// made its switch -- the date (for a session switch the date and session)
+// stand where `expected` has them: where the last recorded pass saw them,
+// or where Clockwork's own switches since put them -- or, when another run
+// moved them (an operator's command, Outflow's completion of a cut switch),
+// when what stands now became current at a minute before the time. A work
+// date that is no YYYYMMDD holds back no time: the day switch then finds no
+// next work date, as it always did. Unread when the record of since when
 // that stands could not be read.
 Owed owedAt(const Kind& kind, const std::string& minute, const Standing& now, const Standing& expected)
 {
