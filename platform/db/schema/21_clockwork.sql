@@ -22,8 +22,10 @@
 -- switch (Clockwork's and Outflow's) in the unit of work that moves the
 -- date or the session: MINUTE is the clock minute from which the date
 -- (WORKDATE) or the date and session (WORKDATE, NETNO) were current. A time
--- passed since the last pass is owed too when what stands became current
--- before it, whoever moved it. Running this file again changes nothing.
+-- passed since the last pass, or the clock's own minute, is owed too when
+-- what stands became current before it, whoever moved it; only a time on
+-- the work date or later is ever owed. Running this file again changes
+-- nothing.
 CREATE TABLE IF NOT EXISTS CLOCKRUN (
     KIND        VARCHAR(8)   NOT NULL,
     MINUTE      VARCHAR(12),

@@ -67,8 +67,10 @@ TEST_P(LostReplyReadTest, TheAnswerStillReachesTheBank)
 
     if (c.refuseNewConnections)
         Rows("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
-    Rows("SELECT pg_terminate_backend(pid)" + waiting);
-    Rows("SELECT pg_terminate_backend(pid)" + Others() + " AND query LIKE '%pg_sleep(120)%'");
+    // Inbounder's backend gone before the holder lets go, or its read
+    // would go through.
+    Rows("SELECT pg_terminate_backend(pid, 10000)" + waiting);
+    Rows("SELECT pg_terminate_backend(pid, 10000)" + Others() + " AND query LIKE '%pg_sleep(120)%'");
 
     if (c.refuseNewConnections) {
         // Inbounder has met the refused connection (it says so, or, without

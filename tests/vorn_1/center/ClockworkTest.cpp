@@ -535,7 +535,9 @@ namespace {
 //                  the holder, and it is started again later;
 //   HeldInItsMinute the pass of the minute waits at its first write (the
 //                  free-disk ratio "008", which a test session holds) on a
-//                  clock five times fast, and goes on within the minute.
+//                  clock five times fast, and goes on within the minute;
+//   Running        Clockwork runs across the minute, the operator's work
+//                  made while it runs, after its first pass is on record.
 //
 // A time that passed while Clockwork was down is owed only while nothing
 // else made its switch: while the date (and for a session switch the
@@ -556,13 +558,13 @@ struct DueEnd {
     std::vector<std::string> sent;  // on QORBNK01Q
     const char* syslog;             // in the order of their texts
     const char* records;            // CLOCKRUN but PASS: KIND|MINUTE|WORKDATE|NETNO|DONE
-    int failedLines;                // of dayswitch.log or netnoswitch.log
+    int failedLines;                // of dayswitch.log and netnoswitch.log
 };
 
 struct DueCase {
     const char* name;
     bool day;
-    enum How { RowHeldKilled, Down, LiveRun, KilledInItsNetting, HeldInItsMinute } how;
+    enum How { RowHeldKilled, Down, LiveRun, KilledInItsNetting, HeldInItsMinute, Running } how;
     const char* restartAt;  // RowHeldKilled, Down
     const char* downAt = nullptr;  // Down: the last pass; by default a little before the minute
     enum Operator { Nothing, Day900, Session908, Day900Cut } meanwhile = Nothing;
@@ -714,6 +716,25 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
         ASSERT_TRUE(Has(Log("Clockwork.log"), "当前系统时间 = [1630")) << Log("Clockwork.log");
         break;
     }
+    case DueCase::Running:
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM CLOCKRUN WHERE KIND='PASS'") == "1"; }, 60, 100))
+            << Log("Clockwork.log");
+        if (c.meanwhile != DueCase::Nothing) {
+            Operator(c.meanwhile, c.operatorAt);
+            if (HasFatalFailure())
+                return;
+            // A pass after the operator's switch and before the minute has
+            // recorded where that switch left the date and session.
+            const std::string after = "SELECT MINUTE FROM CLOCKRUN WHERE KIND='PASS' AND "
+                                      "WORKDATE=(SELECT PARMVALUE FROM SYSPARM WHERE CODE='010')";
+            ASSERT_TRUE(waitFor([&] { return !Sql(after).empty(); }, 60, 100)) << Log("Clockwork.log");
+            ASSERT_LT(Sql(after), std::string(c.day ? "202401021630" : "202401020930"))
+                << "the operator's switch ended before the minute";
+        }
+        // Its pass in the minute.
+        const char* minute = c.day ? "当前系统时间 = [1630" : "当前系统时间 = [0930";
+        ASSERT_TRUE(waitFor([&] { return Has(Logs("Clockwork.log"), minute); }, 60, 100)) << Logs("Clockwork.log");
+        break;
     }
     if (c.how == DueCase::RowHeldKilled || c.how == DueCase::LiveRun) {
         // Nothing switched while the work is held.
@@ -755,7 +776,8 @@ TEST_P(ClockworkDueSwitch, IsDoneOnceLate)
         EXPECT_EQ(e.sent, SentTypes());
         EXPECT_EQ(e.syslog, Syslog());
         EXPECT_EQ(e.records, records);
-        EXPECT_EQ(e.failedLines, Count(Logs(failed), "\n")) << Logs(failed);
+        const std::string failures = Logs("dayswitch.log") + Logs("netnoswitch.log");
+        EXPECT_EQ(e.failedLines, Count(failures, "\n")) << failures;
         return;
     }
     EXPECT_EQ(SessionOneNetted(c.day ? "0" : "1"), NettingFigures(*centre));
@@ -1014,6 +1036,48 @@ const DueCase kMadeThenOvertakenCases[] = {
          .sent = {"418", "702", "418", "704", "713", "513"},
          .syslog = "",
          .records = "DAY|202401021630|20240102|1|1",
+         .failedLines = 0,
+     }},
+
+    // The operator's day switch a few minutes before the day-switch minute
+    // while Clockwork runs: its passes see the date the operator made
+    // current, and the day-switch time of the date before is no switch
+    // time of that date -- no second day switch at the minute. The
+    // control: Clockwork down across the operator's switch and the minute.
+    {.name = "TheOperatorsDaySwitchBeforeTheMinuteWhileClockworkRuns", .day = true, .how = DueCase::Running,
+     .restartAt = "", .downAt = "2024-01-02 16:25:30", .meanwhile = DueCase::Day900,
+     .operatorAt = "2024-01-02 16:26:00", .end = kOperatorsDaySwitchAlone},
+    {.name = "TheOperatorsDaySwitchBeforeTheMinuteWhileClockworkIsDown", .day = true, .how = DueCase::Down,
+     .restartAt = "2024-01-02 16:31:05", .downAt = "2024-01-02 16:25:30", .meanwhile = DueCase::Day900,
+     .operatorAt = "2024-01-02 16:26:00", .end = kOperatorsDaySwitchAlone},
+    // A netting time at the day-switch minute: the day switch nets the
+    // session as the date's last, and the session switch of the same
+    // minute, looked at again once the date moved, is no longer owed --
+    // nothing is refused or written failed. The control: with automatic
+    // day switching off the session switch is made at that minute.
+    {.name = "ANettingTimeAtTheDaySwitchMinute", .day = true, .how = DueCase::Running, .restartAt = "",
+     .sql = "UPDATE nettime SET strttime='1630' WHERE netno=1",
+     .end = DueEnd{
+         .parms = "004=1,006=1,010=20240103",
+         .dayRows = "20240103|20240102",
+         .netted = "20240102|1|0|0",
+         .sessionOneNetted = true,
+         .sent = {"418", "702", "418", "704", "713", "513"},
+         .syslog = "",
+         .records = "DAY|202401021630|20240102|1|1",
+         .failedLines = 0,
+     }},
+    {.name = "ANettingTimeAtTheDaySwitchMinuteWithDaySwitchingOff", .day = true, .how = DueCase::Running,
+     .restartAt = "",
+     .sql = "UPDATE nettime SET strttime='1630' WHERE netno=1; UPDATE SYSPARM SET PARMVALUE='0' WHERE CODE='221'",
+     .end = DueEnd{
+         .parms = "004=2,006=1,010=20240102",
+         .dayRows = "",
+         .netted = "20240102|1|1|0",
+         .sessionOneNetted = true,
+         .sent = {"704"},
+         .syslog = "",
+         .records = "NET|202401021630|20240102|1|1",
          .failedLines = 0,
      }},
 };

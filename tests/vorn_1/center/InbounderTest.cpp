@@ -359,12 +359,15 @@ TEST_F(Inbounder, AHandlingCutOffByALostDatabaseIsNotTakenAsHandled)
         ASSERT_TRUE(db.hold(holder, "LOCK TABLE AUTOREPLY_SET IN ACCESS EXCLUSIVE MODE", 120));
         const std::string text = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:PROBE_READ");
         centre->put(CentreWork::kRecvQueue, text);
-        const std::string waiting = others + " AND usename = 'qors' AND wait_event_type = 'Lock'";
+        const std::string waiting =
+            others + " AND usename = 'qors' AND wait_event_type = 'Lock' AND query ILIKE '%AUTOREPLY_SET%'";
         ASSERT_TRUE(waitFor([&] { return db.psql("SELECT COUNT(*)" + waiting) == "1"; }, 30)) << c.name;
         if (c.refuseNewConnections)
             db.psql("ALTER DATABASE " + db.name() + " CONNECTION LIMIT 0");
-        db.psql("SELECT pg_terminate_backend(pid)" + waiting);
-        db.psql("SELECT pg_terminate_backend(pid)" + others + " AND query LIKE '%pg_sleep(120)%'");
+        // Inbounder's backend gone before the holder lets go, or its read
+        // would go through.
+        db.psql("SELECT pg_terminate_backend(pid, 10000)" + waiting);
+        db.psql("SELECT pg_terminate_backend(pid, 10000)" + others + " AND query LIKE '%pg_sleep(120)%'");
 
         if (c.refuseNewConnections) {
             const ProcResult r = proc.wait(30);

@@ -263,6 +263,10 @@ TEST_F(Pactguard, DatabaseFailureInTheChecksLeavesTheRowsWaiting)
 // failed and the error end goes on to its status. The third reads a detail
 // it cannot convert: no end of the rows, but a failed pass. Each ends with
 // 1, no abort, and the details wait.
+//
+// Pactguard's session is ended only once it waits in that statement for
+// the holder's lock, and it is gone before the holder lets go: a holder
+// ended first would let the statement through.
 TEST_F(Pactguard, APassFailingAtItsQueryUpdateOrFetchEndsWithoutAnAbort)
 {
     Detail("D01", "808", "10310000000002", "", "U01", "A01", "10");
@@ -270,15 +274,16 @@ TEST_F(Pactguard, APassFailingAtItsQueryUpdateOrFetchEndsWithoutAnAbort)
     const std::string db = "\"" + centre->db().name() + "\"";
     struct Case {
         const char* what;
-        std::string hold;  // held by the test until Pactguard waits for it; "" none
+        std::string hold;     // held by the test until Pactguard waits for it; "" none
+        const char* waitsIn;  // Pactguard's statement that waits for it (ILIKE)
         const char* traced;
     };
     const Case cases[] = {
-        {"query", "LOCK TABLE DSF_BPAYDETAIL IN ACCESS EXCLUSIVE MODE",
+        {"query", "LOCK TABLE DSF_BPAYDETAIL IN ACCESS EXCLUSIVE MODE", "SELECT %FROM DSF_BPAYDETAIL%",
          "Pactguard:tb_bpaydetail.find--出错，错误代码[-1]"},
-        {"update", "SELECT 1 FROM DSF_BPAYDETAIL WHERE SEQNO='D01' FOR UPDATE",
+        {"update", "SELECT 1 FROM DSF_BPAYDETAIL WHERE SEQNO='D01' FOR UPDATE", "UPDATE DSF_BPAYDETAIL %",
          "Pactguard:catch Exception,code=[1601],Info=[[UPDATE DSF_BPAYDETAIL"},
-        {"fetch", "", "Pactguard:tb_bpaydetail.fetchNext--出错，错误代码["},
+        {"fetch", "", "", "Pactguard:tb_bpaydetail.fetchNext--出错，错误代码["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,10 +297,17 @@ TEST_F(Pactguard, APassFailingAtItsQueryUpdateOrFetchEndsWithoutAnAbort)
         BackgroundProcess p;
         Start(p, "2");
         if (!c.hold.empty()) {
-            ASSERT_TRUE(waitFor([&] { return centre->db().lockWaiters() == 1; }, 30)) << p.err();
+            // Pactguard's backend, waiting in the statement for the lock
+            // that the holder's session holds.
+            const std::string waiter =
+                std::string(" FROM pg_stat_activity w WHERE w.datname = current_database() AND "
+                            "w.application_name = 'Pactguard_2' AND w.wait_event_type = 'Lock' AND w.query ILIKE '") +
+                c.waitsIn + "' AND EXISTS (SELECT 1 FROM pg_stat_activity h WHERE h.datname = current_database() "
+                            "AND h.query LIKE '%pg_sleep(120)%' AND h.pid = ANY(pg_blocking_pids(w.pid)))";
+            ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + waiter) == "1"; }, 30)) << p.err();
             Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
-            Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                "AND pid <> pg_backend_pid()");
+            Sql("SELECT pg_terminate_backend(w.pid, 10000)" + waiter);
+            centre->db().endHolds(120);
         }
         const ProcResult r = p.wait(60);
         Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");

@@ -23,9 +23,9 @@
 // last recorded pass saw them, or where Clockwork's own switches since put
 // them (its record of a switch tells what that switch made current) --
 // or, whoever moved them, when what stands became current at a minute
-// before the time (CLOCKRUN "DATE", "SESSION") and the time falls on the
-// work date or after it: one day switch per date, and the switch times of
-// the date that stands owed once each.
+// before the time (CLOCKRUN "DATE", "SESSION") -- and only when the time
+// falls on the work date or after it: one day switch per date, and the
+// switch times of the date that stands owed once each.
 //
 //   Clockwork
 //
@@ -542,24 +542,32 @@ struct SwitchGuards {
 
 enum class Owed { Yes, No, Unread };
 
-// Whether the switch of kind at `minute` -- a time passed unseen or the
-// clock's own minute -- is owed with the date and session standing `now`:
-// while they stand where `expected` has them (where the last recorded pass
-// saw them, or where Clockwork's own switches since put them); otherwise
-// another run moved them (an operator's command, Outflow's completion of a
-// cut switch), and the time is owed only when what stands now -- the date,
-// for a session switch the date and session -- became current at a minute
-// before it and the time falls on the work date or later. Unread when the
-// record of since when that stands could not be read.
+// Whether the switch of kind at `minute` is owed with the date and session
+// standing `now`, by one rule for the clock's own minute and a time passed
+// unseen alike. Only a time on the work date or later is owed: a date made
+// current before the clock reached its day (an operator's day switch before
+// the day-switch minute) owes nothing for the times of the day before, so
+// one day switch is made per date. Such a time is owed while nothing else
+// made its switch -- the date (for a session switch the date and session)
+// stand where `expected` has them: where the last recorded pass saw them,
+// or where Clockwork's own switches since put them -- or, when another run
+// moved them (an operator's command, Outflow's completion of a cut switch),
+// when what stands now became current at a minute before the time. A work
+// date that is no YYYYMMDD holds back no time: the day switch then finds no
+// next work date, as it always did. Unread when the record of since when
+// that stands could not be read.
 Owed owedAt(const Kind& kind, const std::string& minute, const Standing& now, const Standing& expected)
 {
+    const bool isDate = now.workDate.size() == 8 && now.workDate.find_first_not_of("0123456789") == std::string::npos;
+    if (isDate && minute.compare(0, 8, now.workDate) < 0)
+        return Owed::No;
     if (stands(kind, now, expected))
         return Owed::Yes;
     KindRecord since;
     if (!readRecord(kind.session ? "SESSION" : "DATE", since))
         return Owed::Unread;
     const bool current = since.found && since.workDate == now.workDate && (!kind.session || since.netNo == now.netNo);
-    return current && since.minute < minute && minute.compare(0, 8, now.workDate) >= 0 ? Owed::Yes : Owed::No;
+    return current && since.minute < minute ? Owed::Yes : Owed::No;
 }
 
 // Runs the switch of kind that is due, when it is owed (owedAt): otherwise
@@ -671,8 +679,10 @@ Outcome runPass()
 
     // The switches due, in the order their minutes fell, the day switch
     // first within one minute; each kind's search goes on after the minute
-    // of its last one. The values are read again once a later minute's
-    // switch is taken up: a switch done late can bring the next one due.
+    // of its last one. The values are read again after every switch: one
+    // done late can bring the next one due, and a session switch of the
+    // day switch's minute is looked at on the date that switch made
+    // current (where it is no longer owed), not on the values it changed.
     std::string after[2] = {seen, seen};
     const Kind* kinds[2] = {&kDay, &kNet};
     bool atItsMinute = false;
@@ -704,17 +714,10 @@ Outcome runPass()
             after[k] = dues[k].minute;
         if (a == Attempt::Skipped)
             continue;
-        // Where this switch put the date and session: the next late one
-        // starts from there.
+        // Where this switch put the date and session: the next switch of
+        // the pass starts from there.
         expected = readStanding();
-        // The other kind due at the same minute runs on the values read
-        // before this one, as in one pass at that minute.
-        const bool sameMinuteNext = [&] {
-            Due other;
-            return findDue(*kinds[1 - k], v, after[1 - k], other) == Found::Due && other.minute == dues[k].minute;
-        }();
-        if (!sameMinuteNext)
-            readValues(v);
+        readValues(v);
     }
     // A switch left for a following pass, or a record not read, keeps the
     // times after the last switch made to be seen again then, from where
