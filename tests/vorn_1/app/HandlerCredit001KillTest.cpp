@@ -84,7 +84,7 @@ const KillCase kCredit001Kills[] = {
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
     KillCase{.name = "AfterTheAnswersCommit", .stopAt = "commit:INSERT INTO MSG_OUTBOX:3", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}},
-    KillCase{.name = "AfterTheAnswersPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2", .sender = B1,
+    KillCase{.name = "AfterTheAnswersPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1", .sender = B1,
              .receiver = B2, .row = kAnsweredRow, .senderGets = {kReceived, kAnswered}, .nRepeats = 1},
     // Forwarded to the bank under test, which answers it itself: the
     // acknowledgement and the forward leave with one commit.
@@ -345,10 +345,11 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
 const std::string kAutoOk = "自动应答:业务处理成功";
 const std::string k009Received = "009|" + C + "|0001|已收妥/已转发";
 const std::string k099Received = "099|" + C + "|0001|已收妥/已转发";
-// The moment between the first message (out and recorded) and the second.
-constexpr const char* kAfterTheFirstMessage = "commit:DELETE FROM MSG_OUTBOX:1";
-// The moment after the first message's put, before its record.
-constexpr const char* kAfterTheFirstPut = "sql:DELETE FROM MSG_OUTBOX:1";
+// The moment between the first message (out, recorded, its row marked out
+// with the second's unit of work) and the second.
+constexpr const char* kAfterTheFirstMessage = "commit:SET PUTFAILED='0':1";
+// The moment after the first message's put, before its row is marked out.
+constexpr const char* kAfterTheFirstPut = "sql:SET PUTFAILED='0':1";
 // The free-trade-zone credits' row commits with their first message.
 constexpr const char* kAfterTheFtRowsCommit = "commit:INSERT INTO FTCREDITREMITINFO:1";
 const std::string kLoginRow = "SELECT LOGINSTATUS FROM BNKINFO WHERE BNKNO = '" + B1 + "'";
@@ -389,7 +390,7 @@ const std::string kRemitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM C
 const std::string kForwardFails = "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WHERE BNKNO = '" + B1 + "';";
 // The moment right after the failed put is on record, before the failure
 // road has done anything.
-constexpr const char* kAfterTheFailedPut = "commit:SET PUTFAILED:1";
+constexpr const char* kAfterTheFailedPut = "commit:SET PUTFAILED='1':1";
 const std::string kForwardFailedLog = "1099|[" + B2 + "][" + kSeq32 + "]转发报文至接收行出错";
 // The day end's default for a row left received, made while no receiver
 // runs: "00"/1810 in the closed session 1, netted, the session moved on.
@@ -421,8 +422,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypeKillCase{.name = "Debit002BeforeTheAnswer", .stopAt = kAfterTheFirstMessage,
                      .text = DebitText("002", B1, B2), .rowSql = kDebitRow, .rows = kAnsweredAt1,
                      .queues = {{kQueue01, {k009Received, "009|" + B2 + "|0000|" + kAutoOk}}}},
-        // The debit to the bank under test, forwarded to it.
-        TypeKillCase{.name = "Debit002BeforeTheForward", .stopAt = kAfterTheFirstMessage,
+        // The debit to the bank under test, forwarded to it: the
+        // acknowledgement and the forward leave with one commit, and the
+        // kill comes once the handling's rows are gone.
+        TypeKillCase{.name = "Debit002BeforeTheForward", .stopAt = "commit:DELETE FROM MSG_OUTBOX:1",
                      .text = DebitText("002", B2, B1), .rowSql = kDebitRow, .rows = "01|||",
                      .queues = {{kQueue01, {ForwardLine("002", B2, B1)}}, {kQueue02, {k009Received}}}},
         TypeKillCase{.name = "Cheque004AfterTheRowsCommit", .stopAt = "commit:INSERT INTO DSF_CHECK:1",
@@ -503,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .rows = "11|1099|发送失败|",
                      .queues = {{kQueue02, {k009Received, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}}},
                      .syslog = kForwardFailedLog},
-        TypeKillCase{.name = "Credit001AfterTheFailureReceiptsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:2",
+        TypeKillCase{.name = "Credit001AfterTheFailureReceiptsPut", .stopAt = "sql:DELETE FROM MSG_OUTBOX:1",
                      .setupSql = kForwardFails, .text = CreditText("001", B2, B1),
                      .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'",
                      .rows = "11|1099|发送失败|",

@@ -141,8 +141,6 @@ bool CommitOrTrace()
     }
 }
 
-// Deletes, in the open (or a new) unit of work, the rows whose messages are
-// out. Throws zub::Exception.
 void FlushGone()
 {
     if (g_gone.empty())
@@ -159,15 +157,12 @@ void FlushGone()
                gone.end());
     try {
         for (const Gone& g : gone) {
-            if (g.nItemNo == 0) {
+            if (g.nItemNo == 0)
                 DeleteItems(g.nHandleNo, 0, 1 << 30);
-            } else {
+            else if (g.bEnded)
                 DeleteItems(g.nHandleNo, g.nItemNo, g.nItemNo);
-                Run(std::string("UPDATE ") + kTable +
-                        " SET SENTNUM=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3 AND HANDLENO=:4 AND ITEMNO=0 AND "
-                        "(SENTNUM IS NULL OR SENTNUM<:5)",
-                    {Int(g.nItemNo), Text(Queue()), Int(g_nOwner), Int(g.nHandleNo), Int(g.nItemNo)});
-            }
+            else
+                MarkPut(g.nHandleNo, g.nItemNo, kOut);
             g_goneInUnit.push_back(g);
         }
     } catch (...) {
@@ -181,12 +176,12 @@ void FlushGone()
     }
 }
 
-// Marks send nItem of a handling as committed and never out, in the
-// caller's unit of work.
-void MarkPutFailed(int nHandleNo, int nItem)
+// The mark is written in the text, so a statement trace (and a test's kill
+// point) tells an out row from a failed one.
+void MarkPut(int nHandleNo, int nItem, char cMark)
 {
-    Run(std::string("UPDATE ") + kTable +
-            " SET PUTFAILED='1' WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=:4",
+    Run(std::string("UPDATE ") + kTable + " SET PUTFAILED='" + cMark +
+            "' WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=:4",
         {Text(Queue()), Int(g_nOwner), Int(nHandleNo), Int(nItem)});
 }
 
@@ -202,6 +197,7 @@ namespace {
 struct UnitPut {
     int nHandleNo;
     Item send;
+    bool bEnded = false; // its handling ended in this unit, its other rows gone
 };
 MQAgent* g_pUnitAgent = nullptr;
 std::vector<UnitPut> g_unitPuts;
@@ -250,7 +246,7 @@ void OnUnitEnd(bool bCommitted)
         puts.swap(g_unitPuts);
         if (g_pUnitAgent->GetMQManager()->Commit() != 0) {
             for (const UnitPut& u : puts)
-                g_gone.push_back({u.nHandleNo, u.send.nItemNo});
+                g_gone.push_back({u.nHandleNo, u.send.nItemNo, u.bEnded});
             return;
         }
         Trace2(0, __FILE__, __LINE__, "提交待发报文失败,逐笔重发\n");
@@ -258,7 +254,7 @@ void OnUnitEnd(bool bCommitted)
         for (const UnitPut& u : puts) {
             const Item& m = u.send;
             if (g_pUnitAgent->PutMsg(m.strQueue, m.strText, m.strMsgId, m.strText.GetLength(), nullptr) == 0) {
-                g_gone.push_back({u.nHandleNo, m.nItemNo});
+                g_gone.push_back({u.nHandleNo, m.nItemNo, u.bEnded});
             } else {
                 // Committed and not out: its row and its handling's stay,
                 // put again (or failed as a refused put) by the resume.
@@ -449,10 +445,10 @@ void NotSent(int nItem)
     // Cut off, the send stays as committed: the resume puts it again.
     if (Cut())
         return;
-    // The row stays, marked: the count says the send is committed, and only
-    // the mark tells a resume that it never left.
+    // The row stays, marked: it says the send is committed, and only the
+    // mark tells a resume that it never left.
     try {
-        MarkPutFailed(g_handling.nHandleNo, nItem);
+        MarkPut(g_handling.nHandleNo, nItem, kPutFailed);
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
     }
@@ -513,9 +509,11 @@ void DeleteCurrent()
     const int nHandleNo = g_handling.nHandleNo;
     g_handling = Handling{};
     std::string strKeep;
-    for (const UnitPut& u : g_unitPuts)
-        if (u.nHandleNo == nHandleNo)
+    for (UnitPut& u : g_unitPuts)
+        if (u.nHandleNo == nHandleNo) {
             strKeep += (strKeep.empty() ? "" : ",") + std::to_string(u.send.nItemNo);
+            u.bEnded = true;
+        }
     try {
         Run(std::string("DELETE FROM ") + kTable + " WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3" +
                 (strKeep.empty() ? "" : " AND ITEMNO NOT IN (" + strKeep + ")"),

@@ -202,17 +202,30 @@ int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& b
         item.strFilePath = row.m_FILEPATH.val().c_str();
         const std::string& text = row.m_MSGTEXT.val();
         item.strText = CString(text.data(), static_cast<int>(text.size()));
-        // A send whose put failed is not put again; its handling's resume
-        // learns of it. The handling's own row sorts first.
-        if (item.nItemNo != 0 && !row.m_PUTFAILED.isNull() && row.m_PUTFAILED.val() == "1") {
-            if (!handlings.empty() && handlings.back().nHandleNo == item.nHandleNo)
-                handlings.back().putFailed.push_back(item.nItemNo);
-        } else {
-            (item.nItemNo == 0 ? handlings : sends).push_back(item);
+        // The handling's own row sorts first. A send that is out is not
+        // put again, nor one whose put failed: its handling's resume learns
+        // of it. Every other is put again as it is.
+        const std::string mark = row.m_PUTFAILED.isNull() ? "" : row.m_PUTFAILED.val();
+        const bool bOut = mark == std::string(1, kOut);
+        const bool bFailed = mark == std::string(1, kPutFailed);
+        Item* pHandling =
+            !handlings.empty() && handlings.back().nHandleNo == item.nHandleNo ? &handlings.back() : nullptr;
+        if (item.nItemNo == 0) {
+            handlings.push_back(item);
+        } else if (bFailed) {
+            if (pHandling != nullptr)
+                pHandling->putFailed.push_back(item.nItemNo);
+        } else if (!bOut) {
+            // Its handling's other rows gone, it is the last of it.
+            item.bEnded = pHandling == nullptr;
+            sends.push_back(item);
         }
-        // A handling's committed sends: its count, or its rows left.
-        if (item.nItemNo != 0 && !handlings.empty() && handlings.back().nHandleNo == item.nHandleNo)
-            handlings.back().nSentNum = std::max(handlings.back().nSentNum, item.nItemNo);
+        // A handling's committed sends are its rows, each kept until the
+        // handling's rows go. (Its own count, SENTNUM, is what a receiver
+        // that deleted a send's row once it was out kept instead; a refused
+        // put lowers it with the rows it drops.)
+        if (item.nItemNo != 0 && pHandling != nullptr)
+            pHandling->nSentNum = std::max(pHandling->nSentNum, item.nItemNo);
     } while (row.fetchNext());
     row.endQuery();
     return 0;
@@ -230,7 +243,7 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
         // what its handling committed after it is dropped (it never left),
         // so the handling's resume follows the failure road its first run
         // takes for a refused put, and its later sends take their numbers.
-        MarkPutFailed(send.nHandleNo, send.nItemNo);
+        MarkPut(send.nHandleNo, send.nItemNo, kPutFailed);
         DeleteItems(send.nHandleNo, send.nItemNo + 1, 1 << 30);
         Run(std::string("UPDATE ") + kTable +
                 " SET SENTNUM=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3 AND HANDLENO=:4 AND ITEMNO=0",
@@ -238,7 +251,13 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
         entity::dbConn().commit();
         return -1;
     }
-    DeleteItems(send.nHandleNo, send.nItemNo, send.nItemNo);
+    // Its row stays, marked, until its handling's rows go: a resume cut
+    // off after this commit counts it as committed and does not put it
+    // again. That of a handling that has ended goes now.
+    if (send.bEnded)
+        DeleteItems(send.nHandleNo, send.nItemNo, send.nItemNo);
+    else
+        MarkPut(send.nHandleNo, send.nItemNo, kOut);
     // A repeat of a recorded message is traced by the record, not logged
     // as a lost one.
     InsertMsgRecord(send.strText, send.strText.Mid(11, 3), "0");

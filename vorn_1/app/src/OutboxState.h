@@ -49,18 +49,21 @@ void LeaveForResume(int nHandleNo);
 // The handling is cut off by a loss (traced once).
 void CutOff(const char* szWhere);
 
-// Rows whose messages are out, to be deleted in the next unit of work that
-// writes (item 0: every row of an ended handling); those deleted in the
-// open unit come back if it is rolled back. The handling whose items go
-// keeps its count of committed sends in its own row.
+// Rows whose messages are out, to be marked so in the next unit of work
+// that writes (item 0: every row of an ended handling, deleted; bEnded: the
+// row of a message that left after its handling's other rows went, deleted
+// too); those marked or deleted in the open unit come back if it is rolled
+// back. A send's row stays until its handling's rows go: the rows of a
+// handling are what it has committed, and nothing else counts them.
 struct Gone {
     int nHandleNo;
     int nItemNo;
+    bool bEnded = false;
 };
 extern std::vector<Gone> g_gone;
 extern std::vector<Gone> g_goneInUnit;
-// Deletes, in the open (or a new) unit of work, the rows whose messages are
-// out. Throws zub::Exception.
+// Marks, in the open (or a new) unit of work, the rows whose messages are
+// out, and deletes the rows of ended handlings. Throws zub::Exception.
 void FlushGone();
 
 // This receiver's owner number (0: not drawn yet) and the guard that tells
@@ -109,9 +112,12 @@ inline constexpr char kTable[] = "MSG_OUTBOX";
 // Deletes rows of a handling of this receiver's (items from nFrom up, or
 // one item), in the caller's unit of work.
 void DeleteItems(int nHandleNo, int nFrom, int nTo);
-// Marks send nItem of a handling as committed and never out, in the
-// caller's unit of work.
-void MarkPutFailed(int nHandleNo, int nItem);
+// What a send's row tells of its put (PUTFAILED), set in the caller's unit
+// of work: out (kOut), or committed and never out (kPutFailed). A row with
+// neither may not be out yet: a resume puts it again.
+inline constexpr char kOut = '0';
+inline constexpr char kPutFailed = '1';
+void MarkPut(int nHandleNo, int nItem, char cMark);
 // Commits the connection's unit of work; a failure is traced. Whether it
 // committed.
 bool CommitOrTrace();
