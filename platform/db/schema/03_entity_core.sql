@@ -63,13 +63,15 @@ ALTER TABLE MSGID_RESERVE ALTER COLUMN KIND TYPE VARCHAR(32);
 
 -- What a receiver still has to do for a received message whose handling
 -- commits its business before it answers: one row per handling (ITEMNO 0,
--- the received text; SENTNUM, how many of its sends are committed, once
--- the rows of some are gone) and one per message it is about to send
--- (ITEMNO 1, 2, ..., the text exactly as it is put, its identifiers
--- drawn). A send's row is committed with the state change its message
--- announces, before the message leaves, and deleted in a later unit of
--- work once it is out; one whose put failed stays, PUTFAILED "1", until
--- its handling's rows go, after its handler returned. OWNERNO is the
+-- the received text; SENTNUM, how many of its sends a receiver that
+-- deleted the rows of sends once out counted, or 0) and one per message it
+-- has staged (ITEMNO 1, 2, ..., the text exactly as it is put, its
+-- identifiers drawn). A send's row is committed with the state change its
+-- message announces, before the message leaves, and stays until its
+-- handling's rows go, after its handler returned: the rows are the sends
+-- the handling committed. PUTFAILED tells what became of the put: "0" out
+-- (marked in a later unit of work), "1" failed, none not known to be out
+-- (a resume puts it again). OWNERNO is the
 -- receiver that owns the rows, alive while it holds its guard (a session
 -- lock "OUTBOX|<OWNERNO>"). Whatever a receiver that is gone left is
 -- completed by another receiver of the same queue (RECVQNAME), which takes

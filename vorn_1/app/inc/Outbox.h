@@ -30,15 +30,18 @@
 //      message sent before it, as a handling without an outbox would cost.
 //      A message with a file leaves with its own MQ commit, after a commit
 //      of its row.
-//   4. The rows of messages that are out are deleted in the next unit of
-//      work that writes (the next handling's, or the next message's of
-//      this one, with the handling's count of committed sends), or when
-//      the receiver finds its queue empty (FlushDeletes) -- never in a
-//      commit of their own. A put that fails keeps its row, marked
-//      (PUTFAILED "1") and committed before the handler's failure road
-//      begins: that send is committed but never left.
+//   4. A message's row stays until its handling's rows go: the rows of a
+//      handling are the sends it has committed, and nothing else counts
+//      them. The row of a message that is out is marked so (PUTFAILED
+//      "0") in the next unit of work that writes (the next message's of
+//      this handling, or the next handling's), never in a commit of its
+//      own; a row left unmarked is only put again by a resume, byte for
+//      byte. A put that fails marks its row (PUTFAILED "1"), committed
+//      before the handler's failure road begins: that send is committed
+//      but never left.
 //   5. When the handler returns the handling ends (EndHandling): its rows
-//      go with the next unit of work. A failure road that writes its
+//      go with the next unit of work that writes, or when the receiver
+//      finds its queue empty (FlushDeletes). A failure road that writes its
 //      system-log row ends the handling in that row's unit of work
 //      (EndInThisUnit), and a message bound for the exception queue takes
 //      back what it had not sent and ends it at once (DropHandling).
@@ -65,13 +68,17 @@
 // meanwhile ends at once, leaving it to the other.
 //
 // What it took over it finishes before it takes a message: each message's
-// row is put again as it is (PutLeft: the same text, message id and serial
-// number; a bank that got it already gets a repeat it can tell), then each
-// handling is resumed by its type's resumer (DealRegistry.h) with Resume
-// set, which knows from Owed which of its messages are committed already
-// and sends only the rest. A committed send whose put failed is not put
-// again: a resumer whose road depends on it follows that send again
-// (Owed), so it fails as it did and the first run's failure road
+// row not marked out is put again as it is (PutLeft: the same text,
+// message id and serial number; a bank that got it already gets a repeat
+// it can tell) and marked out, its row kept; then each handling is resumed
+// by its type's resumer (DealRegistry.h) with Resume set, which knows from
+// Owed which of its messages are committed already -- those whose rows
+// exist -- and builds and sends only the rest, each staged as any send.
+// So a resume that is cut off itself, however often, leaves the next one
+// the same rows and more: no message of a handling is ever built twice,
+// and a repeat is the staged bytes. A committed send whose put failed is
+// not put again: a resumer whose road depends on it follows that send
+// again (Owed), so it fails as it did and the first run's failure road
 // is finished, with only the sends that road had not committed. A put
 // that PutLeft finds refused again is such a send from then on: marked,
 // with what its handling committed after it dropped, so the resume takes
@@ -95,13 +102,14 @@ struct Item {
     int nHandleNo = 0;
     int nItemNo = 0;       // 0: the handling itself
     CString strType;       // the received or the sent message's type
-    int nSentNum = 0;      // the handling's committed sends
+    int nSentNum = 0;      // the handling's committed sends (its rows)
     CString strQueue;      // a send's queue, destination, MQ message id
     CString strDst;
     CString strMsgId;
     CString strFilePath;
     CString strText;       // the received text, or the text put
     std::vector<int> putFailed{}; // a handling's committed sends whose put failed
+    bool bEnded = false;   // a send whose handling ended (its other rows gone) before it left
 };
 
 void SetReceiver(const char* szRecvQueue);
@@ -200,16 +208,18 @@ void FlushDeletes();
 
 // Takes over the rows of the queue's receivers that are gone and reads
 // every row of this receiver's but the open handling's: messages to put
-// again (in handling and item order) and handlings, each with its sends
-// whose put failed. bHeld tells that rows of a receiver whose session is
+// again (those not marked out, in handling and item order) and handlings,
+// each with its committed sends (nSentNum: its highest send row) and
+// those whose put failed. bHeld tells that rows of a receiver whose session is
 // alive were left to it (a sibling at work, or a killed one's backend the
 // server has not ended yet). 0, or -1 when the rows could not be read or
 // this receiver's guard cannot be had; a failed statement throws
 // zub::Exception.
 int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& bHeld);
-// Puts a left message again exactly as it was staged, records it and
-// deletes its row: 0 done. -1 the put was refused: the row is marked as a
-// send whose put failed and the handling's later rows are dropped
+// Puts a left message again exactly as it was staged, records it and marks
+// its row out (kept until its handling's rows go; that of a handling that
+// ended is deleted): 0 done. -1 the put was refused: the row is marked as
+// a send whose put failed and the handling's later rows are dropped
 // (committed), so its resume follows the failure road.
 int PutLeft(const Item& send, MQAgent* pMQAgent);
 // Makes a left handling the current one, resumed.

@@ -1,10 +1,11 @@
 // CMSG_OUTBOX: a row of MSG_OUTBOX, what a receiver still has to do for one
 // received message: the handling itself (ITEMNO 0: QORCODE the received
-// type, SENTNUM how many of its sends are committed, MSGTEXT the received
-// text) or one message it is about to send (ITEMNO 1, 2, ...: QORCODE its
-// type, QUENAME and DSTADDR where it goes, MQMSGID and FILEPATH as it is
-// put, MSGTEXT its text; PUTFAILED "1" once its put failed, the row kept as
-// the record that it never left). RECVQNAME names the receive queue,
+// type, SENTNUM a count of its committed sends kept by receivers that
+// deleted the rows of sends once out, MSGTEXT the received text) or one
+// message it has staged (ITEMNO 1, 2, ...: QORCODE its type, QUENAME and
+// DSTADDR where it goes, MQMSGID and FILEPATH as it is put, MSGTEXT its
+// text; PUTFAILED "0" once it is out, "1" once its put failed, the row
+// kept until its handling's rows go). RECVQNAME names the receive queue,
 // OWNERNO the receiver of it that owns the row (a number of
 // msg_outbox_seq drawn once per run, whose guard "OUTBOX|<number>" it holds
 // while it lives), HANDLENO the handling (from a block of msg_outbox_seq),
