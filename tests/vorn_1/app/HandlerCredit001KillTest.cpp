@@ -793,7 +793,7 @@ struct StatementSweep {
     std::string rowSql{};     // the business rows; "" before the first commit
     std::string rows{};       // ... as a run without a loss leaves them
     QueueContents queues{};
-    int nStatements = 0;      // the statements the handling sends (its trace shows them)
+    int nStatements = 0;      // the statements the handling sends, its final commit last
 };
 
 struct StatementCase {
@@ -812,6 +812,11 @@ TEST_P(StatementKillTest, ALossAtAnyStatementIsNoFailure)
         Rows(t.setupSql);
     const std::string stopAt = "stmt:" + std::to_string(GetParam().nStatement);
     ASSERT_NO_FATAL_FAILURE(HoldAt(stopAt.c_str(), {t.text, ""}));
+    // The sweep's last statement is the handling's final commit, not one of
+    // the receiver's at rest.
+    if (GetParam().nStatement == t.nStatements) {
+        EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: before [COMMIT]")) << inbounder.err();
+    }
     ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
     ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
     Feed({});
@@ -846,28 +851,28 @@ const StatementSweep kSweeps[] = {
     StatementSweep{.name = "Return003", .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2),
                    .rowSql = kReturnRow, .rows = kAnsweredAt1,
                    .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}},
-                   .nStatements = 44},
+                   .nStatements = 43},
     StatementSweep{.name = "Return013", .setupSql = kReturnedFtCredit, .text = CreditText("013", B1, B2),
                    .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO", .rows = "00|0000|" + kAutoOk,
                    .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}},
-                   .nStatements = 44},
+                   .nStatements = 43},
     // With their transaction natures, written before the business row in
     // its unit of work.
     StatementSweep{.name = "Credit011", .text = CreditText("011", B1, B2, {{"72C", kTwoNatures}}),
                    .rowSql = kFtRowAndNatures,
                    .rows = "011|00|0000|" + kAutoOk + "|1\nN|A00001|||1\nN|B00002|||2",
                    .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
-                   .nStatements = 41},
+                   .nStatements = 40},
     StatementSweep{.name = "Credit017", .text = CreditText("017", B2, B1, {{"72C", kTwoNatures}}),
                    .rowSql = kFtRowAndNatures, .rows = "017|01|||0\nN|A00001|||1\nN|B00002|||2",
                    .queues = {{kQueue01, {ForwardLine("017", B2, B1)}}, {kQueue02, {k099Received}}},
-                   .nStatements = 32},
+                   .nStatements = 31},
     // With its cross-border particulars, written after the business row.
     StatementSweep{.name = "Cross031", .text = CrossText("031", B1, B2),
                    .rowSql = kFtRowAndParticulars,
                    .rows = "031|00|0000|" + kAutoOk + "|1\nK|031|||",
                    .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
-                   .nStatements = 40}};
+                   .nStatements = 39}};
 
 std::vector<StatementCase> EveryStatement()
 {
@@ -883,6 +888,42 @@ INSTANTIATE_TEST_SUITE_P(SessionEnded, StatementKillTest, ::testing::ValuesIn(Ev
                              return std::string(info.param.sweep->name) + "AtStatement" +
                                     std::to_string(info.param.nStatement);
                          });
+
+void PrintTo(const StatementSweep& t, std::ostream* os) { *os << t.name; }
+
+class StatementCountTest : public KillFixture, public ::testing::WithParamInterface<StatementSweep> {};
+
+// Held one past the sweep's last statement, the receiver is not held before
+// the handling has ended as a run without a loss ends it: the sweep leaves
+// no statement of the handling out.
+TEST_P(StatementCountTest, NoStatementIsLeftOut)
+{
+    const StatementSweep& t = GetParam();
+    if (!t.setupSql.empty())
+        Rows(t.setupSql);
+    inbounder.stop();
+    vorn::test::Env env = centre->env();
+    env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
+    env["KILL_STOP_AT"] = "stmt:" + std::to_string(t.nStatements + 1);
+    inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
+    centre->put(vorn::test::CentreWork::kRecvQueue, t.text);
+    size_t nMessages = 0;
+    for (const auto& [queue, lines] : t.queues)
+        nMessages += lines.size();
+    // The last statement is the commit of the outbox rows' delete.
+    EXPECT_TRUE(vorn::test::waitFor(
+        [&] {
+            size_t nOut = 0;
+            for (const char* queue : {kQueue01, kQueue02, kQueue03})
+                nOut += static_cast<size_t>(centre->depth(queue));
+            return nOut == nMessages && Rows("SELECT COUNT(*) FROM MSG_OUTBOX") == "0" && Rows(t.rowSql) == t.rows;
+        },
+        30))
+        << TraceLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, StatementCountTest, ::testing::ValuesIn(kSweeps),
+                         [](const ::testing::TestParamInfo<StatementSweep>& info) { return std::string(info.param.name); });
 
 // A left forward whose put is refused again (its receiving bank's queue is
 // gone) takes the failure road a refused put takes without a kill, and
