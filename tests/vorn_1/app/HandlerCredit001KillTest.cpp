@@ -1,17 +1,20 @@
-// A handling whose Inbounder is killed after its business commit, stopped
-// there by the preloaded kill-point shim and SIGKILLed, and the receiver
-// started again as Warden would: the handling is finished once. The credit
-// transfer's moments are run a second way too: the receiver's database
-// session is ended there (pg_terminate_backend) and the receiver goes on. For the
-// credit transfer (001) every moment from its business row's commit to the
-// removal of its answer's outbox row; for every other type that commits its
-// business before it sends, right after that commit and, where an answer
-// or a forward follows the first message, between the two; and a forward
-// committed whose put failed, killed once that failure is on record or
-// after the failure receipt's put. The row ends as
-// a run without a kill leaves it, each bank has each of its messages once
-// in identity (a repeat carries the first one's message id and serial
-// number, byte for byte), and nothing is left over.
+// A handling whose Inbounder is cut off at a moment of it, stopped there by
+// the preloaded kill-point shim: SIGKILLed and started again as Warden
+// would, or its database session ended there (pg_terminate_backend) while
+// it goes on. The handling is finished once. For the credit transfer (001)
+// every moment from its business row's commit to the removal of its
+// answer's outbox row; for every other type that commits its business
+// before it sends, right after that commit and, where an answer or a
+// forward follows the first message, between the two; the returns between
+// the answer's update and its staging, and between a failed forward's mark
+// and its receipt; a forward committed whose put failed, killed once that
+// failure is on record or after the failure receipt's put; and for the
+// returns and the free-trade-zone and cross-border credits, every statement
+// of the handling with its session ended there. The row ends as a run
+// without a kill leaves it, each bank has each of its messages once in
+// identity (a repeat carries the first one's message id and serial number,
+// byte for byte), no loss is logged or told as a failure, and nothing is
+// left over.
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -279,9 +282,11 @@ INSTANTIATE_TEST_SUITE_P(Kill, SiblingKillTest,
                                            SiblingCase{"AfterTheRowsCommit", Holder::kSessionEnded}),
                          SiblingName);
 
-// Every other type that commits its business before it sends: killed right
-// after that commit (before its first message is staged) and, where a
-// second message follows the first, once the first is out and recorded.
+// Every other type that commits its business before it sends, cut off
+// (killed, or its session ended while it goes on) right after that commit
+// (before its first message is staged) and, where a second message follows
+// the first, once the first is out and recorded; the free-trade-zone and
+// credit returns also between the answer's update and its staging.
 struct TypeKillCase {
     const char* name = "";
     const char* stopAt = "";
@@ -290,7 +295,7 @@ struct TypeKillCase {
     std::string rowSql{};     // the business row(s) as a run without a kill leaves them
     std::string rows{};
     QueueContents queues{};   // each bank's messages in identity, in order
-    int nRepeats = 0;         // messages put again by the next receiver
+    int nRepeats = 0;         // messages put again by the next receiver, killed
     std::string syslog{};     // the system-log rows a run without a kill writes
     std::string traced{};     // a trace line of the failure road, written once
     // Between the kill and the next start: SQL run (the day end settling
@@ -302,20 +307,34 @@ struct TypeKillCase {
 
 void PrintTo(const TypeKillCase& c, std::ostream* os) { *os << c.name; }
 
-class TypeKillTest : public KillFixture, public ::testing::WithParamInterface<TypeKillCase> {};
+class TypeKillTest : public KillFixture, public ::testing::WithParamInterface<std::tuple<TypeKillCase, Cut>> {};
 
+// Killed, the next receiver finishes the handling; its session ended, the
+// receiver itself does, once connected again. Either way the rows end as a
+// run without a kill leaves them, each message goes out once in identity,
+// and no failure of the loss is logged or told.
 TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
 {
-    const TypeKillCase& c = GetParam();
+    const auto& [c, cut] = GetParam();
     if (!c.setupSql.empty())
         Rows(c.setupSql);
-    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, {c.text, ""}, [&] {
+    const auto meanwhile = [&] {
         if (!c.meanwhileSql.empty())
             Rows(c.meanwhileSql);
         if (c.goneQueue != nullptr) {
             ASSERT_EQ(0, centre->mqadmin({"delete", "QMCENTRE", c.goneQueue}).exitCode);
         }
-    }));
+    };
+    if (cut == Cut::kKilled) {
+        ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, {c.text, ""}, meanwhile));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(HoldAt(c.stopAt, {c.text, ""}));
+        ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
+        ASSERT_NO_FATAL_FAILURE(meanwhile());
+        ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
+        Feed({});
+        EXPECT_TRUE(InbounderRuns()) << TraceLog();
+    }
 
     EXPECT_EQ(c.rows, Rows(c.rowSql));
     QueueContents got;
@@ -330,7 +349,9 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
     EXPECT_EQ(c.queues, got);
     // Killed at a commit, before the next put, nothing is put twice; killed
     // after a put, before its record, that message alone is.
-    EXPECT_EQ(static_cast<size_t>(c.nRepeats), nRepeats);
+    if (cut == Cut::kKilled) {
+        EXPECT_EQ(static_cast<size_t>(c.nRepeats), nRepeats);
+    }
     ExpectNothingLeft(c.syslog);
     if (!c.traced.empty()) {
         const std::string trace = TraceLog();
@@ -342,9 +363,19 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
     }
 }
 
+std::string TypeKillName(const ::testing::TestParamInfo<std::tuple<TypeKillCase, Cut>>& info)
+{
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) == Cut::kKilled ? "" : "_SessionEnded");
+}
+
 const std::string kAutoOk = "自动应答:业务处理成功";
 const std::string k009Received = "009|" + C + "|0001|已收妥/已转发";
 const std::string k099Received = "099|" + C + "|0001|已收妥/已转发";
+// The moment the answer's row is written, after the answer's update of
+// the business row (a handling's rows: itself, the acknowledgement, the
+// answer).
+constexpr const char* kAtTheAnswersStaging = "sql:INSERT INTO MSG_OUTBOX:3";
 // The moment between the first message (out, recorded, its row marked out
 // with the second's unit of work) and the second.
 constexpr const char* kAfterTheFirstMessage = "commit:SET PUTFAILED='0':1";
@@ -403,6 +434,23 @@ const std::string kSettledRow = "00|1810|日终默认成功|1|00";
 const std::string kCreditNetRow =
     "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO, NETSTATE FROM CREDITINFO WHERE SNDEQ = '123'";
 const std::string kFtNetRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO, NETSTATE FROM FTCREDITREMITINFO";
+// Two transaction natures of a free-trade-zone credit's additional field,
+// and the business row with its nature rows.
+const std::string kTwoNatures = "A00001000000000010000B00002000000000020050";
+const std::string kFtRowAndNatures =
+    "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO UNION ALL "
+    "SELECT 'N', TRANSTYPE, NULL, NULL, FLOWNO FROM FTTRANSTYPELST ORDER BY 1, 5";
+const std::string kFtRowAndParticulars =
+    "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO UNION ALL "
+    "SELECT 'K', TRANSCODE, NULL, NULL, NULL FROM KJTRANSTYPELST ORDER BY 1";
+// SQL that makes the inserts of `table` whose row meets `condition` fail (a
+// trigger raising an error): a database error that is no loss.
+std::string InsertsFail(const std::string& table, const std::string& condition)
+{
+    return "CREATE FUNCTION no_insert() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF " + condition +
+           " THEN RAISE EXCEPTION 'no insert'; END IF; RETURN NEW; END $$; CREATE TRIGGER no_insert BEFORE INSERT ON " +
+           table + " FOR EACH ROW EXECUTE FUNCTION no_insert();";
+}
 // No automatic answer for a type: its only message is the acknowledgement.
 std::string NoAnswer(const std::string& type)
 {
@@ -412,9 +460,7 @@ std::string NoAnswer(const std::string& type)
 // free-trade-zone row's commit (the handling's row is the first insert).
 constexpr const char* kAfterTheFtAcknowledgementsCommit = "commit:INSERT INTO MSG_OUTBOX:2";
 
-INSTANTIATE_TEST_SUITE_P(
-    Kill, TypeKillTest,
-    ::testing::Values(
+const TypeKillCase kTypeKills[] = {
         // The debit to another bank, answered in its place.
         TypeKillCase{.name = "Debit002AfterTheRowsCommit", .stopAt = "commit:INSERT INTO DEBITINFO:1",
                      .text = DebitText("002", B1, B2), .rowSql = kDebitRow, .rows = kAnsweredAt1,
@@ -456,6 +502,28 @@ INSTANTIATE_TEST_SUITE_P(
                      .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO",
                      .rows = "00|0000|" + kAutoOk,
                      .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}}},
+        // The answer's update to "00" commits with the answer's staging:
+        // cut off between the two, the row still reads received, and the
+        // answer comes once.
+        TypeKillCase{.name = "Return003BetweenTheAnswersUpdateAndItsStaging", .stopAt = kAtTheAnswersStaging,
+                     .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2), .rowSql = kReturnRow,
+                     .rows = kAnsweredAt1,
+                     .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}},
+                     .nRepeats = 1},
+        TypeKillCase{.name = "Return013BetweenTheAnswersUpdateAndItsStaging", .stopAt = kAtTheAnswersStaging,
+                     .setupSql = kReturnedFtCredit, .text = CreditText("013", B1, B2),
+                     .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO",
+                     .rows = "00|0000|" + kAutoOk,
+                     .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}},
+                     .nRepeats = 1},
+        // A forward committed whose put failed: the return's mark "11"
+        // commits with the failure receipt that announces it. Cut off
+        // between the two, the next run follows the failure road again.
+        TypeKillCase{.name = "Return003BetweenTheMarkAndTheFailureReceipt", .stopAt = "sql:INSERT INTO MSG_OUTBOX:4",
+                     .setupSql = kForwardFails, .text = CreditText("003", B2, B1), .rowSql = kReturnRow,
+                     .rows = "11|||",
+                     .queues = {{kQueue02, {k009Received, ReceiptLine("009", C, "1099", "发送失败")}}},
+                     .nRepeats = 1},
         // The bank under test returns a cross-border credit it received.
         TypeKillCase{.name = "Return033AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FTCREDITBACKINFO:1",
                      .setupSql = CrossCredit("031", B2, B1), .text = CrossText("033", B1, B2),
@@ -625,17 +693,19 @@ INSTANTIATE_TEST_SUITE_P(
                      .text = DebitText("009", B2, B1, {{"02B", "001"}}),
                      .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
                      .rows = "00|789|0000|处理成功|1",
-                     .syslog = "1099|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}),
-    [](const ::testing::TestParamInfo<TypeKillCase>& info) { return std::string(info.param.name); });
+                     .syslog = "1099|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}};
+
+INSTANTIATE_TEST_SUITE_P(Kill, TypeKillTest,
+                         ::testing::Combine(::testing::ValuesIn(kTypeKills),
+                                            ::testing::Values(Cut::kKilled, Cut::kSessionEnded)),
+                         TypeKillName);
 
 // The failure roads of a resume over a row the day end settled while no
 // receiver ran, each beside its control without the day end: the row keeps
 // its state, code and session, the sender is told nothing that contradicts
 // it (no failure receipt), no failure is logged, and each message goes out
 // once under its identity.
-INSTANTIATE_TEST_SUITE_P(
-    SettledKill, TypeKillTest,
-    ::testing::Values(
+const TypeKillCase kSettledKills[] = {
         // A forward committed whose put failed, killed once that is on
         // record (its control: Kill/TypeKillTest.*AfterTheForwardsFailedPut).
         TypeKillCase{.name = "Credit001AfterTheForwardsFailedPut", .stopAt = kAfterTheFailedPut,
@@ -679,8 +749,184 @@ INSTANTIATE_TEST_SUITE_P(
         TypeKillCase{.name = "Cross031AfterTheAcknowledgementsCommit", .stopAt = kAfterTheFtAcknowledgementsCommit,
                      .setupSql = NoAnswer("031"), .text = CrossText("031", B1, B2), .rowSql = kFtNetRow,
                      .rows = "031|" + kSettledRow, .queues = {{kQueue01, {k099Received}}},
-                     .meanwhileSql = Settled("FTCREDITREMITINFO")}),
-    [](const ::testing::TestParamInfo<TypeKillCase>& info) { return std::string(info.param.name); });
+                     .meanwhileSql = Settled("FTCREDITREMITINFO")}};
+
+// (Killed only: the day end settles the row, or the queue goes, while no
+// receiver runs.)
+INSTANTIATE_TEST_SUITE_P(SettledKill, TypeKillTest,
+                         ::testing::Combine(::testing::ValuesIn(kSettledKills), ::testing::Values(Cut::kKilled)),
+                         TypeKillName);
+
+// A database error that is no loss keeps its failure road: the session
+// ended between units of work (the statement that meets it is run again on
+// a new connection, and costs nothing), then a row of the business's unit
+// refused by the database. The sender is told the failure, it is logged,
+// and the receiver goes on -- where the same statement meeting a loss in
+// that unit takes the loss road (StatementKillTest).
+const TypeKillCase kLossControls[] = {
+    TypeKillCase{.name = "Credit011ANatureRowRefusedIsAFailureControl", .stopAt = "stmt:14",
+                 .setupSql = InsertsFail("FTTRANSTYPELST", "NEW.FLOWNO = 2"),
+                 .text = CreditText("011", B1, B2, {{"72C", kTwoNatures}}), .rowSql = kFtRowAndNatures, .rows = "",
+                 .queues = {{kQueue01, {ReceiptLine("099", C, "1601", "插入自贸区交易性质明细表失败")}}},
+                 .syslog = "-001|[" + B1 + "][123]插入自贸区交易性质明细表失败"},
+    TypeKillCase{.name = "Cross031ItsParticularsRefusedIsAFailureControl", .stopAt = "stmt:14",
+                 .setupSql = InsertsFail("KJTRANSTYPELST", "true"), .text = CrossText("031", B1, B2),
+                 .rowSql = kFtRowAndParticulars, .rows = "",
+                 .queues = {{kQueue01, {ReceiptLine("099", C, "1601", "插入跨境交易附加域明细表失败")}}},
+                 .syslog = "-001|[" + B1 + "][123]插入跨境交易附加域明细表失败"}};
+
+INSTANTIATE_TEST_SUITE_P(LossControl, TypeKillTest,
+                         ::testing::Combine(::testing::ValuesIn(kLossControls), ::testing::Values(Cut::kSessionEnded)),
+                         TypeKillName);
+
+// Every statement of a handling: the receiver held before each statement it
+// sends for the message (the shim's "stmt:N", from the receive record to
+// the last outbox row's delete) and its session ended there while it goes
+// on. Before the handling's first commit the loss costs its whole unit:
+// nothing of it stands, its text goes whole to the exception queue and the
+// receiver ends with 1 -- no bank is told a failure, no failure row is
+// written. Between units of work the statement is run again on a new
+// connection and the handling goes on. After a commit the receiver
+// finishes what is owed as left work. Whichever way, it ends as a run
+// without a loss ends it, each message once in identity.
+struct StatementSweep {
+    const char* name = "";
+    std::string setupSql{};
+    std::string text{};
+    std::string rowSql{};     // the business rows; "" before the first commit
+    std::string rows{};       // ... as a run without a loss leaves them
+    QueueContents queues{};
+    int nStatements = 0;      // the statements the handling sends, its final commit last
+};
+
+struct StatementCase {
+    const StatementSweep* sweep;
+    int nStatement;
+};
+
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.sweep->name << " at statement " << c.nStatement; }
+
+class StatementKillTest : public KillFixture, public ::testing::WithParamInterface<StatementCase> {};
+
+TEST_P(StatementKillTest, ALossAtAnyStatementIsNoFailure)
+{
+    const StatementSweep& t = *GetParam().sweep;
+    if (!t.setupSql.empty())
+        Rows(t.setupSql);
+    const std::string stopAt = "stmt:" + std::to_string(GetParam().nStatement);
+    ASSERT_NO_FATAL_FAILURE(HoldAt(stopAt.c_str(), {t.text, ""}));
+    // The sweep's last statement is the handling's final commit, not one of
+    // the receiver's at rest.
+    if (GetParam().nStatement == t.nStatements) {
+        EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: before [COMMIT]")) << inbounder.err();
+    }
+    ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
+    ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
+    Feed({});
+
+    QueueContents got;
+    for (const char* queue : {kQueue01, kQueue02, kQueue03}) {
+        std::vector<std::string> raw;
+        std::vector<std::string> distinct = Distinct(queue, raw);
+        if (!distinct.empty())
+            got[queue] = distinct;
+    }
+    const std::string rows = Rows(t.rowSql);
+    if (rows.empty()) {
+        // Nothing of it was committed: not taken as handled.
+        EXPECT_EQ(1, InbounderExit()) << TraceLog();
+        EXPECT_EQ(QueueContents{}, got);
+        const vorn::test::MqMessage parked = centre->get(kExptQueue);
+        EXPECT_TRUE(parked.got);
+        EXPECT_EQ(t.text, parked.text);
+        EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
+        EXPECT_EQ("", Rows("SELECT LOGCODE, LOGNOTE FROM SYSLOG"));
+    } else {
+        EXPECT_TRUE(InbounderRuns()) << TraceLog();
+        EXPECT_EQ(t.rows, rows);
+        EXPECT_EQ(t.queues, got);
+        ExpectNothingLeft();
+    }
+    EXPECT_EQ(std::string::npos, TraceLog().find("捕捉到未知异常")) << TraceLog();
+}
+
+const StatementSweep kSweeps[] = {
+    StatementSweep{.name = "Return003", .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2),
+                   .rowSql = kReturnRow, .rows = kAnsweredAt1,
+                   .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}},
+                   .nStatements = 42},
+    StatementSweep{.name = "Return013", .setupSql = kReturnedFtCredit, .text = CreditText("013", B1, B2),
+                   .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO", .rows = "00|0000|" + kAutoOk,
+                   .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}},
+                   .nStatements = 42},
+    // With their transaction natures, written before the business row in
+    // its unit of work.
+    StatementSweep{.name = "Credit011", .text = CreditText("011", B1, B2, {{"72C", kTwoNatures}}),
+                   .rowSql = kFtRowAndNatures,
+                   .rows = "011|00|0000|" + kAutoOk + "|1\nN|A00001|||1\nN|B00002|||2",
+                   .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
+                   .nStatements = 39},
+    StatementSweep{.name = "Credit017", .text = CreditText("017", B2, B1, {{"72C", kTwoNatures}}),
+                   .rowSql = kFtRowAndNatures, .rows = "017|01|||0\nN|A00001|||1\nN|B00002|||2",
+                   .queues = {{kQueue01, {ForwardLine("017", B2, B1)}}, {kQueue02, {k099Received}}},
+                   .nStatements = 30},
+    // With its cross-border particulars, written after the business row.
+    StatementSweep{.name = "Cross031", .text = CrossText("031", B1, B2),
+                   .rowSql = kFtRowAndParticulars,
+                   .rows = "031|00|0000|" + kAutoOk + "|1\nK|031|||",
+                   .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
+                   .nStatements = 38}};
+
+std::vector<StatementCase> EveryStatement()
+{
+    std::vector<StatementCase> cases;
+    for (const StatementSweep& sweep : kSweeps)
+        for (int n = 1; n <= sweep.nStatements; ++n)
+            cases.push_back({&sweep, n});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionEnded, StatementKillTest, ::testing::ValuesIn(EveryStatement()),
+                         [](const ::testing::TestParamInfo<StatementCase>& info) {
+                             return std::string(info.param.sweep->name) + "AtStatement" +
+                                    std::to_string(info.param.nStatement);
+                         });
+
+void PrintTo(const StatementSweep& t, std::ostream* os) { *os << t.name; }
+
+class StatementCountTest : public KillFixture, public ::testing::WithParamInterface<StatementSweep> {};
+
+// Held one past the sweep's last statement, the receiver is not held before
+// the handling has ended as a run without a loss ends it: the sweep leaves
+// no statement of the handling out.
+TEST_P(StatementCountTest, NoStatementIsLeftOut)
+{
+    const StatementSweep& t = GetParam();
+    if (!t.setupSql.empty())
+        Rows(t.setupSql);
+    inbounder.stop();
+    vorn::test::Env env = centre->env();
+    env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
+    env["KILL_STOP_AT"] = "stmt:" + std::to_string(t.nStatements + 1);
+    inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
+    centre->put(vorn::test::CentreWork::kRecvQueue, t.text);
+    size_t nMessages = 0;
+    for (const auto& [queue, lines] : t.queues)
+        nMessages += lines.size();
+    // The last statement is the commit of the outbox rows' delete.
+    EXPECT_TRUE(vorn::test::waitFor(
+        [&] {
+            size_t nOut = 0;
+            for (const char* queue : {kQueue01, kQueue02, kQueue03})
+                nOut += static_cast<size_t>(centre->depth(queue));
+            return nOut == nMessages && Rows("SELECT COUNT(*) FROM MSG_OUTBOX") == "0" && Rows(t.rowSql) == t.rows;
+        },
+        30))
+        << TraceLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, StatementCountTest, ::testing::ValuesIn(kSweeps),
+                         [](const ::testing::TestParamInfo<StatementSweep>& info) { return std::string(info.param.name); });
 
 // A left forward whose put is refused again (its receiving bank's queue is
 // gone) takes the failure road a refused put takes without a kill, and
@@ -738,6 +984,7 @@ TEST_F(KillFixture, ARefusedLeftPutTakesTheFailureRoadAndHoldsNothingBack)
     EXPECT_LT(left, next) << trace;
     EXPECT_TRUE(InbounderRuns());
 }
+
 
 } // namespace
 } // namespace credit_test

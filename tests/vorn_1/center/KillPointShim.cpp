@@ -14,8 +14,15 @@
 //                      statement holding TEXT: that unit of work is durable
 //                      and nothing after it has happened;
 //   before-commit:TEXT:N  right before that COMMIT is sent: nothing of the
-//                      unit of work is durable.
+//                      unit of work is durable;
+//   stmt:N             before the Nth statement sent to the server once the
+//                      receive log is synced -- the received message's own
+//                      statements: its record, its handling, its end -- a
+//                      COMMIT counted as one; the control statements the
+//                      data-access layer sends along with a statement
+//                      (BEGIN, savepoints, ROLLBACK, DEALLOCATE) are not.
 // The process stops once; without KILL_STOP_AT the shim changes nothing.
+// Stopping, it writes "killpoint: before [statement]" to standard error.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +42,11 @@ bool StopsAt(const char* szMoment)
     return !g_bStopped && at != nullptr && std::strcmp(at, szMoment) == 0;
 }
 
-void Stop()
+void Stop(const char* szBefore = nullptr)
 {
     g_bStopped = true;
+    if (szBefore != nullptr)
+        std::fprintf(stderr, "killpoint: before [%.200s]\n", szBefore);
     raise(SIGSTOP);
 }
 
@@ -67,6 +76,35 @@ struct SqlMoment {
     int n = 0;
 };
 
+// The moment "stmt:N": N, or 0 for another moment.
+int StatementMoment()
+{
+    const char* at = std::getenv("KILL_STOP_AT");
+    return at != nullptr && std::strncmp(at, "stmt:", 5) == 0 ? std::atoi(at + 5) : 0;
+}
+
+// The received message's statements are counted from the receive log's
+// sync on.
+bool g_bReceived = false;
+int g_nStatements = 0;
+
+bool IsControlStatement(const char* szSql)
+{
+    for (const char* control : {"BEGIN", "SAVEPOINT", "RELEASE", "ROLLBACK", "DEALLOCATE"})
+        if (std::strncmp(szSql, control, std::strlen(control)) == 0)
+            return true;
+    return false;
+}
+
+void CountStatement(const char* szSql)
+{
+    static const int nStopAt = StatementMoment();
+    if (nStopAt == 0 || !g_bReceived || g_bStopped || szSql == nullptr || IsControlStatement(szSql))
+        return;
+    if (++g_nStatements == nStopAt)
+        Stop(szSql);
+}
+
 bool ParseSqlMoment(SqlMoment& m)
 {
     const char* at = std::getenv("KILL_STOP_AT");
@@ -91,6 +129,7 @@ bool g_bBeforeCommit = false;
 
 void OnStatement(const char* szSql)
 {
+    CountStatement(szSql);
     static SqlMoment m;
     static const bool bSql = ParseSqlMoment(m);
     if (!bSql || g_bStopped || szSql == nullptr)
@@ -127,6 +166,8 @@ extern "C" int fsync(int fd)
 {
     static auto real = Next<int (*)(int)>("fsync");
     const int result = real(fd);
+    if (IsReceiveLog(fd))
+        g_bReceived = true;
     if (StopsAt("receive-log-sync") && IsReceiveLog(fd))
         Stop();
     return result;

@@ -107,8 +107,9 @@ void InsertIntoCredictBackInfo(ERR_TYPE type, QORSMSGIDX erridx, CQOR033* pQOR03
 
 // For ERR_B_U__SND: the receipt becomes "1099" "发送失败" and the return
 // row's PROCSTATE "11" where it still stands as recorded ("01"; one settled
-// meanwhile keeps its state) (committed); 0, or ERR_DB_CREDITBACKINFO_UPD after a
-// rollback when the update failed. Any other type prints the debug lines and
+// meanwhile keeps its state), left to commit with the failure receipt that
+// announces it; 0, or ERR_DB_CREDITBACKINFO_UPD after a rollback when the
+// update failed. Any other type prints the debug lines and
 // returns ERR_UNKOWN_ERRCODE.
 QORSMSGIDX UpdateCreditBackInfo(ERR_TYPE type, CQOR003* pQOR003, CString& strErrCode, CString& strErrDesc,
                                 CTransLibPlus& tlp);
@@ -169,8 +170,8 @@ protected:
     virtual QORSMSGIDX MarkReturnNotSent(ERR_TYPE type) = 0;
 
     // The receipt through the library; the answer's update traced at level
-    // 0 and committed at once (the return row is committed already: a failed
-    // answer rolls back and loses nothing).
+    // 0 and left to commit with the answer's staging (the return row is
+    // committed already: a failed update rolls back and loses nothing).
     void SendBusiReceipt(const char* szType, const CString& strCode, const CString& strText,
                          int nRelay) override;
     void TraceAnswerUpdate(const SqlUpdate& upd) override;

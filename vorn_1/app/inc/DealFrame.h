@@ -127,5 +127,8 @@ private:
 // the message record): an unexpected error of that handler. The unit of work
 // is rolled back, "捕捉到未知异常" is traced and written as a SYSLOG row
 // (code 9999, the type as process name) and committed, and the message goes
-// to the exception queue, which ends the process with status 1.
-[[noreturn]] void DealUnexpected(const char* szType, const char* szMsg, MQAgent* pMQAgent);
+// to the exception queue, which ends the process with status 1. In a
+// handling a loss cut off (outbox::Cut) it is no error of the handler: it
+// is traced as a loss and returns, and the receiver's end of the handling
+// takes the loss road.
+void DealUnexpected(const char* szType, const char* szMsg, MQAgent* pMQAgent);

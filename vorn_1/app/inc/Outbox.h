@@ -52,7 +52,10 @@
 //      followed or logged. What it had committed is owed: its rows stay and
 //      it is finished once by a resume, this receiver's as left work once
 //      it is connected again, or another receiver's that took it over first.
-//      One that had committed nothing goes to the exception queue. A
+//      One that had committed nothing goes to the exception queue, whole,
+//      and so does one that a loss met before it opened: any loss the
+//      connection counts during a handling cuts it off, wherever its
+//      handler met it, but one a step rode out between units of work. A
 //      committed message whose MQ commit and put again both failed leaves
 //      its handling's rows the same way, to be put again by the resume.
 // Every row names the receiver that owns it (OWNERNO: a number drawn once
@@ -89,6 +92,7 @@
 // answers, a refused or duplicate business) send as before.
 #pragma once
 
+#include <exception>
 #include <vector>
 
 #include "cstring.h"
@@ -115,12 +119,20 @@ struct Item {
 void SetReceiver(const char* szRecvQueue);
 void BeginHandling(const char* szMsg);
 
+// What a handling a loss cut off raises where it cannot go on: its opening,
+// whose business went with the lost unit. Nothing more of it runs, and the
+// receiver's frame follows no failure road of it (Cut).
+struct CutOffError : std::exception {
+    const char* what() const noexcept override;
+};
+
 // Inserts the handling's row in the caller's unit of work (not committed).
 // 0 opened; -1 it could not be written (nothing changes: the handling sends
-// as before).
+// as before). A loss that cut the handling off raises CutOffError.
 int OpenHandling();
 // Opens the handling with the caller's pending work and keeps both (step
 // 2); when it cannot open, commits the work at once, as without an outbox.
+// A loss raises CutOffError: the work is gone, and nothing is committed.
 void CommitOpening();
 // Whether the current handling's sends go through the outbox.
 bool Active();
@@ -150,13 +162,22 @@ void NotSent(int nItem);
 // was to follow it is not put.
 int Publish();
 
-// Whether a loss cut the current handling off: a unit of work of it was
-// lost with the connection, or one of its statements met a loss. Nothing
-// more of it is staged, put, marked or deleted (Stage and Publish fail, a
-// failed put is not marked, EndInThisUnit keeps the rows), and its failure
-// roads are not followed: a loss is no failure of the business. A unit
+// Whether a loss cut the current handling off: the connection counted a
+// loss since the handling began (a unit of work lost with it, a commit, a
+// statement that no new connection could run), before the handling's row
+// exists as after, but one a step rode out (LossRiddenOut). Nothing more
+// of it is staged, put, marked or deleted (Stage and Publish fail, a
+// failed put is not marked, EndInThisUnit keeps the rows), nothing more is
+// sent (a message of a handling that never opened included) and no
+// failure of it is logged: a loss is no failure of the business. A unit
 // lost and not rolled back yet is rolled back first, so its loss is known.
+// Outside a handling (another program, the receiver between messages)
+// false.
 bool Cut();
+// A step of the current handling met nLosses losses between units of work
+// and was made again once the database answered (AwaitDatabaseAfterLoss):
+// they cost nothing of the handling's work and do not cut it off.
+void LossRiddenOut(unsigned long nLosses);
 // Whether the handling cut off had committed its rows: it is owed, and is
 // finished by a resume (this receiver's, as left work, or another
 // receiver's once it takes it over) rather than sent to the exception

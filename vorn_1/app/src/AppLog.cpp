@@ -176,6 +176,11 @@ bool AwaitDatabaseAfterLoss(const LossMark& mark)
         sleep(kDatabaseRetrySeconds);
     }
     Trace2(0, __FILE__, __LINE__, "数据库已恢复\n");
+#ifndef QOR_SIMU
+    // The losses cost the step alone, which is made again: the receiver's
+    // handling goes on.
+    outbox::LossRiddenOut(conn.lossCount() - mark.nLosses);
+#endif
     return true;
 }
 

@@ -192,7 +192,9 @@ QORSMSGIDX MarkReturnNotSent(const char* szTable, const char* szSource, int nLin
         entity::dbConn().rollback();
         return ERR_DB_CREDITBACKINFO_UPD;
     }
-    entity::dbConn().commit();
+    // The mark commits with the failure receipt that follows it (or the
+    // handling's end), never before it: a resume finds a return marked "11"
+    // no longer standing as recorded and would send that receipt no more.
     return ERR_NO_ERR;
 }
 
@@ -360,10 +362,11 @@ void CCreditBackDeal::TraceAnswerUpdate(const SqlUpdate& upd)
 
 void CCreditBackDeal::AnswerUpdated(bool bDone)
 {
-    // The return row is committed already: a failed answer loses nothing.
-    if (bDone)
-        entity::dbConn().commit();
-    else
+    // The answered state commits with the answer's staging, never before
+    // it: a kill or a loss between the two would leave a row that reads
+    // answered, whose answer no resume sends. The return row is committed
+    // already: a failed update rolls back to it and loses nothing.
+    if (!bDone)
         entity::dbConn().rollback();
 }
 

@@ -221,6 +221,12 @@ void CDealFrame::ReactUnknown()
 
 void DealUnexpected(const char* szType, const char* szMsg, MQAgent* pMQAgent)
 {
+    // What escapes a handling a loss cut off (a step that met the lost
+    // unit) is no unexpected error of the handler: the receiver's end of the
+    // handling finishes what it committed, or puts its text, whole, on the
+    // exception queue.
+    if (CutByLoss(szType ? szType : ""))
+        return;
     Trace2(0, __FILE__, __LINE__, "%s[%s]\n", ErrTbl::getmsg(ERR_CAUGHT_UNKNOWN_EXCPT), szType ? szType : "");
     try {
         // What the handler left half done is not kept: the message goes to

@@ -30,6 +30,28 @@ bool g_bLeftOwn = false;
 std::vector<Gone> g_gone;
 std::vector<Gone> g_goneInUnit;
 
+namespace {
+
+// The connection's count of losses the current handling does not answer
+// for: those before it began and those a step of it rode out. Kept apart
+// from the handling's state, which a lost unit resets to "never opened".
+bool g_bWatching = false;
+unsigned long g_nLossesNotOurs = 0;
+
+// A handling ended in the open unit of work (EndInThisUnit): it is over once
+// that unit commits. A unit lost or rolled back undoes its end, and it
+// stands again as it was: what it committed is still owed.
+Handling g_ending;
+
+} // namespace
+
+void HandlingBegun()
+{
+    g_bWatching = entity::hasDbConn();
+    g_nLossesNotOurs = g_bWatching ? entity::dbConn().lossCount() : 0;
+    g_ending = Handling{};
+}
+
 bool IsLeft(int nHandleNo)
 {
     return std::find(g_left.begin(), g_left.end(), nHandleNo) != g_left.end();
@@ -235,6 +257,7 @@ CString TypeOf(const CString& strText)
 void OnUnitEnd(bool bCommitted)
 {
     if (bCommitted) {
+        g_ending = Handling{};
         g_goneInUnit.clear();
         if (g_handling.nHandleNo != 0) {
             g_handling.bDurable = true;
@@ -271,6 +294,10 @@ void OnUnitEnd(bool bCommitted)
         g_pUnitAgent->RollBack();
         g_unitPuts.clear();
     }
+    if (g_ending.nHandleNo != 0) {
+        g_handling = g_ending;
+        g_ending = Handling{};
+    }
     if (g_handling.nHandleNo == 0)
         return;
     // A unit lost with the connection cuts the handling off; one the
@@ -305,21 +332,29 @@ void BeginHandling(const char* szMsg)
     g_handling = Handling{};
     g_bCut = false;
     g_handling.strText = szMsg ? szMsg : "";
+    HandlingBegun();
 }
 
 int OpenHandling()
 {
     if (g_strRecvQueue.IsEmpty() || g_handling.nHandleNo != 0)
         return g_handling.nHandleNo != 0 ? 0 : -1;
+    // Cut off, it cannot open: the business it was to open with is gone
+    // with the lost unit, and nothing more of the handling may run.
+    const auto failed = [] {
+        if (Cut())
+            throw CutOffError();
+        return -1;
+    };
     int nHandleNo = 0;
     try {
         if (!HoldOwner()) {
             Trace2(0, __FILE__, __LINE__, "取接收进程处理权失败\n");
-            return -1;
+            return failed();
         }
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "取接收进程处理权失败[%s]\n", e.what());
-        return -1;
+        return failed();
     }
     try {
         // What the last handling sent goes with this one's rows.
@@ -328,7 +363,7 @@ int OpenHandling()
         Trace2(0, __FILE__, __LINE__, "删除已发报文失败[%s]\n", e.what());
     }
     if (NextHandleNo(nHandleNo) != 0)
-        return -1;
+        return failed();
     CMSG_OUTBOX row;
     row.setPrimaryKey(Queue(), nHandleNo, 0);
     row.m_OWNERNO = g_nOwner;
@@ -337,7 +372,7 @@ int OpenHandling()
     row.m_MSGTEXT = std::string(g_handling.strText, g_handling.strText.GetLength());
     if (row.insert() != zub::eSQLRtnOK) {
         Trace2(0, __FILE__, __LINE__, "写待处理报文失败[%s]\n", row.dbError().what());
-        return -1;
+        return failed();
     }
     g_handling.nHandleNo = nHandleNo;
     g_handling.bDurable = false;
@@ -350,6 +385,16 @@ void CommitOpening()
         entity::dbConn().keepCommitPoint();
     else
         entity::dbConn().commit();
+}
+
+const char* CutOffError::what() const noexcept
+{
+    return "the handling was cut off by a lost database connection";
+}
+
+void LossRiddenOut(unsigned long nLosses)
+{
+    g_nLossesNotOurs += nLosses;
 }
 
 bool Active()
@@ -458,6 +503,7 @@ void NotSent(int nItem)
 
 void EndHandling()
 {
+    g_bWatching = false;
     if (g_handling.nHandleNo == 0) {
         g_bCut = false;
         return;
@@ -492,6 +538,13 @@ bool Cut()
         } catch (...) {
         }
     }
+    // Any loss the connection counted since the handling began cost it work
+    // (a unit, a commit, a statement no new connection could run), before
+    // its handling opened as after: the statement that met it failed, and
+    // whatever the handler made of that failure is no failure of the
+    // business.
+    if (!g_bCut && g_bWatching && entity::hasDbConn() && entity::dbConn().lossCount() != g_nLossesNotOurs)
+        CutOff("报文处理");
     return g_bCut;
 }
 
@@ -507,6 +560,7 @@ namespace {
 void DeleteCurrent()
 {
     const int nHandleNo = g_handling.nHandleNo;
+    g_ending = g_handling;
     g_handling = Handling{};
     std::string strKeep;
     for (UnitPut& u : g_unitPuts)
@@ -523,7 +577,10 @@ void DeleteCurrent()
                      g_gone.end());
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "删除待处理报文失败[%s]\n", e.what());
-        g_gone.push_back({nHandleNo, 0});
+        // After a loss the rows stay for the resume the lost unit's end
+        // leaves the handling to.
+        if (!Cut())
+            g_gone.push_back({nHandleNo, 0});
     }
 }
 

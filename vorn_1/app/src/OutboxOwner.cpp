@@ -276,6 +276,7 @@ void Resume(const Item& handling)
     g_handling.nSentDurable = handling.nSentNum;
     g_handling.nSentBefore = handling.nSentNum;
     g_handling.putFailed = handling.putFailed;
+    HandlingBegun();
 }
 
 } // namespace outbox

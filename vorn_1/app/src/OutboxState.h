@@ -44,6 +44,12 @@ extern bool g_bCut;
 extern std::vector<int> g_left;
 extern bool g_bLeftOwn;
 
+// A handling begins (BeginHandling, Resume) and is under way until
+// EndHandling: every loss the connection counts from then on, but one a
+// step rode out (LossRiddenOut), cost it work and cuts it off, whether its
+// handling had opened or not (Cut).
+void HandlingBegun();
+
 bool IsLeft(int nHandleNo);
 void LeaveForResume(int nHandleNo);
 // The handling is cut off by a loss (traced once).

@@ -73,6 +73,15 @@ void CTransLibPlus::WriteLog(const CString& strErrCode, LOGTYPE ErrType, const C
         return;
     }
 #endif
+#ifndef QOR_SIMU
+    // A receiver's handling that a loss cut off logs no failure: the loss
+    // is none of the business's (a step that met it failed), and is traced.
+    if (outbox::Cut()) {
+        Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "数据库连接中断,不作失败处理[%s]\n",
+               static_cast<const char*>(strErrCode));
+        return;
+    }
+#endif
     if (logflag == 1) {
         // The trace level is the kind's value: general lines pass every level.
         Trace2(static_cast<int>(ErrType), TRANSLIB_TRACE_SRC, __LINE__, "%s %s\n",

@@ -24,6 +24,7 @@
 #include "SystemParameters.h"
 #include "Trace.h"
 #include "TranException.h"
+#include "TransLibPlus.h"
 #include "apppub.h"
 
 namespace {
@@ -92,7 +93,9 @@ void MsgPro(const char* szMsg)
         Trace2(9, __FILE__, __LINE__, "插入表失败:[%s:%s]", static_cast<const char*>(e.GetErrCode()),
                static_cast<const char*>(e.GetErrInfo()));
     } catch (...) {
+        // (Back only when a loss cut the handling off: EndHandling ends it.)
         DealUnexpected(szQORCode, szMsg, &g_MQAgent);
+        return;
     }
 
     const int nType = static_cast<int>(std::strtol(szQORCode, nullptr, 10));
@@ -125,50 +128,42 @@ void MsgPro(const char* szMsg)
     }
 }
 
-unsigned long DatabaseLosses()
-{
-    return entity::hasDbConn() ? entity::dbConn().lossCount() : 0;
-}
-
-void EndHandling(const char* szMsg, unsigned long nLossesBefore)
+void EndHandling(const char* szMsg)
 {
     if (!entity::hasDbConn())
         return;
     zub::db::Connection& conn = entity::dbConn();
-    if (outbox::Cut()) {
-        // A loss cut the handling off: nothing it did after the loss is
-        // kept. What it committed before is owed, and a resume finishes it
-        // once (this receiver's before its next message, or another
-        // receiver's that takes it over first).
-        try {
-            conn.rollback();
-        } catch (const std::exception& e) {
-            Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
-        }
-        if (outbox::LeftForResume()) {
-            Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,已提交的处理待继续完成%s\n",
-                   static_cast<const char*>(NameOfText(szMsg)));
-            return;
-        }
-    } else {
-        bool bCommitted = true;
+    if (!outbox::Cut()) {
+        // A commit that meets a loss cuts the handling off as well.
         try {
             conn.commit();
         } catch (const std::exception& e) {
             Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
-            bCommitted = false;
         }
-        if (conn.lossCount() == nLossesBefore || (bCommitted && conn.isConnected()))
+        if (!outbox::Cut())
             return;
     }
-    // Committed by the get already, the message would be gone with whatever
-    // its handling could not do.
+    // A loss cut the handling off: nothing it did after the loss is kept.
+    // What it committed before is owed, and a resume finishes it once (this
+    // receiver's before its next message, or another receiver's that takes
+    // it over first).
+    try {
+        conn.rollback();
+    } catch (const std::exception& e) {
+        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+    }
+    if (outbox::LeftForResume()) {
+        Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,已提交的处理待继续完成%s\n",
+               static_cast<const char*>(NameOfText(szMsg)));
+        return;
+    }
+    // Nothing of it is committed, and the get is: the text goes whole to
+    // the exception queue, which ends the receiver before any further
+    // message meets the lost connection. It is no failure of the business:
+    // nothing is logged.
     Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,报文未处理完成%s\n",
            static_cast<const char*>(NameOfText(szMsg)));
-    char szQORCode[4] = {0, 0, 0, 0};
-    if (std::strlen(szMsg) > 11)
-        std::strncpy(szQORCode, szMsg + 11, 3);
-    DealUnexpected(szQORCode, szMsg, &g_MQAgent);
+    PutMsgIntoExptQue(szMsg, nullptr, nullptr, &g_MQAgent);
 }
 
 int FinishLeftHandlings()
@@ -213,13 +208,12 @@ int FinishLeftHandlings()
                    static_cast<const char*>(NameOfText(szMsg)));
         } else {
             Trace2(9, __FILE__, __LINE__, "继续处理中断的报文%s\n", static_cast<const char*>(NameOfText(szMsg)));
-            const unsigned long nLosses = DatabaseLosses();
             try {
                 pResume(szMsg, &g_MQAgent);
             } catch (...) {
                 DealUnexpected(handling.strType, szMsg, &g_MQAgent);
             }
-            EndHandling(szMsg, nLosses);
+            EndHandling(szMsg);
         }
         outbox::EndHandling();
     }

@@ -9,31 +9,26 @@
 // An exception of any class that escapes the message record (other than
 // its CTranException, which is traced) or a handler is an unexpected error
 // of that handler (DealUnexpected): the message goes to the exception queue
-// and the process ends with status 1.
+// and the process ends with status 1 -- unless a loss cut the handling off,
+// which EndHandling then ends.
 //
 // A message's handling ends with EndHandling: the unit of work it left is
 // committed there (as the loop's commit before the next wait would). A
-// handling that met a lost database connection (the connection's loss
-// count grew from nLossesBefore, taken before MsgPro) and ended with that
-// commit failing, or with the database out of reach, was cut off: its answer
-// or forward may be missing. It is not taken as handled: it gets the
-// reaction to an unexpected error of the handling (DealUnexpected), so the
-// message goes to the exception queue whole and the process ends with
-// status 1, before any further message meets the lost connection. A
-// handling that rode a loss out (a step made again once the database
-// answered) committed and has its connection: it is done. A handling of
-// the outbox that a loss cut off (outbox::Cut: a unit of work of it lost)
-// keeps nothing it did after the loss (rolled back here); when it had
-// committed its rows it is owed and is left for a resume, which the
-// receiver makes before its next message (outbox::OwnLeft), and otherwise
-// it goes to the exception queue as above.
+// handling that a loss cut off (outbox::Cut: the connection counted a loss
+// since it began, but one a step rode out by making it again once the
+// database answered; that commit failing with a loss included) was not
+// done, whatever its handler made of the failure it met: it keeps nothing
+// it did after the loss (rolled back here). When it had committed its
+// rows it is owed and is left for a resume, which the receiver makes before
+// its next message (outbox::OwnLeft); otherwise its text goes to the
+// exception queue whole and the process ends with status 1, before any
+// further message meets the lost connection. No failure of it is logged
+// either way. A handling that rode a loss out committed: it is done.
 #pragma once
 
 void MsgPro(const char* szMsg);
 
-// The process-wide connection's loss count (0 without a connection).
-unsigned long DatabaseLosses();
-void EndHandling(const char* szMsg, unsigned long nLossesBefore);
+void EndHandling(const char* szMsg);
 
 // Finishes what receivers of the same queue that are gone left in the
 // outbox (Outbox.h), taking it over first: every staged message put again

@@ -259,10 +259,9 @@ int main(int argc, char* argv[])
         if (!bHandle)
             continue;
         Trace2(9, __FILE__, __LINE__, "接收到消息[%s]\n", static_cast<const char*>(strShown));
-        const unsigned long nLosses = DatabaseLosses();
         outbox::BeginHandling(strMsg);
         MsgPro(strMsg);
-        EndHandling(strMsg, nLosses);
+        EndHandling(strMsg);
         outbox::EndHandling();
     }
     return 0;
