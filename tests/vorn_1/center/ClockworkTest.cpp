@@ -815,6 +815,14 @@ const DueEnd kOperatorsDaySwitchAlone{
     .failedLines = 0,
 };
 
+// What Clockwork's own day switch at its minute leaves: the same as the
+// operator's, recorded as Clockwork's day switch of 16:30.
+const DueEnd kClockworksDaySwitchAtItsMinute = [] {
+    DueEnd end = kOperatorsDaySwitchAlone;
+    end.records = "DAY|202401021630|20240102|1|1";
+    return end;
+}();
+
 const DueCase kDueCases[] = {
     {.name = "DaySwitchHeldKilledBackInItsMinute", .day = true, .how = DueCase::RowHeldKilled,
      .restartAt = "2024-01-02 16:30:30"},
@@ -1028,16 +1036,7 @@ const DueCase kMadeThenOvertakenCases[] = {
      .sql = "UPDATE SYSPARM SET PARMVALUE='0' WHERE CODE IN ('016', '017')", .end = kOperatorsDaySwitchAlone},
     {.name = "ThePassHeldInsideTheDaySwitchMinute", .day = true, .how = DueCase::HeldInItsMinute, .restartAt = "",
      .sql = "UPDATE SYSPARM SET PARMVALUE='0' WHERE CODE IN ('016', '017')",
-     .end = DueEnd{
-         .parms = "004=1,006=1,010=20240103",
-         .dayRows = "20240103|20240102",
-         .netted = "20240102|1|0|0",
-         .sessionOneNetted = true,
-         .sent = {"418", "702", "418", "704", "713", "513"},
-         .syslog = "",
-         .records = "DAY|202401021630|20240102|1|1",
-         .failedLines = 0,
-     }},
+     .end = kClockworksDaySwitchAtItsMinute},
 
     // The operator's day switch a few minutes before the day-switch minute
     // while Clockwork runs: its passes see the date the operator made
@@ -1057,16 +1056,7 @@ const DueCase kMadeThenOvertakenCases[] = {
     // day switching off the session switch is made at that minute.
     {.name = "ANettingTimeAtTheDaySwitchMinute", .day = true, .how = DueCase::Running, .restartAt = "",
      .sql = "UPDATE nettime SET strttime='1630' WHERE netno=1",
-     .end = DueEnd{
-         .parms = "004=1,006=1,010=20240103",
-         .dayRows = "20240103|20240102",
-         .netted = "20240102|1|0|0",
-         .sessionOneNetted = true,
-         .sent = {"418", "702", "418", "704", "713", "513"},
-         .syslog = "",
-         .records = "DAY|202401021630|20240102|1|1",
-         .failedLines = 0,
-     }},
+     .end = kClockworksDaySwitchAtItsMinute},
     {.name = "ANettingTimeAtTheDaySwitchMinuteWithDaySwitchingOff", .day = true, .how = DueCase::Running,
      .restartAt = "",
      .sql = "UPDATE nettime SET strttime='1630' WHERE netno=1; UPDATE SYSPARM SET PARMVALUE='0' WHERE CODE='221'",
