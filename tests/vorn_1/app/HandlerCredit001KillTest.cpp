@@ -387,16 +387,6 @@ const std::string kLoginRow = "SELECT LOGINSTATUS FROM BNKINFO WHERE BNKNO = '" 
 const std::string kFreeRow = "SELECT SNDBNKNO, SEQNO, RBNKNO, RECVFLAG FROM FREEINFO";
 const std::string kFtRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO";
 
-// The credit of 20240101, sequence number 456, from the second bank to the
-// bank under test, answered: what the returns 003 and 013 return.
-const std::string kReturnedCredit =
-    "INSERT INTO CREDITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, PAYERACC, PAYERNAME, MONEY, CURTYPE, "
-    "PROCSTATE) VALUES ('20240101', '20240101', '" + B2 + "', '456', '" + B1 +
-    "', '6222000011112222  ', '张三', 123.45, 'CNY', '00');";
-const std::string kReturnedFtCredit =
-    "INSERT INTO FTCREDITREMITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, PAYERACC, PAYERNAME, "
-    "MONEY, CURTYPE, PROCSTATE) VALUES ('20240101', '20240101', '" + B2 + "', '456', '" + B1 +
-    "', '011', '6222000011112222', '张三', 123.45, 'CNY', '00');";
 // The debit 123 from the second bank to the bank under test in "01": what
 // the reversals 006 and 016 reverse.
 std::string ReversedDebit(const std::string& table, const std::string& extraCol, const std::string& extraVal)
@@ -413,7 +403,6 @@ std::string ReversalRows(const std::string& debitTable, const std::string& table
 
 const std::string kDebitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM DEBITINFO WHERE SNDEQ = '123'";
 const std::string kChequeRow = "SELECT STATUS, ERRCODE, ERRDESC FROM DSF_CHECK WHERE SEQNO = '123'";
-const std::string kReturnRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITBACKINFO";
 const std::string kAnsweredAt1 = "00|0000|" + kAutoOk + "|1";
 const std::string kRemitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITREMITINFO WHERE SNDEQ = '123'";
 // The bank under test's queue names no queue: a forward to it is committed,

@@ -24,6 +24,7 @@ const std::string kFtRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETN
 
 struct ResumeCase {
     const char* name = "";
+    std::string setupSql{};       // the business the message names, where it needs one
     std::string text{};
     const char* firstStop = "";   // the first receiver is killed there
     const char* resumeStop = "";  // ... and the resume cut off there (its own statements counted)
@@ -52,6 +53,8 @@ protected:
 TEST_P(ResumeKillTest, TheHandlingsMessagesAreBuiltOnce)
 {
     const auto& [c, cut] = GetParam();
+    if (!c.setupSql.empty())
+        Rows(c.setupSql);
     ASSERT_NO_FATAL_FAILURE(HoldAt(c.firstStop, {c.text, ""}));
     inbounder.stop(SIGKILL);
     ASSERT_TRUE(vorn::test::waitFor([&] { return Rows("SELECT COUNT(*)" + SessionsOf("Inbounder_1")) == "0"; }, 30));
@@ -101,6 +104,9 @@ constexpr const char* kAfterTheFtFirstCommit = "commit:INSERT INTO MSG_OUTBOX:2"
 constexpr const char* kPutAgain = "sql:INSERT INTO MESSAGE_RECORD:1";
 constexpr const char* kAfterThePutAgain = "commit:INSERT INTO MESSAGE_RECORD:1";
 constexpr const char* kTheAnswersUpdate = "sql:CREDITINFO SET:2";
+// A return's answer update (its first update holds the row as it stands,
+// as a 001's does).
+constexpr const char* kTheReturnsAnswerUpdate = "sql:CREDITBACKINFO SET:2";
 constexpr const char* kTheStage = "sql:INSERT INTO MSG_OUTBOX:1";
 constexpr const char* kBeforeTheStagesCommit = "before-commit:INSERT INTO MSG_OUTBOX:1";
 constexpr const char* kAfterTheStagesCommit = "commit:INSERT INTO MSG_OUTBOX:1";
@@ -119,6 +125,25 @@ ResumeCase Forwarded(const char* name, const char* resumeStop)
                       .resumeStop = resumeStop, .rowSql = kCreditRow, .rows = "01|||",
                       .queues = {{kQueue01, {ForwardLine("001", B2, B1)}}, {kQueue02, {kReceived}}}};
 }
+// The bank under test returns a credit it received, 003 or the
+// free-trade-zone 013, answered in the receiving bank's place: its row
+// committed with its acknowledgement, not out. The answer's update commits
+// with the answer's staging.
+ResumeCase Return(const char* name, const char* resumeStop)
+{
+    return ResumeCase{.name = name, .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2),
+                      .firstStop = "commit:INSERT INTO CREDITBACKINFO:1", .resumeStop = resumeStop, .rowSql = kReturnRow,
+                      .rows = "00|0000|" + kAutoOk + "|1", .queues = {{kQueue01, {kReceived, kAnswered}}}};
+}
+ResumeCase FtReturn(const char* name, const char* resumeStop)
+{
+    return ResumeCase{.name = name, .setupSql = kReturnedFtCredit, .text = CreditText("013", B1, B2),
+                      .firstStop = "commit:INSERT INTO FTCREDITBACKINFO:1", .resumeStop = resumeStop,
+                      .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITBACKINFO",
+                      .rows = "00|0000|" + kAutoOk + "|1",
+                      .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}}};
+}
+
 // The free-trade-zone credits answer or forward first, with the row's
 // commit, and acknowledge after it: a 011 from the bank under test
 // answered in place, a 017 forwarded to it.
@@ -151,6 +176,14 @@ const ResumeCase kResumeKills[] = {
     // the handling is about to end.
     Forwarded("BothLeftThenCutAtTheForwardsPutAgain", kPutAgain),
     Forwarded("BothLeftThenCutAfterTheForwardsPutAgain", kAfterThePutAgain),
+    // A return's acknowledgement left: put again, then the answer, its
+    // update and its staging in one commit.
+    Return("ReturnAckLeftThenCutAtItsPutAgain", kPutAgain),
+    Return("ReturnAckLeftThenCutAtTheAnswersUpdate", kTheReturnsAnswerUpdate),
+    Return("ReturnAckLeftThenCutAtTheAnswersStage", kTheStage),
+    Return("ReturnAckLeftThenCutBeforeTheAnswersCommit", kBeforeTheStagesCommit),
+    Return("ReturnAckLeftThenCutAfterTheAnswersCommit", kAfterTheStagesCommit),
+    FtReturn("FtReturnAckLeftThenCutAtTheAnswersStage", kTheStage),
     // The answer or the forward left, the acknowledgement still owed.
     FtAnswered("FtAnswerLeftThenCutAtTheAcksStage", kTheStage),
     FtAnswered("FtAnswerLeftThenCutAfterTheAcksCommit", kAfterTheStagesCommit),

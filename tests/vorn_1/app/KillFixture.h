@@ -27,6 +27,19 @@ inline const std::string B1 = kBankUnderTest, B2 = kSecondBank, B3 = kThirdBank,
 inline const std::string kReceived = "009|" + C + "|0001|已收妥/已转发";
 inline const std::string kAnswered = "009|" + B2 + "|0000|自动应答:业务处理成功";
 
+// The credit of 20240101, sequence number 456, from the second bank to the
+// bank under test, answered: what the returns 003 and 013 return; and the
+// return 003's row.
+inline const std::string kReturnedCredit =
+    "INSERT INTO CREDITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, PAYERACC, PAYERNAME, MONEY, CURTYPE, "
+    "PROCSTATE) VALUES ('20240101', '20240101', '" + B2 + "', '456', '" + B1 +
+    "', '6222000011112222  ', '张三', 123.45, 'CNY', '00');";
+inline const std::string kReturnedFtCredit =
+    "INSERT INTO FTCREDITREMITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, PAYERACC, PAYERNAME, "
+    "MONEY, CURTYPE, PROCSTATE) VALUES ('20240101', '20240101', '" + B2 + "', '456', '" + B1 +
+    "', '011', '6222000011112222', '张三', 123.45, 'CNY', '00');";
+inline const std::string kReturnRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITBACKINFO";
+
 inline bool Stopped(pid_t pid)
 {
     const std::string stat = vorn::test::readFile("/proc/" + std::to_string(pid) + "/stat");
