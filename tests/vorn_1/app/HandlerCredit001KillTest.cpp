@@ -337,15 +337,8 @@ TEST_P(TypeKillTest, TheHandlingIsFinishedOnceByTheNextReceiver)
     }
 
     EXPECT_EQ(c.rows, Rows(c.rowSql));
-    QueueContents got;
     size_t nRepeats = 0;
-    for (const char* queue : {kQueue01, kQueue02, kQueue03}) {
-        std::vector<std::string> raw;
-        std::vector<std::string> distinct = Distinct(queue, raw);
-        if (!distinct.empty())
-            got[queue] = distinct;
-        nRepeats += raw.size() - distinct.size();
-    }
+    const QueueContents got = DistinctByQueue(&nRepeats);
     EXPECT_EQ(c.queues, got);
     // Killed at a commit, before the next put, nothing is put twice; killed
     // after a put, before its record, that message alone is.
@@ -813,13 +806,7 @@ TEST_P(StatementKillTest, ALossAtAnyStatementIsNoFailure)
     ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
     Feed({});
 
-    QueueContents got;
-    for (const char* queue : {kQueue01, kQueue02, kQueue03}) {
-        std::vector<std::string> raw;
-        std::vector<std::string> distinct = Distinct(queue, raw);
-        if (!distinct.empty())
-            got[queue] = distinct;
-    }
+    const QueueContents got = DistinctByQueue();
     const std::string rows = Rows(t.rowSql);
     if (rows.empty()) {
         // Nothing of it was committed: not taken as handled.

@@ -73,13 +73,7 @@ TEST_P(ResumeKillTest, TheHandlingsMessagesAreBuiltOnce)
         << TraceLog();
 
     EXPECT_EQ(c.rows, Rows(c.rowSql));
-    QueueContents got;
-    for (const char* queue : {kQueue01, kQueue02, kQueue03}) {
-        std::vector<std::string> raw;
-        std::vector<std::string> distinct = Distinct(queue, raw);
-        if (!distinct.empty())
-            got[queue] = distinct;
-    }
+    const QueueContents got = DistinctByQueue();
     EXPECT_EQ(c.queues, got) << TraceLog();
     ExpectNothingLeft();
     if (c.bNetted) {

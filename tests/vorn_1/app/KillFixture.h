@@ -159,6 +159,22 @@ protected:
         return out;
     }
 
+    // The distinct messages of every bank's queue that got any (Distinct),
+    // by queue; with pRepeats, how many repeats they had.
+    QueueContents DistinctByQueue(size_t* pRepeats = nullptr)
+    {
+        QueueContents got;
+        for (const char* queue : {kQueue01, kQueue02, kQueue03}) {
+            std::vector<std::string> raw;
+            std::vector<std::string> distinct = Distinct(queue, raw);
+            if (!distinct.empty())
+                got[queue] = distinct;
+            if (pRepeats != nullptr)
+                *pRepeats += raw.size() - distinct.size();
+        }
+        return got;
+    }
+
     // Nothing is left: no outbox row, nothing on the exception queue, and
     // no system-log row but those a run without a kill writes (a repeated
     // message is no lost record).
