@@ -10,7 +10,8 @@
 // and its receipt; a forward committed whose put failed, killed once that
 // failure is on record or after the failure receipt's put; and for the
 // returns and the free-trade-zone and cross-border credits, every statement
-// of the handling with its session ended there. The row ends as a run
+// of the handling with its session ended there; a left forward whose row
+// names a file outside its folders is a refused put. The row ends as a run
 // without a kill leaves it, each bank has each of its messages once in
 // identity (a repeat carries the first one's message id and serial number,
 // byte for byte), no loss is logged or told as a failure, and nothing is

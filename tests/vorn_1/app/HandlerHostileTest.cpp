@@ -3,8 +3,9 @@
 // exception queue byte for byte (with the file that came with them), and a
 // malformed text -- bytes that are not GBK, a bank number with a letter, an
 // empty serial, half a character at the end of a value, no text at all, a
-// body cut short -- is refused as badly formed, never as a database
-// failure, and the receiver goes on.
+// body cut short, file blocks that name another file than the one that came
+// with the text -- is refused as badly formed, never as a database failure,
+// and the receiver goes on.
 #include "HandlerCreditFixture.h"
 #include "HandlerCreditTexts.h"
 
