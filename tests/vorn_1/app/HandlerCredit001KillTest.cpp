@@ -10,7 +10,8 @@
 // and its receipt; a forward committed whose put failed, killed once that
 // failure is on record or after the failure receipt's put; and for the
 // returns and the free-trade-zone and cross-border credits, every statement
-// of the handling with its session ended there. The row ends as a run
+// of the handling with its session ended there; a left forward whose row
+// names a file outside its folders is a refused put. The row ends as a run
 // without a kill leaves it, each bank has each of its messages once in
 // identity (a repeat carries the first one's message id and serial number,
 // byte for byte), no loss is logged or told as a failure, and nothing is
@@ -961,6 +962,30 @@ TEST_F(KillFixture, ARefusedLeftPutTakesTheFailureRoadAndHoldsNothingBack)
     EXPECT_TRUE(InbounderRuns());
 }
 
+// A left forward's row is read from outside: one whose FILEPATH names a
+// file no message may carry (here outside the message and body folders,
+// with another bank's bytes) is refused, never read -- the put refused,
+// the failure road taken as for any refused left put -- and the receiver
+// goes on.
+TEST_F(KillFixture, ALeftPutWhoseFileLiesOutsideItsFoldersIsRefusedNotRead)
+{
+    const KillCase c{.name = "FileForwardAfterItsCommit", .stopAt = "commit:INSERT INTO MSG_OUTBOX:3",
+                     .sender = B2, .receiver = B1, .bFile = true, .row = "11|1099|发送失败"};
+    const std::string outside = centre->file("outside.mbd");
+    ASSERT_NO_FATAL_FAILURE(KillAtAndRestart(c.stopAt, TransferOf(c), [&] {
+        vorn::test::writeFile(outside, "another bank's business");
+        EXPECT_EQ("1", Rows("WITH u AS (UPDATE MSG_OUTBOX SET FILEPATH = '" + outside +
+                            "' WHERE FILEPATH IS NOT NULL RETURNING 1) SELECT COUNT(*) FROM u"));
+    }));
+    EXPECT_EQ(c.row, Rows("SELECT PROCSTATE, ERRCODE, ERRDESC FROM CREDITINFO WHERE SNDEQ = '123'"));
+    std::vector<std::string> raw01, raw02;
+    EXPECT_EQ(std::vector<std::string>{}, Distinct(kQueue01, raw01));
+    EXPECT_EQ((std::vector<std::string>{kReceived, ReceiptLine("009", C, "1099", "转发报文至接收行出错")}),
+              Distinct(kQueue02, raw02));
+    ExpectNothingLeft(kForwardFailedLog);
+    EXPECT_NE(std::string::npos, TraceLog().find("不是报文目录中的文件")) << TraceLog();
+    EXPECT_TRUE(InbounderRuns());
+}
 
 } // namespace
 } // namespace credit_test

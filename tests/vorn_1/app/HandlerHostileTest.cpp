@@ -3,8 +3,9 @@
 // exception queue byte for byte (with the file that came with them), and a
 // malformed text -- bytes that are not GBK, a bank number with a letter, an
 // empty serial, half a character at the end of a value, no text at all, a
-// body cut short -- is refused as badly formed, never as a database
-// failure, and the receiver goes on.
+// body cut short, file blocks that name another file than the one that came
+// with the text -- is refused as badly formed, never as a database failure,
+// and the receiver goes on.
 #include "HandlerCreditFixture.h"
 #include "HandlerCreditTexts.h"
 
@@ -281,6 +282,96 @@ TEST_F(HostileTest, RecordAndSystemLogShowBytesThatAreNotGbkEscaped)
     EXPECT_FALSE(Has(notes, "1601|")) << notes;
     // The receive log keeps the raw bytes.
     EXPECT_TRUE(Has(centre->logText("RecvMsg"), text));
+}
+
+// The text of a 001 whose file blocks stand where its tag block stood, its
+// length field telling the text's length.
+std::string WithFileBlocks(const std::string& whole, const std::string& blocks)
+{
+    std::string text = whole.substr(0, whole.find("{2:")) + blocks + whole.substr(whole.find("{C:"));
+    char len[8];
+    std::snprintf(len, sizeof len, "%06zu", text.size());
+    text.replace(4, 6, len);
+    return text;
+}
+
+std::string TagBlockOf(const std::string& whole)
+{
+    const size_t body = whole.find("{2:");
+    return whole.substr(body, whole.find("{C:") - body);
+}
+
+// The only file the centre reads for a received text is the local copy of
+// the one that came with it. A 001 from the second bank to the third with
+// its body file attached and a second file block naming another file --
+// an absolute path, a "../" path from the work folder, another bank's
+// received copy in msg/ -- or a text naming a file without one: each is
+// refused as badly formed (the 209 to the sender, a 1501 row), no business
+// row is built from the other file (its serial 777) or its own, nothing is
+// forwarded, and the receiver goes on. The control, a lone file block with
+// the file that came with it, is forwarded with that file.
+TEST_F(HostileTest, OnlyTheFileThatCameWithATextIsRead)
+{
+    // A file the sender may name: a business (serial 777) the handler would
+    // take for the text's own, were that file read as its body.
+    const std::string other = TagBlockOf(CreditText("001", B2, B3, {{"CLZ", "777"}}));
+    const std::string outside = centre->file("outside.mbd");
+    vorn::test::writeFile(outside, other);
+    const std::string copy = centre->file("msg") + "/240102120000001.MQ";
+    vorn::test::writeFile(copy, other);
+
+    struct Case {
+        const char* name;
+        std::string blocks;  // the file blocks in the text's body
+        bool bAttached;      // the sender's file came with the text
+        const char* why;
+    };
+    const char* kSeveral = "报文格式错：报文含多个文件块，拒绝处理";
+    const char* kNoFile = "报文格式错：报文含文件块但未附带文件，拒绝处理";
+    const Case cases[] = {
+        {"SecondBlockAbsolute", "{F:/sender/body.mbd}{F:" + outside + "}", true, kSeveral},
+        {"SecondBlockDotDot", "{F:/sender/body.mbd}{F:msg/../outside.mbd}", true, kSeveral},
+        {"SecondBlockAnotherReceivedCopy", "{F:/sender/body.mbd}{F:" + copy + "}", true, kSeveral},
+        {"FileNamedWithoutOne", "{F:" + outside + "}", false, kNoFile},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows("DELETE FROM SYSLOG; DELETE FROM CREDITINFO");
+        const std::string whole = CreditText("001", B2, B3, {{"CLZ", std::to_string(1000 + ++n)}});
+        const std::string body = centre->file("body" + std::to_string(n) + ".mbd");
+        vorn::test::writeFile(body, TagBlockOf(whole));
+        centre->put(vorn::test::CentreWork::kRecvQueue, WithFileBlocks(whole, c.blocks), c.bAttached ? body : "");
+        Feed({});
+        ASSERT_TRUE(InbounderRuns()) << inbounder.err();
+        std::vector<std::string> raw;
+        EXPECT_EQ(std::vector<std::string>{"209|" + std::string(kCentreNo)}, Drain(kQueue02, &raw));
+        if (!raw.empty()) {
+            EXPECT_EQ("处理流水为[]的[001]报文出错-" + std::string(c.why), TagValue(raw.front(), "72A"));
+        }
+        EXPECT_EQ("001|1501|9|[" + B2 + "][]" + c.why,
+                  Rows("SELECT PRONAME || '|' || LOGCODE || '|' || LOGTYPE || '|' || LOGNOTE FROM SYSLOG"));
+        EXPECT_EQ(std::vector<std::string>{}, Drain(kQueue03));
+        EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM CREDITINFO"));
+        EXPECT_EQ(0, centre->depth(kExptQueue));
+    }
+
+    // The control: the file that came with the text is its body, and goes
+    // with the forward.
+    Rows("DELETE FROM SYSLOG");
+    const std::string whole = CreditText("001", B2, B3, {{"CLZ", "2000"}});
+    const std::string body = centre->file("control.mbd");
+    vorn::test::writeFile(body, TagBlockOf(whole));
+    centre->put(vorn::test::CentreWork::kRecvQueue, WithFileBlocks(whole, "{F:/sender/body.mbd}"), body);
+    Feed({});
+    ASSERT_TRUE(InbounderRuns()) << inbounder.err();
+    EXPECT_EQ("2000", Rows("SELECT SNDEQ FROM CREDITINFO"));
+    EXPECT_EQ(std::vector<std::string>{ReceiptLine("009", kCentreNo, "0001", "已收妥/已转发")}, Drain(kQueue02));
+    const vorn::test::MqMessage forward = centre->get(kQueue03);
+    ASSERT_TRUE(forward.got);
+    EXPECT_EQ(TagBlockOf(whole), forward.file);
+    EXPECT_EQ(std::string::npos, forward.text.find(outside));
+    EXPECT_EQ("", Rows("SELECT LOGCODE FROM SYSLOG"));
 }
 
 } // namespace

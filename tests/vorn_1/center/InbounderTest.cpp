@@ -278,6 +278,8 @@ TEST_F(Inbounder, FileBlocksThatCannotStand)
     // An attached file whose text has no file block, or one without its end.
     centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:2}" + tail, attach);
     centre->put(CentreWork::kRecvQueue, head + "{2::CLZ:3}{F:/x" , attach);
+    // An attached file named twice: the codec would read the second path.
+    centre->put(CentreWork::kRecvQueue, head + "{F:/x}{F:/etc/passwd}" + tail, attach);
     Drain();
     // A text with a NUL byte: every handler, log and queue would see it cut.
     const std::string withNul = head + "{2::CLZ:4:72A:a" + std::string(1, '\0') + "b}" + tail;
@@ -290,11 +292,20 @@ TEST_F(Inbounder, FileBlocksThatCannotStand)
     EXPECT_TRUE(Has(log, "报文格式错：报文含文件块但未附带文件，拒绝处理" + named)) << log;
     EXPECT_TRUE(Has(log, "报文格式错：报文含空字符，拒绝处理" + named)) << log;
     EXPECT_TRUE(Has(log, "修改消息中附加文件路径失败" + named)) << log;
+    EXPECT_TRUE(Has(log, "报文格式错：报文含多个文件块，拒绝处理" + named)) << log;
     size_t n = 0;
     for (size_t at = log.find("修改消息中附加文件路径失败"); at != std::string::npos;
          at = log.find("修改消息中附加文件路径失败", at + 1))
         ++n;
     EXPECT_EQ(2u, n);
+    // Each is refused as a badly formed text is: a 1501 row, and the 209
+    // to the sender its header names.
+    EXPECT_EQ("5", centre->db().psql("SELECT COUNT(*) FROM SYSLOG WHERE LOGCODE = '1501'"));
+    for (int i = 0; i < 5; ++i) {
+        const MqMessage notice = centre->get("QORBNK02Q");
+        EXPECT_TRUE(notice.got && notice.text.substr(11, 3) == "209") << i << ": " << notice.text;
+    }
+    EXPECT_TRUE(proc.running());
 }
 
 TEST_F(Inbounder, ExceptionEscapingAHandlerGoesToTheExceptionQueue)

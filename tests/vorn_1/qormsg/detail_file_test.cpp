@@ -94,17 +94,21 @@ protected:
         QormsgTest::SetUp();
         detailDir_ = work_.mkdir("detail");
         setenv("QORSDETAILPATH", detailDir_.c_str(), 1);
+        msgDir_ = work_.mkdir("msg");
+        setenv("QORSMSGPATH", msgDir_.c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("QORSDETAILPATH");
+        unsetenv("QORSMSGPATH");
         QormsgTest::TearDown();
     }
 
-    // A text of the type whose file block names a new file holding body.
+    // A text of the type whose file block names a new file holding body,
+    // where the receiver keeps the file that came with a text.
     std::string FileText(const std::string& type, const std::string& body)
     {
-        std::string path = work_.file("in" + std::to_string(++files_) + ".mbd");
+        std::string path = msgDir_ + "/in" + std::to_string(++files_) + ".mbd";
         WriteFile(path, body);
         return WholeText(SampleHeader(type), "{F:" + path + "}");
     }
@@ -121,6 +125,7 @@ protected:
     }
 
     std::string detailDir_;
+    std::string msgDir_;
     int files_ = 0;
 };
 

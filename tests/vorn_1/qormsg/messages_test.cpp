@@ -630,6 +630,40 @@ TEST_F(FromStringTest, BodyFileThatCannotBeRead)
     EXPECT_EQ(std::string(obj->m_strErrMsg), kIdFrame + "001报文:读取报文体失败]");
 }
 
+// A file block is read only when it names a file of the message or body
+// folder, as it really is: for a received text, the local copy of the file
+// that came with it. Any other file is no body the text can have.
+TEST_F(FromStringTest, BodyFileOutsideTheMessageAndBodyFoldersIsNotRead)
+{
+    const std::string msgDir = work_.mkdir("msg");
+    setenv("QORSMSGPATH", msgDir.c_str(), 1);
+    std::string sample = SampleMessage("001");
+    const std::string body = sample.substr(142, sample.size() - 178);
+    for (const char* name : {"msg/copy.MQ", "body/own.mbd", "outside.mbd"})
+        vorn::test::writeFile(work_.file(name), body);
+    ASSERT_EQ(symlink("../outside.mbd", work_.file("msg/link.MQ").c_str()), 0);
+    struct {
+        std::string path;
+        bool read;
+    } cases[] = {
+        {work_.file("msg/copy.MQ"), true},
+        {work_.file("body/own.mbd"), true},
+        {work_.file("outside.mbd"), false},
+        {msgDir + "/../outside.mbd", false},
+        {work_.file("msg/link.MQ"), false},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        auto obj = ParseCapturing(WholeText(SampleHeader("001"), "{F:" + c.path + "}"), out);
+        ASSERT_NE(obj, nullptr) << c.path;
+        EXPECT_EQ(obj->m_nStatus, c.read ? 0 : 1) << c.path << obj->m_strErrMsg;
+        if (!c.read) {
+            EXPECT_EQ(std::string(obj->m_strErrMsg), kIdFrame + "001报文:读取报文体失败]") << c.path;
+        }
+    }
+    unsetenv("QORSMSGPATH");
+}
+
 TEST_F(FromStringTest, TextWithoutTagBlockMissesItsFirstTag)
 {
     std::string out;

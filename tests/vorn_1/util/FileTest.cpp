@@ -67,6 +67,66 @@ TEST_F(InWorkDir, OpenCreatesMissingDirectories)
     EXPECT_EQ(f.GetFilePath(), "");
 }
 
+// Only an open that may create the file makes its folder: reading a path
+// from outside leaves nothing behind.
+TEST_F(InWorkDir, OpeningToReadCreatesNoFolder)
+{
+    for (int flags : {O_RDONLY, O_RDWR, O_WRONLY | O_APPEND}) {
+        CFile f;
+        EXPECT_EQ(f.Open("gone/deeper/f.txt", flags, 0), 0) << flags;
+        EXPECT_FALSE(IsDir("gone")) << flags;
+        EXPECT_EQ(f.Open(wd_.file("abs/f.txt").c_str(), flags, 0), 0) << flags;
+        EXPECT_FALSE(IsDir(wd_.file("abs").c_str())) << flags;
+    }
+}
+
+// A path lies in a folder as both really are: "..", symbolic links and
+// relative parts resolved, the folder itself and a sibling that shares its
+// name's start outside.
+TEST_F(InWorkDir, LiesInFolderTakesThePathAsItReallyIs)
+{
+    const std::string msg = wd_.mkdir("msg");
+    wd_.mkdir("msg/sub");
+    wd_.mkdir("msg2");
+    for (const char* f : {"msg/a.MQ", "msg/sub/b.MQ", "msg2/c.MQ", "outside.mbd", "here.mbd"})
+        writeFile(wd_.file(f), "x");
+    ASSERT_EQ(symlink("../outside.mbd", wd_.file("msg/out.MQ").c_str()), 0);
+    ASSERT_EQ(symlink("a.MQ", wd_.file("msg/in.MQ").c_str()), 0);
+    ASSERT_EQ(symlink(msg.c_str(), wd_.file("msglink").c_str()), 0);
+    struct Case {
+        std::string path;
+        const char* folder;  // null: the unset variable
+        bool inside;
+    } cases[] = {
+        {wd_.file("msg/a.MQ"), "msg", true},
+        {"msg/a.MQ", "msg", true},
+        {wd_.file("msg/sub/b.MQ"), "msg", true},
+        {"msg/sub/../a.MQ", "msg", true},
+        {"msg/a.MQ", "msg/", true},
+        {"msg/a.MQ", "msglink", true},       // the folder named through a link
+        {"msg/in.MQ", "msg", true},          // a link that stays inside
+        {"msg/../outside.mbd", "msg", false},
+        {"msg/sub/../../outside.mbd", "msg", false},
+        {wd_.file("outside.mbd"), "msg", false},
+        {"/etc/passwd", "msg", false},
+        {"msg/out.MQ", "msg", false},        // a link leading out
+        {"msg2/c.MQ", "msg", false},         // a sibling sharing the name's start
+        {"msg", "msg", false},               // the folder itself
+        {"msg/sub", "msg", true},
+        {"msg/missing.MQ", "msg", false},
+        {"", "msg", false},
+        {"msg/a.MQ", "nosuchfolder", false},
+        {"here.mbd", nullptr, true},         // no folder: the current directory
+        {"here.mbd", "", true},
+        {"/etc/passwd", nullptr, false},
+        {"/etc/passwd", "/", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inside, LiesInFolder(c.path.c_str(), c.folder))
+            << c.path << " in " << (c.folder == nullptr ? "(null)" : c.folder);
+    EXPECT_FALSE(LiesInFolder(nullptr, "msg"));
+}
+
 TEST_F(InWorkDir, ReadWriteSeekAndLengthKeepTheOffset)
 {
     CFile f("data.bin", O_CREAT | O_RDWR | O_TRUNC, 0644);

@@ -239,8 +239,9 @@ void FlushDeletes();
 int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& bHeld);
 // Puts a left message again exactly as it was staged, records it and marks
 // its row out (kept until its handling's rows go; that of a handling that
-// ended is deleted): 0 done. -1 the put was refused: the row is marked as
-// a send whose put failed and the handling's later rows are dropped
+// ended is deleted): 0 done. -1 the put was refused -- or not tried: a
+// row's FILEPATH that is no file of the message or body folder is never
+// read -- the row is marked as a send whose put failed and the handling's later rows are dropped
 // (committed), so its resume follows the failure road.
 int PutLeft(const Item& send, MQAgent* pMQAgent);
 // Makes a left handling the current one, resumed.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ConcurLogFile.h"
+#include "EnvPath.h"
 #include "ExcpPlus.h"
 #include "LocalTime.h"
 #include "MQAgent.h"
@@ -46,6 +47,19 @@ CString Shown(const CString& strText)
     return CString(masked.data(), static_cast<int>(masked.size()));
 }
 
+// Only a file of the message or body folder leaves with a message (a
+// forward's is the local copy of the file that came with the text it
+// forwards): a body file elsewhere is this send's failure, and is not read.
+void CheckBodyFile(const CString& strFilePath, CConcurLogFile& log)
+{
+    if (IsMessageFolderFile(strFilePath))
+        return;
+    CString strErr;
+    strErr.Format("报文体文件[%s]不是报文目录中的文件,不发送", static_cast<const char*>(strFilePath));
+    log.WriteLog(0, strErr);
+    throw CCommuException("9301", strErr);
+}
+
 } // namespace
 
 CBaseCommu::~CBaseCommu() = default;
@@ -65,6 +79,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
     const CString strText = TextOf(pMsg, log);
     CString strFilePath;
     const bool bHasFile = pMsg->GetBodyFilePath(strFilePath) == 0;
+    if (bHasFile)
+        CheckBodyFile(strFilePath, log);
 
     const CString strMgrName = GetQMGRName();
     MQAgent agent;
@@ -119,6 +135,11 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
     // finished by its resume.
     if (outbox::Cut())
         ThrowCut(log);
+#endif
+    // (Before its row is staged: a resume never puts it either.)
+    if (bHasFile)
+        CheckBodyFile(strFilePath, log);
+#ifndef QOR_SIMU
     // The message's row could not be made durable: a loss cuts the
     // handling off, anything else is this send's failure.
     const auto StagingFailed = [&] {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DbConn.h"
+#include "EnvPath.h"
 #include "MQAgent.h"
 #include "MSG_OUTBOX.h"
 #include "MsgRecord.h"
@@ -236,9 +237,18 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
     Trace2(0, __FILE__, __LINE__, "重发中断处理中已提交的报文[%s][%s]\n", static_cast<const char*>(send.strQueue),
            static_cast<const char*>(send.strMsgId));
     const char* szFile = send.strFilePath.IsEmpty() ? nullptr : static_cast<const char*>(send.strFilePath);
-    if (pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), szFile) != 0) {
-        Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s]\n", static_cast<const char*>(send.strQueue),
-               static_cast<const char*>(pMQAgent->GetErrorText()));
+    // The row is read from outside: a file it names that no message may
+    // carry (one outside the message and body folders) is not read, and
+    // the put is refused.
+    const bool bFileRefused = szFile != nullptr && !IsMessageFolderFile(szFile);
+    if (bFileRefused ||
+        pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), szFile) != 0) {
+        if (bFileRefused)
+            Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[报文体文件[%s]不是报文目录中的文件]\n",
+                   static_cast<const char*>(send.strQueue), szFile);
+        else
+            Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s]\n", static_cast<const char*>(send.strQueue),
+                   static_cast<const char*>(pMQAgent->GetErrorText()));
         // Refused again: the send is marked as one whose put failed, and
         // what its handling committed after it is dropped (it never left),
         // so the handling's resume follows the failure road its first run

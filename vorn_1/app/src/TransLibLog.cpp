@@ -14,6 +14,8 @@
 
 #include "CFile.h"
 #include "DbConn.h"
+#include "EnvPath.h"
+#include "FileSystem.h"
 #include "GbkText.h"
 #include "MQAgent.h"
 #include "SYSLOG.h"
@@ -207,9 +209,9 @@ int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int
 
 namespace {
 
-// The file a received text's file block names, when it is a regular file
-// (the receiver put the local path of the file that came with the text
-// there), else empty.
+// The file a received text's file block names, when it is a regular file of
+// the message folder (the receiver put the local path of the file that came
+// with the text there), else empty: no other file leaves with the text.
 std::string ReceivedFilePath(const char* pMsg)
 {
     const char* pOpen = std::strstr(pMsg, "{F:");
@@ -220,7 +222,8 @@ std::string ReceivedFilePath(const char* pMsg)
         return std::string();
     std::string path(pOpen + 3, static_cast<size_t>(pClose - (pOpen + 3)));
     struct stat st;
-    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !LiesInFolder(path.c_str(), GetAllMsgFilePath()))
         return std::string();
     return path;
 }

@@ -12,7 +12,10 @@ bool ReplaceFileBlockPath(CString& strMsg, const CString& strLocalPath)
     return strMsg.Replace(strOld, CString("{F:") + strLocalPath) > 0;
 }
 
-bool HasFileBlock(const CString& strMsg)
+int CountFileBlocks(const CString& strMsg)
 {
-    return strMsg.Find("{F:") >= 0;
+    int n = 0;
+    for (int at = strMsg.Find("{F:"); at >= 0; at = strMsg.Find("{F:", at + 3))
+        ++n;
+    return n;
 }

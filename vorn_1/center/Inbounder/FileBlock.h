@@ -3,6 +3,9 @@
 // A message's attached file is written by the transport to a local file; the
 // text's file block "{F:<path>}" still names the sender's path, so the
 // receiver puts the local path in its place before the text is handled.
+// That local copy is the only file the centre reads for a received text: a
+// text with more than one file block, or one without a file that names one,
+// is refused before any handler sees it.
 #pragma once
 
 #include "cstring.h"
@@ -13,7 +16,7 @@
 // unchanged).
 bool ReplaceFileBlockPath(CString& strMsg, const CString& strLocalPath);
 
-// Whether the text holds a file block opener "{F:". A text that came
-// without an attached file must not name a file: such a path would be one
-// of the sender's machine, and the centre would read it locally.
-bool HasFileBlock(const CString& strMsg);
+// How many file block openers "{F:" the text holds, wherever they stand:
+// the codec takes one inside a tag block, or behind another file block, as
+// a file block too (the last one read naming the body file).
+int CountFileBlocks(const CString& strMsg);

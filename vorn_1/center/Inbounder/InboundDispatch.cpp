@@ -37,12 +37,13 @@ const int kIgnoredType = 752;       // the communication-check answer
 // How many bytes from the first one that is not GBK a refusal shows.
 const int kShownBadBytes = 8;
 
-// A text that no handler reads, refused here as badly formed, as a handler
-// refuses one: the notice 209 to the sender its header names, and the
-// system-log row of the refusal (code "1501", the type as process name),
-// committed. The trace names the text.
-void RefuseBadlyFormed(const char* szMsg, const char* szQORCode, const CString& strWhy)
+} // namespace
+
+void RefuseBadlyFormed(const char* szMsg, const CString& strWhy)
 {
+    char szQORCode[4] = {0, 0, 0, 0};
+    if (std::strlen(szMsg) > 11)
+        std::strncpy(szQORCode, szMsg + 11, 3);
     Trace2(0, __FILE__, __LINE__, "%s%s\n", static_cast<const char*>(strWhy),
            static_cast<const char*>(NameOfText(szMsg)));
     if (!entity::hasDbConn())
@@ -67,8 +68,6 @@ void RefuseBadlyFormed(const char* szMsg, const char* szQORCode, const CString& 
     }
 }
 
-} // namespace
-
 bool IsInProcessType(int nType)
 {
     for (int t : kInProcessTypes)
@@ -83,7 +82,7 @@ void MsgPro(const char* szMsg)
     if (std::strlen(szMsg) > 11)
         std::strncpy(szQORCode, szMsg + 11, 3);
     if (szQORCode[0] == '\0') {
-        RefuseBadlyFormed(szMsg, szQORCode, "报文格式错：无法得到QOR编码");
+        RefuseBadlyFormed(szMsg, "报文格式错：无法得到QOR编码");
         return;
     }
 
@@ -115,7 +114,7 @@ void MsgPro(const char* szMsg)
             CString strWhy;
             strWhy.Format("报文格式错：报文第%d字节起不是GBK字符[%s]", nBad + 1,
                           GbkEscapeInvalid(szMsg + nBad, std::min(nLen - nBad, kShownBadBytes)).c_str());
-            RefuseBadlyFormed(szMsg, szQORCode, strWhy);
+            RefuseBadlyFormed(szMsg, strWhy);
             return;
         }
         Trace2(9, __FILE__, __LINE__, "接收到系统不处理的报文编号[%s]\n", szQORCode);

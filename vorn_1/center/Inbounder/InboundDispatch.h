@@ -26,7 +26,17 @@
 // either way. A handling that rode a loss out committed: it is done.
 #pragma once
 
+#include "cstring.h"
+
 void MsgPro(const char* szMsg);
+
+// A text refused as badly formed before any handler reads it (here, or by
+// the receiver at receive), as a handler refuses one: the notice 209 to the
+// sender its header names (CBaseQOR::ReadHeader), and the system-log row of
+// the refusal (code "1501", the type -- the three bytes at offset 11 -- as
+// process name), committed. The trace names the text. Nothing of the text
+// is recorded or handled.
+void RefuseBadlyFormed(const char* szMsg, const CString& strWhy);
 
 void EndHandling(const char* szMsg);
 

@@ -134,41 +134,34 @@ void OnReceiveError(const char* szQueue, CServerLogFile& recvLog)
     }
 }
 
-// A refusal at receive: the line, naming the message, traced at level
-// nTraceLevel and written to the receive log at level 0.
-void Refuse(const char* szWhy, int nTraceLevel, const CString& strMsg, CServerLogFile& recvLog)
+// The text of a received message ready for its handler: its attached
+// file's local path replaces the file block's path. Otherwise the reason it
+// is refused as badly formed, written to the receive log with the text's
+// name: a text with a NUL byte (every handler, log and queue would see it
+// cut there); with a file, a text naming it in more than one file block
+// (the codec would read the last, a path of the sender's choosing, and the
+// forward would carry that file) or in none; without one, a text that names
+// a file (a path the centre would read locally).
+CString PrepareText(CString& strMsg, const CString& strFilePath, int bLongMsg, CServerLogFile& recvLog)
 {
-    CString strLine = CString(szWhy) + NameOfText(strMsg) + "\n";
-    Trace2(nTraceLevel, __FILE__, __LINE__, "%s", static_cast<const char*>(strLine));
-    recvLog.WriteLog(0, strLine);
-}
-
-// The text of a received message ready for its handler, or false when it is
-// dropped: its attached file's local path replaces the file block's path; a
-// text that names a file but came without one is refused, and so is a text
-// with a NUL byte (every handler, log and queue would see it cut there).
-bool PrepareText(CString& strMsg, const CString& strFilePath, int bLongMsg, CServerLogFile& recvLog)
-{
+    CString strWhy;
     if (std::memchr(static_cast<const char*>(strMsg), '\0', static_cast<size_t>(strMsg.GetLength())) != nullptr) {
-        Refuse("报文格式错：报文含空字符，拒绝处理", 0, strMsg, recvLog);
-        return false;
-    }
-    if (bLongMsg != 0 && !strFilePath.IsEmpty()) {
+        strWhy = "报文格式错：报文含空字符，拒绝处理";
+    } else if (bLongMsg != 0 && !strFilePath.IsEmpty()) {
         CString strLine;
         strLine.Format("接收到消息[%s]附加文件[%s]\n", static_cast<const char*>(Shown(strMsg)),
                        static_cast<const char*>(strFilePath));
         recvLog.WriteLog(1, strLine);
-        if (!ReplaceFileBlockPath(strMsg, strFilePath)) {
-            Refuse("修改消息中附加文件路径失败", 9, strMsg, recvLog);
-            return false;
-        }
-        return true;
+        if (CountFileBlocks(strMsg) > 1)
+            strWhy = "报文格式错：报文含多个文件块，拒绝处理";
+        else if (!ReplaceFileBlockPath(strMsg, strFilePath))
+            strWhy = "修改消息中附加文件路径失败";
+    } else if (CountFileBlocks(strMsg) > 0) {
+        strWhy = "报文格式错：报文含文件块但未附带文件，拒绝处理";
     }
-    if (HasFileBlock(strMsg)) {
-        Refuse("报文格式错：报文含文件块但未附带文件，拒绝处理", 0, strMsg, recvLog);
-        return false;
-    }
-    return true;
+    if (!strWhy.IsEmpty())
+        recvLog.WriteLog(0, strWhy + NameOfText(strMsg) + "\n");
+    return strWhy;
 }
 
 } // namespace
@@ -247,20 +240,24 @@ int main(int argc, char* argv[])
         // The receive log holds the message, on disk, before the get is
         // committed: a kill before the commit leaves the message on the
         // queue, a kill after it leaves it in the receive log.
-        const bool bHandle = PrepareText(strMsg, strFilePath, bLongMsg, recvLog);
+        const CString strRefused = PrepareText(strMsg, strFilePath, bLongMsg, recvLog);
         const CString strShown = Shown(strMsg);
-        if (bHandle)
+        if (strRefused.IsEmpty())
             recvLog.WriteLog(1, strShown);
         if (recvLog.IsOpened() && !recvLog.Sync())
             Trace2(0, __FILE__, __LINE__, "接收日志写盘失败\n");
         // Off the queue before the handler runs: a message is never
         // received twice, whatever its handling does.
         g_MQAgent.Commit();
-        if (!bHandle)
-            continue;
-        Trace2(9, __FILE__, __LINE__, "接收到消息[%s]\n", static_cast<const char*>(strShown));
+        if (strRefused.IsEmpty())
+            Trace2(9, __FILE__, __LINE__, "接收到消息[%s]\n", static_cast<const char*>(strShown));
         outbox::BeginHandling(strMsg);
-        MsgPro(strMsg);
+        // A text refused at receive is answered as a handler answers a
+        // badly formed one; no handler reads it, no file it names is opened.
+        if (strRefused.IsEmpty())
+            MsgPro(strMsg);
+        else
+            RefuseBadlyFormed(strMsg, strRefused);
         EndHandling(strMsg);
         outbox::EndHandling();
     }

@@ -6,7 +6,8 @@
 // writes the header's out-form; the second tree's raises CQORSException
 // "1501" with "--tag(" + tag + ")", checks only positive limits, leaves the
 // Chinese kind unchecked, writes the out-form blank, pads four more
-// bank-number tags and keeps its body files under its own directory. Each
+// bank-number tags and keeps its body files under its own directory (the
+// only folder whose files its file blocks may name). Each
 // block and message object keeps the dialect it was made with.
 #pragma once
 
@@ -38,6 +39,10 @@ struct QORDialect {
     int nTrue;
     // A new unique name for a body file moved out of the text.
     CString (*NewBodyFileName)();
+    // Whether the file a text's file block names may be read as its body:
+    // it lies in a folder where this tree keeps the files that travel with
+    // messages. A file block naming any other file is never read.
+    bool (*IsMessageFile)(const char* szPath);
     // A new tag block of this dialect, read from lpBlock when it is given.
     QORBusinessData* (*NewBusinessData)(const char* lpBlock);
 };

@@ -1,6 +1,7 @@
 #include "BaseQOR.h"
 
 #include "CFile.h"
+#include "EnvPath.h"
 #include "FileSystem.h"
 #include "GbkText.h"
 #include "LocalTime.h"
@@ -204,8 +205,10 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
     if (!Parse.GetBodyFileName(strPath))
         return BodyFromMsgBusData(Parse.GetBusinessData(0), nFlag);
 
+    // Only a file of the message or body folder is read: for a received
+    // text, the local copy of the file that came with it.
     CString strContent;
-    if (ReadWholeFile(strPath, strContent)) {
+    if (IsMessageFolderFile(strPath) && ReadWholeFile(strPath, strContent)) {
         const int nBad = GbkInvalidAt(strContent, strContent.GetLength());
         if (nBad >= 0) {
             SetErrMsg("%s报文:报文体文件第%d字节起不是GBK字符[%s]", (const char*)m_strQORCode, nBad + 1,

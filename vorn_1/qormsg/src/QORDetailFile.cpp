@@ -338,7 +338,9 @@ int CQORDetailFile::BodyFromParse(QORMsg& Parse, int nFlag)
         m_strBodyFilePath = strPath;
         if (nFlag > 2)
             return 0;
-        if (!IsFileExist(strPath)) {
+        // A file outside the message and body folders is, for the text,
+        // none at all.
+        if (!IsFileExist(strPath) || !IsMessageFolderFile(strPath)) {
             Fail(T_NAMED_MISSING);
             return 1;
         }

@@ -40,6 +40,7 @@ const QORDialect& FirstTreeDialect()
         .bWriteOutForm = 1,
         .nTrue = 1,
         .NewBodyFileName = FirstTreeBodyFileName,
+        .IsMessageFile = IsMessageFolderFile,
         .NewBusinessData = NewFirstTreeBusinessData,
     };
     return kDialect;

@@ -182,7 +182,7 @@ int QORMsg::ChangeBodyInFile(CString& strFileName)
 CString QORMsg::ReadBodyFile()
 {
     CFile file;
-    if (!file.Open(m_strFileName, O_RDONLY, 0))
+    if (!m_pDialect->IsMessageFile(m_strFileName) || !file.Open(m_strFileName, O_RDONLY, 0))
         RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
     int nLen = file.GetLength();
     if (nLen < 0)

@@ -1,7 +1,7 @@
 // CFile: a thin owner of a POSIX file descriptor.
 //
-// Open first creates the missing directories of the path, then opens the
-// file; the descriptor is closed by Close or the destructor. Nothing throws:
+// Open with O_CREAT first creates the missing directories of the path, then
+// opens the file (an open without it creates no directory); the descriptor is closed by Close or the destructor. Nothing throws:
 // results are ints, -1 for success and 0 for failure (errno keeps the system
 // error). Read, ReadN and Write on a CFile without a file return 0.
 #pragma once
@@ -17,8 +17,8 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // Closes an open file; creates the directory part of pPath when missing
-    // (no open is tried when that fails); open(2). -1 and the path kept on
+    // Closes an open file; with O_CREAT in nOpenFlags, creates the directory
+    // part of pPath when missing (no open is tried when that fails); open(2). -1 and the path kept on
     // success, 0 with no file on failure.
     virtual int Open(const char* pPath, int nOpenFlags, int nMode);
     int IsOpened() const { return m_hFile != -1 ? -1 : 0; }

@@ -13,3 +13,9 @@ const char* GetImageFilePath();        // QORSIMGPATH
 const char* GetBatchRetriveFilePath(); // QORSRETRIVEPATH
 // QORS_FILEMSG_PATH, or "/tmp" when it is unset or empty.
 CString GetFileMsgPath();
+
+// Whether pPath names a file in a folder where the centre keeps the files
+// that travel with messages (LiesInFolder): the message folder (received
+// copies, whole message files) or the body folder. A text's file block or
+// a row naming any other file is neither read nor sent.
+bool IsMessageFolderFile(const char* pPath);

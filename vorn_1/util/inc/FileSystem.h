@@ -30,6 +30,15 @@ int IsFileExist(const char* pPath);
 // cannot be opened, or fewer bytes come than the file holds.
 bool ReadWholeFile(const char* pPath, CString& content);
 
+// Whether the file at pPath lies inside the folder pFolder (at any depth),
+// both taken as they really are: "..", symbolic links and relative parts
+// resolved (realpath). A null or empty pFolder is the current directory, as
+// a file name joined to no folder lands there. false when either cannot be
+// resolved (the file does not exist), or the file is the folder itself or
+// lies elsewhere: a path from a text or a row that leads out of the folder
+// meant for it is never opened.
+bool LiesInFolder(const char* pPath, const char* pFolder);
+
 // Writes all n bytes to the descriptor, going on after a partial write or an
 // interrupted call; stops silently at any other failure.
 void WriteAllBytes(int fd, const char* p, size_t n);

@@ -27,9 +27,13 @@ int CFile::Open(const char* pPath, int nOpenFlags, int nMode)
         Close();
     if (pPath == nullptr)
         return 0;
-    CString strDir = ::GetFileDir(CString(pPath));
-    if (!strDir.IsEmpty() && !CreateDir(strDir))
-        return 0;
+    // Only an open that may create the file makes its folder: a read of a
+    // path from outside leaves no folder behind, wherever the path points.
+    if ((nOpenFlags & O_CREAT) != 0) {
+        CString strDir = ::GetFileDir(CString(pPath));
+        if (!strDir.IsEmpty() && !CreateDir(strDir))
+            return 0;
+    }
     int fd = open(pPath, nOpenFlags, nMode);
     if (fd < 0) {
         m_hFile = -1;

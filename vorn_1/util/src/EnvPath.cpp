@@ -1,5 +1,7 @@
 #include "EnvPath.h"
 
+#include "FileSystem.h"
+
 #include <cstdlib>
 
 const char* GetLogFilePath() { return getenv("QORSLOGPATH"); }
@@ -14,4 +16,9 @@ CString GetFileMsgPath()
 {
     const char* p = getenv("QORS_FILEMSG_PATH");
     return CString(p == nullptr || *p == '\0' ? "/tmp" : p);
+}
+
+bool IsMessageFolderFile(const char* pPath)
+{
+    return LiesInFolder(pPath, GetAllMsgFilePath()) || LiesInFolder(pPath, GetMsgBodyFilePath());
 }

@@ -3,6 +3,8 @@
 #include "CFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
@@ -82,6 +84,21 @@ bool ReadWholeFile(const char* pPath, CString& content)
     }
     content.ReleaseBuffer(nLen);
     return true;
+}
+
+bool LiesInFolder(const char* pPath, const char* pFolder)
+{
+    if (pPath == nullptr || *pPath == '\0')
+        return false;
+    char szFile[PATH_MAX], szFolder[PATH_MAX];
+    if (realpath(pPath, szFile) == nullptr ||
+        realpath(pFolder == nullptr || *pFolder == '\0' ? "." : pFolder, szFolder) == nullptr)
+        return false;
+    // "/" resolves without a trailing separator of its own to strip.
+    size_t nFolder = strlen(szFolder);
+    if (nFolder > 0 && szFolder[nFolder - 1] == '/')
+        --nFolder;
+    return strncmp(szFile, szFolder, nFolder) == 0 && szFile[nFolder] == '/' && szFile[nFolder + 1] != '\0';
 }
 
 void WriteAllBytes(int fd, const char* p, size_t n)

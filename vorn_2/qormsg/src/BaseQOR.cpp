@@ -1,6 +1,7 @@
 #include "vorn2/BaseQOR.h"
 
 #include "Exception.h"
+#include "vorn2/EnvPath.h"
 #include "FileSystem.h"
 #include "GbkText.h"
 #include "vorn2/QORFactory.h"
@@ -91,7 +92,7 @@ int CBaseQOR::BodyFromParse(QORMsg& msg, int nFlag)
     if (!msg.GetBodyFileName(strPath))
         return BodyFromMsgBusData(msg.GetBusinessData(0), nFlag);
     CString strContent;
-    if (strPath.IsEmpty() || !ReadWholeFile(strPath, strContent)) {
+    if (strPath.IsEmpty() || !vorn2::IsMessageFolderFile(strPath) || !ReadWholeFile(strPath, strContent)) {
         SetErrMsg("%s报文:读取报文体失败", (const char*)m_strQORCode);
         return 1;
     }

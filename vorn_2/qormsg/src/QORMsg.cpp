@@ -47,6 +47,7 @@ const QORDialect& SecondTreeDialect()
         .bWriteOutForm = 0,
         .nTrue = -1,
         .NewBodyFileName = SecondTreeBodyFileName,
+        .IsMessageFile = vorn2::IsMessageFolderFile,
         .NewBusinessData = NewSecondTreeBusinessData,
     };
     return kDialect;

@@ -3,6 +3,7 @@
 #include "CFile.h"
 // Angle brackets: the first tree's unique names, whose frame is shared.
 #include <ExclusiveFilePath.h>
+#include <FileSystem.h>
 #include "LocalTime.h"
 #include "vorn2/StrUtil.h"
 #include "vorn2/SysRefDataSvr.h"
@@ -27,6 +28,19 @@ CString GetFileMsgPath()
 {
     const char* p = getenv("DSFBIGMSGPATH");
     return CString(p == nullptr || *p == '\0' ? "/tmp" : p);
+}
+
+bool IsMessageFolderFile(const char* pPath)
+{
+    if (::LiesInFolder(pPath, GetAllMsgFilePath()))
+        return true;
+    CString strDir;
+    {
+        SysRefDataSvr srd(false, 0);
+        srd.GetBigMsgPath(strDir);
+    }
+    strDir.Trim();
+    return strDir.IsEmpty() ? ::LiesInFolder(pPath, "/qorsdev/vorn_2/msgBody") : ::LiesInFolder(pPath, strDir);
 }
 
 int GetOnlyIndexAt(struct timeval& tvNow)

@@ -17,6 +17,13 @@ const char* GetMsgBodyFilePath();      // DSFBIGMSGPATH: message body files ("mb
 const char* GetBatchRetriveFilePath(); // QORS2RETRIVEPATH
 // DSFBIGMSGPATH, or "/tmp" when it is unset or empty.
 CString GetFileMsgPath();
+// Whether pPath names a file (the first tree's LiesInFolder) in a folder
+// where the second tree writes the files that travel with its messages:
+// DSFBIGMSGPATH, the configured big-message path (bigmsgpath), or, while
+// none is configured, the fixed body folder of its senders
+// (/qorsdev/vorn_2/msgBody). A text's file block naming any other file is
+// not read.
+bool IsMessageFolderFile(const char* pPath);
 
 // The next rotating index of the second tree (1..999, then 0) through a
 // writing-mode reader with the lock (the segment created when missing);
