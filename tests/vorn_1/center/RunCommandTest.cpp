@@ -21,6 +21,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "RunCentre.h"
 
@@ -147,6 +148,13 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     const std::string bin = std::getenv("VORN_BIN_DIR");
     const std::string run = sourcePath("tools/run");
     const auto Join = StepScript;
+    // The usual umask, and a log folder and Warden's output as a run before
+    // the centre kept its files private left them.
+    umask(022);
+    std::filesystem::permissions(dir.mkdir("work/log"), std::filesystem::perms(0755));
+    dir.mkdir("work/server/vorn_1/log");
+    writeFile(work + "/server/vorn_1/log/Warden.out", "");
+    std::filesystem::permissions(work + "/server/vorn_1/log/Warden.out", std::filesystem::perms(0644));
 
     Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
     RunStopper stopper{run, env, ""};
@@ -238,6 +246,22 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     ASSERT_TRUE(Has(logs, "Warden.log")) << logs;
     const ProcResult listed = runProgramSameIpc("bash", {"-c", "set -e; for f in" + logs + "; do test -e $f; done"}, env);
     EXPECT_EQ(0, listed.exitCode) << logs << listed.err;
+    // What the centre keeps of a bank's data is its user's alone: the work
+    // folders (the one there before narrowed), every program's output, and
+    // what the programs wrote in the log folder.
+    const auto Mode = [](const std::filesystem::path& p) {
+        return static_cast<int>(std::filesystem::status(p).permissions() & std::filesystem::perms::all);
+    };
+    for (const char* folder : {"log", "msg", "body", "detail", "tmp", "server/vorn_1/log"})
+        EXPECT_EQ(0700, Mode(work + "/" + folder)) << folder;
+    int outputs = 0;
+    for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/log")) {
+        ++outputs;
+        EXPECT_EQ(0600, Mode(f.path())) << f.path();
+    }
+    EXPECT_EQ(outputs, 8);
+    for (const auto& f : std::filesystem::recursive_directory_iterator(work + "/log"))
+        EXPECT_EQ(f.is_directory() ? 0700 : 0600, Mode(f.path())) << f.path();
 
     // The README's commands that read the logs and Primer's display, as
     // written.
