@@ -26,11 +26,14 @@ using vorn::test::MqMessage;
 // empty ones are removed before any program starts.
 const char* const kMadeByTheCentre[] = {"log", "msg", "body", "detail"};
 
-// Every path under the folder, relative to it, with its mode ("0600").
+// Every path under the folder, relative to it, with its mode ("0600"); a
+// path that goes while the walk runs is passed over.
 std::map<std::string, std::string> Modes(const std::string& folder)
 {
     std::map<std::string, std::string> out;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& e = *it;
         struct stat st {};
         if (::lstat(e.path().c_str(), &st) != 0)
             continue;

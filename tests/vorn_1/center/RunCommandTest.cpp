@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,18 +251,21 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     // folders (the one there before narrowed), every program's output, and
     // what the programs wrote in the log folder.
     const auto Mode = [](const std::filesystem::path& p) {
-        return static_cast<int>(std::filesystem::status(p).permissions() & std::filesystem::perms::all);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o",
+                      static_cast<unsigned>(std::filesystem::status(p).permissions() & std::filesystem::perms::all));
+        return std::string(mode);
     };
     for (const char* folder : {"log", "msg", "body", "detail", "tmp", "server/vorn_1/log"})
-        EXPECT_EQ(0700, Mode(work + "/" + folder)) << folder;
+        EXPECT_EQ("0700", Mode(work + "/" + folder)) << folder;
     int outputs = 0;
     for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/log")) {
         ++outputs;
-        EXPECT_EQ(0600, Mode(f.path())) << f.path();
+        EXPECT_EQ("0600", Mode(f.path())) << f.path();
     }
-    EXPECT_EQ(outputs, 8);
+    EXPECT_EQ(8, outputs) << "Warden's and its list's seven";
     for (const auto& f : std::filesystem::recursive_directory_iterator(work + "/log"))
-        EXPECT_EQ(f.is_directory() ? 0700 : 0600, Mode(f.path())) << f.path();
+        EXPECT_EQ(f.is_directory() ? "0700" : "0600", Mode(f.path())) << f.path();
 
     // The README's commands that read the logs and Primer's display, as
     // written.
