@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "RunCentre.h"
 
@@ -147,6 +149,13 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     const std::string bin = std::getenv("VORN_BIN_DIR");
     const std::string run = sourcePath("tools/run");
     const auto Join = StepScript;
+    // The usual umask, and a log folder and Warden's output as a run before
+    // the centre kept its files private left them.
+    umask(022);
+    std::filesystem::permissions(dir.mkdir("work/log"), std::filesystem::perms(0755));
+    dir.mkdir("work/server/vorn_1/log");
+    writeFile(work + "/server/vorn_1/log/Warden.out", "");
+    std::filesystem::permissions(work + "/server/vorn_1/log/Warden.out", std::filesystem::perms(0644));
 
     Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
     RunStopper stopper{run, env, ""};
@@ -238,6 +247,25 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     ASSERT_TRUE(Has(logs, "Warden.log")) << logs;
     const ProcResult listed = runProgramSameIpc("bash", {"-c", "set -e; for f in" + logs + "; do test -e $f; done"}, env);
     EXPECT_EQ(0, listed.exitCode) << logs << listed.err;
+    // What the centre keeps of a bank's data is its user's alone: the work
+    // folders (the one there before narrowed), every program's output, and
+    // what the programs wrote in the log folder.
+    const auto Mode = [](const std::filesystem::path& p) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o",
+                      static_cast<unsigned>(std::filesystem::status(p).permissions() & std::filesystem::perms::all));
+        return std::string(mode);
+    };
+    for (const char* folder : {"log", "msg", "body", "detail", "tmp", "server/vorn_1/log"})
+        EXPECT_EQ("0700", Mode(work + "/" + folder)) << folder;
+    int outputs = 0;
+    for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/log")) {
+        ++outputs;
+        EXPECT_EQ("0600", Mode(f.path())) << f.path();
+    }
+    EXPECT_EQ(8, outputs) << "Warden's and its list's seven";
+    for (const auto& f : std::filesystem::recursive_directory_iterator(work + "/log"))
+        EXPECT_EQ(f.is_directory() ? "0700" : "0600", Mode(f.path())) << f.path();
 
     // The README's commands that read the logs and Primer's display, as
     // written.

@@ -8,6 +8,7 @@
 #include "HexText.h"
 #include "LocalTime.h"
 #include "LogFile.h"
+#include "PrivateFile.h"
 
 #include "vorn_test/support.h"
 
@@ -321,6 +322,66 @@ TEST(AppendFile, AddsALineFeedWhenMissing)
     writeFile(wd.file("file"), "");
     EXPECT_EQ(WriteAppendFile(a, 3), 0); // cannot be opened: still 0
     unsetenv("QORSTMPPATH");
+}
+
+// A file that holds a bank's data is its user's alone whatever the umask:
+// created 0600 in folders made 0700; one there with a wider mode narrowed
+// when opened to write (its bytes kept), left as it is when only read.
+TEST_F(InWorkDir, PrivateFileIsTheUsersAloneWhateverTheUmask)
+{
+    struct Case {
+        const char* name;
+        int existing;  // the file's mode before, -1: none
+        int flags;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"new", -1, O_CREAT | O_RDWR | O_TRUNC, "0600"},
+        {"wideAppended", 0644, O_CREAT | O_WRONLY | O_APPEND, "0600"},
+        {"wideReadWrite", 0666, O_RDWR, "0600"},
+        {"ownerOnlyKept", 0400, O_RDONLY, "0400"},
+        {"wideOnlyRead", 0644, O_RDONLY, "0644"},
+    };
+    const mode_t old = umask(022);
+    auto modeOf = [](const std::string& p) {
+        struct stat st {};
+        char m[8] = "none";
+        if (stat(p.c_str(), &st) == 0)
+            snprintf(m, sizeof m, "%04o", st.st_mode & 07777);
+        return std::string(m);
+    };
+    mkdir("kept", 0755);
+    for (const Case& c : cases) {
+        const std::string path = std::string("kept/made/") + c.name;
+        if (c.existing >= 0) {
+            mkdir("kept/made", 0700);
+            writeFile(path, "was");
+            chmod(path.c_str(), static_cast<mode_t>(c.existing));
+        }
+        CFile f;
+        EXPECT_EQ(f.OpenPrivate(path.c_str(), c.flags), -1) << c.name;
+        EXPECT_EQ(modeOf(path), c.mode) << c.name;
+        f.Close();
+        const int fd = OpenPrivateFile(path.c_str(), c.flags & ~O_TRUNC);
+        EXPECT_GE(fd, 0) << c.name;
+        close(fd);
+        EXPECT_EQ(modeOf(path), c.mode) << c.name;
+        if (c.existing >= 0 && !(c.flags & O_TRUNC)) {
+            EXPECT_EQ(readFile(path), "was") << c.name;
+        }
+    }
+    // The folders it made are the user's alone; one that was there is left.
+    EXPECT_EQ(modeOf("kept/made"), "0700");
+    EXPECT_EQ(modeOf("kept"), "0755");
+    EXPECT_EQ(CreatePrivateDir("kept/a/b"), -1);
+    EXPECT_EQ(modeOf("kept/a"), "0700");
+    EXPECT_EQ(modeOf("kept/a/b"), "0700");
+    // A path whose folder cannot be made opens nothing.
+    writeFile("blocker", "x");
+    CFile g;
+    EXPECT_EQ(g.OpenPrivate("blocker/f", O_CREAT | O_WRONLY), 0);
+    EXPECT_FALSE(g.IsOpened());
+    umask(old);
 }
 
 } // namespace

@@ -230,8 +230,8 @@ private:
 };
 
 // Writes nMsgLen bytes of szMsg into the file pathname + szProcName + "-" +
-// date + time + "-" + szMsgID (appending, created 0700). 0 written; -1 with
-// the reason in strErrMsg.
+// date + time + "-" + szMsgID (appending, a private file: CFile::OpenPrivate).
+// 0 written; -1 with the reason in strErrMsg.
 int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int MsgLen,
              CString& strErrMsg, const char* pathname);
 

@@ -195,7 +195,7 @@ int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int
     std::string name = std::string(path) + proc + "-" + static_cast<const char*>(strDate) +
                        static_cast<const char*>(strTime) + "-" + id;
     CFile file;
-    if (!file.Open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0700)) {
+    if (!file.OpenPrivate(name.c_str(), O_WRONLY | O_CREAT | O_APPEND)) {
         strErrMsg = CString("Open [") + name.c_str() + "]失败";
         return -1;
     }

@@ -20,6 +20,7 @@
 #include "WardenWatch.h"
 
 #include "FileSystem.h"
+#include "PrivateFile.h"
 #include "Trace.h"
 
 #include <cerrno>
@@ -130,7 +131,7 @@ int main(int /*argc*/, char* argv[])
     // the daemon (the open description passes through both forks) and is
     // never handed to the programs it starts (close-on-exec).
     const std::string strPidFile = folders.strRun + "/Warden.pid";
-    if (!CreateDir(folders.strRun.c_str()) || !CreateDir(folders.strLog.c_str())) {
+    if (!CreateDir(folders.strRun.c_str()) || !CreatePrivateDir(folders.strLog.c_str())) {
         Trace2(0, __FILE__, __LINE__, "创建目录[%s]错误[%s]\n", strBase.c_str(), strerror(errno));
         return 1;
     }

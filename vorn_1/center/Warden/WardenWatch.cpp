@@ -1,5 +1,6 @@
 #include "WardenWatch.h"
 
+#include "PrivateFile.h"
 #include "ProcUtil.h"
 #include "Trace.h"
 
@@ -222,7 +223,7 @@ bool WardenWatch::Start(Slot& slot, std::string& strWhy)
         umask(022);
         int nErr = 0;
         const int fdIn = open("/dev/null", O_RDONLY);
-        const int fdOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        const int fdOut = OpenPrivateFile(strOut.c_str(), O_WRONLY | O_CREAT | O_APPEND);
         if (fdIn < 0 || fdOut < 0 || dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 || dup2(fdOut, 2) < 0)
             nErr = errno;
         if (nErr == 0 && chdir(m_folders.strBin.c_str()) != 0)

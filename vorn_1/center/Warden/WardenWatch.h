@@ -2,8 +2,9 @@
 //
 // Each entry is started as its argument vector with execv in the bin folder
 // (no shell), standard input from /dev/null and standard output and error
-// appended to log/<name>.out; its pid goes to run/<name>.pid (the pid, then
-// the command line with its words joined by blanks). The copy Warden
+// appended to log/<name>.out (its user's alone: 0600, PrivateFile.h); its
+// pid goes to run/<name>.pid (readable by all: the pid, then the command
+// line with its words joined by blanks). The copy Warden
 // started runs until that child has ended, whatever its command line shows
 // meanwhile (a script, a program that rewrites its argv). With no copy of
 // its own, Warden starts an entry only when no process of its centre runs

@@ -420,7 +420,7 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
 
     CString strBodyPath = d.NewBodyFileName();
     CFile body;
-    if (!body.Open(strBodyPath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
+    if (!body.OpenPrivate(strBodyPath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) {
         strErrMsg.Format("[%s]转换报文体文件操作出错", pSrc);
         return 1;
     }

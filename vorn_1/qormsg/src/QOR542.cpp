@@ -49,7 +49,7 @@ void CQOR542::OpenMsgBodyFile()
     Trace2(9, "QOR542.cpp", __LINE__, "542报文体文件[%s]\n", (const char*)m_strMsgBodyFilePath);
     delete m_fpMsg;
     m_fpMsg = new CFile;
-    if (!m_fpMsg->Open(m_strMsgBodyFilePath, O_RDWR | O_CREAT | O_APPEND, 0666))
+    if (!m_fpMsg->OpenPrivate(m_strMsgBodyFilePath, O_RDWR | O_CREAT | O_APPEND))
         WriterFails("打开报文体文件失败", false);
 }
 

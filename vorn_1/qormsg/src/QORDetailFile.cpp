@@ -139,7 +139,7 @@ int CQORDetailFile::ReadForBuildMsg()
     if (m_strBodyFilePath.IsEmpty())
         m_strBodyFilePath = MakeExclusiveFilePath(GetDetailFilePath(), "dtl", nullptr);
     m_fpDetai = new CFile;
-    if (!m_fpDetai->Open(m_strBodyFilePath, O_RDWR | O_CREAT | O_TRUNC, 0666)) {
+    if (!m_fpDetai->OpenPrivate(m_strBodyFilePath, O_RDWR | O_CREAT | O_TRUNC)) {
         CloseFile();
         Fail(T_CREATE_WORK);
         return 1;
@@ -199,7 +199,7 @@ int CQORDetailFile::MakeBodyFile()
     }
     CString strBody = MakeExclusiveFilePath(GetMsgBodyFilePath(), "mbd", nullptr);
     CFile body;
-    if (!body.Open(strBody, O_RDWR | O_CREAT | O_TRUNC, 0666)) {
+    if (!body.OpenPrivate(strBody, O_RDWR | O_CREAT | O_TRUNC)) {
         Fail(T_BODY0);
         return 1;
     }
@@ -308,7 +308,7 @@ int CQORDetailFile::MsgToFile(CString& strFileName)
         return 1;
     }
     CFile out;
-    if (!out.Open(strFileName, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
+    if (!out.OpenPrivate(strFileName, O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) {
         Fail(T_OUT_CREATE);
         return 1;
     }
@@ -362,7 +362,7 @@ int CQORDetailFile::BodyFromParse(QORMsg& Parse, int nFlag)
     }
     CloseFile();
     m_fpDetai = new CFile;
-    if (!m_fpDetai->Open(m_strBodyFilePath, O_RDWR | O_CREAT | O_TRUNC, 0666)) {
+    if (!m_fpDetai->OpenPrivate(m_strBodyFilePath, O_RDWR | O_CREAT | O_TRUNC)) {
         CloseFile();
         Fail(T_CREATE_WORK);
         return 1;

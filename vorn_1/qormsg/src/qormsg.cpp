@@ -157,7 +157,7 @@ int QORMsg::ChangeBodyInFile(CString& strFileName)
         strFileName = m_pDialect->NewBodyFileName();
 
     CFile file;
-    if (!file.Open(strFileName, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
+    if (!file.OpenPrivate(strFileName, O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) {
         strFileName = strGivenName;
         return 0;
     }

@@ -39,6 +39,12 @@ public:
     // The file's size; the current offset is left where it was.
     int GetLength();
 
+    // Open for a file that holds a bank's data (PrivateFile.h): the missing
+    // directories of the path made 0700, the file created 0600, and one that
+    // is there with a wider mode narrowed when opened to write. Same results
+    // as Open.
+    int OpenPrivate(const char* pPath, int nOpenFlags);
+
     CString GetFilePath() const { return m_strFileName; }
     CString GetFileDir() const;
     CString GetFileName() const;

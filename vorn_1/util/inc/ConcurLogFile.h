@@ -1,5 +1,6 @@
 // CConcurLogFile: a log that many processes append to at once, one file per
-// name and day: $QORSLOGPATH/YYYYMMDD/<name>, created 0600.
+// name and day: $QORSLOGPATH/YYYYMMDD/<name>, created 0600 (the day folder
+// 0700; PrivateFile.h).
 //
 // A line is "process[<pid>]:" + YYYYMMDDHHMMSS + the text + a line feed; each
 // line lands whole at the end of the file, behind the lines already there,
@@ -22,7 +23,8 @@ private:
     int m_nDebugLevel;
 };
 
-// Opens fname read-write, created 0600, not truncated; -1 on failure. With
+// Opens fname read-write, created 0600 (an existing file with a wider mode
+// narrowed, OpenPrivateFile), not truncated; -1 on failure. With
 // remove non-zero the name is unlinked at once. Takes no lock.
 int flock_open(const char* fname, int remove);
 // -1 for a descriptor below 1, else the result of close.

@@ -8,11 +8,13 @@
 
 #include <cstddef>
 
-// Creates every missing directory along sPath, sPath itself included (mode
-// 0777, the umask applies). A leading separator of an absolute path is not a
-// step. A directory that another process creates at the same moment counts
-// as made. -1 on success, 0 as soon as one mkdir fails.
-int CreateDir(const CString& sPath);
+// Creates every missing directory along sPath, sPath itself included, with
+// mode nMode (the umask applies; PrivateFile.h makes the centre's own folders
+// 0700). Directories already there are left as they are. A leading separator
+// of an absolute path is not a step. A directory that another process
+// creates at the same moment counts as made. -1 on success, 0 as soon as one
+// mkdir fails.
+int CreateDir(const CString& sPath, int nMode = 0777);
 
 // The part before the last separator ('/' or '\'); sFullPath without its
 // last byte when it ends with a separator; empty when sFullPath is empty, has

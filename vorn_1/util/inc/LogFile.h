@@ -1,7 +1,8 @@
 // LogFile: a CFile that appends time-stamped lines.
 //
 // Open ignores its flags and mode: the file is opened read-write, created
-// (0666) and appending. A record is the 14 digits of the local time
+// and appending, as a private file (CFile::OpenPrivate: 0600, its missing
+// folders 0700). A record is the 14 digits of the local time
 // (YYYYMMDDHHMMSS), the text and a line feed, written at once.
 // m_nMaxLineLen (10,000 by default) is not read here; the server log file
 // uses it as its maximum number of lines per file.

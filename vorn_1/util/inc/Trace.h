@@ -8,9 +8,9 @@
 // caller's line) and the formatted message; at most 10,239 bytes in all, a
 // longer message being cut (never through a double-byte character). No line
 // feed is added. The line goes to standard error and is appended to
-// $QORSLOGPATH/YYYYMMDD/$PROC_NAME.log (the day directory is created when
-// missing; the file is opened and closed for each line, so processes sharing
-// a PROC_NAME share the file). Without QORSLOGPATH or PROC_NAME, or when the
+// $QORSLOGPATH/YYYYMMDD/$PROC_NAME.log (the day directory is created 0700
+// when missing, the file 0600, PrivateFile.h; the file is opened and closed
+// for each line, so processes sharing a PROC_NAME share the file). Without QORSLOGPATH or PROC_NAME, or when the
 // path would not fit 128 bytes, the line reaches standard error only.
 // Nothing is reported to the caller.
 //

@@ -17,7 +17,7 @@ int WriteAppendFile(char* szData, int nLen)
     else
         strPath.Format("%s/%s%s", pTmp, szDate, ".dat");
     CFile file;
-    if (!file.Open(strPath, O_WRONLY | O_CREAT | O_APPEND, 0666))
+    if (!file.OpenPrivate(strPath, O_WRONLY | O_CREAT | O_APPEND))
         return 0;
     if (nLen > 0 && szData != nullptr)
         file.Write(szData, nLen);

@@ -1,6 +1,7 @@
 #include "CFile.h"
 
 #include "FileSystem.h"
+#include "PrivateFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -124,4 +125,21 @@ int CFile::Sync()
     if (m_hFile == -1)
         return 0;
     return fsync(m_hFile) == 0 ? -1 : 0;
+}
+
+int CFile::OpenPrivate(const char* pPath, int nOpenFlags)
+{
+    if (m_hFile != -1)
+        Close();
+    if (pPath == nullptr)
+        return 0;
+    CString strDir = ::GetFileDir(CString(pPath));
+    if (!strDir.IsEmpty() && !CreatePrivateDir(strDir))
+        return 0;
+    const int fd = OpenPrivateFile(pPath, nOpenFlags);
+    if (fd < 0)
+        return 0;
+    m_hFile = fd;
+    m_strFileName = pPath;
+    return -1;
 }

@@ -1,8 +1,8 @@
 #include "ConcurLogFile.h"
 
 #include "EnvPath.h"
-#include "FileSystem.h"
 #include "LocalTime.h"
+#include "PrivateFile.h"
 #include "Trace.h"
 #include "cstring.h"
 
@@ -23,7 +23,7 @@ CConcurLogFile::CConcurLogFile(const char* szLogFile)
     int n = snprintf(szDir, sizeof szDir, "%s/%s", pLogPath == nullptr ? "" : pLogPath, szDate);
     if (pLogPath == nullptr || n < 0 || n >= static_cast<int>(sizeof szDir))
         return;
-    CreateDir(CString(szDir)); // a failure shows at the open
+    CreatePrivateDir(CString(szDir)); // a failure shows at the open
     CString strPath = CString(szDir) + "/" + szLogFile;
     m_nFile = flock_open(strPath, 0);
 }
@@ -64,7 +64,7 @@ int CConcurLogFile::WriteLog(int nDebugLevel, const char* pText)
 
 int flock_open(const char* fname, int remove)
 {
-    int fd = open(fname, O_RDWR | O_CREAT, 0600);
+    int fd = OpenPrivateFile(fname, O_RDWR | O_CREAT);
     if (fd < 0)
         return -1;
     if (remove)

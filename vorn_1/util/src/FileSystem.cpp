@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int CreateDir(const CString& sPath)
+int CreateDir(const CString& sPath, int nMode)
 {
     // Index 0 is never a separator step: "/a/b" starts with "/a".
     int nStart = 1;
@@ -19,7 +19,7 @@ int CreateDir(const CString& sPath)
         if (nSep < 0)
             nSep = sPath.Find('/', nStart);
         CString strPrefix = nSep > 0 ? sPath.Left(nSep) : sPath;
-        if (access(strPrefix, F_OK) != 0 && mkdir(strPrefix, 0777) != 0 && errno != EEXIST)
+        if (access(strPrefix, F_OK) != 0 && mkdir(strPrefix, static_cast<mode_t>(nMode)) != 0 && errno != EEXIST)
             return 0;
         if (nSep <= 0)
             return -1;

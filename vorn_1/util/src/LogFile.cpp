@@ -15,7 +15,7 @@ LogFile::LogFile(const char* pName, int nMaxLineLen) : m_nMaxLineLen(nMaxLineLen
 
 int LogFile::Open(const char* pPath, int, int)
 {
-    return CFile::Open(pPath, O_RDWR | O_CREAT | O_APPEND, 0666);
+    return CFile::OpenPrivate(pPath, O_RDWR | O_CREAT | O_APPEND);
 }
 
 int LogFile::WriteLog(const char* pText)

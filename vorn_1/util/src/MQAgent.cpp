@@ -166,7 +166,7 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
     // The segments behind the text are the attached file.
     strFilePath = m_hooks.NewReceivedFile();
     CFile file;
-    if (!file.Open(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666)) {
+    if (!file.OpenPrivate(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) {
         RollBack();
         m_strErrText = "MQ错误：生成接收分段报文的报文文件错!";
         return -1;

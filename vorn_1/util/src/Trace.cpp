@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "GbkText.h"
 #include "LocalTime.h"
+#include "PrivateFile.h"
 #include "SysRefDataSvr.h"
 
 #include <cerrno>
@@ -95,9 +96,9 @@ void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf,
     int nFile = snprintf(szFile, sizeof szFile, "%s/%s/%s.log", pLogPath, szDate, pProcName);
     if (nDir < 0 || nDir >= kTracePathMax || nFile < 0 || nFile >= kTracePathMax)
         return;
-    if (!CreateDir(CString(szDir)))
+    if (!CreatePrivateDir(CString(szDir)))
         return;
-    int fd = open(szFile, O_WRONLY | O_CREAT | O_APPEND, 0666);
+    int fd = OpenPrivateFile(szFile, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0) {
         fprintf(stderr, "%s\n", strerror(errno));
         return;

@@ -54,7 +54,7 @@ void QORBodyFile::OpenBodyFile(const CString& strName, const char* szDefaultDir)
     m_strMsgBodyFilePath.Format("%s/%s/%s", (const char*)strDir, szDate, (const char*)strFile);
     delete m_fpMsg;
     m_fpMsg = new CFile;
-    if (!m_fpMsg->Open(m_strMsgBodyFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0666))
+    if (!m_fpMsg->OpenPrivate(m_strMsgBodyFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND))
         Fail("打开报文体文件失败");
 }
 

@@ -85,7 +85,7 @@ int WriteAppendFile(char* szData, int nLen)
     if (n < 0 || n >= static_cast<int>(sizeof szPath))
         return 0;
     CFile file;
-    if (!file.Open(szPath, O_WRONLY | O_CREAT | O_APPEND, 0666))
+    if (!file.OpenPrivate(szPath, O_WRONLY | O_CREAT | O_APPEND))
         return 0;
     if (nLen > 0) {
         file.Write(szData, nLen);

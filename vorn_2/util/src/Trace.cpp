@@ -79,7 +79,7 @@ void CTrace::commit()
     char szPath[kLogPathMax + 1];
     int n = snprintf(szPath, sizeof szPath, "%s/%04d%02d%02d/%s.log", pDir, tmNow.tm_year + 1900,
                      tmNow.tm_mon + 1, tmNow.tm_mday, m_sProName);
-    if (n < 0 || n > kLogPathMax || !m_cLogFile.Open(szPath, O_WRONLY | O_CREAT | O_APPEND, 0666)) {
+    if (n < 0 || n > kLogPathMax || !m_cLogFile.OpenPrivate(szPath, O_WRONLY | O_CREAT | O_APPEND)) {
         fprintf(stderr, "open log file[%s] error\n", szPath);
         return;
     }

@@ -37,7 +37,8 @@ public:
 protected:
     // Forms the path (szDefaultDir null: $DSFBIGMSGPATH, else that
     // directory, when no big-message path is configured) and opens the file
-    // created or emptied, its day directory created with it.
+    // created or emptied, its day directory created with it (a private
+    // file: CFile::OpenPrivate).
     void OpenBodyFile(const CString& strName, const char* szDefaultDir);
     // "{2:" and ":NAME:value" per pair, values escaped; ":" + szDetailTag +
     // ":" behind them when szDetailTag is given.

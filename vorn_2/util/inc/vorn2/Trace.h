@@ -5,7 +5,8 @@
 // process-wide logger g_CTrace, which appends a stamped line to
 // $LOGDIR/YYYYMMDD/<program>.log ("/home/palmek/server/vorn_2/log" without
 // LOGDIR) when the level is at most the level it was made with. Each line
-// opens, appends and closes the file; no file stays open. A program sets
+// opens, appends and closes the file (a private file, CFile::OpenPrivate:
+// 0600, its day folder 0700); no file stays open. A program sets
 // g_CTrace at start-up (Opsdesk: "Opsdesk"; Pactguard: "%s[%02d]"); before
 // that Trace2 reaches standard error only. Failures to write the file are
 // reported on standard error and otherwise ignored.
