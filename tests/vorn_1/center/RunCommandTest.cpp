@@ -256,7 +256,7 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
                       static_cast<unsigned>(std::filesystem::status(p).permissions() & std::filesystem::perms::all));
         return std::string(mode);
     };
-    for (const char* folder : {"log", "msg", "body", "detail", "tmp", "server/vorn_1/log"})
+    for (const char* folder : {"mq", "log", "msg", "body", "detail", "tmp", "server/vorn_1/log"})
         EXPECT_EQ("0700", Mode(work + "/" + folder)) << folder;
     int outputs = 0;
     for (const auto& f : std::filesystem::directory_iterator(work + "/server/vorn_1/log")) {
