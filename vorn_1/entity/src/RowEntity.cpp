@@ -115,6 +115,12 @@ void RowEntity::readRow(zub::db::ResultSet& rs) {
     for (const Column& c : table_.columns()) c.value(*this).readFrom(rs, i++);
 }
 
+void RowEntity::readKeys(zub::db::ResultSet& rs) {
+    int i = 0;
+    for (const Column& c : table_.columns())
+        if (c.key) c.value(*this).readFrom(rs, i++);
+}
+
 void RowEntity::cleanAll() {
     for (const Column& c : table_.columns()) {
         zub::db::DValue& v = c.value(*this);
@@ -207,6 +213,27 @@ bool RowEntity::fetchNext() {
     // be gone: what the check raises reaches the caller.
     chkDbConn();
     return fetchWalk([this](zub::db::ResultSet& rs) { readRow(rs); });
+}
+
+zub::SQLRtn_t RowEntity::startKeyQuery(const std::string& whereCase) {
+    std::string keys;
+    for (const Column& c : table_.columns()) {
+        if (!c.key) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += c.name;
+    }
+    return openWalk("SELECT " + keys + " FROM " + tableName() + " WHERE " + whereCase,
+                    [this](zub::db::ResultSet& rs) { readKeys(rs); });
+}
+
+bool RowEntity::fetchNextKey() {
+    chkDbConn();
+    return fetchWalk([this](zub::db::ResultSet& rs) { readKeys(rs); });
+}
+
+bool RowEntity::unreadableText() const {
+    zub::db::Connection* conn = dbConnetion() != nullptr ? dbConnetion() : zub::GlobalData::dbConn("", "", "");
+    return conn != nullptr && conn->getDriver()->isUntranslatable(dbError().code());
 }
 
 zub::SQLRtn_t RowEntity::openWalk(const std::string& sql, const RowReader& read,
