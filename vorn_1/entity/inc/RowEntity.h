@@ -62,6 +62,13 @@ namespace entity {
 
 class RowEntity;
 
+// How many operations of the row classes in this process so far failed on a
+// stored text with no GBK form (RowEntity::unreadableText): a caller that
+// notes it before a piece of work tells by it afterwards that the work's
+// failure came from a row a person wrote by hand, which is that row's
+// refusal and no failure of the database.
+unsigned long unreadableReads();
+
 #ifdef QOR_SIMU
 using RowRtn = int;
 const RowRtn kRowNotFound = 100;

@@ -6,6 +6,8 @@ namespace {
 
 const char kNoResult[] = "No result found.";
 
+unsigned long gUnreadableReads = 0;
+
 std::string unknownError(const char* operation) {
     return std::string("Unknown Error(") + operation + ")";
 }
@@ -60,6 +62,7 @@ zub::SQLRtn_t RowEntity::runStatement(const char* operation, const std::string& 
         setDbError(e.code(), e.what());
         release();
         zub::db::Driver* driver = conn ? conn->getDriver() : nullptr;
+        if (driver != nullptr && driver->isUntranslatable(e.code())) ++gUnreadableReads;
         if (driver == nullptr || how == Classing::None) return zub::eSQLRtnFail;
         if ((how == Classing::NotFound || how == Classing::NotFoundDuplicate) && driver->isNotFound(e.code()))
             return zub::eSQLRtnNotFound;
@@ -72,6 +75,8 @@ zub::SQLRtn_t RowEntity::runStatement(const char* operation, const std::string& 
         return zub::eSQLRtnFail;
     }
 }
+
+unsigned long unreadableReads() { return gUnreadableReads; }
 
 Table::Table(const char* name, std::initializer_list<Column> columns) : name_(name), columns_(columns) {
     for (const Column& c : columns_) {
