@@ -20,5 +20,11 @@ bool ErrorClassifier::isConnectionLost(int code) const {
     return code == eErrConnectionLost || code == eErrNoConnection || codeToSqlstate(code).rfind("08", 0) == 0;
 }
 
+bool ErrorClassifier::isUntranslatable(int code) const {
+    static const int untranslatable = sqlstateToCode("22P05");
+    static const int notInRepertoire = sqlstateToCode("22021");
+    return code == untranslatable || code == notInRepertoire;
+}
+
 } // namespace db
 } // namespace zub

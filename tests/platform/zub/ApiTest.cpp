@@ -104,6 +104,33 @@ TEST_F(ZubApi, DriverClassesDuplicateKeyAndNotFound) {
     conn().terminateStatement(s);
 }
 
+// A stored character with no GBK form (one a UTF-8 psql wrote) fails the
+// query that would return it, whole, as untranslatable; the same row's other
+// columns, and a row beside it holding 中, read.
+TEST_F(ZubApi, DriverClassesATextWithNoGbkForm) {
+    setup({"CREATE TABLE tu (k integer PRIMARY KEY, t varchar(8), u varchar(8))",
+           "INSERT INTO tu VALUES (1, 'a' || chr(128512), 'b'), (2, chr(20013), 'c')"});
+    zub::db::ErrorClassifier* cls = conn().getDriver()->getErrorClassifier();
+    for (const char* sql : {"SELECT k, t FROM tu ORDER BY k", "SELECT t FROM tu WHERE k = 1"}) {
+        SCOPED_TRACE(sql);
+        zub::db::SimpleQuery q(&conn());
+        try {
+            q.query(sql);
+            FAIL() << "read";
+        } catch (const zub::db::SQLException& e) {
+            EXPECT_EQ(e.sqlstate(), "22P05");
+            EXPECT_TRUE(cls->isUntranslatable(e.code()));
+            EXPECT_FALSE(cls->isNotFound(e.code()));
+            EXPECT_FALSE(cls->isConnectionLost(e.code()));
+        }
+    }
+    zub::db::SimpleQuery q(&conn());
+    q.query("SELECT u FROM tu WHERE k = 1");
+    EXPECT_EQ(q.getResultSet()->getString(0), "b");
+    q.query("SELECT t FROM tu WHERE k = 2");
+    EXPECT_EQ(q.getResultSet()->getString(0), "中");
+}
+
 TEST_F(ZubApi, GbkTextRoundTripsAndPsqlShowsCharacters) {
     setup({"CREATE TABLE tg (k integer PRIMARY KEY, t varchar(40))"});
     // "中文测试" in GBK, with two characters whose second bytes are '|' and '\'.

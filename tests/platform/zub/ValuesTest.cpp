@@ -63,6 +63,10 @@ TEST(ZubErrorCodes, SqlstatesBecomeCodesAndBack) {
     EXPECT_TRUE(driver.isNotFound(zub::db::sqlstateToCode("P0002")));
     EXPECT_FALSE(driver.isNotFound(-1));
     EXPECT_FALSE(driver.isDuplicateKey(zub::db::sqlstateToCode("23503")));
+    EXPECT_TRUE(driver.isUntranslatable(zub::db::sqlstateToCode("22P05")));
+    EXPECT_TRUE(driver.isUntranslatable(zub::db::sqlstateToCode("22021")));
+    EXPECT_FALSE(driver.isUntranslatable(zub::db::sqlstateToCode("22001")));
+    EXPECT_FALSE(driver.isUntranslatable(-1));
 }
 
 TEST(ZubColumnValues, NullDefaultAndSetStates) {

@@ -534,6 +534,29 @@ TEST_F(Inbounder, SelfQuitByParameter218)
     }
 }
 
+// The row of "218" written by hand through a UTF-8 psql: a character with
+// no GBK form (chr(128512)) in it leaves no value to read, so the period is
+// the missing row's 30 days and the idle receiver goes on; 中 in the same
+// place is read as written, and the period is the row's.
+TEST_F(Inbounder, A218RowWithNoGbkFormIsAMissingOne)
+{
+    struct Case {
+        const char* character;
+        const char* days;
+    };
+    for (const Case& c : {Case{"chr(128512)", "30"}, Case{"chr(20013)", "7"}}) {
+        SCOPED_TRACE(c.character);
+        Prepare();
+        centre->db().psql(std::string("UPDATE SYSPARM SET PARMVALUE='7', NAME='N' || ") + c.character +
+                          " WHERE CODE='218'");
+        Start("Inbounder");
+        EXPECT_TRUE(waitFor([&] { return Has(proc.out(), std::string("nQDays=[") + c.days + "]"); }, 30))
+            << proc.out() << Trace();
+        EXPECT_TRUE(proc.running()) << Trace();
+        proc.stop(9);
+    }
+}
+
 // The day comes with the clock: started at 23:59:55 with a period of one
 // day, the receiver ends at its first empty-queue moment after midnight.
 TEST_F(Inbounder, SelfQuitDayUnderFaketime)

@@ -1,7 +1,8 @@
 // Outflow as a process on a seeded centre, under libfaketime (ten times the
 // clock's speed, so its five-second pauses and the reserve waits pass
 // quickly): the work of each task code, the failure count and setting
-// aside, the single-instance check, the refused switches, and a whole day
+// aside, tasks written by hand with a character that has no GBK form, the
+// single-instance check, the refused switches, and a whole day
 // (a session switch, then a day switch with its day end).
 #include <gtest/gtest.h>
 
@@ -189,6 +190,52 @@ TEST_F(Outflow, AFailureWithoutTextLogsItsOwnRows)
     EXPECT_EQ("01", Pstatus(2));
     EXPECT_EQ("1001 Outflow: \n1099 Outflow: \n1601 Outflow: Send505:[8000]目的银行[NOSUCHBANK]没有配置信息",
               Sql("SELECT LOGCODE || ' ' || LOGNOTE FROM SYSLOG ORDER BY LOGCODE"));
+}
+
+// Waiting tasks written by hand through a UTF-8 psql, each beside its
+// control: a character with no GBK form (chr(128512)) in a column the pass
+// reads fails every read of its row, and such a task is set aside as a
+// failed one ("01", its system-log row, its columns left as written) while
+// the tasks beside it run and Outflow goes on; 中 in the same place is read
+// as written (a code without work set aside, a receiver with no
+// configuration noted and the task removed).
+TEST_F(Outflow, ATaskWithNoGbkFormIsSetAsideAndTheOthersRun)
+{
+    struct Case {
+        int cseq;
+        const char* code;  // SQL expressions of the columns
+        const char* banks;
+        const char* pstatus;  // "" removed
+        bool unreadable;      // set aside with the system-log row of a task that cannot be read
+    };
+    const Case cases[] = {
+        {1, "'50' || chr(128512)", "'10310000000002'", "01", true},
+        {2, "'505'", "'1031000000000' || chr(128512)", "01", true},
+        {3, "'50' || chr(20013)", "'10310000000002'", "01", false},  // no work for 50
+        {4, "'505'", "chr(20013)", "", false},                       // no such receiver: a note
+        {5, "'505'", "'10310000000002'", "", false},                 // beside them all
+    };
+    for (const Case& c : cases)
+        Sql("INSERT INTO WAITSINFO (CDATE, CSEQ, TRANSCODE, SBNKNO) VALUES ('20240102', " + std::to_string(c.cseq) +
+            ", " + c.code + ", " + c.banks + ")");
+    Start();
+    Drain();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cseq);
+        const std::string cseq = std::to_string(c.cseq);
+        EXPECT_EQ(c.pstatus, Pstatus(c.cseq));
+        EXPECT_EQ(c.unreadable ? "1" : "0",
+                  Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='OUTFLOW' AND LOGCODE='1601' AND LOGNOTE="
+                      "'任务待发送处理失败,工作日期=20240102,序号=" + cseq +
+                      ",原因:[读取待发送信息表出错,含无法转换为GBK的字符]'"));
+        if (c.unreadable) {
+            EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM WAITSINFO WHERE CSEQ=" + cseq + " AND TRANSCODE=" + c.code +
+                               " AND SBNKNO=" + c.banks));
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"505"}), Types("QORBNK02Q"));
+    EXPECT_TRUE(Has(Syslog(), "1601 Outflow: Send505:[8000]目的银行[中]没有配置信息")) << Syslog();
 }
 
 TEST_F(Outflow, SecondInstanceOfTheSameProgramEnds)

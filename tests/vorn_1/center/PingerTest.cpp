@@ -1,7 +1,8 @@
 // Pinger as a process on a centre work folder: three passes over the seeded
 // direct banks (the unanswered count, the out-of-contact mark, a login
 // during the pass kept, the check records and the 751 on every bank's
-// queue), a pass with no bank, and a pass whose queue manager is gone.
+// queue), a pass with no bank, a pass whose queue manager is gone, and a
+// bank's row written by hand with a character that has no GBK form.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -133,6 +134,50 @@ TEST_F(Pinger, AFailureMidPassKeepsTheBanksDone)
     EXPECT_EQ(kBankUnderTest, Sql("SELECT RCVBNKNO FROM COMCHK"));
     EXPECT_EQ("HEARTBEAT|9301", Sql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
     EXPECT_TRUE(Has(Sql("SELECT LOGNOTE FROM SYSLOG"), "insert 通讯检查指令信息 表失败[-1]"));
+}
+
+// A direct bank's row written by hand through a UTF-8 psql, beside its
+// control: a character with no GBK form (chr(128512)) in a column the pass
+// reads fails every read of that row, and the bank is refused (its failure
+// under HEARTBEAT, no check of it) while the other banks are checked, pass
+// after pass; 中 in the same place is read as written (a queue of that name
+// does not exist: the check is recorded and its send traced).
+TEST_F(Pinger, ABankRowWithNoGbkFormIsThatBanksRefusal)
+{
+    Prepare();
+    struct Case {
+        const char* column;
+        const char* value;  // an SQL expression
+        bool unreadable;
+        bool sent;  // the second bank's 751
+    };
+    const Case cases[] = {
+        {"BNKNAME", "'B' || chr(128512)", true, false},
+        {"BNKNAME", "'B' || chr(20013)", false, true},
+        {"QUENAME", "'QORBNK02Q' || chr(128512)", true, false},
+        {"QUENAME", "'QORBNK02Q' || chr(20013)", false, false},
+    };
+    const std::string second = std::string("BNKNO = '") + kSecondBank + "'";
+    const std::string kept = Sql("SELECT BNKNAME || '|' || QUENAME FROM BNKINFO WHERE " + second);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        Sql("DELETE FROM SYSLOG; DELETE FROM COMCHK; UPDATE BNKINFO SET BNKNAME = split_part('" + kept +
+            "', '|', 1), QUENAME = split_part('" + kept + "', '|', 2) WHERE " + second);
+        Sql(std::string("UPDATE BNKINFO SET ") + c.column + " = " + c.value + " WHERE " + second);
+        Pass();
+        for (int b = 0; b < 3; ++b) {
+            const bool checked = b != 1 || !c.unreadable;
+            EXPECT_EQ(checked ? "1" : "0",
+                      Sql(std::string("SELECT COUNT(*) FROM COMCHK WHERE RCVBNKNO = '") + kBanks[b] + "'"))
+                << kBanks[b];
+            const bool sent = b != 1 || c.sent;
+            EXPECT_EQ(sent, centre->get(kQueues[b], 0).got) << kBanks[b];
+        }
+        EXPECT_EQ(c.unreadable ? std::string("HEARTBEAT|9301|读取直联银行[") + kSecondBank +
+                                     "]信息失败,含无法转换为GBK的字符"
+                               : "",
+                  Sql("SELECT PRONAME, LOGCODE, LOGNOTE FROM SYSLOG"));
+    }
 }
 
 } // namespace

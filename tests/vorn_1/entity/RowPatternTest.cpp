@@ -470,6 +470,41 @@ TEST_F(ProbeTableTest, ADefaultColumnIsBoundByUpdateLikeASetOne) {
     EXPECT_EQ(t.binds, "0=NULL, 1='9'");  // the default's value is bound (empty text: NULL)
 }
 
+// A row whose text has no GBK form (written through a UTF-8 psql) fails the
+// walk that would return it, whole, as an unreadable text; the key walk
+// reads every key of the condition, in its order, into the key alone, and
+// each row by its key reads but that one. A failure of another kind is no
+// unreadable text.
+TEST_F(ProbeTableTest, TheKeyWalkReadsAroundARowWithNoGbkForm) {
+    db.psql("INSERT INTO probe_row (id, name) VALUES (1, 'a'), (2, 'x' || chr(128512)), (3, chr(20013))");
+    CPROBE_ROW row;
+    EXPECT_EQ(row.startQuery("ID > 0 ORDER BY ID"), zub::eSQLRtnFail);
+    EXPECT_TRUE(row.unreadableText());
+
+    CPROBE_ROW keys;
+    keys.m_NAME = "kept";
+    clearTrace();
+    ASSERT_EQ(keys.startKeyQuery("ID > 0 ORDER BY ID DESC"), zub::eSQLRtnOK);
+    EXPECT_EQ(onlyStatement(trace()).sql, "SELECT ID FROM PROBE_ROW WHERE ID > 0 ORDER BY ID DESC");
+    std::vector<std::string> read;
+    do {
+        EXPECT_EQ(keys.m_NAME.val(), "kept");
+        row.setPrimaryKey(keys.m_ID.val());
+        const int found = row.findByPK();
+        read.push_back(std::to_string(keys.m_ID.val()) + ":" +
+                       (found == zub::eSQLRtnOK ? row.m_NAME.val() : row.unreadableText() ? "unreadable" : "?"));
+    } while (keys.fetchNextKey());
+    EXPECT_EQ(read, (std::vector<std::string>{"3:中", "2:unreadable", "1:a"}));
+    EXPECT_EQ(keys.startKeyQuery("ID > 3"), zub::eSQLRtnNotFound);
+
+    db.psql("ALTER TABLE probe_row RENAME TO probe_gone");
+    EXPECT_EQ(row.findByPK(), zub::eSQLRtnFail);
+    EXPECT_FALSE(row.unreadableText());
+    EXPECT_EQ(keys.startKeyQuery("ID > 0"), zub::eSQLRtnFail);
+    EXPECT_FALSE(keys.unreadableText());
+    db.psql("ALTER TABLE probe_gone RENAME TO probe_row");
+}
+
 TEST_F(ProbeTableTest, OtherExceptionsAreUnknownErrors) {
     db.psql("INSERT INTO probe_row (id, name) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
     CPROBE_ROW row;

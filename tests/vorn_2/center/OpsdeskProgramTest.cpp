@@ -1,7 +1,8 @@
 // Opsdesk as a process on a seeded centre with key 13 loaded by Primer: a
 // table of commands (executed rows deleted, refused ones "20", what each
 // sent), a poison command followed by a good one (both settled, Opsdesk
-// still running), a second Opsdesk refused; every code with good and bad
+// still running), a second Opsdesk refused; rows written by hand with a
+// character that has no GBK form in each column the poll reads; every code with good and bad
 // parameters, to one bank and to all, the totals before and after the date
 // is netted, one body file of each type; a bank number that would change an
 // SQL text unquoted; failed polls of the command table; the database lost
@@ -583,6 +584,61 @@ TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
     EXPECT_GE(Count(r.err, "Opsdesk:数据库回滚出错["), 1u) << r.err;
     EXPECT_GE(Count(r.err, "Opsdesk:写系统日志出错["), 1u) << r.err;
     EXPECT_EQ(Count(r.err, "Opsdesk:读取手工处理指令表出错10次以上，需要手工处理!"), 1u) << r.err;
+}
+
+// Pending rows an operator wrote by hand through a UTF-8 psql, each beside
+// its control: a character with no GBK form (chr(128512)) in a column the
+// poll reads fails every read of its row, and such a row is refused as its
+// command's failure ("20", its system-log row, its columns left as written)
+// while the commands behind it run and Opsdesk goes on; 中 in the same place
+// is read as written (an unknown code or a parameter refused by its check,
+// a user who queued a command that runs).
+TEST_F(OpsdeskProgram, ARowWithNoGbkFormIsRefusedAndTheCommandsBehindItRun)
+{
+    OwnName();
+    struct Case {
+        int seq;
+        const char* code;   // SQL expressions of the columns
+        const char* param;
+        const char* user;
+        const char* status;  // "" deleted
+        bool unreadable;     // refused with the system-log row of a row that cannot be read
+    };
+    const Case cases[] = {
+        {1, "'104'", "'1031000000000' || chr(128512)", "'op'", "20", true},
+        {2, "'104'", "'10310000000002'", "'o' || chr(128512)", "20", true},
+        {3, "'10' || chr(128512)", "'10310000000002'", "'op'", "20", true},
+        {4, "'104'", "'1031000000000' || chr(20013)", "'op'", "20", false},  // not 14 bytes
+        {5, "'104'", "'10310000000002'", "'o' || chr(20013)", "", false},      // runs: an 824
+        {6, "'10' || chr(20013)", "'10310000000002'", "'op'", "20", false},  // unknown code
+        {7, "'108'", "'10210000000001'", "'op'", "", false},                 // behind them all
+    };
+    for (const Case& c : cases)
+        Sql("INSERT INTO DSF_HANDWORK (SEQNO, CMDCODE, CMDPARAM, USRCODE, STATUS) VALUES (" + std::to_string(c.seq) +
+            ", " + c.code + ", " + c.param + ", " + c.user + ", '00')");
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, FastClock(), centre.path(), false);
+    ASSERT_TRUE(waitFor([&] { return !opsdesk.running() || Settled(); }, 60)) << opsdesk.err();
+    EXPECT_TRUE(opsdesk.running()) << opsdesk.err();
+    const std::string kUnreadable = "1601|Opsdesk,Exception[1601][读取手工处理指令出错seqno=[";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seq);
+        EXPECT_EQ(Status(c.seq), c.status);
+        const std::string seq = std::to_string(c.seq);
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk' AND LOGCODE||'|'||LOGNOTE = '" +
+                      kUnreadable + seq + "],含无法转换为GBK的字符]'"),
+                  c.unreadable ? "1" : "0");
+        if (c.unreadable) {
+            EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_HANDWORK WHERE SEQNO=" + seq + " AND CMDCODE=" + c.code +
+                          " AND CMDPARAM=" + c.param + " AND USRCODE=" + c.user),
+                      "1");
+        }
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk'"), "3");
+    const std::vector<MqMessage> sent = Drain("QORBNK02FQ");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text.substr(11, 3), "824");
+    opsdesk.stop(9);
 }
 
 // The system-log row of a command that met a lost connection and runs again

@@ -2,7 +2,8 @@
 // the clock's speed, so its 30-second pauses pass in 3 s): process 2 then 1
 // over a table of details with their agreements and applications, the
 // netting status that stops the checks, a database failure that leaves the
-// rows waiting, a pass that fails at its query, an update or a fetch (the
+// rows waiting, bank and agreement rows with a character that has no GBK
+// form, a pass that fails at its query, an update or a fetch (the
 // database lost for good in the first two), and the netting at the minute
 // of parameter "220" with its retry after a failed run.
 #include <gtest/gtest.h>
@@ -253,6 +254,40 @@ TEST_F(Pactguard, DatabaseFailureInTheChecksLeavesTheRowsWaiting)
                            "LOGNOTE LIKE 'Pactguard:catch Exception,code=[1601]%'"))
             << c.table;
         Sql("DELETE FROM SYSLOG");
+    }
+}
+
+// A bank's and an agreement's rows written by hand through a UTF-8 psql:
+// a character with no GBK form (chr(128512)) fails every read of the row,
+// and the detail whose check reads it is refused with the failed lookup's
+// code and text while Pactguard goes on (each pass over the detail would
+// otherwise end the program); 中 in the same place is read as written.
+TEST_F(Pactguard, AReferenceRowWithNoGbkFormIsTheDetailsRefusal)
+{
+    Detail("D01", "808", "10410000000003", "", "U01", "A01", "10");
+    Detail("D02", "808", "10310000000002", "P02", "U02", "A02", "10");
+    Detail("D03", "808", "10310000000002", "", "U03", "A03", "10");
+    Pact("P02", "1", "U02", "A02", "0");
+    Sql("UPDATE BNKINFO SET JOINDSFSYS = '1' WHERE BNKNO = '10410000000003'");
+    struct Case {
+        const char* character;
+        const char* rows[3];
+    };
+    const Case cases[] = {
+        {"chr(128512)",
+         {"10|1601|bankinfo.findByPK--error[-1]", "10|1601|tb_clientpact.findByPK出错，返回码[-1]",
+          "10|1512|协议号不能为空"}},
+        {"chr(20013)", {"10|1512|协议号不能为空", "13|0001|待扣款", "10|1512|协议号不能为空"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.character);
+        Sql(std::string("UPDATE BNKINFO SET BNKNAME = 'B' || ") + c.character +
+            " WHERE BNKNO = '10410000000003'; UPDATE DSF_CLIENTPACT SET ACCTNAME = 'N' || " + c.character +
+            " WHERE PACTNO = 'P02'; UPDATE DSF_BPAYDETAIL SET STATUS = '20', RETCODE = NULL, ERRDESC = NULL");
+        CheckAll("2", "'808'");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.rows[i], Row("D0" + std::to_string(i + 1))) << i + 1;
+        EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Pactguard'"));
     }
 }
 

@@ -22,7 +22,12 @@
 //   the handler's reaction row; (4) system-log family, kind not ERR_FATAL:
 //   a SYSLOG row (GEN for ERR_B_I__VFY and ERR_B__DUP, else ERR) and a
 //   commit, so the failure a process ends on is on record;
-//   (5) the exception queue for the kinds the row lists (ends the process).
+//   (5) the exception queue for the kinds the row lists (ends the process),
+//   unless a read of the handling failed on a stored text with no GBK form
+//   (a bank, privilege or reply row a person wrote by hand, which every
+//   message that reads it would meet): the failure is then that row's
+//   refusal, recorded and answered as the kind says, and the receiver goes
+//   on (system-log family: the handling ends in the unit of (4)).
 //   A row with bFatalAsUnknown meets ERR_FATAL after (1) with a rollback and
 //   the reaction to an exception outside the family.
 // - anything else: "捕捉到未知异常" logged (library family: WriteLog of
@@ -121,6 +126,8 @@ private:
     const CString* m_pLogBank;
     const CString* m_pLogSeqNo;
     const CCommonExcp* m_pTaken;
+    // entity::unreadableReads() when the step began.
+    unsigned long m_nUnreadable = 0;
 };
 
 // The reaction of the receiver to an exception that escaped a handler (or

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DbConn.h"
+#include "RowEntity.h"
 #include "Outbox.h"
 #include "SystemParameters.h"
 #include "TransLibPlus.h"
@@ -76,6 +77,7 @@ void CDealFrame::RunResumed()
 
 void CDealFrame::Guard(void (CDealFrame::*step)())
 {
+    m_nUnreadable = entity::unreadableReads();
     try {
         (this->*step)();
     } catch (const CMsgExcpPlus& e) {
@@ -125,6 +127,13 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
     const DealReaction* row = m_pReaction;
     const bool bLib = row && row->family == FAMILY_TRANSLIB;
     const int nKind = static_cast<int>(e.gettype());
+    // A failure that came from a row no read can give is that row's
+    // refusal, not a failure to give up the message for.
+    const bool bUnreadableRow = entity::unreadableReads() != m_nUnreadable;
+    const bool bQueue = row && row->queueKinds.Has(nKind) && !bUnreadableRow;
+    if (row && row->queueKinds.Has(nKind) && bUnreadableRow)
+        Trace2(0, __FILE__, __LINE__, "报文[%s]处理中读取的记录含无法转换为GBK的字符,按拒绝处理\n",
+               static_cast<const char*>(m_strType));
     const LOGTYPE logType = (IsGeneralKind(nKind) || LogsAsGeneral(e)) ? LOGTYP_GEN : LOGTYP_ERR;
 
     Caught(e);
@@ -191,13 +200,13 @@ void CDealFrame::ReactCommon(const CCommonExcp& e)
         // in its unit of work, so a kill after it leaves no resume that
         // writes it twice. A message bound for the exception queue keeps
         // its handling until it is there.
-        if (!(row && row->queueKinds.Has(nKind)))
+        if (!bQueue)
             outbox::EndInThisUnit();
         CommitConnection();
     }
 
     // 5. The exception queue ends the process.
-    if (row && row->queueKinds.Has(nKind))
+    if (bQueue)
         PutMsgIntoExptQue(m_szMsg, nullptr, nullptr, m_pMQAgent);
 }
 

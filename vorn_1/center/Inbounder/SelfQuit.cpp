@@ -19,6 +19,11 @@ int GetProcQuitDays()
         nResult = parm.findByPK();
         if (nResult == zub::eSQLRtnOK)
             strValue = parm.m_PARMVALUE.asString().c_str();
+        // A row written by hand with a character that has no GBK form holds
+        // no value any read can give: it is a missing one, not a failure
+        // that would end every idle receiver at once.
+        else if (parm.unreadableText())
+            nResult = zub::eSQLRtnNotFound;
     } catch (...) {
         nResult = zub::eSQLRtnFail;
     }

@@ -2,7 +2,8 @@
 // the tasks of the current work date still waiting ("00"), carries out each
 // through the work registered for its transaction code (OutflowTask.h),
 // removes a task that is done and sets aside ("01") one that keeps failing,
-// raises an exception or has a code without work. A task whose handling met
+// raises an exception, has a code without work or cannot be read (a text
+// written by hand with a character that has no GBK form). A task whose handling met
 // a lost database connection is neither: it stays waiting for a later pass,
 // and the first time it is left a system-log row says so; so is a task whose
 // switch or netting another run holds (a live one, or the backend of a
@@ -35,6 +36,7 @@
 #include "GbkText.h"
 #include "LossWatch.h"
 #include "SqlQuote.h"
+#include "SqlUpdate.h"
 #include "TransLibPlus.h"
 #include "ExcpPlus.h"
 #include "OutflowSend.h"
@@ -401,8 +403,9 @@ std::string closedDate(const CString& date)
 
 // Whether the task of a reserved key ("WAITSINFO|<CDATE>|<CSEQ>|<print>",
 // read from the right) no longer waits: 1 its row is gone, set aside or
-// another task's (other columns under the number), or the key is of no
-// task's form; 0 it waits; -1 its row cannot be read.
+// another task's (other columns under the number, or a text no read can
+// give, which the pass sets aside), or the key is of no task's form; 0 it
+// waits; -1 its row cannot be read.
 int taskEnded(const std::string& key)
 {
     const std::string row = entity::keyRow(key, outflow::kTaskKeyPrefix);
@@ -413,7 +416,7 @@ int taskEnded(const std::string& key)
     CWAITSINFO task;
     task.setPrimaryKey(row.substr(0, seq), cseq);
     const int found = task.findByPK();
-    if (found == entity::kRowNotFound)
+    if (found == entity::kRowNotFound || (found != 0 && task.unreadableText()))
         return 1;
     if (found != 0)
         return -1;
@@ -443,6 +446,50 @@ void dropEndedTaskIds()
     }
 }
 
+// A waiting task written by hand with a character that has no GBK form
+// (from a UTF-8 psql) fails the pass's query whole, so no task would run
+// again. After a query that failed so, the tasks it asks for are read by
+// their keys, one by one; each whose read fails on such a text is set aside
+// as a failed task is: "01" (its status alone: the columns that cannot be
+// read stay as written) with its system-log row, committed. Its
+// reservations, if any, go with the sweep of the next pass. The number of
+// tasks set aside; 0 when none was (the read counts as failed).
+const char kUnreadableNote[] = "任务待发送处理失败,工作日期=%s,序号=%d,原因:[读取待发送信息表出错,含无法转换为GBK的字符]";
+
+int setAsideUnreadable(Loop& loop, const std::string& strSql)
+{
+    int setAside = 0;
+    try {
+        CWAITSINFO keys;
+        const int found = keys.startKeyQuery(strSql);
+        for (bool more = found == 0; more; more = keys.fetchNextKey()) {
+            CWAITSINFO task;
+            task.setPrimaryKey(keys.m_CDATE.val(), keys.m_CSEQ.val());
+            if (task.findByPK() == 0 || !task.unreadableText())
+                continue;
+            char note[CTransLibPlus::kErrBufLen];
+            std::snprintf(note, sizeof note, kUnreadableNote, keys.m_CDATE.CStr(), keys.m_CSEQ.val());
+            std::fprintf(stderr, "Outflow: %s\n", note);
+            SqlUpdate upd(task, "WAITSINFO");
+            upd.Set("PSTATUS", "01")
+                .Where("CDATE", keys.m_CDATE.CStr())
+                .Where("CSEQ", std::to_string(keys.m_CSEQ.val()).c_str())
+                .Where("PSTATUS", "00");
+            // A task changed by hand meanwhile is left to the next pass.
+            if (upd.Exec() != 0 || upd.Changed() == 0)
+                continue;
+            loop.log("1601", note);
+            connection()->commit();
+            ++setAside;
+        }
+    } catch (...) {
+        Trace2(1, __FILE__, __LINE__, "Outflow:读取待发送信息表出错\n");
+    }
+    // What a failed step left is given up; each setting-aside is committed.
+    rollbackTraced();
+    return setAside;
+}
+
 // One pass; false when the program is to end.
 bool runPass(Loop& loop, CWAITSINFO& waitsinfo)
 {
@@ -462,7 +509,12 @@ bool runPass(Loop& loop, CWAITSINFO& waitsinfo)
                  " and SNDDATE = " + date + "))";
     std::printf("strSql = [%s]\n", strSql.c_str());
     std::fflush(stdout);
+    waitsinfo.setDbError(0, "");
     const int nRet = waitsinfo.startQuery(strSql);
+    // A task that cannot be read is set aside, and the next pass takes the
+    // others: it is no failed read.
+    if (nRet == -1 && waitsinfo.unreadableText() && setAsideUnreadable(loop, strSql) > 0)
+        return true;
     if (nRet == -1) {
         std::fprintf(stderr, "Outflow:读取待发送信息表出错，错误代码%d\n", nRet);
         ++loop.iErrorCount;

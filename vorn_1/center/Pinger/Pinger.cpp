@@ -116,6 +116,36 @@ void checkBank(CBNKINFO& bank, CQOR751& msg, CCommuNode& node)
     }
 }
 
+void logFailure(const CString& code, const CString& text);
+
+// A bank's row written by hand with a character that has no GBK form (from
+// a UTF-8 psql) fails the pass's query whole, and so every pass: no bank
+// would be checked again. After a query that failed so, the banks are read
+// by their numbers, one by one (the key walk takes the same row locks): a
+// bank whose row cannot be read is that bank's refusal, its failure in the
+// system log as a failed pass's ("9301"), and the others are checked.
+void checkBanksByKey(CQOR751& msg)
+{
+    CBNKINFO keys;
+    const int rc = keys.startKeyQuery(kBankCondition);
+    if (rc != 0)
+        throw CQORSException("9301", "读取直联银行信息失败");
+    CCommuNode node;
+    do {
+        CBNKINFO bank;
+        bank.setPrimaryKey(keys.m_BNKNO.val());
+        if (bank.findByPK() == 0) {
+            checkBank(bank, msg, node);
+            continue;
+        }
+        if (!bank.unreadableText())
+            throw CQORSException("9301", "读取直联银行信息失败");
+        CString text;
+        text.Format("读取直联银行[%s]信息失败,含无法转换为GBK的字符", keys.m_BNKNO.CStr());
+        logFailure("9301", text);
+    } while (keys.fetchNextKey());
+}
+
 // The pass over the banks; its failures are thrown.
 void runPass()
 {
@@ -133,6 +163,10 @@ void runPass()
 
     CBNKINFO bank;
     const int rc = bank.startQuery(kBankCondition);
+    if (rc == -1 && bank.unreadableText()) {
+        checkBanksByKey(msg);
+        return;
+    }
     if (rc == -1)
         throw CQORSException("9301", "读取直联银行信息失败");
     if (rc == 1) {

@@ -22,6 +22,7 @@
 //               bound from 0, then the keys. updateByPKex adds
 //               " AND " + whereCase.
 //   deleteByPK  "DELETE FROM T WHERE K1=P1 ..."
+//   startKeyQuery "SELECT K1, K2, ... FROM T WHERE " + whereCase
 // Keys are tested in table order.
 //
 // Contract of the operations (results are zub::SQLRtn_t):
@@ -60,6 +61,13 @@
 namespace entity {
 
 class RowEntity;
+
+// How many operations of the row classes in this process so far failed on a
+// stored text with no GBK form (RowEntity::unreadableText): a caller that
+// notes it before a piece of work tells by it afterwards that the work's
+// failure came from a row a person wrote by hand, which is that row's
+// refusal and no failure of the database.
+unsigned long unreadableReads();
 
 #ifdef QOR_SIMU
 using RowRtn = int;
@@ -160,6 +168,20 @@ public:
     zub::SQLRtn_t startQuery(const std::string& whereCase, const std::vector<std::string>& textBinds);
     virtual bool fetchNext();
     virtual void endQuery();
+    // The key walk, for rows a person writes by hand: a text holding a
+    // character with no GBK form (one written through a UTF-8 psql) fails
+    // every query that would return it, whole, so a program reads the keys
+    // of the rows first and then each row by its key (findByPK), and sets
+    // aside the one whose read fails (unreadableText). "SELECT K1, K2, ...
+    // FROM T WHERE " + whereCase, keys in table order, loaded into the key
+    // columns alone (the other columns are left as they are). Results and
+    // the walk as startQuery's; fetchNextKey moves it on as fetchNext does.
+    zub::SQLRtn_t startKeyQuery(const std::string& whereCase);
+    bool fetchNextKey();
+    // Whether the failure the last operation recorded is a stored text that
+    // the database cannot give in the connection's encoding (the driver's
+    // isUntranslatable): that row's own fault, which no retry mends.
+    bool unreadableText() const;
     // updateByPK with " AND " + whereCase after the key condition.
     virtual zub::SQLRtn_t updateByPKex(const std::string& whereCase);
 
@@ -184,6 +206,8 @@ protected:
     int bindKeys(zub::db::Statement& stmt, int pos);
     // Reads column i of the current row into the i-th column value.
     void readRow(zub::db::ResultSet& rs);
+    // Reads column i of the current row into the i-th key column's value.
+    void readKeys(zub::db::ResultSet& rs);
 
     // The common frame of updateByPK and updateByPKex.
     zub::SQLRtn_t update(const std::string* whereCase);

@@ -6,6 +6,8 @@ namespace {
 
 const char kNoResult[] = "No result found.";
 
+unsigned long gUnreadableReads = 0;
+
 std::string unknownError(const char* operation) {
     return std::string("Unknown Error(") + operation + ")";
 }
@@ -60,6 +62,7 @@ zub::SQLRtn_t RowEntity::runStatement(const char* operation, const std::string& 
         setDbError(e.code(), e.what());
         release();
         zub::db::Driver* driver = conn ? conn->getDriver() : nullptr;
+        if (driver != nullptr && driver->isUntranslatable(e.code())) ++gUnreadableReads;
         if (driver == nullptr || how == Classing::None) return zub::eSQLRtnFail;
         if ((how == Classing::NotFound || how == Classing::NotFoundDuplicate) && driver->isNotFound(e.code()))
             return zub::eSQLRtnNotFound;
@@ -72,6 +75,8 @@ zub::SQLRtn_t RowEntity::runStatement(const char* operation, const std::string& 
         return zub::eSQLRtnFail;
     }
 }
+
+unsigned long unreadableReads() { return gUnreadableReads; }
 
 Table::Table(const char* name, std::initializer_list<Column> columns) : name_(name), columns_(columns) {
     for (const Column& c : columns_) {
@@ -113,6 +118,12 @@ int RowEntity::bindKeys(zub::db::Statement& stmt, int pos) {
 void RowEntity::readRow(zub::db::ResultSet& rs) {
     int i = 0;
     for (const Column& c : table_.columns()) c.value(*this).readFrom(rs, i++);
+}
+
+void RowEntity::readKeys(zub::db::ResultSet& rs) {
+    int i = 0;
+    for (const Column& c : table_.columns())
+        if (c.key) c.value(*this).readFrom(rs, i++);
 }
 
 void RowEntity::cleanAll() {
@@ -207,6 +218,27 @@ bool RowEntity::fetchNext() {
     // be gone: what the check raises reaches the caller.
     chkDbConn();
     return fetchWalk([this](zub::db::ResultSet& rs) { readRow(rs); });
+}
+
+zub::SQLRtn_t RowEntity::startKeyQuery(const std::string& whereCase) {
+    std::string keys;
+    for (const Column& c : table_.columns()) {
+        if (!c.key) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += c.name;
+    }
+    return openWalk("SELECT " + keys + " FROM " + tableName() + " WHERE " + whereCase,
+                    [this](zub::db::ResultSet& rs) { readKeys(rs); });
+}
+
+bool RowEntity::fetchNextKey() {
+    chkDbConn();
+    return fetchWalk([this](zub::db::ResultSet& rs) { readKeys(rs); });
+}
+
+bool RowEntity::unreadableText() const {
+    zub::db::Connection* conn = dbConnetion() != nullptr ? dbConnetion() : zub::GlobalData::dbConn("", "", "");
+    return conn != nullptr && conn->getDriver()->isUntranslatable(dbError().code());
 }
 
 zub::SQLRtn_t RowEntity::openWalk(const std::string& sql, const RowReader& read,

@@ -23,15 +23,17 @@ namespace {
 enum class Form { Trimmed, AsStored };
 
 // One parameter reader, written once: reads `code`; a missing row takes
-// `dflt` when given; any other failure refuses "1601" with `failText`
-// filled with the findByPK result (and the code first when `codeInText`).
+// `dflt` when given, and so does a row that no read can give (written by
+// hand with a character that has no GBK form): it holds no value either;
+// any other failure refuses "1601" with `failText` filled with the findByPK
+// result (and the code first when `codeInText`).
 CString ReadParam(const char* code, Form form, const char* failText, const char* dflt = nullptr,
                   bool codeInText = false)
 {
     CSYSPARM parm;
     parm.setPrimaryKey(code);
     const int nRet = parm.findByPK();
-    if (nRet == 1 && dflt != nullptr)
+    if ((nRet == 1 || (nRet != 0 && parm.unreadableText())) && dflt != nullptr)
         return CString(dflt);
     if (nRet != 0) {
         if (codeInText)

@@ -11,7 +11,10 @@
 // message ids, which the batch netting reserves; the totals of 101/106,
 // 110/116 and 120/126 likewise, reserved for the command until its row is
 // deleted or set "20", or, for a row deleted or changed by hand, until the
-// sweep before a poll finds it over). It ends after the eleventh
+// sweep before a poll finds it over). A pending row that no read can give
+// (an operator's text with a character that has no GBK form) is refused
+// "20" with a system-log row, and the commands behind it run: a poll that
+// meets it is no failed poll. It ends after the eleventh
 // consecutive failed poll (status -1), and with 0 when an exception escapes
 // the loop (a walk whose database is gone). A lost database never aborts
 // it: each step of a failure road that fails in turn is traced and the road
@@ -362,8 +365,9 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
 
 // Whether the command of a reserved key ("DSF_HANDWORK|<SEQNO>|<print>",
 // read from the right) is over: 1 its row is gone, no longer pending or
-// another command's (another code or parameter under the number), or the
-// key is of no command's form; 0 it is pending; -1 its row cannot be read.
+// another command's (another code or parameter under the number, or a
+// text no read can give, which the poll refuses), or the key is of no
+// command's form; 0 it is pending; -1 its row cannot be read.
 int CommandEnded(const std::string& strKey)
 {
     int nSeq = 0;
@@ -372,7 +376,7 @@ int CommandEnded(const std::string& strKey)
     CDSF_HANDWORK row;
     row.setPrimaryKey(nSeq);
     const int nRet = row.findByPK();
-    if (nRet == entity::kRowNotFound)
+    if (nRet == entity::kRowNotFound || (nRet != 0 && row.unreadableText()))
         return 1;
     if (nRet != 0)
         return -1;
@@ -404,13 +408,58 @@ void DropEndedCommandIds()
         Trace2(3, kSrc, __LINE__, "删除已结束指令的预留报文标识[%d]个", nDropped);
 }
 
+const char* const kPending = " STATUS='00' order by seqno asc";
+
 // The query of the pending commands; a failure of the connection check
 // (the database gone and no reconnecting) is a failed query as well.
 int Poll(CDSF_HANDWORK& handWork)
 {
     int nRet = -1;
-    Guarded("读取手工处理指令表", [&] { nRet = handWork.startQuery(" STATUS='00' order by seqno asc"); });
+    handWork.setDbError(0, "");
+    Guarded("读取手工处理指令表", [&] { nRet = handWork.startQuery(kPending); });
     return nRet;
+}
+
+// A pending row that an operator wrote with a character that has no GBK
+// form (from a UTF-8 psql) fails every poll whole, so no command would run
+// again. After a poll that failed so, the pending rows are read by their
+// keys, one by one; each whose read fails on such a text is refused as its
+// command's failure: "20" (its status alone: the columns that cannot be
+// read stay as written) with its system-log row, committed. It never ran,
+// so no identifiers are reserved under it. The number of rows refused; 0
+// when none was (the keys or a refusal could not be written: the poll
+// counts as failed).
+int RefuseUnreadable()
+{
+    int nRefused = 0;
+    Guarded("读取手工处理指令表", [&] {
+        CDSF_HANDWORK keys;
+        const int nRet = keys.startKeyQuery(kPending);
+        for (bool more = nRet == 0; more; more = keys.fetchNextKey()) {
+            CDSF_HANDWORK row;
+            const long long nSeq = keys.m_SEQNO.val();
+            row.setPrimaryKey(keys.m_SEQNO.val());
+            if (row.findByPK() == 0 || !row.unreadableText())
+                continue;
+            const CString strText = vorn2::FormatStr("读取手工处理指令出错seqno=[%lld],含无法转换为GBK的字符", nSeq);
+            const CString strNote = vorn2::FormatStr("Opsdesk,Exception[1601][%s]", (const char*)strText);
+            Trace2(1, kSrc, __LINE__, "%s", (const char*)strNote);
+            const std::string strSql =
+                "UPDATE DSF_HANDWORK SET STATUS='20' WHERE SEQNO=" + std::to_string(nSeq) + " AND STATUS='00'";
+            // A row changed by hand meanwhile is left to the next poll.
+            const zub::SQLRtn_t nUpd = row.execSQL(strSql);
+            if (nUpd == zub::eSQLRtnFail)
+                Trace2(1, kSrc, __LINE__, "pHandWork->update状态[20-已失败]出错，返回码[%d]", -1);
+            if (nUpd != zub::eSQLRtnOK)
+                continue;
+            WriteSyslog("1601", strNote);
+            Db()->commit();
+            ++nRefused;
+        }
+    });
+    // What a failed step left is given up; each refusal is committed.
+    Rollback();
+    return nRefused;
 }
 
 // An exception that escaped the loop ends it: rolled back, recorded, the
@@ -434,6 +483,12 @@ int PollLoop(vorn2::MQAgent& myMqAgent, CDSF_HANDWORK& handWork)
     for (;;) {
         DropEndedCommandIds();
         const int nRet = Poll(handWork);
+        // A row that cannot be read is refused, and the poll runs again at
+        // once over the others: it is no failed poll.
+        if (nRet != 0 && nRet != 1 && handWork.unreadableText() && RefuseUnreadable() > 0) {
+            handWork.endQuery();
+            continue;
+        }
         if (nRet != 0 && nRet != 1) {
             Trace2(1, kSrc, __LINE__, "Opsdesk:读取手工处理指令表出错，错误代码[%d]", -1);
             // A unit of work lost with the connection is given up here, so

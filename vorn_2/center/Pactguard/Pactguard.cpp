@@ -149,17 +149,34 @@ struct Checker {
         RunNetting(strNettingTime);
     }
 
-    // The verdict of one detail written back into its row.
+    // The verdict of one detail written back into its row. A check whose
+    // lookup failed ends the pass, so the detail waits; but a bank,
+    // agreement or application row written by hand with a character that
+    // has no GBK form fails every read of it, and would end every pass over
+    // this detail: that failure is the detail's refusal ("10" with the
+    // lookup's code and text).
     void CheckDetail(CDSF_BPAYDETAIL& detail)
     {
         CString strStatus, strRetCode, strRemark;
-        if (detail.m_QORCODE.val() == "808") {
-            if (vorn2::CheckDetBankNo(strStatus, strRetCode, strRemark, detail) == 0)
-                vorn2::CheckClientPact(strStatus, strRetCode, strRemark, detail);
-        } else if (vorn2::CheckDetBankNo(strStatus, strRetCode, strRemark, detail) == 0) {
-            strStatus = "14";
-            strRetCode = "0001";
-            strRemark = "待付款";
+        const unsigned long nUnreadable = entity::unreadableReads();
+        try {
+            if (detail.m_QORCODE.val() == "808") {
+                if (vorn2::CheckDetBankNo(strStatus, strRetCode, strRemark, detail) == 0)
+                    vorn2::CheckClientPact(strStatus, strRetCode, strRemark, detail);
+            } else if (vorn2::CheckDetBankNo(strStatus, strRetCode, strRemark, detail) == 0) {
+                strStatus = "14";
+                strRetCode = "0001";
+                strRemark = "待付款";
+            }
+        } catch (const CQORSException& e) {
+            if (entity::unreadableReads() == nUnreadable)
+                throw;
+            Trace2(1, kSrc, __LINE__, "Pactguard:明细[%s]检查时读取的记录含无法转换为GBK的字符[%s][%s]",
+                   detail.m_SEQNO.CStr(), static_cast<const char*>(e.GetErrCode()),
+                   static_cast<const char*>(e.GetErrInfo()));
+            strStatus = "10";
+            strRetCode = e.GetErrCode();
+            strRemark = e.GetErrInfo();
         }
         SqlUpdate upd(detail, "DSF_BPAYDETAIL");
         upd.Set("STATUS", strStatus).SetSql("PDTIME", "SYSDATE").Set("RETCODE", strRetCode).Set("ERRDESC", strRemark);
