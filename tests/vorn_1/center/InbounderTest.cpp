@@ -1,6 +1,7 @@
 // The receiver as a process on a centre work folder, fed with mqadmin: its
 // start-up failures, the dispatch by type (with probe handlers), type 614,
 // the message record and receive log, attached files, the exception queue,
+// a resume of left work that meets every class of the system's exceptions,
 // the error limit, the backout limit and the self-quit day.
 #include <gtest/gtest.h>
 
