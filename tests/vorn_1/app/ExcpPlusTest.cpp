@@ -1,8 +1,16 @@
 // The exception family: each constructor form's code, text, index and kind,
-// and the valid index an exception built without one carries.
+// and the valid index an exception built without one carries; every class
+// of the system's exceptions is caught as a std::exception, with its text.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "CommException.h"
 #include "ExcpPlus.h"
+#include "Outbox.h"
+#include "TranException.h"
+#include "zub.h"
 
 namespace {
 
@@ -131,6 +139,38 @@ TEST(ExcpPlus, MsgExcpPlusForms)
         throw CMsgExcpPlus(ERR_MSG_PARSE_REASON);
     } catch (const CMsgException& e) {
         EXPECT_STREQ("解析错误-", e.GetErrInfo());
+    }
+}
+
+// A catch of std::exception (a program's loop, the receiver's resume) takes
+// every class the system throws, and what() is what the class says.
+TEST(ExcpPlus, EveryClassOfTheSystemIsAStdExceptionWithItsText)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"root", [] { throw CQORSException("9999", "根"); }, "根"},
+        {"message", [] { throw CMsgException("1501", "报文"); }, "报文"},
+        {"parameter", [] { throw CTranException("S001", "参数不存在，无法获取"); }, "参数不存在，无法获取"},
+        {"business", [] { throw CTranExcpPlus(ERR_DUP, ERR_B__DUP); }, "重票"},
+        {"database", [] { throw CDBExcpPlus(-1, CString("查找失败"), ERR_B_I__DB); }, "查找失败"},
+        {"message plus", [] { throw CMsgExcpPlus("1501", "解析"); }, "解析"},
+        {"node", [] { throw CCommuException("8000", "通讯"); }, "通讯"},
+        {"codec", [] { ThrowMsgException(-1, "CLZ", "缺少"); }, "缺少(CLZ)"},
+        {"data-access layer", [] { throw zub::db::SQLException(-1, "lost", "08006"); }, "lost"},
+        {"outbox", [] { throw outbox::CutOffError(); }, "the handling was cut off by a lost database connection"},
+    };
+    for (const Case& c : cases) {
+        std::string what = "not caught";
+        try {
+            c.raise();
+        } catch (const std::exception& e) {
+            what = e.what();
+        }
+        EXPECT_EQ(c.text, what) << c.name;
     }
 }
 

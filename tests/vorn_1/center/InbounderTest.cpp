@@ -1,6 +1,7 @@
 // The receiver as a process on a centre work folder, fed with mqadmin: its
 // start-up failures, the dispatch by type (with probe handlers), type 614,
 // the message record and receive log, attached files, the exception queue,
+// a resume of left work that meets every class of the system's exceptions,
 // the error limit, the backout limit and the self-quit day.
 #include <gtest/gtest.h>
 
@@ -478,6 +479,135 @@ TEST_F(Inbounder, AKillAtAnyMomentLeavesTheMessageOnTheQueueOrInTheReceiveLog)
         EXPECT_EQ(c.onQueue ? 1u : 0u, Count(Probe(), "DealSS0001|" + text)) << c.stopAt;
         EXPECT_EQ(0, centre->depth(CentreWork::kRecvQueue)) << c.stopAt;
         proc.stop(SIGKILL);
+    }
+}
+
+// A handling of 001 that a receiver which is gone (owner 7, whose guard no
+// session holds) left: its acknowledgement to the second bank committed and
+// not out, the handling to be resumed. The queue's next receiver takes it
+// over, puts the acknowledgement again and runs the type's resumer.
+class InbounderResume : public Inbounder {
+protected:
+    void LeaveHandling(const std::string& text)
+    {
+        centre->db().psql("INSERT INTO MSG_OUTBOX (RECVQNAME, HANDLENO, ITEMNO, QORCODE, SENTNUM, QUENAME, DSTADDR, "
+                          "MQMSGID, MSGTEXT, OWNERNO) VALUES ('QORRECVQ', 1, 0, '001', 1, NULL, NULL, NULL, '" +
+                          text + "', 7), ('QORRECVQ', 1, 1, '009', NULL, 'QORBNK02Q', '" + kSecondBank +
+                          "', 'MSG00000000000000001', '" + kAck + "', 7)");
+    }
+    // The copies of the acknowledgement the second bank got: at least one,
+    // every one the staged bytes.
+    void ExpectTheAcknowledgementOnly()
+    {
+        int nGot = 0;
+        for (MqMessage m = centre->get("QORBNK02Q"); m.got; m = centre->get("QORBNK02Q"), ++nGot)
+            EXPECT_EQ(kAck, m.text);
+        EXPECT_LE(1, nGot);
+    }
+    std::string Outbox() { return centre->db().psql("SELECT COUNT(*) FROM MSG_OUTBOX"); }
+
+    const std::string kAck = MessageText("009", kCentreNo, kSecondBank, ":CLZ:1:C42:0001", "MSG00000000000000009");
+};
+
+class ResumeRaisesTest : public InbounderResume, public ::testing::WithParamInterface<const char*> {};
+
+// Every class of exception the system raises, thrown by the resumer (a
+// probe): it never ends the receiver by an exception nothing catches.
+// Without a loss it is the resumer's unexpected failure, as a handler's
+// is: the text goes whole to the exception queue with its system-log row,
+// the handling's rows go with it, and the receiver ends with 1. Thrown once
+// the resume's session ended, it is the loss road: no failure is logged,
+// the handling stays owed and the receiver, connected again, resumes it at
+// once and finishes it.
+TEST_P(ResumeRaisesTest, TheReceiverNeverAborts)
+{
+    const std::string name = GetParam();
+    for (const bool bAfterLoss : {false, true}) {
+        SCOPED_TRACE(bAfterLoss ? "after a loss" : "without a loss");
+        Prepare();
+        const std::string text =
+            MessageText("001", kSecondBank, kThirdBank,
+                        ":CLZ:1:72A:PROBE_RAISE:" + name + ":" + (bAfterLoss ? "PROBE_AFTER_LOSS" : ""));
+        LeaveHandling(text);
+        Start();
+        if (!bAfterLoss) {
+            const ProcResult r = proc.wait(30);
+            EXPECT_EQ(0, r.termSignal) << r.err;
+            EXPECT_EQ(1, r.exitCode) << r.err;
+            EXPECT_EQ(text, centre->get(CentreWork::kExptQueue).text);
+            EXPECT_TRUE(Has(Trace(), "捕捉到未知异常[001]")) << Trace();
+            EXPECT_EQ("001|9999", centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
+            EXPECT_FALSE(Has(Probe(), "ResumeSS0001"));
+        } else {
+            Drain();
+            EXPECT_TRUE(proc.running()) << proc.err();
+            EXPECT_TRUE(waitFor([&] { return Outbox() == "0"; }, 30)) << Trace();
+            EXPECT_EQ(1u, Count(Probe(), "ResumeSS0001|" + text)) << Trace();
+            EXPECT_EQ(0, centre->depth(CentreWork::kExptQueue));
+            EXPECT_EQ("", centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
+            proc.stop();
+        }
+        EXPECT_EQ("0", Outbox());
+        ExpectTheAcknowledgementOnly();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, ResumeRaisesTest,
+                         ::testing::Values("CQORSException", "CMsgException", "CTranException", "CCommonExcp",
+                                           "CTranExcpPlus", "CDBExcpPlus", "CMsgExcpPlus", "CCommuException",
+                                           "CDatabaseException", "zub::Exception", "zub::db::SQLException",
+                                           "outbox::CutOffError", "CommException", "std::runtime_error"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), ':'), name.end());
+                             return name;
+                         });
+
+// What a real resume meets from the database at its put again: the record's
+// parameter row gone (CTranException "S001", of the family's root) and the
+// take-over's update refused (zub::db::SQLException). The receiver goes on;
+// the handling stays owed, and once the database is mended the next turn
+// puts the acknowledgement again (a repeat: the staged bytes) and resumes
+// it once. No failure is logged.
+TEST_F(InbounderResume, WhatTheDatabaseRaisesAtThePutAgainLeavesTheHandlingOwed)
+{
+    struct Case {
+        const char* name;
+        std::string breakSql;
+        std::string trace;  // the failure as traced
+        std::string mendSql;
+    };
+    const Case cases[] = {
+        {.name = "the record's parameter gone",
+         .breakSql = "UPDATE SYSPARM SET CODE = '9X3' WHERE CODE = '903'",
+         .trace = "参数不存在，无法获取",
+         .mendSql = "UPDATE SYSPARM SET CODE = '903' WHERE CODE = '9X3'"},
+        {.name = "the take-over refused",
+         .breakSql = "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                     "'no update'; END $$; CREATE TRIGGER no_update BEFORE UPDATE ON MSG_OUTBOX FOR EACH ROW "
+                     "EXECUTE FUNCTION no_update();",
+         .trace = "no update",
+         .mendSql = "DROP TRIGGER no_update ON MSG_OUTBOX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare();
+        const std::string text = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:owed");
+        LeaveHandling(text);
+        centre->db().psql(c.breakSql);
+        Start();
+        ASSERT_TRUE(waitFor([&] { return Has(Trace(), c.trace); }, 30)) << Trace();
+        EXPECT_TRUE(proc.running()) << proc.err();
+        EXPECT_NE("0", Outbox());
+        centre->db().psql(c.mendSql);
+        Drain();
+        EXPECT_TRUE(waitFor([&] { return Outbox() == "0"; }, 30)) << Trace();
+        EXPECT_TRUE(proc.running()) << proc.err();
+        EXPECT_EQ(1u, Count(Probe(), "ResumeSS0001|" + text)) << Trace();
+        EXPECT_EQ(0, centre->depth(CentreWork::kExptQueue));
+        EXPECT_EQ("", centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
+        ExpectTheAcknowledgementOnly();
+        proc.stop();
     }
 }
 

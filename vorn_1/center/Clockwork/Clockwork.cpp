@@ -97,9 +97,8 @@ void reportFailure(const std::string& workDate, const CString& code, const CStri
             entity::dbConn().commit();
         }
     } catch (const std::exception& e) {
+        // The family's text included (what() is its GetErrInfo).
         Trace2(5, __FILE__, __LINE__, "写系统日志失败[%s]\n", e.what());
-    } catch (const CQORSException& e) {
-        Trace2(5, __FILE__, __LINE__, "写系统日志失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
     }
     CConcurLogFile log(file);
     log.WriteLog(0, text);
@@ -284,9 +283,8 @@ template <class Also> bool saveRecord(const char* kind, const KindRecord& r, boo
             return true;
         }
     } catch (const std::exception& e) {
+        // The family's text included (what() is its GetErrInfo).
         Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", e.what());
-    } catch (const CQORSException& e) {
-        Trace2(5, __FILE__, __LINE__, "记录CLOCKRUN失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
     }
     try {
         entity::dbConn().rollback();

@@ -165,15 +165,19 @@ void EndHandling(const char* szMsg)
     PutMsgIntoExptQue(szMsg, nullptr, nullptr, &g_MQAgent);
 }
 
-int FinishLeftHandlings()
+namespace {
+
+// The take-over and the puts again of FinishLeftHandlings: 0 done (also
+// when nothing was left), -1 as it. Every exception of the system is a
+// std::exception (Exception.h): what it meets is traced and rolled back,
+// and what was not marked out stays owed.
+int TakeOverAndPutAgain(std::vector<outbox::Item>& sends, std::vector<outbox::Item>& handlings, bool& bHeld)
 {
-    std::vector<outbox::Item> sends, handlings;
-    bool bHeld = false;
     try {
         if (outbox::TakeOverLeft(sends, handlings, bHeld) != 0)
             return -1;
         if (sends.empty() && handlings.empty())
-            return bHeld ? 1 : 0;
+            return 0;
         Trace2(0, __FILE__, __LINE__, "上次处理中断,待发报文[%d]笔,待完成报文[%d]笔\n",
                static_cast<int>(sends.size()), static_cast<int>(handlings.size()));
         // The messages first: a handling resumed below counts them as out.
@@ -189,6 +193,7 @@ int FinishLeftHandlings()
                 h->nSentNum = send.nItemNo;
             }
         }
+        return 0;
     } catch (const std::exception& e) {
         Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
         try {
@@ -196,6 +201,23 @@ int FinishLeftHandlings()
         } catch (...) {
         }
         return -1;
+    }
+}
+
+} // namespace
+
+int FinishLeftHandlings()
+{
+    std::vector<outbox::Item> sends, handlings;
+    bool bHeld = false;
+    // A try that a loss cut off is made again at once, on a new session;
+    // one that fails again, or without a loss, at a later turn.
+    for (int nTry = 0;; ++nTry) {
+        const unsigned long nLosses = entity::dbConn().lossCount();
+        if (TakeOverAndPutAgain(sends, handlings, bHeld) == 0)
+            break;
+        if (nTry > 0 || entity::dbConn().lossCount() == nLosses)
+            return -1;
     }
     for (const outbox::Item& handling : handlings) {
         const char* szMsg = handling.strText;

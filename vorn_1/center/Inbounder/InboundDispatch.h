@@ -49,6 +49,19 @@ void EndHandling(const char* szMsg);
 // its handling dropped. 0 when nothing is left; 1 when rows of a receiver
 // whose session is alive were left to it (to be looked at again later); -1
 // when the rows could not be read or taken over (tried again later).
+//
+// A resume cut off anywhere takes the loss road a handling takes, and
+// never ends the receiver by an exception nothing catches. Whatever the
+// take-over or a put again meets -- an exception of any class of the
+// system (its record's parameter read raises the family's CTranException)
+// -- is traced and rolled back: what was not marked out stays owed, and a
+// message put before its mark was made durable is put again by the next
+// try, byte for byte. A try that a loss cut off (the server ended the
+// session) is made again at once, on a new session, as a handling cut off
+// is finished before the next message; one that fails again, or without a
+// loss, is -1. What escapes a resumer is as what escapes a handler: cut off
+// by a loss, the handling stays owed and is finished before the next
+// message; otherwise it is the handler's unexpected error (DealUnexpected).
 int FinishLeftHandlings();
 
 // Starts the program of the message-program table for the type, with the

@@ -196,9 +196,8 @@ void logFailure(const CString& code, const CString& text)
         Syslog::write(getWorkDate().c_str(), "HEARTBEAT", code, text, "9", "0");
         entity::dbConn().commit();
     } catch (const std::exception& e) {
+        // The family's text included (what() is its GetErrInfo).
         Trace2(5, __FILE__, __LINE__, "写系统日志失败[%s]\n", e.what());
-    } catch (const CQORSException& e) {
-        Trace2(5, __FILE__, __LINE__, "写系统日志失败[%s]\n", static_cast<const char*>(e.GetErrInfo()));
     }
 }
 

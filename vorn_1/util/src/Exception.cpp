@@ -8,6 +8,11 @@ CQORSException::CQORSException(const CString& strErrCode, const CString& strErrI
 
 CQORSException::~CQORSException() = default;
 
+const char* CQORSException::what() const noexcept
+{
+    return static_cast<const char*>(m_strErrInfo);
+}
+
 CMsgException::CMsgException(const CString& strErrCode, const CString& strErrInfo)
     : CQORSException(strErrCode, strErrInfo)
 {
