@@ -846,4 +846,89 @@ TEST(RunCommand, ABadFakeClockOrAPathWithABlankIsRefusedBeforeAnythingIsTouched)
     EXPECT_TRUE(Has(readFile("/proc/" + outflow + "/environ"), " x10")) << outflow;
 }
 
+// The database user and password go into centre.cfg and srd.ini as a line
+// each, whose readers split the files at newlines, trim a value's blanks
+// and keep 79 bytes of it, and into a role that dbinit makes of a plain SQL
+// name in a UTF8 database. While a centre runs, a user or a password that
+// would not read back as given is refused with status 2, naming the
+// variable and what it may not hold, never the value: the running centre
+// keeps its processes and its configuration files, and for a new folder
+// nothing is made. The control: an odd user and password that read back
+// (quotes, '$', '\', '=', '#', blanks inside, a UTF-8 character) are
+// written as given, and every program of a new centre connects with them.
+TEST(RunCommand, DatabaseCredentialsThatWouldNotReadBackAreRefusedBeforeAnythingIsTouched)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), fresh = dir.file("fresh");
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    RunStopper stopper{run_path(), {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    const std::map<std::string, std::string> pids = PidFiles(work);
+    const std::string cfgPath = work + "/config/centre.cfg", iniPath = work + "/server/vorn_1/config/srd.ini";
+    const std::string cfg = readFile(cfgPath), ini = readFile(iniPath);
+    ASSERT_TRUE(Has(cfg, "\nPassWD=qors\n")) << cfg;
+    const std::string user = "QORS_DB_USER must be a plain SQL name (letters, digits and '_', not beginning with a "
+                             "digit) of at most 79 bytes";
+    const std::string control = "QORS_DB_PASSWORD may hold no newline or other control character";
+    const std::string blank = "QORS_DB_PASSWORD may not begin or end with a blank";
+    const struct {
+        std::string var, value, said;
+    } rows[] = {
+        {"QORS_DB_PASSWORD", "pw\nUserId=postgres", control},
+        {"QORS_DB_PASSWORD", "pw\r", control},
+        {"QORS_DB_PASSWORD", "tab\tinside", control},
+        {"QORS_DB_PASSWORD", "pw\x7f", control},
+        {"QORS_DB_PASSWORD", "ends in a blank ", blank},
+        {"QORS_DB_PASSWORD", " begins with one", blank},
+        {"QORS_DB_PASSWORD", std::string(80, 'p'), "QORS_DB_PASSWORD may hold at most 79 bytes"},
+        {"QORS_DB_PASSWORD", "\xd6\xd0\xce\xc4", "QORS_DB_PASSWORD must be UTF-8 text"},  // GBK
+        {"QORS_DB_USER", "qors\nPassWD=x", user},
+        {"QORS_DB_USER", "two words", user},
+        {"QORS_DB_USER", "a=b", user},
+        {"QORS_DB_USER", "1st", user},
+        {"QORS_DB_USER", std::string(80, 'u'), user},
+    };
+    for (const auto& row : rows) {
+        for (const std::string& folder : {work, fresh}) {
+            SCOPED_TRACE(row.var + "=" + row.value + " on " + folder);
+            const ProcResult r = runProgramSameIpc(
+                "bash", {run_path()}, {{"WORK", folder}, {"VORN_BIN_DIR", bin}, {row.var, row.value}}, 60);
+            EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("", r.out);
+            EXPECT_EQ("tools/run: " + row.said + "; nothing was made or touched\n", r.err);
+            EXPECT_EQ(pids, PidFiles(work));
+            for (const auto& [file, pid] : pids)
+                EXPECT_TRUE(std::filesystem::exists("/proc/" + pid)) << file;
+            EXPECT_EQ(cfg, readFile(cfgPath));
+            EXPECT_EQ(ini, readFile(iniPath));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_FALSE(std::filesystem::exists(RunPgDir(fresh)));
+    EXPECT_FALSE(std::filesystem::exists(RunPgDir(fresh) + ".lock"));
+
+    // The control, on a new folder (the role is made with its first run's
+    // password) once the first centre is stopped.
+    const ProcResult stopped = runProgramSameIpc("bash", {run_path(), "stop"}, stopper.env, 60);
+    ASSERT_EQ(0, stopped.exitCode) << stopped.err;
+    const std::string oddUser = "Odd_User_1";
+    const std::string oddPassword = "it's \"odd\" $HOME `id` \\ =#= \xe4\xb8\xad!";
+    RunStopper odd{run_path(),
+                   {{"WORK", fresh}, {"VORN_BIN_DIR", bin}, {"QORS_DB_USER", oddUser}, {"QORS_DB_PASSWORD", oddPassword}},
+                   ""};
+    const ProcResult taken = odd.Start();
+    ASSERT_EQ(0, taken.exitCode) << taken.out << taken.err;
+    EXPECT_TRUE(Has(readFile(fresh + "/config/centre.cfg"), "\nUserId=" + oddUser + "\nPassWD=" + oddPassword + "\n"));
+    EXPECT_TRUE(Has(readFile(fresh + "/server/vorn_1/config/srd.ini"),
+                    "\nuserid = " + oddUser + "\npasswd = " + oddPassword + "\n"));
+    const std::string apps = "psql -X -At -c \"SELECT string_agg(DISTINCT application_name, ' ' ORDER BY "
+                             "application_name) FROM pg_stat_activity WHERE datname = 'qors' AND usename = '" +
+                             oddUser + "' AND application_name NOT IN ('psql', 'Pinger')\"";
+    const auto Apps = [&] { return CentreShell(fresh, apps).out; };
+    EXPECT_TRUE(waitFor(
+        [&] { return Apps() == "Clockwork Heartbeat Inbounder_1 Opsdesk Outflow Pactguard_1 Pactguard_2\n"; }, 30))
+        << Apps();
+}
+
 } // namespace
