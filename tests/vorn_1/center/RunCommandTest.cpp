@@ -730,6 +730,14 @@ TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
     EXPECT_EQ("no centre runs for work folder " + none + "\n", other.out) << other.err;
 }
 
+// The database instance's folder and the lock file tools/run would name
+// for a work folder (by the md5 of its real path).
+std::string RunPgDir(const std::string& work)
+{
+    return "/tmp/vorn-run-" +
+           runProgramSameIpc("bash", {"-c", "printf %s \"$0\" | md5sum | cut -c1-8", work}).out.substr(0, 8);
+}
+
 // Two runs on one work folder, the second started while the first works:
 // the second waits for the first and says so (the first, alone on the
 // folder, does not). The first, interrupted (SIGINT, a Ctrl-C) once its
@@ -737,25 +745,44 @@ TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
 // and the stop to type; the second then stops that centre and starts one
 // anew, so one centre results; the stop the first named, typed where it
 // was typed, ends it.
+// Each step waits for the state it needs, as long as a run may take on a
+// loaded machine, and no step for the time another takes: the second is
+// started once the first holds the folder's lock (its pid in the lock
+// file, before the first makes its database instance), the first is
+// interrupted only once the second has said that it waits, and until it
+// takes the interrupt.
 TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
 {
+    // As long as RunStopper gives a whole run.
+    const double kRun = 180;
     WorkDir dir;
     const std::string work = dir.mkdir("work");
     const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
-    RunStopper stopper{run_path(), env, ""};
+    RunStopper stopper{run_path(), env, RunPgDir(work)};
     BackgroundProcess first, second;
     first.start("bash", {run_path()}, env, "", false);
-    // Its database instance linked: the first holds the folder's lock.
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::is_symlink(work + "/pg"); }, 60)) << first.err();
-    stopper.Started();
+    const std::string lock = stopper.pgDir + ".lock";
+    const std::string holder = std::to_string(first.pid()) + "\n";
+    ASSERT_TRUE(waitFor([&] { return readFile(lock) == holder || !first.running(); }, kRun));
+    ASSERT_EQ(holder, readFile(lock)) << first.out() << first.err();
     second.start("bash", {run_path()}, env, "", false);
     const std::string waiting = "tools/run: another tools/run works on work folder " + work + " (pid " +
                                 std::to_string(first.pid()) + "); waiting for it to end\n";
-    EXPECT_TRUE(waitFor([&] { return Has(second.err(), waiting); }, 30)) << second.err();
+    ASSERT_TRUE(waitFor([&] { return Has(second.err(), waiting) || !second.running(); }, kRun));
+    ASSERT_TRUE(Has(second.err(), waiting)) << second.out() << second.err();
 
-    ASSERT_TRUE(waitFor([&] { return Has(first.out(), "\nWarden started;"); }, 60)) << first.out() << first.err();
-    ::kill(first.pid(), SIGINT);
-    const ProcResult interrupted = first.wait(60);
+    ASSERT_TRUE(waitFor([&] { return Has(first.out(), "\nWarden started;") || !first.running(); }, kRun));
+    ASSERT_TRUE(Has(first.out(), "\nWarden started;")) << first.out() << first.err();
+    // Ctrl-C, pressed again until the run takes it: bash drops a signal
+    // that comes while it waits for a command substitution, and the run's
+    // scans of /proc are made of them (one press in some twenty, more on a
+    // loaded machine, goes unnoticed). A press while the run says what
+    // runs on changes nothing.
+    for (int press = 0; press < 60 && first.running(); ++press) {
+        ::kill(first.pid(), SIGINT);
+        waitFor([&] { return !first.running(); }, 1);
+    }
+    const ProcResult interrupted = first.wait(kRun);
     EXPECT_EQ(SIGINT, interrupted.termSignal) << interrupted.exitCode << interrupted.err;
     const std::regex said("tools/run: interrupted; the centre of work folder " + work +
                           " runs on \\(Warden pid ([0-9]+) keeps its programs running\\); '(.*)' stops it all\n");
@@ -765,26 +792,25 @@ TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
     EXPECT_EQ("WORK=" + work + " bash " + RunByPath() + " stop", stop);
     EXPECT_FALSE(Has(interrupted.err, "waiting")) << interrupted.err;
 
-    const ProcResult taken = second.wait(180);
+    // The second stops a centre before it starts one: two runs' time.
+    const ProcResult taken = second.wait(2 * kRun);
     EXPECT_EQ(0, taken.exitCode) << taken.out << taken.err;
     EXPECT_TRUE(Has(taken.out, "stopped the centre that ran for work folder " + work + "\n")) << taken.out;
     EXPECT_FALSE(std::filesystem::exists("/proc/" + warden));
+    // Each program once: a copy Warden starts again meanwhile (one that
+    // ended on a loaded machine) is no second centre.
+    const auto OneCentre = [&] {
+        return std::all_of(kCentre.begin(), kCentre.end(), [](const std::string& c) { return Running(c) == 1; });
+    };
+    EXPECT_TRUE(waitFor(OneCentre, 30));
     for (const std::string& cmdline : kCentre)
         EXPECT_EQ(1, Running(cmdline)) << cmdline;
 
-    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, 60);
+    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, kRun);
     EXPECT_EQ(0, stopped.exitCode) << stopped.err;
     EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
     for (const std::string& cmdline : kCentre)
         EXPECT_EQ(0, Running(cmdline)) << cmdline;
-}
-
-// The database instance's folder and the lock file tools/run would name
-// for a work folder (by the md5 of its real path).
-std::string RunPgDir(const std::string& work)
-{
-    return "/tmp/vorn-run-" +
-           runProgramSameIpc("bash", {"-c", "printf %s \"$0\" | md5sum | cut -c1-8", work}).out.substr(0, 8);
 }
 
 // What a run is told is checked before it touches anything: while a centre
