@@ -8,6 +8,8 @@
 
 #include "vorn_test/support.h"
 
+#include <cstdio>
+
 namespace credit_test {
 namespace {
 
@@ -113,6 +115,44 @@ TEST_F(LoginSecrets, PasswordsStayMasked)
     for (const char* secret : {"12345678", "newpass1"})
         EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
     EXPECT_NE(logs.find(":LPW:***"), std::string::npos);
+}
+
+// A login whose tag block holds a blank or any byte before its first tag,
+// as the bank sent it: the handler reads the password as the codec
+// does (a wrong one, so 1099), and it stands in clear in no trace, receive
+// log, output, message record or system log; the plain block (the control)
+// is masked as before.
+TEST_F(LoginSecrets, PasswordsStayMaskedWhateverStandsBeforeTheFirstTag)
+{
+    // The text with `bytes` between "{2:" and its first tag, its length
+    // field made right.
+    const auto BeforeFirstTag = [](std::string text, const std::string& bytes) {
+        text.insert(text.find("{2:") + 3, bytes);
+        char len[8];
+        std::snprintf(len, sizeof len, "%06zu", text.size());
+        return text.replace(4, 6, len);
+    };
+    const struct {
+        std::string before, secret;
+    } rows[] = {{"", "PLAINPW1"}, {" ", "SECRETPW"}, {"X", "ANYBYTE1"}, {"\xd6\xd0", "GBKBYTE1"}};
+    std::vector<std::string> texts;
+    for (const auto& row : rows)
+        texts.push_back(BeforeFirstTag(Login({{"LPW", row.secret}}), row.before));
+    Feed(texts);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Drain(kQueue01), std::vector<std::string>(texts.size(), A502("1099")));
+    const std::string trace = TraceLog(), logs = centre->logText("");
+    const std::string stored = Rows("SELECT string_agg(MSGCONTENT, '') FROM MESSAGE_RECORD") +
+                               Rows("SELECT string_agg(LOGNOTE, '') FROM SYSLOG");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.secret);
+        for (const std::string* where : {&trace, &logs, &stored})
+            EXPECT_EQ(where->find(row.secret), std::string::npos) << *where;
+        EXPECT_EQ(inbounder.out().find(row.secret), std::string::npos) << inbounder.out();
+        EXPECT_EQ(inbounder.err().find(row.secret), std::string::npos);
+        EXPECT_NE(trace.find(row.before + ":SBN:" + B1 + ":CLZ:1:WD0:20240102:LPW:********}"), std::string::npos)
+            << trace;
+    }
 }
 
 } // namespace

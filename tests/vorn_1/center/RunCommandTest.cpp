@@ -758,6 +758,14 @@ TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
     EXPECT_EQ("no centre runs for work folder " + none + "\n", other.out) << other.err;
 }
 
+// The database instance's folder and the lock file tools/run would name
+// for a work folder (by the md5 of its real path).
+std::string RunPgDir(const std::string& work)
+{
+    return "/tmp/vorn-run-" +
+           runProgramSameIpc("bash", {"-c", "printf %s \"$0\" | md5sum | cut -c1-8", work}).out.substr(0, 8);
+}
+
 // Two runs on one work folder, the second started while the first works:
 // the second waits for the first and says so (the first, alone on the
 // folder, does not). The first, interrupted (SIGINT, a Ctrl-C) once its
@@ -765,25 +773,44 @@ TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
 // and the stop to type; the second then stops that centre and starts one
 // anew, so one centre results; the stop the first named, typed where it
 // was typed, ends it.
+// Each step waits for the state it needs, as long as a run may take on a
+// loaded machine, and no step for the time another takes: the second is
+// started once the first holds the folder's lock (its pid in the lock
+// file, before the first makes its database instance), the first is
+// interrupted only once the second has said that it waits, and until it
+// takes the interrupt.
 TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
 {
+    // As long as RunStopper gives a whole run.
+    const double kRun = 180;
     WorkDir dir;
     const std::string work = dir.mkdir("work");
     const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
-    RunStopper stopper{run_path(), env, ""};
+    RunStopper stopper{run_path(), env, RunPgDir(work)};
     BackgroundProcess first, second;
     first.start("bash", {run_path()}, env, "", false);
-    // Its database instance linked: the first holds the folder's lock.
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::is_symlink(work + "/pg"); }, 60)) << first.err();
-    stopper.Started();
+    const std::string lock = stopper.pgDir + ".lock";
+    const std::string holder = std::to_string(first.pid()) + "\n";
+    ASSERT_TRUE(waitFor([&] { return readFile(lock) == holder || !first.running(); }, kRun));
+    ASSERT_EQ(holder, readFile(lock)) << first.out() << first.err();
     second.start("bash", {run_path()}, env, "", false);
     const std::string waiting = "tools/run: another tools/run works on work folder " + work + " (pid " +
                                 std::to_string(first.pid()) + "); waiting for it to end\n";
-    EXPECT_TRUE(waitFor([&] { return Has(second.err(), waiting); }, 30)) << second.err();
+    ASSERT_TRUE(waitFor([&] { return Has(second.err(), waiting) || !second.running(); }, kRun));
+    ASSERT_TRUE(Has(second.err(), waiting)) << second.out() << second.err();
 
-    ASSERT_TRUE(waitFor([&] { return Has(first.out(), "\nWarden started;"); }, 60)) << first.out() << first.err();
-    ::kill(first.pid(), SIGINT);
-    const ProcResult interrupted = first.wait(60);
+    ASSERT_TRUE(waitFor([&] { return Has(first.out(), "\nWarden started;") || !first.running(); }, kRun));
+    ASSERT_TRUE(Has(first.out(), "\nWarden started;")) << first.out() << first.err();
+    // Ctrl-C, pressed again until the run takes it: bash drops a signal
+    // that comes while it waits for a command substitution, and the run's
+    // scans of /proc are made of them (one press in some twenty, more on a
+    // loaded machine, goes unnoticed). A press while the run says what
+    // runs on changes nothing.
+    for (int press = 0; press < 60 && first.running(); ++press) {
+        ::kill(first.pid(), SIGINT);
+        waitFor([&] { return !first.running(); }, 1);
+    }
+    const ProcResult interrupted = first.wait(kRun);
     EXPECT_EQ(SIGINT, interrupted.termSignal) << interrupted.exitCode << interrupted.err;
     const std::regex said("tools/run: interrupted; the centre of work folder " + work +
                           " runs on \\(Warden pid ([0-9]+) keeps its programs running\\); '(.*)' stops it all\n");
@@ -793,26 +820,25 @@ TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
     EXPECT_EQ("WORK=" + work + " bash " + RunByPath() + " stop", stop);
     EXPECT_FALSE(Has(interrupted.err, "waiting")) << interrupted.err;
 
-    const ProcResult taken = second.wait(180);
+    // The second stops a centre before it starts one: two runs' time.
+    const ProcResult taken = second.wait(2 * kRun);
     EXPECT_EQ(0, taken.exitCode) << taken.out << taken.err;
     EXPECT_TRUE(Has(taken.out, "stopped the centre that ran for work folder " + work + "\n")) << taken.out;
     EXPECT_FALSE(std::filesystem::exists("/proc/" + warden));
+    // Each program once: a copy Warden starts again meanwhile (one that
+    // ended on a loaded machine) is no second centre.
+    const auto OneCentre = [&] {
+        return std::all_of(kCentre.begin(), kCentre.end(), [](const std::string& c) { return Running(c) == 1; });
+    };
+    EXPECT_TRUE(waitFor(OneCentre, 30));
     for (const std::string& cmdline : kCentre)
         EXPECT_EQ(1, Running(cmdline)) << cmdline;
 
-    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, 60);
+    const ProcResult stopped = runProgramSameIpc("env", {"-u", "WORK", "bash", "-c", stop}, {}, kRun);
     EXPECT_EQ(0, stopped.exitCode) << stopped.err;
     EXPECT_TRUE(Has(stopped.out, "stopped the centre of work folder " + work + "\n")) << stopped.out;
     for (const std::string& cmdline : kCentre)
         EXPECT_EQ(0, Running(cmdline)) << cmdline;
-}
-
-// The database instance's folder and the lock file tools/run would name
-// for a work folder (by the md5 of its real path).
-std::string RunPgDir(const std::string& work)
-{
-    return "/tmp/vorn-run-" +
-           runProgramSameIpc("bash", {"-c", "printf %s \"$0\" | md5sum | cut -c1-8", work}).out.substr(0, 8);
 }
 
 // What a run is told is checked before it touches anything: while a centre
@@ -872,6 +898,91 @@ TEST(RunCommand, ABadFakeClockOrAPathWithABlankIsRefusedBeforeAnythingIsTouched)
     EXPECT_TRUE(Has(taken.out, "stopped the centre that ran for work folder " + work + "\n")) << taken.out;
     const std::string outflow = PidFiles(work)["Outflow.pid"];
     EXPECT_TRUE(Has(readFile("/proc/" + outflow + "/environ"), " x10")) << outflow;
+}
+
+// The database user and password go into centre.cfg and srd.ini as a line
+// each, whose readers split the files at newlines, trim a value's blanks
+// and keep 79 bytes of it, and into a role that dbinit makes of a plain SQL
+// name in a UTF8 database. While a centre runs, a user or a password that
+// would not read back as given is refused with status 2, naming the
+// variable and what it may not hold, never the value: the running centre
+// keeps its processes and its configuration files, and for a new folder
+// nothing is made. The control: an odd user and password that read back
+// (quotes, '$', '\', '=', '#', blanks inside, a UTF-8 character) are
+// written as given, and every program of a new centre connects with them.
+TEST(RunCommand, DatabaseCredentialsThatWouldNotReadBackAreRefusedBeforeAnythingIsTouched)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("work"), fresh = dir.file("fresh");
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    RunStopper stopper{run_path(), {{"WORK", work}, {"VORN_BIN_DIR", bin}}, ""};
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    const std::map<std::string, std::string> pids = PidFiles(work);
+    const std::string cfgPath = work + "/config/centre.cfg", iniPath = work + "/server/vorn_1/config/srd.ini";
+    const std::string cfg = readFile(cfgPath), ini = readFile(iniPath);
+    ASSERT_TRUE(Has(cfg, "\nPassWD=qors\n")) << cfg;
+    const std::string user = "QORS_DB_USER must be a plain SQL name (letters, digits and '_', not beginning with a "
+                             "digit) of at most 79 bytes";
+    const std::string control = "QORS_DB_PASSWORD may hold no newline or other control character";
+    const std::string blank = "QORS_DB_PASSWORD may not begin or end with a blank";
+    const struct {
+        std::string var, value, said;
+    } rows[] = {
+        {"QORS_DB_PASSWORD", "pw\nUserId=postgres", control},
+        {"QORS_DB_PASSWORD", "pw\r", control},
+        {"QORS_DB_PASSWORD", "tab\tinside", control},
+        {"QORS_DB_PASSWORD", "pw\x7f", control},
+        {"QORS_DB_PASSWORD", "ends in a blank ", blank},
+        {"QORS_DB_PASSWORD", " begins with one", blank},
+        {"QORS_DB_PASSWORD", std::string(80, 'p'), "QORS_DB_PASSWORD may hold at most 79 bytes"},
+        {"QORS_DB_PASSWORD", "\xd6\xd0\xce\xc4", "QORS_DB_PASSWORD must be UTF-8 text"},  // GBK
+        {"QORS_DB_USER", "qors\nPassWD=x", user},
+        {"QORS_DB_USER", "two words", user},
+        {"QORS_DB_USER", "a=b", user},
+        {"QORS_DB_USER", "1st", user},
+        {"QORS_DB_USER", std::string(80, 'u'), user},
+    };
+    for (const auto& row : rows) {
+        for (const std::string& folder : {work, fresh}) {
+            SCOPED_TRACE(row.var + "=" + row.value + " on " + folder);
+            const ProcResult r = runProgramSameIpc(
+                "bash", {run_path()}, {{"WORK", folder}, {"VORN_BIN_DIR", bin}, {row.var, row.value}}, 60);
+            EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("", r.out);
+            EXPECT_EQ("tools/run: " + row.said + "; nothing was made or touched\n", r.err);
+            EXPECT_EQ(pids, PidFiles(work));
+            for (const auto& [file, pid] : pids)
+                EXPECT_TRUE(std::filesystem::exists("/proc/" + pid)) << file;
+            EXPECT_EQ(cfg, readFile(cfgPath));
+            EXPECT_EQ(ini, readFile(iniPath));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_FALSE(std::filesystem::exists(RunPgDir(fresh)));
+    EXPECT_FALSE(std::filesystem::exists(RunPgDir(fresh) + ".lock"));
+
+    // The control, on a new folder (the role is made with its first run's
+    // password) once the first centre is stopped.
+    const ProcResult stopped = runProgramSameIpc("bash", {run_path(), "stop"}, stopper.env, 60);
+    ASSERT_EQ(0, stopped.exitCode) << stopped.err;
+    const std::string oddUser = "Odd_User_1";
+    const std::string oddPassword = "it's \"odd\" $HOME `id` \\ =#= \xe4\xb8\xad!";
+    RunStopper odd{run_path(),
+                   {{"WORK", fresh}, {"VORN_BIN_DIR", bin}, {"QORS_DB_USER", oddUser}, {"QORS_DB_PASSWORD", oddPassword}},
+                   ""};
+    const ProcResult taken = odd.Start();
+    ASSERT_EQ(0, taken.exitCode) << taken.out << taken.err;
+    EXPECT_TRUE(Has(readFile(fresh + "/config/centre.cfg"), "\nUserId=" + oddUser + "\nPassWD=" + oddPassword + "\n"));
+    EXPECT_TRUE(Has(readFile(fresh + "/server/vorn_1/config/srd.ini"),
+                    "\nuserid = " + oddUser + "\npasswd = " + oddPassword + "\n"));
+    const std::string apps = "psql -X -At -c \"SELECT string_agg(DISTINCT application_name, ' ' ORDER BY "
+                             "application_name) FROM pg_stat_activity WHERE datname = 'qors' AND usename = '" +
+                             oddUser + "' AND application_name NOT IN ('psql', 'Pinger')\"";
+    const auto Apps = [&] { return CentreShell(fresh, apps).out; };
+    EXPECT_TRUE(waitFor(
+        [&] { return Apps() == "Clockwork Heartbeat Inbounder_1 Opsdesk Outflow Pactguard_1 Pactguard_2\n"; }, 30))
+        << Apps();
 }
 
 } // namespace

@@ -32,7 +32,8 @@ public:
     // with "{2:" ("非正文块") and holds the block up to its first "}"
     // ("正文块没有结束符"); a tag name without its closing colon before the
     // "}" is refused with "正文格式错误". Text between "{2:" and the first
-    // colon is skipped.
+    // colon is skipped. The layout is read by QORTagBlock.h, the rule the
+    // password mask reads by too.
     explicit QORBusinessData(const char* lpBlock = nullptr);
     // The same with another tree's dialect (QORDialect.h).
     QORBusinessData(const QORDialect& d, const char* lpBlock);

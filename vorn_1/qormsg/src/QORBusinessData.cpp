@@ -1,6 +1,7 @@
 #include "QORBusinessData.h"
 
 #include "DListOps.h"
+#include "QORTagBlock.h"
 #include "QORText.h"
 
 #include <climits>
@@ -38,30 +39,23 @@ QORBusinessData::QORBusinessData(const QORDialect& d, const char* lpBlock)
         return;
     if (strncmp(lpBlock, "{2:", 3) != 0)
         RaiseCodec(d, -1, nullptr, "非正文块");
-    const char* pEnd = strchr(lpBlock + 3, '}');
+    const char* pEnd = TagBlockEnd(lpBlock, lpBlock + strlen(lpBlock));
     if (pEnd == nullptr)
         RaiseCodec(d, -1, nullptr, "正文块没有结束符");
 
-    // Each tag opens with a colon; the name runs to the next colon, the value
-    // to the colon after it (the next tag's opener) or to the block's end.
-    // Tags already read are released by the list when the constructor throws
-    // (m_Tags is a fully built member).
-    const char* pOpen = static_cast<const char*>(memchr(lpBlock + 3, ':', pEnd - (lpBlock + 3)));
-    while (pOpen != nullptr && pOpen < pEnd) {
-        const char* pName = pOpen + 1;
-        const char* pNameEnd = static_cast<const char*>(memchr(pName, ':', pEnd - pName));
-        if (pNameEnd == nullptr)
-            RaiseCodec(d, -1, nullptr, "正文格式错误");
-        const char* pValue = pNameEnd + 1;
-        const char* pValueEnd = static_cast<const char*>(memchr(pValue, ':', pEnd - pValue));
-        if (pValueEnd == nullptr)
-            pValueEnd = pEnd;
+    // The block is read by the rule the password mask reads it by
+    // (QORTagBlock.h). Tags already read are released by the list when the
+    // constructor throws (m_Tags is a fully built member).
+    QORTagReader reader(lpBlock, pEnd);
+    QORTagSpan span;
+    while (reader.Next(span)) {
         TagAndValue* pTag = new TagAndValue;
-        pTag->tagName = CString(pName, static_cast<int>(pNameEnd - pName));
-        pTag->tagValue = Decode(CString(pValue, static_cast<int>(pValueEnd - pValue)));
+        pTag->tagName = CString(span.pName, static_cast<int>(span.nNameLen));
+        pTag->tagValue = Decode(CString(span.pValue, static_cast<int>(span.nValueLen)));
         Append(pTag);
-        pOpen = pValueEnd;
     }
+    if (reader.Broken())
+        RaiseCodec(d, -1, nullptr, "正文格式错误");
 }
 
 QORBusinessData::~QORBusinessData() = default;

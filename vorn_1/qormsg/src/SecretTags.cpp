@@ -1,14 +1,20 @@
 #include "SecretTags.h"
 
+#include "QORTagBlock.h"
 #include "SecretMask.h"
+
+#include <cstring>
 
 namespace {
 
 const char* const kSecretTags[] = {"LPW", "LPN", "PPD"};
 
-bool isSecretTag(const std::string& text, size_t begin, size_t end) {
-    for (const char* tag : kSecretTags)
-        if (text.compare(begin, end - begin, tag) == 0) return true;
+// Names compare exactly, case included, as the codec finds a tag.
+bool IsSecretTag(const QORTagSpan& tag)
+{
+    for (const char* name : kSecretTags)
+        if (tag.nNameLen == strlen(name) && memcmp(tag.pName, name, tag.nNameLen) == 0)
+            return true;
     return false;
 }
 
@@ -23,23 +29,24 @@ const bool kMaskerInstalled = (SetSecretMasker(&maskCString), true);
 
 } // namespace
 
-// A tag block is "{2:" followed by ":NAME:VALUE" per tag and "}"; escaped
-// values hold no raw ':' or '}'.
+// Every "{2:" opens a block to look at, also one inside another block, as
+// the message reader takes them; each is read from the text as it came, so
+// a value masked already never changes what is read. A block without its
+// '}' is read to the text's end: the codec refuses it, but its passwords
+// were sent all the same. A block broken further on keeps the values the
+// codec read before the break masked. Bytes behind a NUL, where the codec
+// stops, are looked at too.
 std::string MaskSecretTags(const std::string& text) {
     std::string out = text;
-    size_t block = out.find("{2:");
-    while (block != std::string::npos) {
-        size_t pos = block + 3; // the colon that opens the first tag
-        while (pos < out.size() && out[pos] == ':') {
-            const size_t nameEnd = out.find(':', pos + 1);
-            if (nameEnd == std::string::npos) return out;
-            const size_t valueEnd = out.find_first_of(":}", nameEnd + 1);
-            const size_t end = valueEnd == std::string::npos ? out.size() : valueEnd;
-            if (isSecretTag(out, pos + 1, nameEnd))
-                for (size_t i = nameEnd + 1; i < end; ++i) out[i] = '*';
-            pos = end;
-        }
-        block = out.find("{2:", pos);
+    const char* const pText = text.data();
+    const char* const pTextEnd = pText + text.size();
+    for (size_t at = text.find("{2:"); at != std::string::npos; at = text.find("{2:", at + 3)) {
+        const char* pBlockEnd = TagBlockEnd(pText + at, pTextEnd);
+        QORTagReader reader(pText + at, pBlockEnd != nullptr ? pBlockEnd : pTextEnd);
+        QORTagSpan tag;
+        while (reader.Next(tag))
+            if (IsSecretTag(tag))
+                out.replace(static_cast<size_t>(tag.pValue - pText), tag.nValueLen, tag.nValueLen, '*');
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "DSF_BNKMQINFO.h"
 #include "DSF_PARTINFO.h"
 #include "MsgRecord.h"
+#include "SecretMask.h"
 #include "vorn2/BaseQOR.h"
 #include "vorn2/MQAgent.h"
 #include "vorn2/Trace.h"
@@ -183,7 +184,7 @@ void SendMsg(MQAgent* pMqAgent, CString strQueName, CBaseMsg* pMsg)
         Trace2(1, "apppub", __LINE__, "报文保存到字符串出错");
         ThrowQORSException("2999", "报文保存到字符串出错");
     }
-    Trace2(1, "apppub", __LINE__, "SendMsg-[%s]", (const char*)strMsg);
+    Trace2(1, "apppub", __LINE__, "SendMsg-[%s]", (const char*)MaskSecrets(strMsg));
     CString strFilePath;
     const bool bFile = pMsg->GetBodyFilePath(strFilePath) == 0;
     if (bFile)
