@@ -801,11 +801,10 @@ TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
 
     ASSERT_TRUE(waitFor([&] { return Has(first.out(), "\nWarden started;") || !first.running(); }, kRun));
     ASSERT_TRUE(Has(first.out(), "\nWarden started;")) << first.out() << first.err();
-    // Ctrl-C, pressed again until the run takes it: bash drops a signal
-    // that comes while it waits for a command substitution, and the run's
-    // scans of /proc are made of them (one press in some twenty, more on a
-    // loaded machine, goes unnoticed). A press while the run says what
-    // runs on changes nothing.
+    // Ctrl-C, pressed again until the run takes it: a SIGINT sent to the
+    // script alone (not to its process group, as a terminal sends it) was
+    // seen to go unnoticed now and then on a loaded machine. A press while
+    // the run says what runs on changes nothing.
     for (int press = 0; press < 60 && first.running(); ++press) {
         ::kill(first.pid(), SIGINT);
         waitFor([&] { return !first.running(); }, 1);
