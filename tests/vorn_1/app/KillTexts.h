@@ -17,6 +17,7 @@ inline const std::string k009Received = "009|" + C + "|0001|已收妥/已转发"
 inline const std::string k099Received = "099|" + C + "|0001|已收妥/已转发";
 inline const std::string kAnsweredAt1 = "00|0000|" + kAutoOk + "|1";
 
+inline const std::string kCreditRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO WHERE SNDEQ = '123'";
 inline const std::string kDebitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM DEBITINFO WHERE SNDEQ = '123'";
 inline const std::string kChequeRow = "SELECT STATUS, ERRCODE, ERRDESC FROM DSF_CHECK WHERE SEQNO = '123'";
 inline const std::string kRemitRow =
