@@ -8,14 +8,13 @@
 // forward follows the first message, between the two; the returns between
 // the answer's update and its staging, and between a failed forward's mark
 // and its receipt; a forward committed whose put failed, killed once that
-// failure is on record or after the failure receipt's put; and for the
-// returns and the free-trade-zone and cross-border credits, every statement
-// of the handling with its session ended there; a left forward whose row
-// names a file outside its folders is a refused put. The row ends as a run
-// without a kill leaves it, each bank has each of its messages once in
-// identity (a repeat carries the first one's message id and serial number,
-// byte for byte), no loss is logged or told as a failure, and nothing is
-// left over.
+// failure is on record or after the failure receipt's put; and a left
+// forward whose row names a file outside its folders is a refused put. The
+// row ends as a run without a kill leaves it, each bank has each of its
+// messages once in identity (a repeat carries the first one's message id
+// and serial number, byte for byte), no loss is logged or told as a
+// failure, and nothing is left over. (The cut at every statement of a
+// handling is HandlerStatementSweepTest.cpp's.)
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "HandlerCrossTexts.h"
 #include "HandlerDebitTexts.h"
 #include "KillFixture.h"
+#include "KillTexts.h"
 #include "ServiceTexts.h"
 
 namespace credit_test {
@@ -363,9 +363,6 @@ std::string TypeKillName(const ::testing::TestParamInfo<std::tuple<TypeKillCase,
            (std::get<1>(info.param) == Cut::kKilled ? "" : "_SessionEnded");
 }
 
-const std::string kAutoOk = "自动应答:业务处理成功";
-const std::string k009Received = "009|" + C + "|0001|已收妥/已转发";
-const std::string k099Received = "099|" + C + "|0001|已收妥/已转发";
 // The moment the answer's row is written, after the answer's update of
 // the business row (a handling's rows: itself, the acknowledgement, the
 // answer).
@@ -377,28 +374,6 @@ constexpr const char* kAfterTheFirstMessage = "commit:SET PUTFAILED='0':1";
 constexpr const char* kAfterTheFirstPut = "sql:SET PUTFAILED='0':1";
 // The free-trade-zone credits' row commits with their first message.
 constexpr const char* kAfterTheFtRowsCommit = "commit:INSERT INTO FTCREDITREMITINFO:1";
-const std::string kLoginRow = "SELECT LOGINSTATUS FROM BNKINFO WHERE BNKNO = '" + B1 + "'";
-const std::string kFreeRow = "SELECT SNDBNKNO, SEQNO, RBNKNO, RECVFLAG FROM FREEINFO";
-const std::string kFtRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO";
-
-// The debit 123 from the second bank to the bank under test in "01": what
-// the reversals 006 and 016 reverse.
-std::string ReversedDebit(const std::string& table, const std::string& extraCol, const std::string& extraVal)
-{
-    return "INSERT INTO " + table +
-           " (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE, PAYERACC, PAYERNAME, PAYEROPENBKCODE, RECVACC, "
-           "RECVNAME, MONEY" + extraCol + ") VALUES ('20240102', '" + B2 + "', '123', '" + B1 +
-           "', '01', '6222000011112222', '张三', '" + B1 + "', '6222000033334444', '李四', 123.45" + extraVal + ");";
-}
-std::string ReversalRows(const std::string& debitTable, const std::string& table)
-{
-    return "SELECT PROCSTATE FROM " + debitTable + " UNION ALL SELECT PSTATUS FROM " + table;
-}
-
-const std::string kDebitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM DEBITINFO WHERE SNDEQ = '123'";
-const std::string kChequeRow = "SELECT STATUS, ERRCODE, ERRDESC FROM DSF_CHECK WHERE SEQNO = '123'";
-const std::string kAnsweredAt1 = "00|0000|" + kAutoOk + "|1";
-const std::string kRemitRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM CREDITREMITINFO WHERE SNDEQ = '123'";
 // The bank under test's queue names no queue: a forward to it is committed,
 // its put fails.
 const std::string kForwardFails = "UPDATE BNKINFO SET QUENAME = 'NOSUCHQUEUE' WHERE BNKNO = '" + B1 + "';";
@@ -417,15 +392,6 @@ const std::string kSettledRow = "00|1810|日终默认成功|1|00";
 const std::string kCreditNetRow =
     "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO, NETSTATE FROM CREDITINFO WHERE SNDEQ = '123'";
 const std::string kFtNetRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO, NETSTATE FROM FTCREDITREMITINFO";
-// Two transaction natures of a free-trade-zone credit's additional field,
-// and the business row with its nature rows.
-const std::string kTwoNatures = "A00001000000000010000B00002000000000020050";
-const std::string kFtRowAndNatures =
-    "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO UNION ALL "
-    "SELECT 'N', TRANSTYPE, NULL, NULL, FLOWNO FROM FTTRANSTYPELST ORDER BY 1, 5";
-const std::string kFtRowAndParticulars =
-    "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTCREDITREMITINFO UNION ALL "
-    "SELECT 'K', TRANSCODE, NULL, NULL, NULL FROM KJTRANSTYPELST ORDER BY 1";
 // SQL that makes the inserts of `table` whose row meets `condition` fail (a
 // trigger raising an error): a database error that is no loss.
 std::string InsertsFail(const std::string& table, const std::string& condition)
@@ -628,53 +594,39 @@ const TypeKillCase kTypeKills[] = {
                      .rows = B1 + "|1|" + B1 + "|0",
                      .queues = {{kQueue01, {"102|0|" + B1 + "|1|测试企业一"}}}},
         TypeKillCase{.name = "Reply202AfterTheRowsCommit", .stopAt = "commit:INSERT INTO ANSBOOK:1",
-                     .setupSql = "INSERT INTO INQBOOK (TRANSCODE, INQDATE, INQBNKNO, IBOOKNO, RBNKNO, ANSTAG) "
-                                 "VALUES ('201', '20240102', '" + B1 + "', '1', '" + B2 + "', '1');",
-                     .text = ServiceText("202", B2, B1),
-                     .rowSql = "SELECT 'I', INQBNKNO, IBOOKNO, RBNKNO, ANSTAG FROM INQBOOK UNION ALL "
-                               "SELECT 'A', RBNKNO, BIBNKNO, BIBOOKNO, ANSCONT FROM ANSBOOK ORDER BY 1, 2",
+                     .setupSql = kInquiryBooked, .text = ServiceText("202", B2, B1), .rowSql = kInquiryRows,
                      .rows = "A|" + B2 + "|" + B1 + "|1|已查复\nI|" + B1 + "|1|" + B2 + "|0",
                      .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|已查复"}}}},
         // The inquiry the centre answers in the queried bank's place: its
         // reply, on record, is read back and sent, not written again.
         TypeKillCase{.name = "Inquiry201AfterTheRepliesCommit", .stopAt = "commit:INSERT INTO ANSBOOK:1",
-                     .text = ServiceText("201", B1, B2),
-                     .rowSql = "SELECT 'I', INQBNKNO, IBOOKNO, RBNKNO, ANSTAG FROM INQBOOK UNION ALL "
-                               "SELECT 'A', RBNKNO, BIBNKNO, BIBOOKNO, ANSCONT FROM ANSBOOK ORDER BY 1, 2",
+                     .text = ServiceText("201", B1, B2), .rowSql = kInquiryRows,
                      .rows = "A|" + C + "|" + B1 + "|1|自动应答:查询已受理\nI|" + B1 + "|1|" + B2 + "|0",
                      .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|自动应答:查询已受理"}}}},
         TypeKillCase{.name = "FreeFormat209AfterTheRowsCommit", .stopAt = "commit:INSERT INTO FREEINFO:1",
                      .text = ServiceText("209", B1, B2), .rowSql = kFreeRow, .rows = B1 + "|1|" + B2 + "|0",
                      .queues = {{kQueue02, {"209|" + B1}}}},
         TypeKillCase{.name = "Receipt999AfterTheSettlementsCommit", .stopAt = "commit:FREEINFO SET:1",
-                     .setupSql = "INSERT INTO FREEINFO (TRANSCODE, SNDDATE, SNDBNKNO, SEQNO, RBNKNO, INFOTYPE, "
-                                 "INFOCONT, RECVFLAG) VALUES ('209', '20240102', '" + B2 + "', '1', '" + B1 +
-                                 "', '1', '通知', '0');",
+                     .setupSql = kNoticeSent,
                      .text = ServiceText("999", B1, B2), .rowSql = kFreeRow, .rows = B2 + "|1|" + B1 + "|1",
                      .queues = {{kQueue02, {"999|209|" + B2 + "|0000|"}}}},
         // The second bank's receipt for a credit the bank under test sent
         // it: settled, then passed on.
         TypeKillCase{.name = "Receipt009AfterTheSettlementsCommit", .stopAt = "commit:CREDITINFO SET:1",
-                     .setupSql = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE) VALUES "
-                                 "('20240102', '" + B1 + "', '456', '" + B2 + "', '01');",
-                     .text = DebitText("009", B2, B1, {{"02B", "001"}}),
-                     .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
+                     .setupSql = kCreditSent, .text = DebitText("009", B2, B1, {{"02B", "001"}}),
+                     .rowSql = kSettledCreditRow,
                      .rows = "00|789|0000|处理成功|1",
                      .queues = {{kQueue01, {"009|" + B2 + "|0000|处理成功"}}}},
         // The free-trade-zone receipt for a cross-border credit the bank
         // under test sent: settled, then passed on.
         TypeKillCase{.name = "Receipt099AfterTheSettlementsCommit", .stopAt = "commit:FTCREDITREMITINFO SET:1",
-                     .setupSql = "INSERT INTO FTCREDITREMITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, TRANSCODE, "
-                                 "PROCSTATE, DNETNO) VALUES ('20240102', '" + B1 + "', '456', '" + B2 +
-                                 "', '031', '01', 0);",
+                     .setupSql = kCrossSent,
                      .text = CrossText("099", B2, B1, {{"02B", "031"}}), .rowSql = kFtRow, .rows = "031|00|||1",
                      .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", "处理成功")}}}},
         // Its pass-on whose put failed: only a system-log row.
         TypeKillCase{.name = "Receipt009AfterThePassOnsFailedPut", .stopAt = kAfterTheFailedPut,
-                     .setupSql = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE) VALUES "
-                                 "('20240102', '" + B1 + "', '456', '" + B2 + "', '01');" + kForwardFails,
-                     .text = DebitText("009", B2, B1, {{"02B", "001"}}),
-                     .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
+                     .setupSql = kCreditSent + kForwardFails, .text = DebitText("009", B2, B1, {{"02B", "001"}}),
+                     .rowSql = kSettledCreditRow,
                      .rows = "00|789|0000|处理成功|1",
                      .syslog = "1099|[" + B2 + "][00000000000000000000000000000789]转发报文至接收行出错"}};
 
@@ -761,149 +713,6 @@ const TypeKillCase kLossControls[] = {
 INSTANTIATE_TEST_SUITE_P(LossControl, TypeKillTest,
                          ::testing::Combine(::testing::ValuesIn(kLossControls), ::testing::Values(Cut::kSessionEnded)),
                          TypeKillName);
-
-// Every statement of a handling: the receiver held before each statement it
-// sends for the message (the shim's "stmt:N", from the receive record to
-// the last outbox row's delete) and its session ended there while it goes
-// on. Before the handling's first commit the loss costs its whole unit:
-// nothing of it stands, its text goes whole to the exception queue and the
-// receiver ends with 1 -- no bank is told a failure, no failure row is
-// written. Between units of work the statement is run again on a new
-// connection and the handling goes on. After a commit the receiver
-// finishes what is owed as left work. Whichever way, it ends as a run
-// without a loss ends it, each message once in identity.
-struct StatementSweep {
-    const char* name = "";
-    std::string setupSql{};
-    std::string text{};
-    std::string rowSql{};     // the business rows; "" before the first commit
-    std::string rows{};       // ... as a run without a loss leaves them
-    QueueContents queues{};
-    int nStatements = 0;      // the statements the handling sends, its final commit last
-};
-
-struct StatementCase {
-    const StatementSweep* sweep;
-    int nStatement;
-};
-
-void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.sweep->name << " at statement " << c.nStatement; }
-
-class StatementKillTest : public KillFixture, public ::testing::WithParamInterface<StatementCase> {};
-
-TEST_P(StatementKillTest, ALossAtAnyStatementIsNoFailure)
-{
-    const StatementSweep& t = *GetParam().sweep;
-    if (!t.setupSql.empty())
-        Rows(t.setupSql);
-    const std::string stopAt = "stmt:" + std::to_string(GetParam().nStatement);
-    ASSERT_NO_FATAL_FAILURE(HoldAt(stopAt.c_str(), {t.text, ""}));
-    // The sweep's last statement is the handling's final commit, not one of
-    // the receiver's at rest.
-    if (GetParam().nStatement == t.nStatements) {
-        EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: before [COMMIT]")) << inbounder.err();
-    }
-    ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
-    ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
-    Feed({});
-
-    const QueueContents got = DistinctByQueue();
-    const std::string rows = Rows(t.rowSql);
-    if (rows.empty()) {
-        // Nothing of it was committed: not taken as handled.
-        EXPECT_EQ(1, InbounderExit()) << TraceLog();
-        EXPECT_EQ(QueueContents{}, got);
-        const vorn::test::MqMessage parked = centre->get(kExptQueue);
-        EXPECT_TRUE(parked.got);
-        EXPECT_EQ(t.text, parked.text);
-        EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
-        EXPECT_EQ("", Rows("SELECT LOGCODE, LOGNOTE FROM SYSLOG"));
-    } else {
-        EXPECT_TRUE(InbounderRuns()) << TraceLog();
-        EXPECT_EQ(t.rows, rows);
-        EXPECT_EQ(t.queues, got);
-        ExpectNothingLeft();
-    }
-    EXPECT_EQ(std::string::npos, TraceLog().find("捕捉到未知异常")) << TraceLog();
-}
-
-const StatementSweep kSweeps[] = {
-    StatementSweep{.name = "Return003", .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2),
-                   .rowSql = kReturnRow, .rows = kAnsweredAt1,
-                   .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}},
-                   .nStatements = 42},
-    StatementSweep{.name = "Return013", .setupSql = kReturnedFtCredit, .text = CreditText("013", B1, B2),
-                   .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO", .rows = "00|0000|" + kAutoOk,
-                   .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}},
-                   .nStatements = 42},
-    // With their transaction natures, written before the business row in
-    // its unit of work.
-    StatementSweep{.name = "Credit011", .text = CreditText("011", B1, B2, {{"72C", kTwoNatures}}),
-                   .rowSql = kFtRowAndNatures,
-                   .rows = "011|00|0000|" + kAutoOk + "|1\nN|A00001|||1\nN|B00002|||2",
-                   .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
-                   .nStatements = 39},
-    StatementSweep{.name = "Credit017", .text = CreditText("017", B2, B1, {{"72C", kTwoNatures}}),
-                   .rowSql = kFtRowAndNatures, .rows = "017|01|||0\nN|A00001|||1\nN|B00002|||2",
-                   .queues = {{kQueue01, {ForwardLine("017", B2, B1)}}, {kQueue02, {k099Received}}},
-                   .nStatements = 30},
-    // With its cross-border particulars, written after the business row.
-    StatementSweep{.name = "Cross031", .text = CrossText("031", B1, B2),
-                   .rowSql = kFtRowAndParticulars,
-                   .rows = "031|00|0000|" + kAutoOk + "|1\nK|031|||",
-                   .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
-                   .nStatements = 38}};
-
-std::vector<StatementCase> EveryStatement()
-{
-    std::vector<StatementCase> cases;
-    for (const StatementSweep& sweep : kSweeps)
-        for (int n = 1; n <= sweep.nStatements; ++n)
-            cases.push_back({&sweep, n});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(SessionEnded, StatementKillTest, ::testing::ValuesIn(EveryStatement()),
-                         [](const ::testing::TestParamInfo<StatementCase>& info) {
-                             return std::string(info.param.sweep->name) + "AtStatement" +
-                                    std::to_string(info.param.nStatement);
-                         });
-
-void PrintTo(const StatementSweep& t, std::ostream* os) { *os << t.name; }
-
-class StatementCountTest : public KillFixture, public ::testing::WithParamInterface<StatementSweep> {};
-
-// Held one past the sweep's last statement, the receiver is not held before
-// the handling has ended as a run without a loss ends it: the sweep leaves
-// no statement of the handling out.
-TEST_P(StatementCountTest, NoStatementIsLeftOut)
-{
-    const StatementSweep& t = GetParam();
-    if (!t.setupSql.empty())
-        Rows(t.setupSql);
-    inbounder.stop();
-    vorn::test::Env env = centre->env();
-    env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
-    env["KILL_STOP_AT"] = "stmt:" + std::to_string(t.nStatements + 1);
-    inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
-    centre->put(vorn::test::CentreWork::kRecvQueue, t.text);
-    size_t nMessages = 0;
-    for (const auto& [queue, lines] : t.queues)
-        nMessages += lines.size();
-    // The last statement is the commit of the outbox rows' delete.
-    EXPECT_TRUE(vorn::test::waitFor(
-        [&] {
-            size_t nOut = 0;
-            for (const char* queue : {kQueue01, kQueue02, kQueue03})
-                nOut += static_cast<size_t>(centre->depth(queue));
-            return nOut == nMessages && Rows("SELECT COUNT(*) FROM MSG_OUTBOX") == "0" && Rows(t.rowSql) == t.rows;
-        },
-        30))
-        << TraceLog();
-}
-
-INSTANTIATE_TEST_SUITE_P(Sweep, StatementCountTest, ::testing::ValuesIn(kSweeps),
-                         [](const ::testing::TestParamInfo<StatementSweep>& info) { return std::string(info.param.name); });
 
 // A left forward whose put is refused again (its receiving bank's queue is
 // gone) takes the failure road a refused put takes without a kill, and

@@ -1,0 +1,260 @@
+// Every statement of a handling, for every handled type of the type table:
+// the receiver held before each statement it sends for the message (the
+// kill-point shim's "stmt:N", counted from the receive log's sync: the
+// receive record, the handling, its end, the final commit last) and its
+// session ended there while it goes on.
+//
+// A text goes to the exception queue only while nothing of its handling
+// has left (a message put) and nothing of it stands committed: a loss then
+// costs the unit it meets, nothing of the handling stands, the text goes
+// whole to the exception queue and the receiver ends with 1 -- no bank is
+// told a failure, no failure row is written. A statement that meets the
+// loss between units of work is run again on a new connection and the
+// handling goes on. Once the handling has committed, the receiver finishes
+// what is owed as left work; once a reply is out that goes before anything
+// of the handling is committed (the status query answers, then records its
+// answer), the text is not parked either: the reply went once, and the
+// receiver goes on. Whichever way, it ends as a run without a loss ends
+// it, each message once in identity.
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "HandlerCrossTexts.h"
+#include "HandlerDebitTexts.h"
+#include "KillFixture.h"
+#include "KillTexts.h"
+#include "ServiceTexts.h"
+
+namespace credit_test {
+namespace {
+
+struct StatementSweep {
+    const char* name = "";
+    std::string setupSql{};
+    std::string text{};
+    std::string rowSql{};     // the rows the handling writes ("": none of its own)
+    std::string rows{};       // ... as a run without a loss leaves them
+    std::string untouched{};  // ... as they read while nothing of the handling stands
+    QueueContents queues{};
+    int nStatements = 0;      // the statements the handling sends, its final commit last
+    // The first statement before which something of the handling has left
+    // or stands committed (its first commit's next, or the next after the
+    // put of a reply that goes before anything is committed): held there or
+    // later, the text is never parked.
+    int nBegun = 0;
+};
+
+struct StatementCase {
+    const StatementSweep* sweep;
+    int nStatement;
+};
+
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.sweep->name << " at statement " << c.nStatement; }
+
+class StatementKillTest : public KillFixture, public ::testing::WithParamInterface<StatementCase> {};
+
+TEST_P(StatementKillTest, ALossAtAnyStatementIsNoFailure)
+{
+    const StatementSweep& t = *GetParam().sweep;
+    const int n = GetParam().nStatement;
+    if (!t.setupSql.empty())
+        Rows(t.setupSql);
+    const std::string stopAt = "stmt:" + std::to_string(n);
+    ASSERT_NO_FATAL_FAILURE(HoldAt(stopAt.c_str(), {t.text, ""}));
+    // The sweep's last statement is the handling's final commit, not one of
+    // the receiver's at rest.
+    if (n == t.nStatements) {
+        EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: before [COMMIT]")) << inbounder.err();
+    }
+    ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
+    ASSERT_EQ(0, kill(inbounder.pid(), SIGCONT));
+    Feed({});
+
+    const QueueContents got = DistinctByQueue();
+    const std::string rows = t.rowSql.empty() ? "" : Rows(t.rowSql);
+    // Before the handling has begun to leave, the loss may have cost the
+    // unit it met (nothing of the handling stands, nothing went out) or
+    // have been ridden out between units; from then on it is never parked.
+    const bool bParked = n < t.nBegun && got.empty() && rows == t.untouched;
+    if (bParked) {
+        EXPECT_EQ(1, InbounderExit()) << TraceLog();
+        const vorn::test::MqMessage parked = centre->get(kExptQueue);
+        EXPECT_TRUE(parked.got);
+        EXPECT_EQ(t.text, parked.text);
+        EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
+        EXPECT_EQ("", Rows("SELECT LOGCODE, LOGNOTE FROM SYSLOG"));
+    } else {
+        EXPECT_TRUE(InbounderRuns()) << TraceLog();
+        EXPECT_EQ(t.rows, rows);
+        EXPECT_EQ(t.queues, got);
+        ExpectNothingLeft();
+    }
+    EXPECT_EQ(std::string::npos, TraceLog().find("捕捉到未知异常")) << TraceLog();
+}
+
+// What the status query below asks about: the bank under test's credit
+// 456 of 20240101 to the second bank, answered.
+const std::string kQueriedCredit =
+    "INSERT INTO CREDITINFO (WRKDATE, SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE, ERRCODE, ERRDESC) VALUES "
+    "('20240101', '20240101', '" + B1 + "', '456', '" + B2 + "', '00', '8001', '原因说明');";
+
+const StatementSweep kSweeps[] = {
+    // The credit transfer answered in the receiving bank's place, and
+    // forwarded to the bank under test.
+    StatementSweep{.name = "Credit001Answered", .text = CreditText("001", B1, B2), .rowSql = kCreditRow,
+                   .rows = kAnsweredAt1, .queues = {{kQueue01, {kReceived, kAnswered}}},
+                   .nStatements = 37, .nBegun = 25},
+    StatementSweep{.name = "Credit001Forwarded", .text = CreditText("001", B2, B1), .rowSql = kCreditRow,
+                   .rows = "01|||", .queues = {{kQueue01, {ForwardLine("001", B2, B1)}}, {kQueue02, {kReceived}}},
+                   .nStatements = 22, .nBegun = 21},
+    StatementSweep{.name = "Debit002", .text = DebitText("002", B1, B2), .rowSql = kDebitRow, .rows = kAnsweredAt1,
+                   .queues = {{kQueue01, {k009Received, "009|" + B2 + "|0000|" + kAutoOk}}},
+                   .nStatements = 37, .nBegun = 25},
+    StatementSweep{.name = "Return003", .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2),
+                   .rowSql = kReturnRow, .rows = kAnsweredAt1,
+                   .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}},
+                   .nStatements = 42, .nBegun = 28},
+    StatementSweep{.name = "Cheque004", .text = DebitText("004", B1, B2), .rowSql = kChequeRow,
+                   .rows = "00|0000|" + kAutoOk, .queues = {{kQueue01, {k009Received, "009|" + B2 + "|0000|" + kAutoOk}}},
+                   .nStatements = 32, .nBegun = 21},
+    // The second bank reverses its debit: forwarded, then the receipt.
+    StatementSweep{.name = "Reversal006", .setupSql = ReversedDebit("DEBITINFO", "", ""),
+                   .text = DebitText("006", B2, B1), .rowSql = ReversalRows("DEBITINFO", "CCANDET"),
+                   .rows = "12\n00", .untouched = "01",
+                   .queues = {{kQueue01, {"006|" + B2 + "||00000000000000000000000000000321"}},
+                              {kQueue02, {"009|" + C + "|0005|冲正成功"}}},
+                   .nStatements = 31, .nBegun = 20},
+    StatementSweep{.name = "Remit007", .text = CreditText("007", B1, B2), .rowSql = kRemitRow, .rows = kAnsweredAt1,
+                   .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}},
+                   .nStatements = 37, .nBegun = 25},
+    // The second bank's receipt for a credit the bank under test sent it:
+    // settled, then passed on.
+    StatementSweep{.name = "Receipt009", .setupSql = kCreditSent, .text = DebitText("009", B2, B1, {{"02B", "001"}}),
+                   .rowSql = kSettledCreditRow, .rows = "00|789|0000|处理成功|1", .untouched = "01||||",
+                   .queues = {{kQueue01, {"009|" + B2 + "|0000|处理成功"}}},
+                   .nStatements = 21, .nBegun = 20},
+    // With their transaction natures, written before the business row in
+    // its unit of work.
+    StatementSweep{.name = "Credit011", .text = CreditText("011", B1, B2, {{"72C", kTwoNatures}}),
+                   .rowSql = kFtRowAndNatures,
+                   .rows = "011|00|0000|" + kAutoOk + "|1\nN|A00001|||1\nN|B00002|||2",
+                   .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
+                   .nStatements = 39, .nBegun = 21},
+    StatementSweep{.name = "Return013", .setupSql = kReturnedFtCredit, .text = CreditText("013", B1, B2),
+                   .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO", .rows = "00|0000|" + kAutoOk,
+                   .queues = {{kQueue01, {k099Received, ReceiptLine("099", B2, "0000", kAutoOk)}}},
+                   .nStatements = 42, .nBegun = 28},
+    StatementSweep{.name = "Reversal016", .setupSql = ReversedDebit("FTDEBITINFO", ", TRANSCODE", ", '012'"),
+                   .text = DebitText("016", B2, B1), .rowSql = ReversalRows("FTDEBITINFO", "FTCCANDET"),
+                   .rows = "12\n00", .untouched = "01",
+                   .queues = {{kQueue01, {"016|" + B2 + "||00000000000000000000000000000321"}},
+                              {kQueue02, {"099|" + C + "|0005|冲正成功"}}},
+                   .nStatements = 33, .nBegun = 23},
+    StatementSweep{.name = "Credit017", .text = CreditText("017", B2, B1, {{"72C", kTwoNatures}}),
+                   .rowSql = kFtRowAndNatures, .rows = "017|01|||0\nN|A00001|||1\nN|B00002|||2",
+                   .queues = {{kQueue01, {ForwardLine("017", B2, B1)}}, {kQueue02, {k099Received}}},
+                   .nStatements = 30, .nBegun = 22},
+    // With its cross-border particulars, written after the business row.
+    StatementSweep{.name = "Cross031", .text = CrossText("031", B1, B2), .rowSql = kFtRowAndParticulars,
+                   .rows = "031|00|0000|" + kAutoOk + "|1\nK|031|||",
+                   .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", kAutoOk), k099Received}}},
+                   .nStatements = 38, .nBegun = 20},
+    StatementSweep{.name = "Cross037", .text = CrossText("037", B2, B1), .rowSql = kFtRow, .rows = "037|01|||0",
+                   .queues = {{kQueue01, {ForwardLine("037", B2, B1)}}, {kQueue02, {k099Received}}},
+                   .nStatements = 29, .nBegun = 21},
+    // The free-trade-zone receipt for a cross-border credit the bank under
+    // test sent: settled, then passed on.
+    StatementSweep{.name = "Receipt099", .setupSql = kCrossSent, .text = CrossText("099", B2, B1, {{"02B", "031"}}),
+                   .rowSql = kFtRow, .rows = "031|00|||1", .untouched = "031|01|||0",
+                   .queues = {{kQueue01, {ReceiptLine("099", B2, "0000", "处理成功")}}},
+                   .nStatements = 22, .nBegun = 21},
+    StatementSweep{.name = "AccountInquiry101", .text = ServiceText("101", B1, C, {{"RBN", B1}}),
+                   .rowSql = "SELECT SNODENO, SNDEQ, BANKCODE, PROCSTATE FROM ACTINQINFO",
+                   .rows = B1 + "|1|" + B1 + "|0", .queues = {{kQueue01, {"102|0|" + B1 + "|1|测试企业一"}}},
+                   .nStatements = 26, .nBegun = 24},
+    // The inquiry the centre answers in the queried bank's place.
+    StatementSweep{.name = "Inquiry201", .text = ServiceText("201", B1, B2), .rowSql = kInquiryRows,
+                   .rows = "A|" + C + "|" + B1 + "|1|自动应答:查询已受理\nI|" + B1 + "|1|" + B2 + "|0",
+                   .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|自动应答:查询已受理"}}},
+                   .nStatements = 32, .nBegun = 22},
+    StatementSweep{.name = "Reply202", .setupSql = kInquiryBooked, .text = ServiceText("202", B2, B1),
+                   .rowSql = kInquiryRows, .rows = "A|" + B2 + "|" + B1 + "|1|已查复\nI|" + B1 + "|1|" + B2 + "|0",
+                   .untouched = "I|" + B1 + "|1|" + B2 + "|1",
+                   .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|已查复"}}},
+                   .nStatements = 19, .nBegun = 12},
+    // The status query writes nothing of its own: it answers, then records
+    // its answer.
+    StatementSweep{.name = "StatusQuery207", .setupSql = kQueriedCredit,
+                   .text = ServiceText("207", B1, C, {{"02B", "001"}, {"OBN", B1}}),
+                   .queues = {{kQueue01, {"208|1|00|8001|原因说明"}}},
+                   .nStatements = 13, .nBegun = 11},
+    StatementSweep{.name = "FreeFormat209", .text = ServiceText("209", B1, B2), .rowSql = kFreeRow,
+                   .rows = B1 + "|1|" + B2 + "|0", .queues = {{kQueue02, {"209|" + B1}}},
+                   .nStatements = 19, .nBegun = 18},
+    StatementSweep{.name = "Login501", .setupSql = "UPDATE BNKINFO SET LOGINSTATUS = '01' WHERE BNKNO = '" + B1 + "';",
+                   .text = ServiceText("501", B1, C), .rowSql = kLoginRow, .rows = "00", .untouched = "01",
+                   .queues = {{kQueue01, {"502|" + B1 + "|0000|20240101|1"}}},
+                   .nStatements = 20, .nBegun = 19},
+    StatementSweep{.name = "Logout503", .text = ServiceText("503", B1, C), .rowSql = kLoginRow, .rows = "01",
+                   .untouched = "00", .queues = {{kQueue01, {"504|" + B1 + "|0000"}}},
+                   .nStatements = 16, .nBegun = 15},
+    StatementSweep{.name = "Receipt999", .setupSql = kNoticeSent, .text = ServiceText("999", B1, B2),
+                   .rowSql = kFreeRow, .rows = B2 + "|1|" + B1 + "|1", .untouched = B2 + "|1|" + B1 + "|0",
+                   .queues = {{kQueue02, {"999|209|" + B2 + "|0000|"}}},
+                   .nStatements = 15, .nBegun = 14}};
+
+std::vector<StatementCase> EveryStatement()
+{
+    std::vector<StatementCase> cases;
+    for (const StatementSweep& sweep : kSweeps)
+        for (int n = 1; n <= sweep.nStatements; ++n)
+            cases.push_back({&sweep, n});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionEnded, StatementKillTest, ::testing::ValuesIn(EveryStatement()),
+                         [](const ::testing::TestParamInfo<StatementCase>& info) {
+                             return std::string(info.param.sweep->name) + "AtStatement" +
+                                    std::to_string(info.param.nStatement);
+                         });
+
+void PrintTo(const StatementSweep& t, std::ostream* os) { *os << t.name; }
+
+class StatementCountTest : public KillFixture, public ::testing::WithParamInterface<StatementSweep> {};
+
+// Held one past the sweep's last statement, the receiver is not held before
+// the handling has ended as a run without a loss ends it: the sweep leaves
+// no statement of the handling out.
+TEST_P(StatementCountTest, NoStatementIsLeftOut)
+{
+    const StatementSweep& t = GetParam();
+    if (!t.setupSql.empty())
+        Rows(t.setupSql);
+    inbounder.stop();
+    vorn::test::Env env = centre->env();
+    env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
+    env["KILL_STOP_AT"] = "stmt:" + std::to_string(t.nStatements + 1);
+    inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
+    centre->put(vorn::test::CentreWork::kRecvQueue, t.text);
+    size_t nMessages = 0;
+    for (const auto& [queue, lines] : t.queues)
+        nMessages += lines.size();
+    // The last statement is the handling's final commit.
+    EXPECT_TRUE(vorn::test::waitFor(
+        [&] {
+            size_t nOut = 0;
+            for (const char* queue : {kQueue01, kQueue02, kQueue03})
+                nOut += static_cast<size_t>(centre->depth(queue));
+            return nOut == nMessages && Rows("SELECT COUNT(*) FROM MSG_OUTBOX") == "0" &&
+                   (t.rowSql.empty() || Rows(t.rowSql) == t.rows);
+        },
+        30))
+        << TraceLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, StatementCountTest, ::testing::ValuesIn(kSweeps),
+                         [](const ::testing::TestParamInfo<StatementSweep>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace credit_test
