@@ -20,8 +20,7 @@ const char* const kRelease = "zub_rel";
 const char* const kUndoStatement = "ROLLBACK TO SAVEPOINT zub_sp; RELEASE SAVEPOINT zub_sp";
 const char* const kKept = "zub_kept";
 // The open unit's transaction id, once one is assigned (NULL before): sent
-// with the statements that may write until it is known, and with a COMMIT
-// that follows none of them.
+// with the statements that may write until it is known.
 const char* const kXid = "zub_xid";
 // What became of the transaction whose COMMIT lost its answer, and whether
 // the session that sent it is still there (its backend not ended yet).
@@ -596,26 +595,9 @@ void ConnectionImpl::commit() {
     if (!inTx_) return;
     if (gate_ && !gate_()) refuse("COMMIT");
     clearKept();
-    // With no transaction id known yet, the COMMIT's round trip asks for it
-    // first: none assigned, the unit wrote nothing and its end loses
-    // nothing, whatever becomes of the answer.
-    std::string xid = xid_;
-    bool noXid = false;
+    const std::string xid = xid_;
     const int backend = PQbackendPID(pg_);
-    PGresult* r = nullptr;
-    if (xid.empty()) {
-        std::vector<Op> ops{Op{Op::ExecPrepared, kXid}, Op{Op::Exec, "", &kCommitText}};
-        std::vector<PGresult*> res;
-        pipeline(ops, res);
-        if (res[0] && PQresultStatus(res[0]) == PGRES_TUPLES_OK && PQntuples(res[0]) == 1) {
-            if (PQgetisnull(res[0], 0, 0)) noXid = true;
-            else xid = PQgetvalue(res[0], 0, 0);
-        }
-        if (res[0]) PQclear(res[0]);
-        r = res[1];
-    } else {
-        r = PQexec(pg_, "COMMIT");
-    }
+    PGresult* r = PQexec(pg_, "COMMIT");
     inTx_ = false;
     xid_.clear();
     const bool down = PQstatus(pg_) != CONNECTION_OK;
@@ -623,11 +605,10 @@ void ConnectionImpl::commit() {
         if (r) PQclear(r);
         const std::string why = trimEnd(PQerrorMessage(pg_));
         // The server may have made the commit before the connection went:
-        // the database says which, before the program hears of it.
-        const bool asked = down && !noXid && !xid.empty();
-        CommitOutcome outcome = CommitOutcome::Unknown;
-        if (down && noXid) outcome = CommitOutcome::Made;
-        else if (asked) outcome = outcomeOfLostCommit(xid, backend);
+        // the database says which, before the program hears of it. A unit
+        // with no transaction id known is taken as lost, as ever.
+        const bool asked = down && !xid.empty();
+        const CommitOutcome outcome = asked ? outcomeOfLostCommit(xid, backend) : CommitOutcome::Unknown;
         if (outcome == CommitOutcome::Made) {
             if (trace_.enabled()) trace_.write("COMMIT -> connection lost; the database made it");
             endLost_ = false;
@@ -647,8 +628,6 @@ void ConnectionImpl::commit() {
     std::string state = sqlstateOf(r);
     std::string msg = ok ? "" : (failed(r) ? messageOf(r, pg_) : "the unit of work was rolled back, not committed");
     PQclear(r);
-    // A COMMIT the pipeline skipped leaves the server's transaction open.
-    if (!ok && PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
     if (trace_.enabled()) trace_.write(ok ? "COMMIT" : "COMMIT -> error " + state + ": " + msg);
     endLost_ = false;
     unitEnded(ok);
@@ -720,23 +699,15 @@ bool ConnectionImpl::rollbackUnit() {
 // one whose commit failed is rolled back as rollback() does. Whether the
 // kept work was committed.
 bool ConnectionImpl::commitKept(bool whole) {
-    std::string xid = xid_;
-    bool noXid = false;
+    const std::string xid = xid_;
     const int backend = PQbackendPID(pg_);
     std::vector<Op> ops;
-    // As commit(): the transaction id asked for first when none is known.
-    const bool probe = xid.empty();
-    if (probe) ops.push_back(Op{Op::ExecPrepared, kXid});
     if (!whole) ops.push_back(Op{Op::Exec, "", &kRollbackToKept});
     ops.push_back(Op{Op::Exec, "", &kCommitText});
     std::vector<PGresult*> res;
     const bool alive = pipeline(ops, res);
     inTx_ = false;
     xid_.clear();
-    if (probe && res[0] && PQresultStatus(res[0]) == PGRES_TUPLES_OK && PQntuples(res[0]) == 1) {
-        if (PQgetisnull(res[0], 0, 0)) noXid = true;
-        else xid = PQgetvalue(res[0], 0, 0);
-    }
     const PGresult* err = nullptr;
     bool ok = alive;
     for (PGresult* r : res) {
@@ -757,10 +728,10 @@ bool ConnectionImpl::commitKept(bool whole) {
     for (PGresult* r : res)
         if (r) PQclear(r);
     const std::string sent = whole ? "COMMIT (rollback at the kept point)" : kRollbackToKept + "; COMMIT";
-    if (lost && (noXid || !xid.empty())) {
+    if (lost && !xid.empty()) {
         // Its answer lost: made or not, as the database says (commit()).
         // Not made, the session is a new one already.
-        if (noXid || outcomeOfLostCommit(xid, backend) == CommitOutcome::Made) {
+        if (outcomeOfLostCommit(xid, backend) == CommitOutcome::Made) {
             if (trace_.enabled()) trace_.write(sent + " -> connection lost; the database made it");
             return true;
         }

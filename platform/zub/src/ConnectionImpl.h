@@ -24,19 +24,20 @@
 // which from the database before the program hears of it. A unit of work
 // knows its transaction id: each statement that may write (anything but a
 // plain query) carries "SELECT pg_current_xact_id_if_assigned()" after it
-// in its own round trip until one is assigned, and a COMMIT that follows
-// none does so before the COMMIT in the COMMIT's round trip (an id read
-// only, never assigned: a unit that wrote nothing has none, and its end
-// cannot lose work). With the answer lost, the layer reconnects (trying
-// about once a second while no connection can be had, the wait traced
-// once) and asks pg_xact_status(id), again until the transaction is no
-// longer in progress and the old session has ended (so what it held, its
-// advisory locks, is gone): "committed" -- commit() returns as after any
-// commit, no loss counted, the listener told true, the session a new one;
-// "aborted" -- a unit lost with the connection as ever (counted, the
-// listener told false, eErrConnectionLost). With no id known, or one the
-// database cannot tell of, the unit is taken as lost. The kept-point
-// COMMIT of rollback() is resolved the same way.
+// in its own round trip until one is assigned. The id is read, never
+// assigned: a unit that wrote nothing has none and commits without a disk
+// flush as before. (The COMMIT's own round trip does not ask: that answer
+// would come in the same flush as the COMMIT's and be lost with it.) With
+// the answer lost, the layer reconnects (about once a second while no
+// connection can be had, the wait traced once) and asks pg_xact_status(id)
+// until the transaction is no longer in progress and the old session has
+// ended, so what that session held (its advisory locks) is gone:
+// "committed" -- commit() returns as after any commit, no loss counted, the
+// listener told true, the session a new one; "aborted" -- a unit lost with
+// the connection as ever (counted, the listener told false,
+// eErrConnectionLost). With no id known, or one the database cannot tell
+// of, the unit is taken as lost. The kept-point COMMIT of rollback() is
+// resolved the same way.
 //
 // A statement gate (setStatementGate) is asked before every statement and
 // commit: when it says no, the call is refused before anything reaches the
