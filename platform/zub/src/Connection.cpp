@@ -31,6 +31,7 @@ void Connection::keepCommitPoint() { impl_->keepCommitPoint(); }
 void Connection::setUnitListener(std::function<void(bool committed)> listener) {
     impl_->setUnitListener(std::move(listener));
 }
+void Connection::setStatementGate(std::function<bool()> gate) { impl_->setStatementGate(std::move(gate)); }
 bool Connection::lastUnitLost() const { return impl_->lastUnitLost(); }
 bool Connection::inTransaction() const { return impl_->inTransaction(); }
 bool Connection::isConnected() const { return impl_->connected(); }

@@ -1,9 +1,11 @@
 #include "ConnectionImpl.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <errno.h>
 #include <libpq-fe.h>
+#include <thread>
 
 #include "zub/Exception.h"
 
@@ -17,6 +19,14 @@ const char* const kSavepoint = "zub_sp";
 const char* const kRelease = "zub_rel";
 const char* const kUndoStatement = "ROLLBACK TO SAVEPOINT zub_sp; RELEASE SAVEPOINT zub_sp";
 const char* const kKept = "zub_kept";
+// The open unit's transaction id, once one is assigned (NULL before): sent
+// with the statements that may write until it is known.
+const char* const kXid = "zub_xid";
+// What became of the transaction whose COMMIT lost its answer, and whether
+// the session that sent it is still there (its backend not ended yet).
+const char* const kOutcome =
+    "SELECT pg_xact_status($1::xid8), "
+    "(SELECT count(*) FROM pg_stat_activity WHERE pid = $2::int AND pid <> pg_backend_pid())";
 const std::string kKeptText = "SAVEPOINT zub_kept";
 const std::string kRollbackToKept = "ROLLBACK TO SAVEPOINT zub_kept";
 const std::string kCommitText = "COMMIT";
@@ -141,10 +151,12 @@ void ConnectionImpl::prepareControlStatements() {
     static const std::string begin = "BEGIN";
     static const std::string sp = "SAVEPOINT zub_sp";
     static const std::string rel = "RELEASE SAVEPOINT zub_sp";
-    std::vector<Op> ops(3);
+    static const std::string xid = "SELECT pg_current_xact_id_if_assigned()";
+    std::vector<Op> ops(4);
     ops[0] = Op{Op::Prepare, kBegin, &begin};
     ops[1] = Op{Op::Prepare, kSavepoint, &sp};
     ops[2] = Op{Op::Prepare, kRelease, &rel};
+    ops[3] = Op{Op::Prepare, kXid, &xid};
     std::vector<PGresult*> res;
     bool ok = pipeline(ops, res);
     for (PGresult* r : res) {
@@ -334,6 +346,11 @@ void ConnectionImpl::abandonUnitOfWork() {
 
 pg_result* ConnectionImpl::run(StatementPlan& plan, const std::vector<const char*>& values,
                                const std::string& binds) {
+    // COMMIT and ROLLBACK sent as statements are commit() and rollback(),
+    // which ask the gate themselves (rollback() never).
+    if (plan.sql.kind != detail::SqlKind::Commit && plan.sql.kind != detail::SqlKind::Rollback && gate_ &&
+        !gate_())
+        refuse(plan.sql.traceText + (binds.empty() ? "" : " [" + binds + "]"));
     if (!trace_.enabled()) return runOnce(plan, values, true, true);
     ranKept_ = false;
     // The kept point travels with the statement, so its line shows it.
@@ -384,6 +401,7 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     const std::size_t first = ops.size();
     const bool useBegin = !inTx_ && kind != detail::SqlKind::PlainQuery;
     const bool useSp = inTx_;
+    if (useBegin) xid_.clear();
     int controlIdx = -1, prepIdx = -1, keptPrepIdx = -1, keptIdx = -1;
     if (useSp && keepPending_) {
         // The kept point goes before the statement's own savepoint: undoing
@@ -409,6 +427,16 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         ops.push_back(Op{Op::ExecPrepared, plan.serverName.c_str(), nullptr, plan.sql.paramCount, values.data()});
     } else {
         ops.push_back(Op{Op::Exec, "", &plan.sql.text, plan.sql.paramCount, values.data()});
+    }
+    // A statement that may write asks, right after it and in its round
+    // trip, for the unit's transaction id until one is known: a COMMIT
+    // whose answer is lost is looked up by it. The id is only read, never
+    // assigned here, so a unit that writes nothing still commits without a
+    // commit record (and a disk flush) of its own.
+    int xidIdx = -1;
+    if ((useBegin || useSp) && xid_.empty() && kind != detail::SqlKind::PlainQuery) {
+        xidIdx = static_cast<int>(ops.size());
+        ops.push_back(Op{Op::ExecPrepared, kXid});
     }
     if (useSp) ops.push_back(Op{Op::ExecPrepared, kRelease});
 
@@ -440,6 +468,8 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     }
     if (bad < 0 && alive) {
         if (useBegin) inTx_ = true;
+        if (xidIdx >= 0 && PQntuples(res[xidIdx]) == 1 && !PQgetisnull(res[xidIdx], 0, 0))
+            xid_ = PQgetvalue(res[xidIdx], 0, 0);
         PGresult* main = res[mainIdx];
         res[mainIdx] = nullptr;
         return main;
@@ -513,17 +543,82 @@ pg_result* ConnectionImpl::lostConnection(StatementPlan& plan, const std::vector
                        "08006");
 }
 
+void ConnectionImpl::refuse(const std::string& what) {
+    if (trace_.enabled()) trace_.write(what + " -> refused: its work was cut off by a lost connection");
+    throw SQLException(eErrConnectionLost,
+                       "the statement was refused: the work it belongs to was cut off by a lost database connection",
+                       "08006");
+}
+
+// The answer of a COMMIT (`xid` its transaction, sent by the session of
+// backend `backend`) was lost with the connection: the server may have made
+// it or not. The database tells which, once connected again: the layer
+// reconnects (about once a second until it can; the wait traced once) and
+// asks until the transaction is no longer in progress and the old session
+// has ended, so what that session held (its locks) is gone whichever it
+// was. Unknown when the database cannot tell (an id it no longer knows).
+ConnectionImpl::CommitOutcome ConnectionImpl::outcomeOfLostCommit(const std::string& xid, int backend) {
+    const std::string pid = std::to_string(backend);
+    const char* values[2] = {xid.c_str(), pid.c_str()};
+    bool waitTraced = false;
+    for (;;) {
+        try {
+            reconnect();
+        } catch (const SQLException&) {
+            if (!waitTraced && trace_.enabled())
+                trace_.write("COMMIT -> connection lost; waiting for the database to tell whether it was made");
+            waitTraced = true;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            continue;
+        }
+        for (;;) {
+            PGresult* r = PQexecParams(pg_, kOutcome, 2, nullptr, values, nullptr, nullptr, 0);
+            if (!r || PQstatus(pg_) != CONNECTION_OK) {
+                if (r) PQclear(r);
+                break;  // lost again: reconnect
+            }
+            const bool read = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
+            const std::string status = read ? PQgetvalue(r, 0, 0) : "";
+            const bool sessionGone = read && std::strcmp(PQgetvalue(r, 0, 1), "0") == 0;
+            PQclear(r);
+            if (!read) return CommitOutcome::Unknown;
+            if (sessionGone && status == "committed") return CommitOutcome::Made;
+            if (sessionGone && status == "aborted") return CommitOutcome::NotMade;
+            // "in progress", or the old backend not ended yet.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
 void ConnectionImpl::commit() {
     if (lost_) throwEnded();
     if (!inTx_) return;
+    if (gate_ && !gate_()) refuse("COMMIT");
     clearKept();
+    const std::string xid = xid_;
+    const int backend = PQbackendPID(pg_);
     PGresult* r = PQexec(pg_, "COMMIT");
     inTx_ = false;
-    if (!r || PQstatus(pg_) != CONNECTION_OK) {
-        noteLossIfDown();
+    xid_.clear();
+    const bool down = PQstatus(pg_) != CONNECTION_OK;
+    if (!r || down) {
         if (r) PQclear(r);
-        if (trace_.enabled()) trace_.write("COMMIT -> connection lost");
         const std::string why = trimEnd(PQerrorMessage(pg_));
+        // The server may have made the commit before the connection went:
+        // the database says which, before the program hears of it. A unit
+        // with no transaction id known is taken as lost, as ever.
+        const bool asked = down && !xid.empty();
+        const CommitOutcome outcome = asked ? outcomeOfLostCommit(xid, backend) : CommitOutcome::Unknown;
+        if (outcome == CommitOutcome::Made) {
+            if (trace_.enabled()) trace_.write("COMMIT -> connection lost; the database made it");
+            endLost_ = false;
+            unitEnded(true);
+            return;
+        }
+        // Asked, the loss was found before the reconnect that asked.
+        if (asked) ++losses_;
+        else noteLossIfDown();
+        if (trace_.enabled()) trace_.write("COMMIT -> connection lost");
         endLost_ = true;
         unitEnded(false);
         throw SQLException(eErrConnectionLost, "the database connection was lost while committing: " + why,
@@ -604,12 +699,15 @@ bool ConnectionImpl::rollbackUnit() {
 // one whose commit failed is rolled back as rollback() does. Whether the
 // kept work was committed.
 bool ConnectionImpl::commitKept(bool whole) {
+    const std::string xid = xid_;
+    const int backend = PQbackendPID(pg_);
     std::vector<Op> ops;
     if (!whole) ops.push_back(Op{Op::Exec, "", &kRollbackToKept});
     ops.push_back(Op{Op::Exec, "", &kCommitText});
     std::vector<PGresult*> res;
     const bool alive = pipeline(ops, res);
     inTx_ = false;
+    xid_.clear();
     const PGresult* err = nullptr;
     bool ok = alive;
     for (PGresult* r : res) {
@@ -619,19 +717,29 @@ bool ConnectionImpl::commitKept(bool whole) {
     }
     // A COMMIT of a transaction in error answers ROLLBACK.
     if (ok && std::strcmp(PQcmdStatus(res.back()), "COMMIT") != 0) ok = false;
+    const bool lost = !ok && PQstatus(pg_) != CONNECTION_OK;
     std::string outcome;
     if (!ok) {
-        if (PQstatus(pg_) != CONNECTION_OK) outcome = "connection lost";
+        if (lost) outcome = "connection lost";
         else if (err) outcome = "error " + sqlstateOf(err) + ": " + messageOf(err, pg_);
         else if (!alive) outcome = "error: " + trimEnd(PQerrorMessage(pg_));
         else outcome = "the unit of work was rolled back, not committed";
     }
     for (PGresult* r : res)
         if (r) PQclear(r);
-    if (trace_.enabled()) {
-        const std::string sent = whole ? "COMMIT (rollback at the kept point)" : kRollbackToKept + "; COMMIT";
-        trace_.write(sent + (ok ? "" : " -> " + outcome));
+    const std::string sent = whole ? "COMMIT (rollback at the kept point)" : kRollbackToKept + "; COMMIT";
+    if (lost && !xid.empty()) {
+        // Its answer lost: made or not, as the database says (commit()).
+        // Not made, the session is a new one already.
+        if (outcomeOfLostCommit(xid, backend) == CommitOutcome::Made) {
+            if (trace_.enabled()) trace_.write(sent + " -> connection lost; the database made it");
+            return true;
+        }
+        if (trace_.enabled()) trace_.write(sent + " -> " + outcome);
+        ++losses_;
+        return false;
     }
+    if (trace_.enabled()) trace_.write(sent + (ok ? "" : " -> " + outcome));
     if (ok) return true;
     // The kept work is lost: end what the server may still hold of it.
     if (PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");

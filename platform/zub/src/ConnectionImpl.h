@@ -19,6 +19,31 @@
 // not run a third time). A loss that fails a unit of work, a commit, or a
 // statement in one of those two ways is counted (lossCount).
 //
+// A COMMIT whose answer is lost with the connection is of unknown outcome:
+// the server may have made it before the connection went. The layer learns
+// which from the database before the program hears of it. A unit of work
+// knows its transaction id: each statement that may write (anything but a
+// plain query) carries "SELECT pg_current_xact_id_if_assigned()" after it
+// in its own round trip until one is assigned. The id is read, never
+// assigned: a unit that wrote nothing has none and commits without a disk
+// flush as before. (The COMMIT's own round trip does not ask: that answer
+// would come in the same flush as the COMMIT's and be lost with it.) With
+// the answer lost, the layer reconnects (about once a second while no
+// connection can be had, the wait traced once) and asks pg_xact_status(id)
+// until the transaction is no longer in progress and the old session has
+// ended, so what that session held (its advisory locks) is gone:
+// "committed" -- commit() returns as after any commit, no loss counted, the
+// listener told true, the session a new one; "aborted" -- a unit lost with
+// the connection as ever (counted, the listener told false,
+// eErrConnectionLost). With no id known, or one the database cannot tell
+// of, the unit is taken as lost. The kept-point COMMIT of rollback() is
+// resolved the same way.
+//
+// A statement gate (setStatementGate) is asked before every statement and
+// commit: when it says no, the call is refused before anything reaches the
+// server, with eErrConnectionLost (SQLSTATE 08006), no loss counted and the
+// refusal in the trace. rollback() is never refused.
+//
 // A kept commit point (keepCommitPoint) is the savepoint zub_kept, set in
 // front of the next statement's own savepoint in that statement's round
 // trip: [SAVEPOINT zub_kept, SAVEPOINT zub_sp, statement, RELEASE]. Undoing
@@ -66,6 +91,7 @@ public:
     void rollback();
     void keepCommitPoint();
     void setUnitListener(std::function<void(bool)> listener) { listener_ = std::move(listener); }
+    void setStatementGate(std::function<bool()> gate) { gate_ = std::move(gate); }
     bool lastUnitLost() const { return endLost_; }
     bool inTransaction() const { return inTx_; }
     bool connected() const;
@@ -78,6 +104,9 @@ public:
 
 private:
     struct Op;
+    enum class CommitOutcome { Made, NotMade, Unknown };
+    CommitOutcome outcomeOfLostCommit(const std::string& xid, int backend);
+    [[noreturn]] void refuse(const std::string& what);
     pg_result* runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry,
                        bool mayReconnect);
     pg_result* lostConnection(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry,
@@ -121,6 +150,10 @@ private:
     // The last run() carried the kept point (for its trace line).
     bool ranKept_ = false;
     std::function<void(bool)> listener_;
+    std::function<bool()> gate_;
+    // The open unit of work's transaction id, once a statement read one;
+    // cleared when a statement opens the next unit.
+    std::string xid_;
     // The unit of work whose end was told last was lost with the connection.
     bool endLost_ = false;
     bool inListener_ = false;

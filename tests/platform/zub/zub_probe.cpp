@@ -8,6 +8,11 @@
 //                 or "row none"
 //   commit        prints "commit ok" or "commit error SQLSTATE"
 //   rollback      prints "rollback ok"
+//   keep          keeps a commit point (keepCommitPoint)
+//   listen        sets a unit listener that prints "unit committed" or
+//                 "unit lost" (lastUnitLost) or "unit rolled back"
+//   losses        prints "losses N" (lossCount)
+//   session       prints "session N" (sessionNumber)
 //   touch PATH    creates PATH (tells the test a point was reached)
 //   wait PATH     waits until PATH exists (30 s at most, then exit 3)
 //   crash         ends the process by SIGKILL
@@ -85,6 +90,16 @@ int main(int argc, char** argv) {
             } else if (cmd == "rollback") {
                 conn->rollback();
                 say("rollback ok");
+            } else if (cmd == "keep") {
+                conn->keepCommitPoint();
+            } else if (cmd == "listen") {
+                conn->setUnitListener([conn](bool committed) {
+                    say(committed ? "unit committed" : conn->lastUnitLost() ? "unit lost" : "unit rolled back");
+                });
+            } else if (cmd == "losses") {
+                say("losses " + std::to_string(conn->lossCount()));
+            } else if (cmd == "session") {
+                say("session " + std::to_string(conn->sessionNumber()));
             } else if (cmd == "touch") {
                 std::ofstream(arg).put('\n');
             } else if (cmd == "wait") {

@@ -1171,3 +1171,59 @@ TEST_F(Clockwork, ASessionSwitchAskedDuringTheDaySwitchFollowsIt)
 }
 
 } // namespace
+
+namespace {
+
+// Clockwork's session switch at its netting minute whose COMMIT of the
+// switch (the session moved, its netting row written) the server made, its
+// answer lost with the session (the kill-point shim), beside the same
+// COMMIT lost before the server made it (held before it, the session ended
+// there). Either way the switch is done once: the session netted once with
+// the figures of a switch without a loss, the next session current, and
+// Clockwork runs on; made, its 704 goes out once.
+struct LostCommitCase {
+    const char* name;
+    bool made;
+};
+void PrintTo(const LostCommitCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockworkLostCommit : public Clockwork, public ::testing::WithParamInterface<LostCommitCase> {};
+
+TEST_P(ClockworkLostCommit, TheSwitchIsDoneOnce)
+{
+    const LostCommitCase& c = GetParam();
+    AddSessionOneBusiness(*centre);
+    Env env = centre->env();
+    env["LD_PRELOAD"] = binPath("libkillpoint.so") + ":" + kLibFaketime;
+    env["FAKETIME"] = "@2024-01-02 09:29:50 x10";
+    env["FAKETIME_DONT_RESET"] = "1";
+    env["KILL_STOP_AT"] = std::string(c.made ? "commit-made:" : "before-commit:") + "INSERT INTO NETRESULT:1";
+    proc.start(prog, {}, env, centre->path(), false);
+    if (!c.made) {
+        const auto stopped = [&] {
+            const std::string stat = readFile("/proc/" + std::to_string(proc.pid()) + "/stat");
+            const size_t close = stat.rfind(')');
+            return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+        };
+        ASSERT_TRUE(waitFor(stopped, 60)) << Log("Clockwork.log");
+        EndBackend(*centre, BackendOf(*centre, "Clockwork"));
+        ASSERT_EQ(0, kill(proc.pid(), SIGCONT));
+    }
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT NETSTATUS FROM NETRESULT") == "0"; }, 90, 200))
+        << Log("Clockwork.log") << proc.err();
+    EXPECT_TRUE(proc.running());
+    proc.stop();
+    EXPECT_EQ(SessionOneNetted("1"), NettingFigures(*centre));
+    EXPECT_EQ("004=2,010=20240102", Parms({"004", "010"}));
+    if (c.made) {
+        EXPECT_TRUE(Has(proc.err(), "killpoint: COMMIT made, its answer lost")) << proc.err();
+        EXPECT_EQ(std::vector<std::string>{"704"}, SentTypes());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Of, ClockworkLostCommit,
+                         ::testing::Values(LostCommitCase{"SessionSwitchMade", true},
+                                           LostCommitCase{"SessionSwitchNotMade", false}),
+                         [](const ::testing::TestParamInfo<LostCommitCase>& i) { return std::string(i.param.name); });
+
+} // namespace

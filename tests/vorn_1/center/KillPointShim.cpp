@@ -20,7 +20,8 @@
 //                      statements: its record, its handling, its end -- a
 //                      COMMIT counted as one; the control statements the
 //                      data-access layer sends along with a statement
-//                      (BEGIN, savepoints, ROLLBACK, DEALLOCATE) are not;
+//                      (BEGIN, savepoints, ROLLBACK, DEALLOCATE, the ask
+//                      for the transaction id) are not;
 //   pstmt:N            the same, counted from the process's start (a
 //                      resume's own statements, another program's);
 //   commit-made:TEXT:N the first COMMIT that follows the Nth statement
@@ -110,7 +111,8 @@ int g_nFromStart = 0;
 
 bool IsControlStatement(const char* szSql)
 {
-    for (const char* control : {"BEGIN", "SAVEPOINT", "RELEASE", "ROLLBACK", "DEALLOCATE"})
+    for (const char* control :
+         {"BEGIN", "SAVEPOINT", "RELEASE", "ROLLBACK", "DEALLOCATE", "SELECT pg_current_xact_id_if_assigned()"})
         if (std::strncmp(szSql, control, std::strlen(control)) == 0)
             return true;
     return false;

@@ -722,3 +722,82 @@ INSTANTIATE_TEST_SUITE_P(Of, OutflowKilledSwitch, ::testing::ValuesIn(kKilledCas
                          [](const ::testing::TestParamInfo<KilledCase>& i) { return std::string(i.param.name); });
 
 } // namespace
+namespace {
+
+// A switch of Outflow whose COMMIT the server made, its answer lost with
+// the session (the kill-point shim), beside the same COMMIT lost before the
+// server made it (held before it, the session ended there): the 908's
+// switch of the session and the end of its netting, the 900's move of the
+// date and the removal of its task. Made, it is a commit like any other,
+// on a session that ended right after it: the switch ends as a run without
+// a loss -- each notice once, the session netted once, the task removed --
+// and where work was left, the run whose guard went with the old session
+// leaves it to the next pass and says so once, as after any session that
+// ends between a switch's commits. Not made, the switch is completed once
+// the database answers: netted once, the task removed.
+struct CommitCase {
+    const char* name;
+    const char* code;    // "900" or "908"
+    const char* commit;  // TEXT:N of the shim's moment
+    bool made;
+    bool workLeft;       // made: the switch had work after the commit
+};
+void PrintTo(const CommitCase& c, std::ostream* os) { *os << c.name; }
+
+class OutflowLostCommit : public Outflow, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(OutflowLostCommit, TheSwitchEndsOnce)
+{
+    const CommitCase& c = GetParam();
+    const bool day = std::string(c.code) == "900";
+    AddSessionOneBusiness(*centre);
+    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017';"
+        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
+    if (day)
+        Add({1, "900", {{"SNDDATE", "'20240103'"}}});
+    else
+        Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    env["LD_PRELOAD"] = binPath("libkillpoint.so") + ":" + kLibFaketime;
+    env["KILL_STOP_AT"] = std::string(c.made ? "commit-made:" : "before-commit:") + c.commit;
+    Start();
+    if (!c.made) {
+        const auto stopped = [&] {
+            const std::string stat = readFile("/proc/" + std::to_string(proc.pid()) + "/stat");
+            const size_t close = stat.rfind(')');
+            return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+        };
+        ASSERT_TRUE(waitFor(stopped, 60)) << proc.err();
+        EndBackend(*centre, BackendOf(*centre, "Outflow"));
+        ASSERT_EQ(0, kill(proc.pid(), SIGCONT));
+    }
+    ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*) FROM WAITSINFO") == "0" || !proc.running(); }, 120, 100))
+        << proc.err();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    EXPECT_EQ(SessionOneNetted(day ? "0" : "1"), NettingFigures(*centre));
+    EXPECT_EQ(day ? "004=1,010=20240103" : "004=2,010=20240102",
+              Sql("SELECT string_agg(CODE || '=' || PARMVALUE, ',' ORDER BY CODE) FROM SYSPARM "
+                  "WHERE CODE IN ('004','010')"));
+    if (c.made) {
+        EXPECT_TRUE(Has(proc.err(), "killpoint: COMMIT made, its answer lost")) << proc.err();
+        const std::vector<std::string> once =
+            day ? std::vector<std::string>{"418", "702", "418", "704", "713", "513"} : std::vector<std::string>{"704"};
+        EXPECT_EQ(once, Types("QORBNK01Q"));
+        EXPECT_EQ(c.workLeft ? "1601 " + LeftForALoss(c.code, 1) : "", Syslog());
+    }
+}
+
+const CommitCase kCommitCases[] = {
+    {"SessionSwitchItsSwitchMade", "908", "INSERT INTO CLOCKRUN:1", true, true},
+    {"SessionSwitchItsSwitchNotMade", "908", "INSERT INTO CLOCKRUN:1", false, false},
+    {"SessionSwitchItsNettingsEndMade", "908", "NETRESULT SET:2", true, true},
+    {"SessionSwitchItsNettingsEndNotMade", "908", "NETRESULT SET:2", false, false},
+    {"DaySwitchItsDateMade", "900", "INSERT INTO DAYSWITCH:1", true, true},
+    {"DaySwitchItsDateNotMade", "900", "INSERT INTO DAYSWITCH:1", false, false},
+    {"DaySwitchItsTasksRemovalMade", "900", "DELETE FROM WAITSINFO:1", true, false},
+    {"DaySwitchItsTasksRemovalNotMade", "900", "DELETE FROM WAITSINFO:1", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Of, OutflowLostCommit, ::testing::ValuesIn(kCommitCases),
+                         [](const ::testing::TestParamInfo<CommitCase>& i) { return std::string(i.param.name); });
+
+} // namespace

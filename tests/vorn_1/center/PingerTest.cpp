@@ -1,10 +1,12 @@
 // Pinger as a process on a centre work folder: three passes over the seeded
 // direct banks (the unanswered count, the out-of-contact mark, a login
 // during the pass kept, the check records and the 751 on every bank's
-// queue), a pass with no bank, a pass whose queue manager is gone, and a
-// bank's row written by hand with a character that has no GBK form.
+// queue), a pass with no bank, a pass whose queue manager is gone, a bank's
+// row written by hand with a character that has no GBK form, and a pass
+// whose commit of a bank's check loses its answer, made or not.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <set>
 #include <sstream>
 
@@ -179,5 +181,69 @@ TEST_F(Pinger, ABankRowWithNoGbkFormIsThatBanksRefusal)
                   Sql("SELECT PRONAME, LOGCODE, LOGNOTE FROM SYSLOG"));
     }
 }
+
+// A first pass cut at the commit of the first bank's count and check
+// record, its answer lost with the session (the kill-point shim): made by
+// the server, the pass goes on as after any commit -- that bank's 751 goes
+// out and the other banks are checked; not made (held before the COMMIT,
+// the session ended there), the bank's writes are undone and the pass ends
+// (under HEARTBEAT, as a failed pass). Two more passes after it: every bank
+// has as many checks recorded as it was sent, and the unanswered count and
+// the contact state of a run without a loss of that many passes -- never
+// out of contact early.
+struct CutPassCase {
+    const char* name;
+    const char* moment;
+    const char* banks;  // each bank: "751s sent|checks recorded|WAITNUM|COMMSTATUS"
+    const char* syslog; // PRONAME|LOGCODE
+};
+
+void PrintTo(const CutPassCase& c, std::ostream* os) { *os << c.name; }
+
+class PingerCutPass : public Pinger, public ::testing::WithParamInterface<CutPassCase> {};
+
+TEST_P(PingerCutPass, EveryBanksCountsStaySound)
+{
+    const CutPassCase& c = GetParam();
+    Prepare();
+    Env env = centre->env();
+    env["LD_PRELOAD"] = binPath("libkillpoint.so");
+    env["KILL_STOP_AT"] = c.moment;
+    BackgroundProcess cut;
+    cut.start("Pinger", {}, env, centre->path(), false);
+    const auto stopped = [&] {
+        const std::string stat = readFile("/proc/" + std::to_string(cut.pid()) + "/stat");
+        const size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    };
+    const std::string sessions = " FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'Pinger'";
+    if (std::string(c.moment).rfind("before-commit:", 0) == 0) {
+        ASSERT_TRUE(waitFor(stopped, 60)) << cut.err();
+        Sql("SELECT pg_terminate_backend(pid)" + sessions);
+        ASSERT_TRUE(waitFor([&] { return Sql("SELECT COUNT(*)" + sessions) == "0"; }, 30));
+        ASSERT_EQ(0, kill(cut.pid(), SIGCONT));
+    }
+    const ProcResult r = cut.wait(60);
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    Pass();
+    Pass();
+    std::string banks;
+    for (int b = 0; b < 3; ++b) {
+        const std::string bank = kBanks[b];
+        banks += std::to_string(centre->depth(kQueues[b])) + "|" +
+                 Sql("SELECT COUNT(*) FROM COMCHK WHERE RCVBNKNO = '" + bank + "'") + "|" +
+                 Sql("SELECT WAITNUM || '|' || COMMSTATUS FROM BANKNETSTATUS, BNKINFO WHERE BANKNO = BNKNO AND "
+                     "BNKNO = '" + bank + "'") + (b < 2 ? "\n" : "");
+    }
+    EXPECT_EQ(c.banks, banks) << r.err;
+    EXPECT_EQ(c.syslog, Sql("SELECT PRONAME || '|' || LOGCODE FROM SYSLOG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cut, PingerCutPass,
+                         ::testing::Values(CutPassCase{"Made", "commit-made:INSERT INTO COMCHK:1",
+                                                       "3|3|2|03\n3|3|2|03\n3|3|2|03", ""},
+                                           CutPassCase{"NotMade", "before-commit:INSERT INTO COMCHK:1",
+                                                       "2|2|1|00\n2|2|1|00\n2|2|1|00", "HEARTBEAT|9301"}),
+                         [](const ::testing::TestParamInfo<CutPassCase>& i) { return std::string(i.param.name); });
 
 } // namespace

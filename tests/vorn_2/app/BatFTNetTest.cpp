@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vorn2/BatFTNet.h"
@@ -457,7 +458,10 @@ TEST_F(BatFTNetTest, FailuresRecordTwentyAndTellTheCaller)
 // no new one of its role let in): the cause is traced, each step of the
 // failure road that fails in turn is traced in its order (the netting
 // procedure only once the details are stamped), and the caller gets the
-// run's own exception; the date keeps the state it had.
+// run's own exception; the date keeps the state it had. At a COMMIT, whose
+// outcome must be known before the run goes on, the run waits for the
+// database (the wait in the statement trace); let in again, it learns that
+// the commit was not made and takes the same road on its new session.
 TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
 {
     struct Case {
@@ -467,6 +471,7 @@ TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
         const char* traced;  // the cause
         const char* state;
         bool summed;         // the failure road tries the netting procedure
+        bool atCommit = false;  // the loss meets a COMMIT: let in again once the run waits
     };
     const Case cases[] = {
         {"in the netting procedure",
@@ -480,20 +485,40 @@ TEST_F(BatFTNetTest, ALostDatabaseEndsTheRunWithItsOwnException)
          "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$;"
          "CREATE CONSTRAINT TRIGGER gone AFTER INSERT ON DSF_BATNETSTATUS DEFERRABLE INITIALLY DEFERRED "
          "FOR EACH ROW EXECUTE FUNCTION gone()",
-         "9000 unknown error", "catch unknown exception", "", false},
+         "9000 unknown error", "catch unknown exception", "", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string db = "\"" + centre->db().name() + "\"";
         Sql(c.sql);
+        const std::string statements = centre->file("statements.trace");
+        if (c.atCommit) {
+            // The connection traces its statements, so the wait is seen.
+            setenv("ZUB_SQL_TRACE", statements.c_str(), 1);
+            zub::GlobalData::closeDbConn();
+            ASSERT_NE(nullptr, zub::GlobalData::dbConn(centre->db().name(), "qors", "qors"));
+            unsetenv("ZUB_SQL_TRACE");
+        }
         Sql("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
+        std::thread back;
+        if (c.atCommit) {
+            back = std::thread([&] {
+                waitFor([&] { return readFile(statements).find("waiting for the database") != std::string::npos; }, 60);
+                Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
+            });
+        }
         const std::string thrown = Run();
+        if (back.joinable())
+            back.join();
         Sql("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
         EXPECT_EQ(thrown, c.thrown);
         const std::string& trace = Stderr();
         const size_t cause = trace.find(c.traced);
         EXPECT_NE(cause, std::string::npos) << trace;
-        std::vector<const char*> steps = {"BatFixedTNet:数据库回滚出错["};
+        // Let in again, the run rolls back on its new session.
+        std::vector<const char*> steps;
+        if (!c.atCommit)
+            steps.push_back("BatFixedTNet:数据库回滚出错[");
         if (c.summed)
             steps.push_back("BatFixedTNet:批量业务轧差出错[");
         steps.push_back("BatFixedTNet:更新轧差状态出错[");

@@ -1242,6 +1242,86 @@ TEST_P(OpsdeskTotalsLoss, RepeatsEachRecipientsTotalsUnderTheirIdentifiers)
 INSTANTIATE_TEST_SUITE_P(Cases, OpsdeskTotalsLoss, ::testing::ValuesIn(kTotalsLossCases),
                          [](const ::testing::TestParamInfo<TotalsLossCase>& i) { return std::string(i.param.name); });
 
+// An executed command whose delete's COMMIT the server made, its answer
+// lost with the session (the kill-point shim): the command is done, once --
+// its row gone, each of its messages sent once, nothing reserved, a 102's
+// sums counted once -- and Opsdesk writes no "待重新启动后再执行" and goes on.
+// Beside it the same commit undone by the session's end at it: the row
+// stays "00", Opsdesk ends, and started again it runs the command again
+// and deletes it.
+struct DeleteCommitCase {
+    const char* name;
+    const char* code;
+    std::string param;
+    bool made;
+    std::vector<const char*> queues;  // where its messages go
+};
+void PrintTo(const DeleteCommitCase& c, std::ostream* os) { *os << c.name; }
+
+const DeleteCommitCase kDeleteCommitCases[] = {
+    {"FeeList104Made", "104", kSecondBank, true, {"QORBNK02FQ"}},
+    {"FeeList104NotMade", "104", kSecondBank, false, {"QORBNK02FQ"}},
+    {"Netting102Made", "102", "20240102", true, {"QORBNK01FQ", "QORTC01FQ", "QORBNK01Q", "QORBNK03FQ"}},
+    {"Netting102NotMade", "102", "20240102", false, {"QORBNK01FQ", "QORTC01FQ", "QORBNK01Q", "QORBNK03FQ"}},
+};
+
+class OpsdeskDeleteCommit : public OpsdeskBatNet, public ::testing::WithParamInterface<DeleteCommitCase> {};
+
+TEST_P(OpsdeskDeleteCommit, AMadeDeleteIsTheCommandsEnd)
+{
+    const DeleteCommitCase& c = GetParam();
+    Env env = env_;
+    if (c.made) {
+        env["LD_PRELOAD"] = binPath("libkillpoint.so");
+        env["KILL_STOP_AT"] = "commit-made:DELETE FROM DSF_HANDWORK:1";
+    } else {
+        OnceAtCommit("gone", "DELETE", "PERFORM pg_terminate_backend(pg_backend_pid())");
+    }
+    AddCommand(++seq_, c.code, c.param);
+    BackgroundProcess opsdesk;
+    opsdesk.start(program_, {}, env, centre.path(), false);
+    const ProcResult r = EndedOrSettled(opsdesk, seq_);
+    if (c.made) {
+        EXPECT_EQ(Status(seq_), "") << r.err;
+        EXPECT_TRUE(opsdesk.running()) << r.err;
+        EXPECT_NE(opsdesk.err().find("killpoint: COMMIT made, its answer lost"), std::string::npos) << opsdesk.err();
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk'"), "0") << LastSyslog();
+        opsdesk.stop(9);
+    } else {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Status(seq_), "00");
+        EXPECT_EQ(LastSyslog().rfind(kLeftPending, 0), 0u) << LastSyslog();
+        RunCommands({});
+        EXPECT_EQ(Status(seq_), "");
+    }
+    for (const char* q : c.queues) {
+        SCOPED_TRACE(q);
+        std::set<std::string> ids;
+        const std::vector<MqMessage> got = Drain(q);
+        for (const MqMessage& m : got)
+            ids.insert(vorn2_test::MessageIds(m.text, m.file));
+        if (c.made) {
+            EXPECT_EQ(got.size(), 1u);
+        } else {
+            EXPECT_GE(got.size(), 1u);
+        }
+        // A batch's result or settlement sent again carries its first
+        // identifiers.
+        if (std::string(c.code) == "102") {
+            EXPECT_EQ(ids.size(), 1u);
+        }
+    }
+    if (std::string(c.code) == "102") {
+        EXPECT_EQ(NetState(), "10");
+        EXPECT_EQ(SumsOver("BNETRESDET"), kBankSums);
+        EXPECT_EQ(SumsOver("DSF_PARTBNETRESDET"), kPartSums);
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM MSGID_RESERVE"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpsdeskDeleteCommit, ::testing::ValuesIn(kDeleteCommitCases),
+                         [](const ::testing::TestParamInfo<DeleteCommitCase>& i) { return std::string(i.param.name); });
+
 // A command's reserved identifiers end with the command however it ends.
 // A 116 to all that fails on its own after the banks' 919s have left (no
 // participant in effect) is set "20" and its reservations end with it: the

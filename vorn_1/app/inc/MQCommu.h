@@ -16,7 +16,9 @@
 // its row committed with whatever the caller has pending -- and deletes the
 // row in the unit of work of the message record (committed here when no
 // record is written); a failed put deletes it again. A message that cannot
-// be staged is not put: CCommuException "9301".
+// be staged is not put: CCommuException "9301". A message that leaves on
+// an MQ commit of its own (not staged, or with a file) is told to the
+// outbox (outbox::MessageLeft): it stands whatever a loss then undoes.
 //
 // The simulator tree's build (QOR_SIMU) records nothing in the message
 // record and does not trace the text of the send over its own connection.

@@ -49,15 +49,26 @@
 //      connection takes back the messages staged in it, a message with a
 //      file included (it is put only after its row's commit succeeded), and
 //      nothing more of the handling is sent, and no failure road of it is
-//      followed or logged. What it had committed is owed: its rows stay and
-//      it is finished once by a resume, this receiver's as left work once
-//      it is connected again, or another receiver's that took it over first.
-//      One that had committed nothing goes to the exception queue, whole,
-//      and so does one that a loss met before it opened: any loss the
+//      followed or logged. From the loss on no statement of it reaches the
+//      database: the connection's statement gate (SetReceiver) refuses
+//      them as a lost connection, whatever the handler still tries (an
+//      update on a new session, a commit), until the handling is over or a
+//      step rode the loss out; a rollback is never refused. A COMMIT whose
+//      answer the loss took is no loss by itself: the data-access layer
+//      reads from the database whether it was made, and a made one is a
+//      commit like any other (the handling goes on, on a new session).
+//      What it had committed is owed: its rows stay and it is finished once
+//      by a resume, this receiver's as left work once it is connected
+//      again, or another receiver's that took it over first. Any loss the
 //      connection counts during a handling cuts it off, wherever its
 //      handler met it, but one a step rode out between units of work. A
-//      committed message whose MQ commit and put again both failed leaves
-//      its handling's rows the same way, to be put again by the resume.
+//      handling cut off with no rows of its own goes to the exception
+//      queue, whole, only when nothing of it stands (SomethingStands): no
+//      message of it left on an MQ commit of its own, and no commit of it
+//      was made after the received message's record; one with anything
+//      standing is over (nothing to resume, nothing to park). A committed
+//      message whose MQ commit and put again both failed leaves its
+//      handling's rows the same way, to be put again by the resume.
 // Every row names the receiver that owns it (OWNERNO: a number drawn once
 // per run), and a receiver holds the guard of its number (a session lock of
 // its database connection, entity::WorkGuard "OUTBOX|<number>") for as long
@@ -183,6 +194,18 @@ void LossRiddenOut(unsigned long nLosses);
 // receiver's once it takes it over) rather than sent to the exception
 // queue.
 bool LeftForResume();
+// The received message's own record is written (or refused): a commit of
+// the connection from here on is the handling's.
+void Recorded();
+// A message of the current handling left on an MQ commit of its own (a
+// direct put, or a message with a file after its row's commit); outside a
+// handling nothing.
+void MessageLeft();
+// Whether anything of the current handling stands whatever a loss undid: a
+// message of it left (MessageLeft), or a commit of it was made after its
+// record (Recorded). A handling cut off with anything standing is not sent
+// to the exception queue.
+bool SomethingStands();
 // Whether handlings of this receiver's were left for a resume since its
 // last TakeOverLeft (cut off after a commit, or a committed message whose
 // MQ commit and put again both failed): the receiver finishes them as left

@@ -99,6 +99,10 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
         log.WriteLog(0, strErr);
         throw CCommuException("9301", strErr);
     }
+#ifndef QOR_SIMU
+    // Out on its own MQ commit: it stands whatever a loss then undoes.
+    outbox::MessageLeft();
+#endif
     AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
 #ifndef QOR_SIMU
     Trace2(9, __FILE__, __LINE__, "%s", static_cast<const char*>(Shown(strText)));
@@ -192,6 +196,10 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
 #ifndef QOR_SIMU
     if (nStaged != 0)
         outbox::Put(nStaged, pMQAgent, bInUnit);
+    // Out on its own MQ commit (not staged, or with its file): it stands
+    // whatever a loss then undoes.
+    if (!bInUnit)
+        outbox::MessageLeft();
 #endif
     AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
     return 0;

@@ -38,6 +38,13 @@ namespace {
 bool g_bWatching = false;
 unsigned long g_nLossesNotOurs = 0;
 
+// What of the current handling stands, whatever a loss then undoes: a
+// message of it that left on an MQ commit of its own, or a commit of the
+// connection after the received message's own record (g_bRecorded: that
+// commit is the reception, not the handling).
+bool g_bRecorded = false;
+bool g_bSomeStands = false;
+
 // A handling ended in the open unit of work (EndInThisUnit): it is over once
 // that unit commits. A unit lost or rolled back undoes its end, and it
 // stands again as it was: what it committed is still owed.
@@ -50,6 +57,8 @@ void HandlingBegun()
     g_bWatching = entity::hasDbConn();
     g_nLossesNotOurs = g_bWatching ? entity::dbConn().lossCount() : 0;
     g_ending = Handling{};
+    g_bRecorded = false;
+    g_bSomeStands = false;
 }
 
 bool IsLeft(int nHandleNo)
@@ -257,6 +266,8 @@ CString TypeOf(const CString& strText)
 void OnUnitEnd(bool bCommitted)
 {
     if (bCommitted) {
+        if (g_bWatching && g_bRecorded)
+            g_bSomeStands = true;
         g_ending = Handling{};
         g_goneInUnit.clear();
         if (g_handling.nHandleNo != 0) {
@@ -318,13 +329,27 @@ void OnUnitEnd(bool bCommitted)
                  failed.end());
 }
 
+// Whether the current handling is cut off, as Cut() finds it, without its
+// side effects (no rollback, no trace): what the connection's statement
+// gate asks.
+bool CutNow()
+{
+    return g_bCut || (g_bWatching && entity::dbConn().lossCount() != g_nLossesNotOurs);
+}
+
 } // namespace
 
 void SetReceiver(const char* szRecvQueue)
 {
     g_strRecvQueue = szRecvQueue ? szRecvQueue : "";
-    if (entity::hasDbConn())
-        entity::dbConn().setUnitListener(OnUnitEnd);
+    if (!entity::hasDbConn())
+        return;
+    entity::dbConn().setUnitListener(OnUnitEnd);
+    // Once a handling is cut off, nothing its handler still does (an update
+    // on a new session, a commit) reaches the database: it is refused as a
+    // lost connection. A rollback is never refused, and the gate opens again
+    // when the handling is over or a step rode its loss out.
+    entity::dbConn().setStatementGate([] { return !CutNow(); });
 }
 
 void BeginHandling(const char* szMsg)
@@ -395,6 +420,22 @@ const char* CutOffError::what() const noexcept
 void LossRiddenOut(unsigned long nLosses)
 {
     g_nLossesNotOurs += nLosses;
+}
+
+void Recorded()
+{
+    g_bRecorded = true;
+}
+
+void MessageLeft()
+{
+    if (g_bWatching)
+        g_bSomeStands = true;
+}
+
+bool SomethingStands()
+{
+    return g_bSomeStands;
 }
 
 bool Active()
@@ -605,9 +646,11 @@ void TakeBackUnsent()
 void DropHandling()
 {
     TakeBackUnsent();
+    // Cut off or not: the message is the operator's now, and what is left
+    // of its handling goes (the statement gate lets it).
+    g_bWatching = false;
     if (g_handling.nHandleNo == 0)
         return;
-    // Cut off or not: the message is the operator's now.
     g_bCut = false;
     DeleteCurrent();
     CommitOrTrace();

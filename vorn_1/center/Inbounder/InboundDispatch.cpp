@@ -96,6 +96,9 @@ void MsgPro(const char* szMsg)
         DealUnexpected(szQORCode, szMsg, &g_MQAgent);
         return;
     }
+    // The record is the reception: what commits from here on is the
+    // handling's.
+    outbox::Recorded();
 
     const int nType = static_cast<int>(std::strtol(szQORCode, nullptr, 10));
     if (nType == kChildProcessType) {
@@ -156,10 +159,18 @@ void EndHandling(const char* szMsg)
                static_cast<const char*>(NameOfText(szMsg)));
         return;
     }
-    // Nothing of it is committed, and the get is: the text goes whole to
-    // the exception queue, which ends the receiver before any further
-    // message meets the lost connection. It is no failure of the business:
-    // nothing is logged.
+    // A message of it left, or a commit of it stands, and nothing is left
+    // to resume: it is over. Parked, an operator putting it back would
+    // handle it a second time (a second reply).
+    if (outbox::SomethingStands()) {
+        Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,已发出或已提交的处理不再重做%s\n",
+               static_cast<const char*>(NameOfText(szMsg)));
+        return;
+    }
+    // Nothing of it is committed or out, and the get is: the text goes
+    // whole to the exception queue, which ends the receiver before any
+    // further message meets the lost connection. It is no failure of the
+    // business: nothing is logged.
     Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,报文未处理完成%s\n",
            static_cast<const char*>(NameOfText(szMsg)));
     PutMsgIntoExptQue(szMsg, nullptr, nullptr, &g_MQAgent);

@@ -18,12 +18,17 @@
 // since it began, but one a step rode out by making it again once the
 // database answered; that commit failing with a loss included) was not
 // done, whatever its handler made of the failure it met: it keeps nothing
-// it did after the loss (rolled back here). When it had committed its
-// rows it is owed and is left for a resume, which the receiver makes before
-// its next message (outbox::OwnLeft); otherwise its text goes to the
-// exception queue whole and the process ends with status 1, before any
-// further message meets the lost connection. No failure of it is logged
-// either way. A handling that rode a loss out committed: it is done.
+// it did after the loss (rolled back here; the connection refused its
+// statements from the loss on). When it had committed its rows it is owed
+// and is left for a resume, which the receiver makes before its next
+// message (outbox::OwnLeft). Without rows, when a message of it left or a
+// commit of it was made after the message's record (outbox::
+// SomethingStands), it is over: traced, and the receiver goes on. Only
+// when nothing of it stands does its text go to the exception queue whole
+// and the process end with status 1, before any further message meets the
+// lost connection. No failure of it is logged either way. A handling that
+// rode a loss out committed: it is done. (A COMMIT whose answer was lost
+// is no loss when the database says it was made.)
 #pragma once
 
 #include "cstring.h"

@@ -61,6 +61,15 @@ public:
     // work could not be committed (it is then lost); with no unit of work
     // open both do nothing. rollback() on a lost connection reconnects; a
     // unit of work ended on a live connection is rolled back on it.
+    // A COMMIT whose answer is lost with the connection is not taken as
+    // lost before the database says so: commit() reconnects (trying about
+    // once a second while no connection can be had) and reads the outcome
+    // of the unit's transaction. Made, it returns as after any commit (no
+    // loss counted, the listener told true; the session is a new one, see
+    // sessionNumber); not made, it throws eErrConnectionLost as for any
+    // lost unit. A unit whose transaction id is unknown (it wrote nothing
+    // the layer saw before its COMMIT's round trip was lost) is taken as
+    // lost. rollback() at a kept point commits the same way.
     void commit();
     void rollback();
 
@@ -93,6 +102,14 @@ public:
     // out of the commit() or rollback() that called it. One listener per
     // connection; nullptr removes it.
     void setUnitListener(std::function<void(bool committed)> listener);
+    // Sets the gate asked before every statement and commit(): when it
+    // answers false, the call is refused before anything reaches the
+    // server, with SQLException eErrConnectionLost (SQLSTATE 08006) as for
+    // a lost connection, "-> refused" in the statement trace and no loss
+    // counted; an open unit of work stays as it was. rollback() is never
+    // refused (ending a unit is how a program gets a sound connection
+    // again), nor check(). One gate per connection; nullptr removes it.
+    void setStatementGate(std::function<bool()> gate);
     // Whether the unit of work whose end the listener was told last was
     // lost with the connection (the server ended the session or went away):
     // false for one committed, rolled back by the program on a live
