@@ -72,17 +72,7 @@ TEST_P(LostCommitTest, TheDatabaseSaysWhetherTheCommitWasMade)
         Rows(c.setupSql);
     const Transfer transfer = TextOf(c);
     if (lost == Lost::kMade) {
-        inbounder.stop();
-        vorn::test::Env env = centre->env();
-        env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
-        env["KILL_STOP_AT"] = std::string("commit-made:") + c.commit;
-        inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
-        std::string file;
-        if (!transfer.body.empty()) {
-            file = centre->file("body.mbd");
-            vorn::test::writeFile(file, transfer.body);
-        }
-        centre->put(vorn::test::CentreWork::kRecvQueue, transfer.text, file);
+        StartAt(std::string("commit-made:") + c.commit, transfer);
         Feed({});
         EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: COMMIT made, its answer lost")) << inbounder.err();
     } else {

@@ -120,6 +120,14 @@ protected:
     // returns once it is stopped there.
     void HoldAt(const char* stopAt, const Transfer& transfer)
     {
+        StartAt(stopAt, transfer);
+        ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(inbounder.pid()); }, 60)) << TraceLog();
+    }
+
+    // Starts a receiver with the shim's moment `stopAt` and feeds it the
+    // transfer (its body file with it).
+    void StartAt(const std::string& stopAt, const Transfer& transfer)
+    {
         inbounder.stop();
         vorn::test::Env env = centre->env();
         env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
@@ -131,7 +139,6 @@ protected:
             vorn::test::writeFile(file, transfer.body);
         }
         centre->put(vorn::test::CentreWork::kRecvQueue, transfer.text, file);
-        ASSERT_TRUE(vorn::test::waitFor([&] { return Stopped(inbounder.pid()); }, 60)) << TraceLog();
     }
 
     // Ends the database session of a receiver held at a moment and waits

@@ -44,6 +44,21 @@ protected:
 
     void Add(const Task& t) { AddTask(*centre, t); }
 
+    // Session one's business and the switch task of `code` ("900": the day
+    // switch to 20240103, else the session switch to 2), with reserve waits
+    // of 1 and 3 seconds under the fake clock and a pause of 3 seconds after
+    // a failure.
+    void AddSwitch(const std::string& code)
+    {
+        AddSessionOneBusiness(*centre);
+        Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017';"
+            "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
+        if (code == "900")
+            Add({1, "900", {{"SNDDATE", "'20240103'"}}});
+        else
+            Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    }
+
     void Start() { proc.start(prog, {}, env, centre->path(), false); }
 
     // Waits until no task of the work date is waiting any more.
@@ -532,15 +547,9 @@ TEST_P(OutflowCutSwitch, CompletesOnceTheDatabaseAnswers)
 {
     const CutCase& c = GetParam();
     const bool day = std::string(c.code) == "900";
-    AddSessionOneBusiness(*centre);
-    // Reserve waits of 1 and 3 seconds under the fake clock, and a pause of
-    // 3 seconds after a failure, in which connections are let in again.
-    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017';"
-        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
-    if (day) {
-        Add({1, "900", {{"SNDDATE", "'20240103'"}}});
-    } else {
-        Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    // The pause after a failure is when connections are let in again.
+    AddSwitch(c.code);
+    if (!day) {
         ASSERT_TRUE(centre->db().hold(holder, "LOCK TABLE DSF_RTRANS IN ACCESS EXCLUSIVE MODE", 600));
     }
     Start();
@@ -653,13 +662,7 @@ TEST_P(OutflowKilledSwitch, WaitsForTheKilledRunThenCompletesOnce)
 {
     const KilledCase& c = GetParam();
     const bool day = std::string(c.code) == "900";
-    AddSessionOneBusiness(*centre);
-    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017';"
-        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
-    if (day)
-        Add({1, "900", {{"SNDDATE", "'20240103'"}}});
-    else
-        Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    AddSwitch(c.code);
     ASSERT_TRUE(HoldSessionOneMarking(*centre, holder));
     Start();
     ASSERT_TRUE(waitFor([&] { return WaitsForLock(*centre, "Outflow", "DSF_RTRANS"); }, 60)) << proc.err();
@@ -750,13 +753,7 @@ TEST_P(OutflowLostCommit, TheSwitchEndsOnce)
 {
     const CommitCase& c = GetParam();
     const bool day = std::string(c.code) == "900";
-    AddSessionOneBusiness(*centre);
-    Sql("UPDATE SYSPARM SET PARMVALUE='40' WHERE CODE='017';"
-        "UPDATE SYSPARM SET PARMVALUE='30' WHERE CODE='056'");
-    if (day)
-        Add({1, "900", {{"SNDDATE", "'20240103'"}}});
-    else
-        Add({1, "908", {{"SNDDATE", "'20240102'"}, {"NEXTNETNO", "2"}}});
+    AddSwitch(c.code);
     env["LD_PRELOAD"] = binPath("libkillpoint.so") + ":" + kLibFaketime;
     env["KILL_STOP_AT"] = std::string(c.made ? "commit-made:" : "before-commit:") + c.commit;
     Start();
