@@ -102,10 +102,17 @@ TEST(SimuString, FormatKeepsAtMost4094Bytes)
 
 TEST(SimuTime, GettimeIsHourMinuteSecondAndMilliseconds)
 {
-    time_t before = time(nullptr);
+    // The clock Gettime reads: time() reads a coarser one, which can still
+    // show the last second a few milliseconds into the next.
+    const auto now = [] {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts.tv_sec;
+    };
+    time_t before = now();
     char szTime[16];
     Gettime(szTime);
-    time_t after = time(nullptr);
+    time_t after = now();
     ASSERT_TRUE(std::regex_match(szTime, std::regex("[0-9]{9}"))) << szTime;
     auto hhmmss = [](time_t t) {
         struct tm tmWhen;
