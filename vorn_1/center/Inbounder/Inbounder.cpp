@@ -241,20 +241,21 @@ int main(int argc, char* argv[])
         // committed: a kill before the commit leaves the message on the
         // queue, a kill after it leaves it in the receive log.
         const CString strRefused = PrepareText(strMsg, strFilePath, bLongMsg, recvLog);
+        const bool bHandle = strRefused.IsEmpty();
         const CString strShown = Shown(strMsg);
-        if (strRefused.IsEmpty())
+        if (bHandle)
             recvLog.WriteLog(1, strShown);
         if (recvLog.IsOpened() && !recvLog.Sync())
             Trace2(0, __FILE__, __LINE__, "接收日志写盘失败\n");
         // Off the queue before the handler runs: a message is never
         // received twice, whatever its handling does.
         g_MQAgent.Commit();
-        if (strRefused.IsEmpty())
+        if (bHandle)
             Trace2(9, __FILE__, __LINE__, "接收到消息[%s]\n", static_cast<const char*>(strShown));
         outbox::BeginHandling(strMsg);
         // A text refused at receive is answered as a handler answers a
         // badly formed one; no handler reads it, no file it names is opened.
-        if (strRefused.IsEmpty())
+        if (bHandle)
             MsgPro(strMsg);
         else
             RefuseBadlyFormed(strMsg, strRefused);

@@ -39,10 +39,10 @@ public:
     // The file's size; the current offset is left where it was.
     int GetLength();
 
-    // Open for a file that holds a bank's data (PrivateFile.h): the missing
-    // directories of the path made 0700, the file created 0600, and one that
-    // is there with a wider mode narrowed when opened to write. Same results
-    // as Open.
+    // Open for a file that holds a bank's data (PrivateFile.h): with
+    // O_CREAT, the missing directories of the path made 0700; the file
+    // created 0600, and one that is there with a wider mode narrowed when
+    // opened to write. Same results as Open.
     int OpenPrivate(const char* pPath, int nOpenFlags);
 
     CString GetFilePath() const { return m_strFileName; }
@@ -52,4 +52,9 @@ public:
 protected:
     int m_hFile;
     CString m_strFileName;
+
+private:
+    // Open and OpenPrivate: a private file's folders are made 0700 and the
+    // file itself opened by OpenPrivateFile.
+    int OpenAs(const char* pPath, int nOpenFlags, int nMode, bool bPrivate);
 };

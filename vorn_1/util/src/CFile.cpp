@@ -24,6 +24,16 @@ CFile::~CFile()
 
 int CFile::Open(const char* pPath, int nOpenFlags, int nMode)
 {
+    return OpenAs(pPath, nOpenFlags, nMode, false);
+}
+
+int CFile::OpenPrivate(const char* pPath, int nOpenFlags)
+{
+    return OpenAs(pPath, nOpenFlags, kPrivateFileMode, true);
+}
+
+int CFile::OpenAs(const char* pPath, int nOpenFlags, int nMode, bool bPrivate)
+{
     if (m_hFile != -1)
         Close();
     if (pPath == nullptr)
@@ -32,10 +42,10 @@ int CFile::Open(const char* pPath, int nOpenFlags, int nMode)
     // path from outside leaves no folder behind, wherever the path points.
     if ((nOpenFlags & O_CREAT) != 0) {
         CString strDir = ::GetFileDir(CString(pPath));
-        if (!strDir.IsEmpty() && !CreateDir(strDir))
+        if (!strDir.IsEmpty() && !(bPrivate ? CreatePrivateDir(strDir) : CreateDir(strDir)))
             return 0;
     }
-    int fd = open(pPath, nOpenFlags, nMode);
+    const int fd = bPrivate ? OpenPrivateFile(pPath, nOpenFlags) : open(pPath, nOpenFlags, nMode);
     if (fd < 0) {
         m_hFile = -1;
         return 0;
@@ -125,21 +135,4 @@ int CFile::Sync()
     if (m_hFile == -1)
         return 0;
     return fsync(m_hFile) == 0 ? -1 : 0;
-}
-
-int CFile::OpenPrivate(const char* pPath, int nOpenFlags)
-{
-    if (m_hFile != -1)
-        Close();
-    if (pPath == nullptr)
-        return 0;
-    CString strDir = ::GetFileDir(CString(pPath));
-    if (!strDir.IsEmpty() && !CreatePrivateDir(strDir))
-        return 0;
-    const int fd = OpenPrivateFile(pPath, nOpenFlags);
-    if (fd < 0)
-        return 0;
-    m_hFile = fd;
-    m_strFileName = pPath;
-    return -1;
 }
