@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "Names.h"
+
 namespace mqi {
 
 std::string errorLogPath(const std::string& folder) { return folder + "/errors.log"; }
@@ -24,7 +26,7 @@ void logStoreFailure(const std::string& folder, const char* call, long reason, c
         if (c == '\n')
             c = ' ';
     line += '\n';
-    int fd = ::open(errorLogPath(folder).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int fd = ::open(errorLogPath(folder).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return;
     ssize_t w = ::write(fd, line.data(), line.size());

@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "Names.h"
+
 namespace mqi {
 
 namespace {
@@ -33,7 +35,7 @@ WriteGate::~WriteGate()
 
 bool WriteGate::open(const std::string& folder)
 {
-    fd_ = ::open((folder + "/write.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    fd_ = ::open((folder + "/write.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
     return fd_ >= 0;
 }
 
@@ -61,7 +63,7 @@ OwnerMark::~OwnerMark() { closeInherited(); }
 bool OwnerMark::claim(const std::string& folder, int64_t id)
 {
     path_ = markPath(folder, id);
-    fd_ = ::open(path_.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
     if (fd_ < 0)
         return false;
     if (flockRetry(fd_, LOCK_EX | LOCK_NB) != 0) {

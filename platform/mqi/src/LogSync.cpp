@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Names.h"
+
 namespace mqi {
 
 namespace {
@@ -21,7 +23,7 @@ LogSync::~LogSync()
 
 bool LogSync::open(const std::string& folder)
 {
-    int fd = ::open((folder + "/logsync").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    int fd = ::open((folder + "/logsync").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return false;
     struct stat st;

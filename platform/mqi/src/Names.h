@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace mqi {
 
@@ -30,6 +31,11 @@ std::string mqRoot();
 std::string defaultQmgrName();
 // The folder of queue manager `name` (a valid name).
 std::string qmgrFolder(const std::string& name);
+// The modes of every file and folder a queue manager's store makes: its
+// user's alone, since the store holds the queued texts in clear.
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kFolderMode = 0700;
+
 // The database file inside a queue manager's folder.
 std::string storePath(const std::string& folder);
 

@@ -56,7 +56,7 @@ END;
 
 bool makeDir(const std::string& path)
 {
-    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+    return ::mkdir(path.c_str(), kFolderMode) == 0 || errno == EEXIST;
 }
 
 bool makeDirs(const std::string& path)
@@ -65,6 +65,20 @@ bool makeDirs(const std::string& path)
         if (path[i] == '/' && !makeDir(path.substr(0, i)))
             return false;
     return makeDir(path);
+}
+
+// A store made before its files were owner-only: its user's own database
+// files lose their group and other bits (the -wal and -shm files that SQLite
+// makes later copy the database file's mode).
+void narrowStoreFiles(const std::string& folder)
+{
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string path = storePath(folder) + suffix;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077) != 0)
+            ::chmod(path.c_str(), st.st_mode & kFileMode);
+    }
 }
 
 } // namespace
@@ -89,6 +103,14 @@ bool createStore(const std::string& folder, std::string& err)
     // no connecting process ever sees a half-made store.
     std::string tmp = folder + "/qmgr.db.new." + std::to_string(::getpid());
     ::unlink(tmp.c_str());
+    // Made here with the store's file mode: SQLite would make it 0644, and
+    // its -wal and -shm files take the database file's mode.
+    int made = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kFileMode);
+    if (made < 0) {
+        err = "cannot create " + tmp + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(made);
     try {
         {
             Db db(tmp, true);
@@ -100,7 +122,7 @@ bool createStore(const std::string& folder, std::string& err)
             err = "cannot create " + folder + "/wake";
             return false;
         }
-        int fd = ::open((folder + "/write.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        int fd = ::open((folder + "/write.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
         if (fd < 0) {
             err = "cannot create " + folder + "/write.lock";
             return false;
@@ -124,6 +146,7 @@ bool createStore(const std::string& folder, std::string& err)
 
 std::unique_ptr<Db> openStore(const std::string& folder)
 {
+    narrowStoreFiles(folder);
     auto db = std::make_unique<Db>(storePath(folder), false);
     db->exec("PRAGMA busy_timeout=60000");
     db->exec("PRAGMA journal_mode=WAL");

@@ -7,6 +7,13 @@
 //   logsync                 counts of commits written and synced (LogSync)
 //   wake                    futex words that wake waiting getters
 //   conn/<id>               one file per live connection, locked by its owner
+//   errors.log              failed calls, one line each (ErrorLog)
+//
+// Every file and folder of the store is its user's alone (kFileMode and
+// kFolderMode in Names.h, whatever the umask leaves wider): the messages waiting on the
+// queues are the banks' texts in clear. SQLite gives the -wal and -shm files
+// the database file's own mode, so the database is made 0600 before SQLite
+// first opens it.
 //
 // Tables:
 //   meta(key, value)        'schema' version, 'next_uid' (unique id source)

@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "Names.h"
+
 namespace mqi {
 
 namespace {
@@ -20,7 +22,7 @@ std::string wakePath(const std::string& folder) { return folder + "/wake"; }
 
 int openSized(const std::string& folder)
 {
-    int fd = ::open(wakePath(folder).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    int fd = ::open(wakePath(folder).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return -1;
     struct stat st;
