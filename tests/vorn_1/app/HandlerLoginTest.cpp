@@ -8,11 +8,15 @@
 
 #include "vorn_test/support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace credit_test {
 namespace {
 
+using vorn::test::CentreWork;
 using vorn::test::kBankUnderTest;
 using vorn::test::kCentreNo;
 using vorn::test::kSecondBank;
@@ -153,6 +157,128 @@ TEST_F(LoginSecrets, PasswordsStayMaskedWhateverStandsBeforeTheFirstTag)
         EXPECT_NE(trace.find(row.before + ":SBN:" + B1 + ":CLZ:1:WD0:20240102:LPW:********}"), std::string::npos)
             << trace;
     }
+}
+
+// Every file under the folder, joined.
+std::string FilesUnder(const std::string& folder)
+{
+    std::string out;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            out += vorn::test::readFile(it->path().string());
+    return out;
+}
+
+// What each refusal for a byte that is not GBK shows of the text: the bytes
+// between "不是GBK字符[" and the next ']'.
+std::vector<std::string> ShownOfRefusals(const std::string& where)
+{
+    const std::string kOpen = "不是GBK字符[";
+    std::vector<std::string> shown;
+    for (size_t at = where.find(kOpen); at != std::string::npos; at = where.find(kOpen, at + 1)) {
+        const size_t from = at + kOpen.size();
+        shown.push_back(where.substr(from, where.find(']', from) - from));
+    }
+    return shown;
+}
+
+// A login whose password holds a byte that is not GBK, at every offset of
+// each password tag's value, in the text and in its attached body file, and
+// a text no handler reads with such a password: each is refused as badly
+// formed, the refusal naming where the byte lies and showing the bytes from
+// it on as the mask shows them. No answer, system log, message record,
+// trace, log, output or queue store shows a byte of a password. The
+// controls: a plain password shows nowhere, and a plain tag's byte that is
+// not GBK is shown as it was, the password after it masked.
+TEST_F(LoginSecrets, RefusalsShowNoByteOfAPassword)
+{
+    // No byte of it stands elsewhere in what the centre shows of a refusal.
+    const std::string kSecret = "qwmyzjkv";
+    const std::string kTags[] = {"LPW", "LPN", "PPD"};
+    int nSeq = 0;
+    // A text's tags: the password tags, `tag` first with its value's byte at
+    // `at` made \x80 (none with `tag` empty), after a plain tag of value
+    // `plain`; each text its own sequence number, so each is recorded.
+    const auto tags = [&](const std::string& tag, size_t at, const std::string& plain = "abc") {
+        std::string out = ":SBN:" + B1 + ":CLZ:" + std::to_string(++nSeq) + ":WD0:20240102:RMK:" + plain;
+        std::vector<std::string> order = {tag};
+        for (const std::string& t : kTags)
+            if (t != tag)
+                order.push_back(t);
+        for (const std::string& t : order) {
+            if (t.empty())
+                continue;
+            std::string value = kSecret;
+            if (t == tag)
+                value[at] = '\x80';
+            out += ":" + t + ":" + value;
+        }
+        return out;
+    };
+    // Puts the text with its tag block as the attached file.
+    int nAttached = 0;
+    const auto putAttached = [&](const std::string& whole) {
+        const size_t from = whole.find("{2:"), tail = whole.find("{C:");
+        const std::string attach = centre->file("tmp/body" + std::to_string(++nAttached) + ".mbd");
+        vorn::test::writeFile(attach, whole.substr(from, tail - from));
+        std::string text = whole.substr(0, from) + "{F:/sender/body.mbd}" + whole.substr(tail);
+        char len[8];
+        std::snprintf(len, sizeof len, "%06zu", text.size());
+        centre->put(CentreWork::kRecvQueue, text.replace(4, 6, len), attach);
+    };
+    size_t nRefused = 0;
+    for (const std::string& tag : kTags) {
+        for (size_t at = 0; at < kSecret.size(); ++at) {
+            centre->put(CentreWork::kRecvQueue, vorn::test::MessageText("501", B1, C, tags(tag, at)));
+            putAttached(vorn::test::MessageText("501", B1, C, tags(tag, at)));
+            centre->put(CentreWork::kRecvQueue, vorn::test::MessageText("998", B1, C, tags(tag, at)));
+            nRefused += 3;
+        }
+    }
+    centre->put(CentreWork::kRecvQueue, vorn::test::MessageText("501", B1, C, tags("", 0, "abc\x81")));
+    putAttached(vorn::test::MessageText("501", B1, C, tags("", 0, "abc\x81")));
+    nRefused += 2;
+    Feed({Login({{"LPW", "PLAINPW1"}})});
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> answers;
+    const std::vector<std::string> told = Drain(kQueue01, &answers);
+    EXPECT_EQ(told.size(), nRefused + 1);
+    EXPECT_EQ(told.back(), A502("1099"));
+    std::string answered;
+    for (const std::string& a : answers)
+        answered += a + "\n";
+    const std::string syslog = Rows("SELECT string_agg(LOGNOTE, E'\\n') FROM SYSLOG");
+    const struct {
+        const char* name;
+        std::string text;
+    } places[] = {
+        {"answers", answered},
+        {"SYSLOG", syslog},
+        {"MESSAGE_RECORD", Rows("SELECT string_agg(MSGCONTENT, E'\\n') FROM MESSAGE_RECORD")},
+        {"trace", TraceLog()},
+        {"logs", centre->logText("")},
+        {"output", inbounder.out() + inbounder.err()},
+        // It keeps the texts it was given as they came, passwords and all.
+        {"queue store", FilesUnder(centre->file("mq"))},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        const std::vector<std::string> shown = ShownOfRefusals(place.text);
+        EXPECT_GE(shown.size(), place.name == std::string("queue store") ? 0 : nRefused);
+        for (const std::string& bytes : shown)
+            EXPECT_EQ(bytes.find_first_of(kSecret + "\x80"), std::string::npos) << bytes;
+        if (place.name == std::string("queue store"))
+            continue;
+        EXPECT_EQ(place.text.find("\\x80"), std::string::npos);
+        EXPECT_EQ(place.text.find("PLAINPW1"), std::string::npos);
+        for (size_t at = 0; at + 3 <= kSecret.size(); ++at)
+            EXPECT_EQ(place.text.find(kSecret.substr(at, 3)), std::string::npos) << kSecret.substr(at, 3);
+    }
+    // Each refusal once in the system log; the plain tag's byte as before.
+    EXPECT_EQ(ShownOfRefusals(syslog).size(), nRefused) << syslog;
+    const std::vector<std::string> shown = ShownOfRefusals(syslog);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "\\x81:LPW:**"), 2) << syslog;
 }
 
 } // namespace

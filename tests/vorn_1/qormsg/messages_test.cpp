@@ -599,6 +599,88 @@ TEST_F(FromStringTest, TextsThatAreNotGbkOrMisfitTheirKind)
     EXPECT_EQ(obj->m_nStatus, 0);
 }
 
+// A byte that is not GBK in a password, at any offset of its value, in the
+// text or in its body file: the refusal names where it lies and shows the
+// bytes from it on as the mask shows them, never a byte of a password (of
+// that one, or of the ones after it); a half character at a password's end
+// is refused by its tag, its byte masked. A plain tag's bytes are shown as
+// they stand, the password after them masked.
+TEST_F(FromStringTest, RefusalsShowNoByteOfAPassword)
+{
+    // No byte of it stands elsewhere in a text or in a refusal.
+    const std::string kSecret = "qwmyzjkv";
+    const std::string kTags[] = {"LPW", "LPN", "PPD"};
+    // The tag block: tag `bad` first (last with `last`), its value's byte at
+    // `at` replaced by `byte`, the other passwords after it; with `masked`
+    // the passwords as the mask shows them.
+    struct Block {
+        std::string plain, bad;
+        size_t at;
+        std::string byte;
+        bool last;
+    };
+    const auto block = [&](const Block& b, bool masked) {
+        std::vector<std::string> order;
+        for (const std::string& tag : kTags)
+            if (tag != b.bad)
+                order.push_back(tag);
+        order.insert(b.last ? order.end() : order.begin(), b.bad.empty() ? kTags[0] : b.bad);
+        std::string text = "{2::SBN:10000001      :CLZ:1:WD0:20240305:RMK:" + b.plain;
+        for (const std::string& tag : order) {
+            std::string value = kSecret;
+            if (tag == b.bad)
+                value.replace(b.at, 1, b.byte);
+            text += ":" + tag + ":" + (masked ? std::string(value.size(), '*') : value);
+        }
+        return text + "}";
+    };
+    const auto check = [&](const std::string& text, const std::string& want, const std::string& name) {
+        std::string out;
+        auto obj = ParseCapturing(text, out);
+        ASSERT_NE(obj, nullptr) << name;
+        EXPECT_EQ(obj->m_nStatus, 1) << name;
+        const std::string shown(obj->m_strErrMsg);
+        EXPECT_EQ(shown, kIdFrame + want + "]") << name;
+        for (char c : kSecret)
+            EXPECT_EQ(shown.find(c), std::string::npos) << name << " " << c << "\n" << shown;
+    };
+    const std::string header = SampleHeader("501");
+    const std::string path = bodyDir_ + "/login.mbd";
+    const auto inFile = [&](const std::string& body) {
+        vorn::test::writeFile(path, body);
+        return WholeText(header, "{F:" + path + "}");
+    };
+    const auto offset = [](size_t at) { return std::to_string(at + 1); };
+    for (const std::string& tag : kTags) {
+        for (size_t at = 0; at < kSecret.size(); ++at) {
+            for (const char* byte : {"\x80", "\xff"}) {
+                const std::string name = tag + " at " + std::to_string(at) + " " + (*byte == '\x80' ? "80" : "FF");
+                const Block b{.plain = "abc", .bad = tag, .at = at, .byte = byte, .last = false};
+                const std::string text = WholeText(header, block(b, false));
+                const std::string masked = WholeText(header, block(b, true));
+                const size_t inText = text.find(byte);
+                check(text, "报文第" + offset(inText) + "字节起不是GBK字符[" + masked.substr(inText, 8) + "]", name);
+                const std::string body = block(b, false);
+                const size_t inBody = body.find(byte);
+                check(inFile(body),
+                      "501报文:报文体文件第" + offset(inBody) + "字节起不是GBK字符[" + block(b, true).substr(inBody, 8) + "]",
+                      name + " in the body file");
+            }
+        }
+        // A lead byte at the password's end pairs with the block's '}'.
+        const Block half{.plain = "abc", .bad = tag, .at = kSecret.size() - 1, .byte = "\x81", .last = true};
+        check(WholeText(header, block(half, false)), "TAG[" + tag + "]的值不是GBK字符[*]", tag + " half");
+        check(inFile(block(half, false)), "TAG[" + tag + "]的值不是GBK字符[*]", tag + " half in the body file");
+    }
+    // The control: a plain tag's byte, shown as before; the password after it is not.
+    const Block plain{.plain = "abc\x81", .bad = "", .at = 0, .byte = "", .last = false};
+    const std::string text = WholeText(header, block(plain, false));
+    check(text, "报文第" + offset(text.find('\x81')) + "字节起不是GBK字符[\\x81:LPW:**]", "plain");
+    check(inFile(block(plain, false)),
+          "501报文:报文体文件第" + offset(block(plain, false).find('\x81')) + "字节起不是GBK字符[\\x81:LPW:**]",
+          "plain in the body file");
+}
+
 TEST_F(FromStringTest, InitiatorOtherThanBankIsMarked)
 {
     std::string sample = SampleMessage("001");

@@ -2,13 +2,18 @@
 // length and touches only the password tags' values, and it reads a tag
 // block as the codec reads it, so whatever the codec takes for a password is
 // masked.
+#include "QORTagBlock.h"
 #include "SecretMask.h"
 #include "SecretTags.h"
 #include "qormsg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,5 +125,78 @@ TEST(SecretTags, MasksThePasswordsOfABlockTheCodecRefuses) {
         EXPECT_EQ(text.size(), masked.size());
         for (const char* secret : {"NOEND001", "BROKEN01", "BROKEN02", "NUL00001"})
             EXPECT_EQ(std::string::npos, masked.find(secret)) << masked;
+    }
+}
+
+namespace {
+
+// The mask as its rule reads, one block at a time: every "{2:" read on its
+// own to its first '}' (or the text's end), each password tag it reads
+// masked.
+std::string MaskBlockByBlock(const std::string& text) {
+    std::string out = text;
+    const char* const pText = text.data();
+    const char* const pEnd = pText + text.size();
+    for (size_t at = text.find("{2:"); at != std::string::npos; at = text.find("{2:", at + 3)) {
+        const char* pBlockEnd = TagBlockEnd(pText + at, pEnd);
+        QORTagReader reader(pText + at, pBlockEnd != nullptr ? pBlockEnd : pEnd);
+        QORTagSpan tag;
+        while (reader.Next(tag))
+            if (IsSecretTag(tag.pName, tag.nNameLen))
+                out.replace(static_cast<size_t>(tag.pValue - pText), tag.nValueLen, tag.nValueLen, '*');
+    }
+    return out;
+}
+
+} // namespace
+
+// Texts of blocks opening inside blocks, broken blocks, repeated tags and
+// NULs, drawn from the bytes that make a tag block: the mask masks what the
+// blocks read one by one give.
+TEST(SecretTags, MasksWhatEachBlockReadOnItsOwnGives) {
+    const std::string pieces[] = {"{2:", "{2:", ":", ":", "}", "LPW", "LPN", "PPD", "CLZ", "x", "12",
+                                  std::string(1, '\0'), "{", "{C:x}", "%3A"};
+    std::mt19937 rng(20240102);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        const int count = static_cast<int>(rng() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[rng() % std::size(pieces)];
+        ASSERT_EQ(MaskBlockByBlock(text), MaskSecretTags(text)) << text;
+    }
+}
+
+// The time to mask a text grows with its length only, however many blocks
+// open in it: texts of nothing but openers, or of openers that each begin a
+// password, with or without one '}' at the end, cost no more than a few
+// times a one-block text of the same length. (Read block by block, they cost
+// a thousand times more.)
+TEST(SecretTags, MaskTimeIsLinearInTheTextsLength) {
+    const size_t kLength = 30000;
+    const auto repeated = [&](const std::string& piece, const std::string& end) {
+        std::string text;
+        while (text.size() + piece.size() + end.size() <= kLength)
+            text += piece;
+        return text + end;
+    };
+    // The least of a few runs: a loaded machine slows some of them.
+    const auto seconds = [](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto from = std::chrono::steady_clock::now();
+            const std::string masked = MaskSecretTags(text);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - from;
+            EXPECT_EQ(masked.size(), text.size());
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    const std::string oneBlock = "{2:" + repeated(":CLZ:1:LPW:12345678", "}");
+    const double reference = seconds(oneBlock);
+    for (const std::string& text : {repeated("{2:", ""), repeated("{2:", "}"), repeated("{2::LPW:", ""),
+                                    repeated("{2::LPW:", "}"), repeated("{2::LPW:x:", "")}) {
+        SCOPED_TRACE(text.substr(0, 12));
+        ASSERT_NEAR(static_cast<double>(text.size()), static_cast<double>(oneBlock.size()), 100);
+        EXPECT_LT(seconds(text), 50 * reference + 0.005);
     }
 }

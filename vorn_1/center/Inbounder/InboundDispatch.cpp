@@ -20,6 +20,7 @@
 #include "MsgRecord.h"
 #include "Outbox.h"
 #include "QORBlocks.h"
+#include "SecretTags.h"
 #include "SysRefDataSvr.h"
 #include "SystemParameters.h"
 #include "Trace.h"
@@ -116,7 +117,7 @@ void MsgPro(const char* szMsg)
         if (nBad >= 0) {
             CString strWhy;
             strWhy.Format("报文格式错：报文第%d字节起不是GBK字符[%s]", nBad + 1,
-                          GbkEscapeInvalid(szMsg + nBad, std::min(nLen - nBad, kShownBadBytes)).c_str());
+                          ShownMasked(szMsg, nLen, nBad, kShownBadBytes).c_str());
             RefuseBadlyFormed(szMsg, strWhy);
             return;
         }

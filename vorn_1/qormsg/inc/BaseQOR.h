@@ -80,9 +80,10 @@ public:
     // A header with a byte that is not GBK (GbkText.h) is refused (null); a
     // byte that is not GBK elsewhere in the text (or in its body file) is a
     // refused body: "报文第%d字节起不是GBK字符[%s]" with the offset from 1
-    // and the bytes there, escaped; so is a tag value that is not GBK on its
-    // own (a half character at its end pairing with the byte after it):
-    // "TAG[%s]的值不是GBK字符[%s]". Every handler thus refuses such a text as
+    // and the bytes there, escaped, a password's masked (SecretTags.h); so
+    // is a tag value that is not GBK on its own (a half character at its end
+    // pairing with the byte after it): "TAG[%s]的值不是GBK字符[%s]", a
+    // password's bytes as stars. Every handler thus refuses such a text as
     // badly formed before any value of it is used.
     static CBaseQOR* FromString(const char* msg, int nFlag);
     // The object of a read message, or null when its type has no class.

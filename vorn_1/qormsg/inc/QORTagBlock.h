@@ -16,6 +16,10 @@
 // Where the block that opens at pBlock ("{2:") ends, looking no further
 // than pTextEnd: its first '}' after the opener; nullptr when there is none.
 const char* TagBlockEnd(const char* pBlock, const char* pTextEnd);
+// The same in a text that ends at its NUL. It looks no further than the
+// block's end, so reading every block of a text of many costs the text's
+// length, not the length behind each block.
+const char* TagBlockEnd(const char* pBlock);
 
 struct QORTagSpan {
     const char* pName;

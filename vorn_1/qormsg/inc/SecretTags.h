@@ -10,8 +10,23 @@
 // a block the codec refuses keeps masked what it read of it. Linking the message layer installs it as the
 // foundation library's secret masker, so every message text the library
 // traces is masked.
+//
+// An error text that shows bytes of a message text (a byte that is not GBK
+// and the bytes after it) takes them through ShownMasked, so it shows no
+// byte of a password either.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+// Its time is linear in the text's length, however many blocks open in it.
 std::string MaskSecretTags(const std::string& text);
+
+// Whether a tag of that name is one of the password tags the mask hides.
+bool IsSecretTag(const char* pName, size_t nNameLen);
+
+// At most nCount bytes of pText[0..nLen) from nAt on (0 <= nAt < nLen), as
+// an error text shows them: the bytes of a password masked as MaskSecretTags
+// masks them in the whole text (a value that began before nAt as well), and
+// the bytes that are not GBK escaped ("\xHH", GbkText.h).
+std::string ShownMasked(const char* pText, int nLen, int nAt, int nCount);

@@ -8,9 +8,11 @@
 #include "QORFactory.h"
 #include "QORHeaderFields.h"
 #include "QORText.h"
+#include "SecretTags.h"
 #include "md5.h"
 #include "Trace.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,12 +25,14 @@
 
 namespace {
 
+// How many bytes from the first one that is not GBK an error text shows.
+const int kShownBytes = 8;
+
 // Up to eight bytes of a text from nAt on, as an error text shows them:
-// the bytes that are not GBK escaped.
+// a password's masked, the bytes that are not GBK escaped.
 std::string ShownBytes(const char* p, int nLen, int nAt)
 {
-    const int nCount = nLen - nAt < 8 ? nLen - nAt : 8;
-    return GbkEscapeInvalid(p + nAt, nCount);
+    return ShownMasked(p, nLen, nAt, kShownBytes);
 }
 
 bool IsGbk(const CString& s)
@@ -68,7 +72,12 @@ bool FindNonGbkTag(QORBusinessData* pBlock, CString& strName, std::string& shown
     for (int i = 0; pBlock->GetTag(i, strName, strValue); ++i) {
         const int nBad = GbkInvalidAt(strValue, strValue.GetLength());
         if (nBad >= 0) {
-            shown = ShownBytes(strValue, strValue.GetLength(), nBad);
+            // A password's bytes are shown as the mask shows them.
+            const int nCount = std::min(strValue.GetLength() - nBad, kShownBytes);
+            if (IsSecretTag(strName, static_cast<size_t>(strName.GetLength())))
+                shown.assign(static_cast<size_t>(nCount), '*');
+            else
+                shown = GbkEscapeInvalid(static_cast<const char*>(strValue) + nBad, nCount);
             return true;
         }
     }

@@ -39,7 +39,7 @@ QORBusinessData::QORBusinessData(const QORDialect& d, const char* lpBlock)
         return;
     if (strncmp(lpBlock, "{2:", 3) != 0)
         RaiseCodec(d, -1, nullptr, "非正文块");
-    const char* pEnd = TagBlockEnd(lpBlock, lpBlock + strlen(lpBlock));
+    const char* pEnd = TagBlockEnd(lpBlock);
     if (pEnd == nullptr)
         RaiseCodec(d, -1, nullptr, "正文块没有结束符");
 

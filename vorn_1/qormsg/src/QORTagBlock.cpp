@@ -16,6 +16,11 @@ const char* TagBlockEnd(const char* pBlock, const char* pTextEnd)
     return Find(pBlock + 3, pTextEnd, '}');
 }
 
+const char* TagBlockEnd(const char* pBlock)
+{
+    return strchr(pBlock + 3, '}');
+}
+
 QORTagReader::QORTagReader(const char* pBlock, const char* pBlockEnd)
     : m_pOpen(Find(pBlock + 3, pBlockEnd, ':')), m_pEnd(pBlockEnd)
 {
