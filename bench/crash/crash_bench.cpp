@@ -261,8 +261,8 @@ struct RunResult {
     int receivers = 0, crashes = 0, restarts = 0, settledAtEnd = 0;
     double seconds = 0;
     bool quiet = true;  // false: the run did not come to rest within the timeout
-    int whole = 0, parked = 0, lost = 0, doubled = 0, incomplete = 0, parkedNotWhole = 0, repeats = 0,
-        strays = 0;
+    int whole = 0, parked = 0, lost = 0, doubled = 0, incomplete = 0, parkedNotWhole = 0, strays = 0;
+    int repeats = 0, repeated = 0;  // messages got again under their identity; transfers with one
     std::vector<std::string> faults;  // the first transfers that are not whole, described
     std::map<std::string, int> sysLog;  // the system log's rows the run added, by code
 
@@ -281,7 +281,9 @@ void Classify(const Options& o, long firstSeq, const Board* b, RunResult& res)
         const Board::Entry& e = b->entry[i];
         const int receipts = e.receipts.load(), ok = e.receiptsOk.load(), forwards = e.forwards.load(),
                   parked = e.parked.load();
-        res.repeats += std::max(0, receipts - e.receiptIds.load()) + std::max(0, forwards - e.forwardIds.load());
+        const int again = std::max(0, receipts - e.receiptIds.load()) + std::max(0, forwards - e.forwardIds.load());
+        res.repeats += again;
+        res.repeated += again > 0 ? 1 : 0;
         const char* what = nullptr;
         if (e.receiptIds.load() > 1 || e.forwardIds.load() > 1 || rows[i] > 1 || parked > 1) {
             ++res.doubled;
@@ -551,8 +553,8 @@ void Print(const Options& o, int run, int runs, const RunResult& r)
     printf("run %d of %d: %d receiver(s), %d transfers, %d crashes, %d receiver restarts, %.1f s%s\n", run, runs,
            r.receivers, o.n, r.crashes, r.restarts, r.seconds, r.quiet ? "" : ", NOT QUIET within the timeout");
     printf("  whole %d, parked %d, lost %d, doubled %d, incomplete %d, parked not whole %d; "
-           "repeats %d, strays %d: %s\n",
-           r.whole, r.parked, r.lost, r.doubled, r.incomplete, r.parkedNotWhole, r.repeats, r.strays,
+           "repeats %d (of %d transfers), strays %d: %s\n",
+           r.whole, r.parked, r.lost, r.doubled, r.incomplete, r.parkedNotWhole, r.repeats, r.repeated, r.strays,
            r.Failures() ? "FAILED" : "ok");
     for (const std::string& f : r.faults)
         printf("    %s\n", f.c_str());
