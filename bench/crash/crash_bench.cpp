@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <map>
 #include <new>
 #include <random>
@@ -257,22 +258,64 @@ void CountRows(const Options& o, long firstSeq, std::vector<int>& rows, std::vec
     conn.commit();
 }
 
+// Takes what is left on the receive queue once the receivers are stopped
+// (nothing, after a quiet end: a text a receiver held under its unit of work
+// comes back with the receiver's end); by transfer.
+std::vector<int> DrainReceiveQueue(const Centre& c, long firstSeq, int n, int& strays)
+{
+    std::vector<int> left(static_cast<size_t>(n), 0);
+    // The agent's line for a wait that ends empty goes to the run's log,
+    // not among the results.
+    fflush(stdout);
+    const int results = dup(1);
+    const int log = open((c.work + "/bench.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (results < 0 || log < 0 || dup2(log, 1) < 0)
+        Fail("cannot write " + c.work + "/bench.log");
+    close(log);
+    MQAgent agent(kQmgr);
+    for (;;) {
+        CString msg, file;
+        int longMsg = 0;
+        const int r = agent.GetMsg(kRecvQueue, msg, file, longMsg, 1, nullptr);
+        if (r == 1) {
+            fflush(stdout);
+            dup2(results, 1);
+            close(results);
+            return left;
+        }
+        if (r != 0)
+            Fail(std::string("the get from ") + kRecvQueue + " failed: " + std::string(agent.GetErrorText()));
+        agent.Commit();
+        const std::string text(msg, static_cast<size_t>(msg.GetLength()));
+        const long seq = strtol(Tag(text, "CLZ").c_str(), nullptr, 10);
+        if (seq < firstSeq || seq >= firstSeq + n)
+            ++strays;
+        else
+            ++left[seq - firstSeq];
+    }
+}
+
 struct RunResult {
     int receivers = 0, crashes = 0, restarts = 0, settledAtEnd = 0;
     double seconds = 0;
     bool quiet = true;  // false: the run did not come to rest within the timeout
-    int whole = 0, parked = 0, lost = 0, doubled = 0, incomplete = 0, parkedNotWhole = 0, strays = 0;
+    int whole = 0, parked = 0, lost = 0, doubled = 0, incomplete = 0, parkedNotWhole = 0, unhandled = 0,
+        strays = 0;
     int repeats = 0, repeated = 0;  // messages got again under their identity; transfers with one
     std::vector<std::string> faults;  // the first transfers that are not whole, described
     std::map<std::string, int> sysLog;  // the system log's rows the run added, by code
 
-    int Failures() const { return lost + doubled + incomplete + parkedNotWhole + strays + (quiet ? 0 : 1); }
+    int Failures() const
+    {
+        return lost + doubled + incomplete + parkedNotWhole + unhandled + strays + (quiet ? 0 : 1);
+    }
 };
 
 // Sorts each transfer of a run into exactly one of whole, parked, lost,
-// doubled, incomplete (a row, but a receipt "0001" or the forward missing)
-// and parked with something of it out.
-void Classify(const Options& o, long firstSeq, const Board* b, RunResult& res)
+// doubled, incomplete (a row, but a receipt "0001" or the forward missing),
+// parked with something of it out, and unhandled (its text still on the
+// receive queue at the end).
+void Classify(const Options& o, long firstSeq, const Board* b, const std::vector<int>& left, RunResult& res)
 {
     std::vector<int> rows(static_cast<size_t>(o.n), 0);
     std::vector<std::string> states(static_cast<size_t>(o.n));
@@ -288,6 +331,9 @@ void Classify(const Options& o, long firstSeq, const Board* b, RunResult& res)
         if (e.receiptIds.load() > 1 || e.forwardIds.load() > 1 || rows[i] > 1 || parked > 1) {
             ++res.doubled;
             what = "doubled";
+        } else if (left[i] > 0) {
+            ++res.unhandled;
+            what = "unhandled";
         } else if (parked == 1) {
             if (rows[i] == 0 && receipts == 0 && forwards == 0) {
                 ++res.parked;
@@ -307,9 +353,9 @@ void Classify(const Options& o, long firstSeq, const Board* b, RunResult& res)
         if (what && res.faults.size() < 20) {
             char line[256];
             snprintf(line, sizeof line, "transfer %ld: %s: rows %d%s%s, receipts %d (\"0001\" %d, ids %d), "
-                     "forwards %d (ids %d), parked %d",
+                     "forwards %d (ids %d), parked %d, on the receive queue %d",
                      firstSeq + i, what, rows[i], rows[i] ? " " : "", rows[i] ? states[i].c_str() : "", receipts,
-                     ok, e.receiptIds.load(), forwards, e.forwardIds.load(), parked);
+                     ok, e.receiptIds.load(), forwards, e.forwardIds.load(), parked, left[i]);
             res.faults.push_back(line);
         }
     }
@@ -472,7 +518,8 @@ RunResult RunCrash(const Options& o, int run, int receivers, long firstSeq, std:
 
     res.settledAtEnd = b->settled.load();
     res.strays = b->strays.load();
-    Classify(o, firstSeq, b, res);
+    const std::vector<int> left = DrainReceiveQueue(o.centre, firstSeq, o.n, res.strays);
+    Classify(o, firstSeq, b, left, res);
     for (const auto& [code, count] : SysLogCodes(o)) {
         const auto before = sysLogBefore.find(code);
         const int added = count - (before == sysLogBefore.end() ? 0 : before->second);
@@ -552,9 +599,10 @@ void Print(const Options& o, int run, int runs, const RunResult& r)
 {
     printf("run %d of %d: %d receiver(s), %d transfers, %d crashes, %d receiver restarts, %.1f s%s\n", run, runs,
            r.receivers, o.n, r.crashes, r.restarts, r.seconds, r.quiet ? "" : ", NOT QUIET within the timeout");
-    printf("  whole %d, parked %d, lost %d, doubled %d, incomplete %d, parked not whole %d; "
+    printf("  whole %d, parked %d, lost %d, doubled %d, incomplete %d, parked not whole %d, unhandled %d; "
            "repeats %d (of %d transfers), strays %d: %s\n",
-           r.whole, r.parked, r.lost, r.doubled, r.incomplete, r.parkedNotWhole, r.repeats, r.repeated, r.strays,
+           r.whole, r.parked, r.lost, r.doubled, r.incomplete, r.parkedNotWhole, r.unhandled, r.repeats,
+           r.repeated, r.strays,
            r.Failures() ? "FAILED" : "ok");
     for (const std::string& f : r.faults)
         printf("    %s\n", f.c_str());
