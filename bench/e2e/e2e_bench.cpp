@@ -26,217 +26,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "BenchCentre.h"
+#include "BenchProcs.h"
 #include "MQAgent.h"
 #include "zub.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* const kQmgr = "QMCENTRE";
-const char* const kRecvQueue = "QORRECVQ";
-const char* const kSenderQueue = "QORBNK02Q";   // the second bank: sends, gets the receipts
-const char* const kReceiverQueue = "QORBNK03Q"; // the third bank: gets the forwards
-const char* const kSender = "10310000000002";
-const char* const kReceiver = "10410000000003";
+using namespace bench;
 
 struct Options {
-    std::string work, db, bin;
+    Centre centre;
     int n = 2000;
     int window = 8;
-    int trace = 0;
     std::vector<int> receivers = {1, 2, 4};
 };
-
-// The processes the bench started and has not reaped yet (the receivers
-// and the processes of a measured run), ended by a failure of the bench.
-std::vector<pid_t> g_children;
-pid_t g_bench = 0;               // the bench's own process
-std::string g_errorLog;          // the queue manager's error log, once made
-
-void Forget(pid_t pid) { g_children.erase(std::remove(g_children.begin(), g_children.end(), pid), g_children.end()); }
-
-// Ends every process the bench started: SIGTERM, and SIGKILL to those still
-// there after five seconds; all of them reaped.
-void EndChildren()
-{
-    for (pid_t p : g_children)
-        kill(p, SIGTERM);
-    const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
-    while (!g_children.empty()) {
-        const pid_t p = waitpid(-1, nullptr, Clock::now() < until ? WNOHANG : 0);
-        if (p > 0) {
-            Forget(p);
-            continue;
-        }
-        if (p < 0 && errno == ECHILD)
-            break;
-        if (Clock::now() >= until) {
-            for (pid_t q : g_children)
-                kill(q, SIGKILL);
-        } else {
-            usleep(10000);
-        }
-    }
-    g_children.clear();
-}
-
-// In the bench's own process: says what failed, then the queue manager's
-// error log (the store's own messages) if it holds anything, ends every
-// process it started and exits 1. In a process of a run: says what failed
-// and exits 1 (the bench then ends the rest).
-[[noreturn]] void Fail(const std::string& what)
-{
-    fprintf(stderr, "e2e_bench: %s\n", what.c_str());
-    if (getpid() != g_bench) {
-        fflush(stderr);
-        _exit(1);
-    }
-    if (!g_errorLog.empty()) {
-        if (FILE* f = fopen(g_errorLog.c_str(), "r")) {
-            std::vector<std::string> lines;
-            char line[4096];
-            while (fgets(line, sizeof line, f))
-                lines.push_back(line);
-            fclose(f);
-            if (!lines.empty())
-                fprintf(stderr, "e2e_bench: the queue manager's error log %s:\n", g_errorLog.c_str());
-            for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
-                fprintf(stderr, "  %s", lines[i].c_str());
-        }
-    }
-    EndChildren();
-    exit(1);
-}
-
-// Starts prog (from the build's bin folder) with args, its output appended to
-// outFile; returns its process id.
-pid_t Spawn(const Options& o, const std::string& prog, const std::vector<std::string>& args,
-            const std::string& outFile)
-{
-    const pid_t pid = fork();
-    if (pid < 0)
-        Fail("fork failed");
-    if (pid == 0) {
-        // A receiver outlives no bench, however the bench ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != g_bench)
-            _exit(127);
-        const int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-        }
-        if (chdir(o.work.c_str()) != 0)
-            _exit(127);
-        std::vector<char*> argv;
-        const std::string path = o.bin + "/" + prog;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    g_children.push_back(pid);
-    return pid;
-}
-
-void Run(const Options& o, const std::string& prog, const std::vector<std::string>& args)
-{
-    const pid_t pid = Spawn(o, prog, args, o.work + "/setup.log");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Forget(pid);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail(prog + " failed (see " + o.work + "/setup.log)");
-}
-
-std::string Field(const std::string& value, size_t width)
-{
-    std::string v = value.substr(0, width);
-    v.resize(width, ' ');
-    return v;
-}
-
-// A whole message text: header, tag block, tail; the length field filled.
-std::string MessageText(const std::string& type, const std::string& sender, const std::string& receiver,
-                        const std::string& tags, const std::string& msgId)
-{
-    std::string text = "{1: 000000B" + Field(type, 3) + "    " + Field(sender, 14) + Field(receiver, 14) + "  " +
-                       Field(msgId, 20) + Field("", 20) + "20240102" + "20240102120000" + Field("", 10) + "9" +
-                       Field("", 20) + "}{2:" + tags + "}{C:" + std::string(32, ' ') + "}";
-    char len[8];
-    snprintf(len, sizeof len, "%06zu", text.size());
-    text.replace(4, 6, len);
-    return text;
-}
-
-// The credit transfer with sequence number seq from the second bank to the
-// third, dated the seeded work date.
-std::string Credit(long seq)
-{
-    char clz[40], id[24];
-    snprintf(clz, sizeof clz, "%032ld", seq);
-    snprintf(id, sizeof id, "MSG%017ld", seq);
-    const std::string tags = std::string(":CLZ:") + clz + ":WD0:20240102:SBN:" + kSender + ":52A:" + kSender +
-                             ":50C:6222000011112222:50A:张三:RBN:" + kReceiver + ":58A:" + kReceiver +
-                             ":59C:6222000033334444:ACT:1:59A:李四:CUN:CNY:32A:12345:CEF:01"
-                             ":SIG:SIGNATURE0001:PUR:1:72A:货款";
-    return MessageText("001", kSender, kReceiver, tags, id);
-}
-
-std::string Tag(const std::string& text, const std::string& tag)
-{
-    const std::string key = ":" + tag + ":";
-    const size_t at = text.find(key);
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + key.size();
-    const size_t end = text.find_first_of(":}", from);
-    return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-}
-
-void SetUpCentre(const Options& o)
-{
-    for (const char* dir : {"mq", "log", "msg", "body", "detail", "tmp"})
-        mkdir((o.work + "/" + dir).c_str(), 0700);
-    setenv("MQ_ROOT", (o.work + "/mq").c_str(), 1);
-    setenv("QORSLOGPATH", (o.work + "/log").c_str(), 1);
-    setenv("QORSMSGPATH", (o.work + "/msg").c_str(), 1);
-    setenv("QORSBODYPATH", (o.work + "/body").c_str(), 1);
-    setenv("QORSDETAILPATH", (o.work + "/detail").c_str(), 1);
-    setenv("QORSTMPPATH", (o.work + "/tmp").c_str(), 1);
-    const std::string path = o.bin + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-    setenv("PATH", path.c_str(), 1);
-
-    Run(o, "mqadmin", {"create", kQmgr});
-    for (const char* q : {kRecvQueue, "QOREXPTQUE", "QORBNK01Q", kSenderQueue, kReceiverQueue, "FLOORIN",
-                          "FLOOR02", "FLOOR03"})
-        Run(o, "mqadmin", {"define", kQmgr, q, "--maxdepth", "1000000"});
-
-    const std::string cfg = o.work + "/centre.cfg";
-    FILE* f = fopen(cfg.c_str(), "w");
-    if (!f)
-        Fail("cannot write " + cfg);
-    fprintf(f, "SysName=QORS\nMQMgrName=%s\nDBname=%s\nUserId=qors\nPassWD=qors\nMaxBackoutCount=3\n"
-               "TraceLevel=%d\nLogLevel=%d\nBigMsgPath=%s/msg\nMsgProg=614 QOR0614\n",
-            kQmgr, o.db.c_str(), o.trace, o.trace, o.work.c_str());
-    fclose(f);
-    Run(o, "cfgload", {cfg});
-}
 
 struct E2eResult {
     int receivers = 0;
@@ -316,32 +128,6 @@ int64_t NowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Runs body in a child process (which must not return); its process id.
-template <typename F>
-pid_t Child(const Options& o, F body)
-{
-    const pid_t pid = fork();
-    if (pid < 0)
-        Fail("fork failed");
-    if (pid == 0) {
-        // A process of the run outlives no bench, however the bench ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != g_bench)
-            _exit(1);
-        // The agent's own lines (a wait that ends without a message) go to
-        // the run's log, not among the results.
-        const int fd = open((o.work + "/bench.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            close(fd);
-        }
-        body();
-        _exit(0);
-    }
-    g_children.push_back(pid);
-    return pid;
-}
-
 void RaiseTo(std::atomic<int64_t>& v, int64_t to)
 {
     int64_t seen = v.load();
@@ -415,8 +201,8 @@ E2eResult RunE2e(const Options& o, int receivers, long firstSeq)
 {
     std::vector<pid_t> inbounders;
     for (int i = 1; i <= receivers; ++i)
-        inbounders.push_back(Spawn(o, "Inbounder", {kRecvQueue, std::to_string(i)},
-                                   o.work + "/inbounder" + std::to_string(i) + ".log"));
+        inbounders.push_back(Spawn(o.centre, "Inbounder", {kRecvQueue, std::to_string(i)},
+                                   o.centre.work + "/inbounder" + std::to_string(i) + ".log"));
     {
         // Warm up: the receivers' connections, the prepared statements.
         MQAgent putter(kQmgr), getter(kQmgr);
@@ -435,9 +221,9 @@ E2eResult RunE2e(const Options& o, int receivers, long firstSeq)
 
     const int64_t start = NowNs();
     std::vector<pid_t> kids = {
-        Child(o, [&] { Collect(kSenderQueue, "OLZ", true, b, firstSeq, o.n); }),
-        Child(o, [&] { Collect(kReceiverQueue, "CLZ", false, b, firstSeq, o.n); }),
-        Child(o, [&] { Feed(b, firstSeq, o.n, o.window); }),
+        Child(o.centre, [&] { Collect(kSenderQueue, "OLZ", true, b, firstSeq, o.n); }),
+        Child(o.centre, [&] { Collect(kReceiverQueue, "CLZ", false, b, firstSeq, o.n); }),
+        Child(o.centre, [&] { Feed(b, firstSeq, o.n, o.window); }),
     };
     const char* const kKidNames[] = {"the receipt reader", "the forward reader", "the feeder"};
     // Whichever process ends first: a process of the run that failed, or a
@@ -452,8 +238,7 @@ E2eResult RunE2e(const Options& o, int receivers, long firstSeq)
         }
         Forget(p);
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        const std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                                  : "signal " + std::to_string(WTERMSIG(status));
+        const std::string how = HowEnded(status);
         const auto kid = std::find(kids.begin(), kids.end(), p);
         if (kid != kids.end()) {
             --left;
@@ -464,7 +249,7 @@ E2eResult RunE2e(const Options& o, int receivers, long firstSeq)
         const auto rcv = std::find(inbounders.begin(), inbounders.end(), p);
         if (rcv != inbounders.end())
             Fail("Inbounder " + std::to_string(rcv - inbounders.begin() + 1) + " ended during the run (" + how +
-                 "; see " + o.work + "/inbounder" + std::to_string(rcv - inbounders.begin() + 1) + ".log)");
+                 "; see " + o.centre.work + "/inbounder" + std::to_string(rcv - inbounders.begin() + 1) + ".log)");
     }
     for (pid_t p : inbounders)
         kill(p, SIGTERM);
@@ -504,7 +289,7 @@ double RunFloor(const Options& o)
     for (int i = 0; i < o.n; ++i)
         if (agent.PutMsg("FLOORIN", text.c_str(), nullptr, static_cast<int>(text.size()), nullptr) != 0)
             Fail("floor put failed");
-    zub::db::Connection conn(o.db, "qors", "qors");
+    zub::db::Connection conn(o.centre.db, "qors", "qors");
     conn.execute("CREATE TABLE IF NOT EXISTS E2E_FLOOR (ID INTEGER PRIMARY KEY, BODY VARCHAR(1024))");
     conn.commit();
 
@@ -542,17 +327,17 @@ Options Parse(int argc, char** argv)
             return argv[++i];
         };
         if (a == "--work")
-            o.work = value();
+            o.centre.work = value();
         else if (a == "--db")
-            o.db = value();
+            o.centre.db = value();
         else if (a == "--bin")
-            o.bin = value();
+            o.centre.bin = value();
         else if (a == "-n")
             o.n = atoi(value().c_str());
         else if (a == "-w")
             o.window = atoi(value().c_str());
         else if (a == "--trace")
-            o.trace = atoi(value().c_str());
+            o.centre.trace = atoi(value().c_str());
         else if (a == "-r") {
             o.receivers.clear();
             const std::string list = value();
@@ -568,7 +353,7 @@ Options Parse(int argc, char** argv)
     bool receiversOk = !o.receivers.empty();
     for (int r : o.receivers)
         receiversOk = receiversOk && r > 0;
-    if (o.work.empty() || o.db.empty() || o.bin.empty() || o.n <= 0 || o.n > 1000000 || o.window <= 0 ||
+    if (o.centre.work.empty() || o.centre.db.empty() || o.centre.bin.empty() || o.n <= 0 || o.n > 1000000 || o.window <= 0 ||
         !receiversOk)
         Fail(kUsage);
     return o;
@@ -578,10 +363,9 @@ Options Parse(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    g_bench = getpid();
+    SetBench("e2e_bench");
     const Options o = Parse(argc, argv);
-    SetUpCentre(o);
-    g_errorLog = o.work + "/mq/" + kQmgr + "/errors.log";
+    SetUpCentre(o.centre, {"FLOORIN", "FLOOR02", "FLOOR03"});
     std::vector<E2eResult> runs;
     long firstSeq = 10000000L;
     for (int r : o.receivers) {
@@ -590,7 +374,7 @@ int main(int argc, char** argv)
     }
     const double floor = RunFloor(o);
     printf("end to end: %d credit transfers 001 per run, at most %d without a receipt, trace level %d\n", o.n,
-           o.window, o.trace);
+           o.window, o.centre.trace);
     bool ok = true;
     for (const E2eResult& e : runs) {
         printf("  %d receiver(s): %.1f messages/s (%.2f s); put to receipt p50 %.1f ms, p99 %.1f ms; "
