@@ -580,6 +580,10 @@ TEST_F(InbounderResume, ATakeOverTheDatabaseRefusesLeavesTheHandlingOwed)
                       "EXECUTE FUNCTION no_update();");
     Start();
     ASSERT_TRUE(waitFor([&] { return Has(Trace(), "no update"); }, 30)) << Trace();
+    // With its code: SQLSTATE P0001, as the data-access layer numbers it
+    // (100000 and its base-36 value).
+    const std::string code = std::to_string(100000 + std::stoi("P0001", nullptr, 36));
+    EXPECT_TRUE(Has(Trace(), "接管或重发中断处理的报文失败[" + code + "]no update")) << Trace();
     EXPECT_TRUE(proc.running()) << proc.err();
     EXPECT_NE("0", Outbox());
     centre->db().psql("DROP TRIGGER no_update ON MSG_OUTBOX");

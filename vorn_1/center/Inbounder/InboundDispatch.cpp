@@ -26,6 +26,7 @@
 #include "TranException.h"
 #include "TransLibPlus.h"
 #include "apppub.h"
+#include "zub.h"
 
 namespace {
 
@@ -214,7 +215,14 @@ int TakeOverAndPutAgain(std::vector<outbox::Item>& sends, std::vector<outbox::It
         }
         return 0;
     } catch (const std::exception& e) {
-        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        // Traced with its code: the system's own, or a database error's.
+        CString strCode = "9999";
+        if (const auto* pOwn = dynamic_cast<const CQORSException*>(&e))
+            strCode = pOwn->GetErrCode();
+        else if (const auto* pDb = dynamic_cast<const zub::Exception*>(&e))
+            strCode.Format("%d", pDb->code());
+        Trace2(0, __FILE__, __LINE__, "接管或重发中断处理的报文失败[%s]%s\n", static_cast<const char*>(strCode),
+               e.what());
         try {
             entity::dbConn().rollback();
         } catch (...) {
