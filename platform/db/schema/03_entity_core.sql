@@ -70,8 +70,9 @@ ALTER TABLE MSGID_RESERVE ALTER COLUMN KIND TYPE VARCHAR(32);
 -- message announces, before the message leaves, and stays until its
 -- handling's rows go, after its handler returned: the rows are the sends
 -- the handling committed. PUTFAILED tells what became of the put: "0" out
--- (marked in a later unit of work), "1" failed, none not known to be out
--- (a resume puts it again). OWNERNO is the
+-- (marked in a later unit of work), "1" failed, "2" put again by a resume
+-- and not recorded yet (the next resume records it, and does not put it),
+-- none not known to be out (a resume puts it again). OWNERNO is the
 -- receiver that owns the rows, alive while it holds its guard (a session
 -- lock "OUTBOX|<OWNERNO>"). Whatever a receiver that is gone left is
 -- completed by another receiver of the same queue (RECVQNAME), which takes

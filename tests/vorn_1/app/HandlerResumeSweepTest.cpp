@@ -39,8 +39,6 @@ struct ResumeSweep {
     int nStatements = 0;         // the resume's statements from the start, the commit of its rows' delete last
 };
 
-void PrintTo(const ResumeSweep& s, std::ostream* os) { *os << s.name; }
-
 // How the resume is cut at its statement: its session ended there (it
 // finishes the handling itself), or killed there and the next one's
 // session ended at its own statement of that number.
@@ -115,13 +113,19 @@ protected:
     }
 
     // What a run without a cut leaves, each message once in identity, and
-    // no trace of an exception nothing expected.
-    void ExpectFinishedOnce(const ResumeSweep& s)
+    // no trace of an exception nothing expected. With bOnce, no message was
+    // put twice either: no receiver was killed, and one that lost its
+    // session knows what it put.
+    void ExpectFinishedOnce(const ResumeSweep& s, bool bOnce = false)
     {
         EXPECT_TRUE(vorn::test::waitFor([&] { return Rows("SELECT COUNT(*) FROM MSG_OUTBOX") == "0"; }, 30))
             << TraceLog();
         EXPECT_EQ(s.rows, Rows(s.rowSql));
-        EXPECT_EQ(s.queues, DistinctByQueue()) << TraceLog();
+        size_t nRepeats = 0;
+        EXPECT_EQ(s.queues, DistinctByQueue(&nRepeats)) << TraceLog();
+        if (bOnce) {
+            EXPECT_EQ(0u, nRepeats) << TraceLog();
+        }
         ExpectNothingLeft();
         EXPECT_EQ(std::string::npos, TraceLog().find("捕捉到未知异常")) << TraceLog();
     }
@@ -148,7 +152,7 @@ TEST_P(ResumeSweepTest, TheHandlingStaysOwedAndIsFinishedOnce)
     }
     ASSERT_NO_FATAL_FAILURE(Feed({}));
     EXPECT_TRUE(InbounderRuns()) << TraceLog() << inbounder.err();
-    ExpectFinishedOnce(s);
+    ExpectFinishedOnce(s, GetParam().cut == ResumeCut::kSessionEnded);
 }
 
 const std::string k009Received = "009|" + C + "|0001|已收妥/已转发";
@@ -167,14 +171,14 @@ const ResumeSweep kSweeps[] = {
     ResumeSweep{.name = "Credit001Answered", .text = CreditText("001", B1, B2),
                 .firstStop = "commit:INSERT INTO CREDITINFO:1", .rowSql = kCreditRow,
                 .rows = "00|0000|" + kAutoOk + "|1", .queues = {{kQueue01, {kReceived, kAnswered}}},
-                .nStatements = 29},
+                .nStatements = 31},
     ResumeSweep{.name = "Credit001Forwarded", .text = CreditText("001", B2, B1),
                 .firstStop = "commit:INSERT INTO CREDITINFO:1", .rowSql = kCreditRow, .rows = "01|||",
-                .queues = {{kQueue01, {ForwardLine("001", B2, B1)}}, {kQueue02, {kReceived}}}, .nStatements = 21},
+                .queues = {{kQueue01, {ForwardLine("001", B2, B1)}}, {kQueue02, {kReceived}}}, .nStatements = 25},
     ResumeSweep{.name = "Return003", .setupSql = kReturnedCredit, .text = CreditText("003", B1, B2),
                 .firstStop = "commit:INSERT INTO CREDITBACKINFO:1", .rowSql = kReturnRow,
                 .rows = "00|0000|" + kAutoOk + "|1",
-                .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}}, .nStatements = 31},
+                .queues = {{kQueue01, {k009Received, ReceiptLine("009", B2, "0000", kAutoOk)}}}, .nStatements = 33},
     ResumeSweep{.name = "Reversal006",
                 .setupSql = "INSERT INTO DEBITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE, PAYERACC, PAYERNAME, "
                             "PAYEROPENBKCODE, RECVACC, RECVNAME, MONEY) VALUES ('20240102', '" + B2 + "', '123', '" +
@@ -184,14 +188,14 @@ const ResumeSweep kSweeps[] = {
                 .rowSql = "SELECT PROCSTATE FROM DEBITINFO UNION ALL SELECT PSTATUS FROM CCANDET", .rows = "12\n00",
                 .queues = {{kQueue01, {"006|" + B2 + "||00000000000000000000000000000321"}},
                            {kQueue02, {"009|" + C + "|0005|冲正成功"}}},
-                .nStatements = 27},
+                .nStatements = 29},
     ResumeSweep{.name = "Receipt009",
                 .setupSql = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE) VALUES "
                             "('20240102', '" + B1 + "', '456', '" + B2 + "', '01');",
                 .text = DebitText("009", B2, B1, {{"02B", "001"}}), .firstStop = "commit:CREDITINFO SET:1",
                 .rowSql = "SELECT PROCSTATE, REVEQ, ERRCODE, ERRDESC, DNETNO FROM CREDITINFO",
                 .rows = "00|789|0000|处理成功|1", .queues = {{kQueue01, {"009|" + B2 + "|0000|处理成功"}}},
-                .nStatements = 17},
+                .nStatements = 19},
     ResumeSweep{.name = "Inquiry201", .text = ServiceText("201", B1, B2), .firstStop = "commit:INSERT INTO ANSBOOK:1",
                 .rowSql = kBookRows,
                 .rows = "A|" + C + "|" + B1 + "|1|自动应答:查询已受理\nI|" + B1 + "|1|" + B2 + "|0",
@@ -217,26 +221,49 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ResumeSweepTest, ::testing::ValuesIn(EveryStatem
                          });
 
 // The sweep leaves no statement of the resume out: held before its last,
-// the resume is before the commit of its rows' delete; held one past it,
-// it has finished the handling as a run without a cut does before it is
-// ever held.
-class ResumeCountTest : public ResumeSweepFixture, public ::testing::WithParamInterface<ResumeSweep> {};
+// the resume is before the commit of its rows' delete; started with its
+// hold one past it, it has finished the handling as a run without a cut
+// does before it is ever held. (Each from the handling the first receiver
+// left: a resume of a resume killed before that commit has messages to put
+// again that the first had not, each with its own commit.)
+struct ResumeCount {
+    const ResumeSweep* sweep;
+    bool bOnePast;
+};
+
+void PrintTo(const ResumeCount& c, std::ostream* os) { *os << c.sweep->name << (c.bOnePast ? " one past" : ""); }
+
+class ResumeCountTest : public ResumeSweepFixture, public ::testing::WithParamInterface<ResumeCount> {};
 
 TEST_P(ResumeCountTest, NoStatementOfTheResumeIsLeftOut)
 {
-    const ResumeSweep& s = GetParam();
+    const ResumeSweep& s = *GetParam().sweep;
     ASSERT_NO_FATAL_FAILURE(LeaveTheHandling(s));
-    ASSERT_TRUE(ResumeHeldAt(s.nStatements)) << TraceLog();
-    EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: before [COMMIT]")) << inbounder.err();
-    EXPECT_NE("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
-    ASSERT_NO_FATAL_FAILURE(KillHeld());
-
-    EXPECT_FALSE(ResumeHeldAt(s.nStatements + 1)) << TraceLog();
+    if (GetParam().bOnePast) {
+        EXPECT_FALSE(ResumeHeldAt(s.nStatements + 1)) << TraceLog();
+    } else {
+        ASSERT_TRUE(ResumeHeldAt(s.nStatements)) << TraceLog();
+        EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: before [COMMIT]")) << inbounder.err();
+        EXPECT_NE("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
+        ASSERT_NO_FATAL_FAILURE(KillHeld());
+        StartReceiver(centre->env());
+    }
     ExpectFinishedOnce(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ResumeCountTest, ::testing::ValuesIn(kSweeps),
-                         [](const ::testing::TestParamInfo<ResumeSweep>& info) { return std::string(info.param.name); });
+std::vector<ResumeCount> EverySweepAndOnePast()
+{
+    std::vector<ResumeCount> cases;
+    for (const ResumeSweep& s : kSweeps)
+        for (const bool bOnePast : {false, true})
+            cases.push_back({&s, bOnePast});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ResumeCountTest, ::testing::ValuesIn(EverySweepAndOnePast()),
+                         [](const ::testing::TestParamInfo<ResumeCount>& info) {
+                             return std::string(info.param.sweep->name) + (info.param.bOnePast ? "OnePast" : "");
+                         });
 
 } // namespace
 } // namespace credit_test

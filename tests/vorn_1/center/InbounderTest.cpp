@@ -488,12 +488,14 @@ TEST_F(Inbounder, AKillAtAnyMomentLeavesTheMessageOnTheQueueOrInTheReceiveLog)
 // over, puts the acknowledgement again and runs the type's resumer.
 class InbounderResume : public Inbounder {
 protected:
-    void LeaveHandling(const std::string& text)
+    void LeaveHandling(const std::string& text) { LeaveHandling(text, kAck, "QORBNK02Q"); }
+    // ... with an acknowledgement of its own, to the bank of `queue`.
+    void LeaveHandling(const std::string& text, const std::string& ack, const std::string& queue)
     {
         centre->db().psql("INSERT INTO MSG_OUTBOX (RECVQNAME, HANDLENO, ITEMNO, QORCODE, SENTNUM, QUENAME, DSTADDR, "
                           "MQMSGID, MSGTEXT, OWNERNO) VALUES ('QORRECVQ', 1, 0, '001', 1, NULL, NULL, NULL, '" +
-                          text + "', 7), ('QORRECVQ', 1, 1, '009', NULL, 'QORBNK02Q', '" + kSecondBank +
-                          "', 'MSG00000000000000001', '" + kAck + "', 7)");
+                          text + "', 7), ('QORRECVQ', 1, 1, '009', NULL, '" + queue + "', '" + ack.substr(32, 14) +
+                          "', 'MSG00000000000000001', '" + ack + "', 7)");
     }
     // The copies of the acknowledgement the second bank got: at least one,
     // every one the staged bytes.
@@ -563,50 +565,130 @@ INSTANTIATE_TEST_SUITE_P(EveryClass, ResumeRaisesTest,
                              return name;
                          });
 
-// What a real resume meets from the database at its put again: the record's
-// parameter row gone (CTranException "S001", of the family's root) and the
-// take-over's update refused (zub::db::SQLException). The receiver goes on;
-// the handling stays owed, and once the database is mended the next turn
-// puts the acknowledgement again (a repeat: the staged bytes) and resumes
-// it once. No failure is logged.
-TEST_F(InbounderResume, WhatTheDatabaseRaisesAtThePutAgainLeavesTheHandlingOwed)
+// What a real resume meets from the database before its put again: the
+// take-over's update refused (zub::db::SQLException). The receiver goes
+// on; the handling stays owed, and once the database is mended the next
+// turn puts the acknowledgement again (a repeat: the staged bytes) and
+// resumes it once. No failure is logged.
+TEST_F(InbounderResume, ATakeOverTheDatabaseRefusesLeavesTheHandlingOwed)
 {
+    Prepare();
+    const std::string text = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:owed");
+    LeaveHandling(text);
+    centre->db().psql("CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                      "'no update'; END $$; CREATE TRIGGER no_update BEFORE UPDATE ON MSG_OUTBOX FOR EACH ROW "
+                      "EXECUTE FUNCTION no_update();");
+    Start();
+    ASSERT_TRUE(waitFor([&] { return Has(Trace(), "no update"); }, 30)) << Trace();
+    // With its code: SQLSTATE P0001, as the data-access layer numbers it
+    // (100000 and its base-36 value).
+    const std::string code = std::to_string(100000 + std::stoi("P0001", nullptr, 36));
+    EXPECT_TRUE(Has(Trace(), "接管或重发中断处理的报文失败[" + code + "]no update")) << Trace();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    EXPECT_NE("0", Outbox());
+    centre->db().psql("DROP TRIGGER no_update ON MSG_OUTBOX");
+    Drain();
+    EXPECT_TRUE(waitFor([&] { return Outbox() == "0"; }, 30)) << Trace();
+    EXPECT_TRUE(proc.running()) << proc.err();
+    EXPECT_EQ(1u, Count(Probe(), "ResumeSS0001|" + text)) << Trace();
+    EXPECT_EQ(0, centre->depth(CentreWork::kExptQueue));
+    EXPECT_EQ("", centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
+    ExpectTheAcknowledgementOnly();
+}
+
+// A put again is out once it left: it is marked so on a commit of its own,
+// and a step after it that fails -- each statement from that mark to the
+// record's commit, refused once by the database -- is that step's failure,
+// traced with its code and written to the system log, never a rollback
+// that puts the acknowledgement again at every turn. Here the
+// acknowledgement goes to the bank under test, so it is recorded. The
+// bank gets it once, the handling is resumed once and its rows go, and the
+// messages that come meanwhile are handled. Control: nothing refused.
+TEST_F(InbounderResume, WhatFailsAfterAPutAgainIsLoggedAndTheMessageIsOutOnce)
+{
+    // A trigger raising in the statement ("BEFORE ...") or at the commit
+    // ("AFTER ... DEFERRABLE"), as long as the sequence says so: only its
+    // first firing.
+    const auto refuse = [](const std::string& when, bool bAtCommit, const std::string& on) {
+        return std::string("CREATE SEQUENCE refused_once; CREATE FUNCTION refuse_once() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $$ BEGIN IF nextval('refused_once') = 1 THEN RAISE EXCEPTION "
+                           "'refused once'; END IF; RETURN NEW; END $$; ") +
+               (bAtCommit ? "CREATE CONSTRAINT TRIGGER refuse_once AFTER " : "CREATE TRIGGER refuse_once BEFORE ") +
+               on + (bAtCommit ? " DEFERRABLE INITIALLY DEFERRED" : "") + " FOR EACH ROW" +
+               (when.empty() ? "" : " WHEN (" + when + ")") + " EXECUTE FUNCTION refuse_once();";
+    };
     struct Case {
         const char* name;
-        std::string breakSql;
-        std::string trace;  // the failure as traced
-        std::string mendSql;
+        std::string breakSql{};
+        std::string trace{};   // the failure as traced, with its code
+        std::string syslog{};  // PRONAME|LOGCODE
+        const char* recorded = "1";
     };
     const Case cases[] = {
+        {.name = "nothing refused", .recorded = "1"},
+        {.name = "the mark",
+         .breakSql = refuse("NEW.PUTFAILED = '2'", false, "UPDATE ON MSG_OUTBOX"),
+         .trace = "后标记已发送失败[1601]",
+         .syslog = "009|1601",
+         .recorded = "1"},
+        {.name = "the mark's commit",
+         .breakSql = refuse("NEW.PUTFAILED = '2'", true, "UPDATE ON MSG_OUTBOX"),
+         .trace = "后标记已发送失败[1601]",
+         .syslog = "009|1601",
+         .recorded = "1"},
+        {.name = "the mark that goes with the record",
+         .breakSql = refuse("NEW.PUTFAILED = '0'", false, "UPDATE ON MSG_OUTBOX"),
+         .trace = "后标记已记录失败[1601]",
+         .syslog = "009|1601",
+         .recorded = "1"},
         {.name = "the record's parameter gone",
          .breakSql = "UPDATE SYSPARM SET CODE = '9X3' WHERE CODE = '903'",
-         .trace = "参数不存在，无法获取",
-         .mendSql = "UPDATE SYSPARM SET CODE = '903' WHERE CODE = '9X3'"},
-        {.name = "the take-over refused",
-         .breakSql = "CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-                     "'no update'; END $$; CREATE TRIGGER no_update BEFORE UPDATE ON MSG_OUTBOX FOR EACH ROW "
-                     "EXECUTE FUNCTION no_update();",
-         .trace = "no update",
-         .mendSql = "DROP TRIGGER no_update ON MSG_OUTBOX"},
+         .trace = "后写消息通讯表失败[S001]参数不存在，无法获取",
+         .syslog = "009|S001",
+         .recorded = "0"},
+        {.name = "the record's insert",
+         .breakSql = refuse("", false, "INSERT ON MESSAGE_RECORD"),
+         .trace = "写消息通讯表失败，返回码",
+         .syslog = "009|1601",
+         .recorded = "0"},
+        {.name = "the record's commit",
+         .breakSql = refuse("", true, "INSERT ON MESSAGE_RECORD"),
+         .trace = "后写消息通讯表失败[1601]",
+         .syslog = "009|1601",
+         .recorded = "0"},
     };
+    const std::string ack =
+        MessageText("009", kCentreNo, kBankUnderTest, ":CLZ:1:C42:0001", "MSG00000000000000009");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Prepare();
-        const std::string text = MessageText("001", kSecondBank, kThirdBank, ":CLZ:1:72A:owed");
-        LeaveHandling(text);
-        centre->db().psql(c.breakSql);
+        const std::string text = MessageText("001", kBankUnderTest, kThirdBank, ":CLZ:1:72A:owed");
+        LeaveHandling(text, ack, "QORBNK01Q");
+        if (!c.breakSql.empty())
+            centre->db().psql(c.breakSql);
+        std::vector<std::string> others;
+        for (int i = 1; i <= 4; ++i) {
+            others.push_back(MessageText("999", kSecondBank, kCentreNo, ":CLZ:9" + std::to_string(i) + ":72A:other"));
+            centre->put(CentreWork::kRecvQueue, others.back());
+        }
         Start();
-        ASSERT_TRUE(waitFor([&] { return Has(Trace(), c.trace); }, 30)) << Trace();
-        EXPECT_TRUE(proc.running()) << proc.err();
-        EXPECT_NE("0", Outbox());
-        centre->db().psql(c.mendSql);
         Drain();
         EXPECT_TRUE(waitFor([&] { return Outbox() == "0"; }, 30)) << Trace();
+        // Every turn the receiver made since could have put it again.
+        Drain();
         EXPECT_TRUE(proc.running()) << proc.err();
+        for (const std::string& other : others)
+            EXPECT_EQ(1u, Count(Probe(), "DealSS0999|" + other)) << Trace();
         EXPECT_EQ(1u, Count(Probe(), "ResumeSS0001|" + text)) << Trace();
         EXPECT_EQ(0, centre->depth(CentreWork::kExptQueue));
-        EXPECT_EQ("", centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
-        ExpectTheAcknowledgementOnly();
+        if (!c.trace.empty()) {
+            EXPECT_TRUE(Has(Trace(), c.trace)) << Trace();
+        }
+        EXPECT_EQ(c.syslog, centre->db().psql("SELECT PRONAME, LOGCODE FROM SYSLOG"));
+        EXPECT_EQ(c.recorded, centre->db().psql("SELECT COUNT(*) FROM MESSAGE_RECORD WHERE QORCODE = '009'"));
+        const MqMessage got = centre->get("QORBNK01Q");
+        EXPECT_EQ(ack, got.text);
+        EXPECT_FALSE(centre->get("QORBNK01Q").got) << "the acknowledgement was put again";
         proc.stop();
     }
 }

@@ -84,7 +84,13 @@
 // What it took over it finishes before it takes a message: each message's
 // row not marked out is put again as it is (PutLeft: the same text,
 // message id and serial number; a bank that got it already gets a repeat
-// it can tell) and marked out, its row kept; then each handling is resumed
+// it can tell) and marked out on a commit of its own at once, its row kept;
+// only then is it recorded, and what fails from there on (a mark, the
+// record, a commit) is that step's failure, traced with its code and
+// logged, never a rollback over the mark: a put again is repeated only by
+// a receiver that never learnt it left (one killed before that commit).
+// A row marked out whose record is not written yet ("2") is recorded by
+// the next take-over, not put; then each handling is resumed
 // by its type's resumer (DealRegistry.h) with Resume set, which knows from
 // Owed which of its messages are committed already -- those whose rows
 // exist -- and builds and sends only the rest, each staged as any send.
@@ -125,6 +131,7 @@ struct Item {
     CString strText;       // the received text, or the text put
     std::vector<int> putFailed{}; // a handling's committed sends whose put failed
     bool bEnded = false;   // a send whose handling ended (its other rows gone) before it left
+    bool bOut = false;     // a send put again whose record is still to be written
 };
 
 void SetReceiver(const char* szRecvQueue);
@@ -260,9 +267,16 @@ void FlushDeletes();
 // this receiver's guard cannot be had; a failed statement throws
 // zub::Exception.
 int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& bHeld);
-// Puts a left message again exactly as it was staged, records it and marks
-// its row out (kept until its handling's rows go; that of a handling that
-// ended is deleted): 0 done. -1 the put was refused -- or not tried: a
+// Puts a left message again exactly as it was staged, marks its row out
+// and commits that alone, then records it with its row's last mark (kept
+// until its handling's rows go; that of a handling that ended is deleted):
+// 0 out. A step after the put that fails is traced with its code and
+// writes a SYSLOG row ("重发报文[queue][msg id]后<step>失败[code]text", the
+// sent type as process name; a record's own lost-record road as ever),
+// and the mark stands; one that met a loss is traced only, the send known
+// out to this receiver (the caller makes the take-over again on a new
+// session, and that send is then only recorded). A send already out
+// (bOut) is only recorded. -1 the put was refused -- or not tried: a
 // row's FILEPATH that is no file of the message or body folder is never
 // read -- the row is marked as a send whose put failed and the handling's later rows are dropped
 // (committed), so its resume follows the failure road.

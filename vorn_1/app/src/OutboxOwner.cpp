@@ -8,16 +8,20 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DbConn.h"
 #include "EnvPath.h"
+#include "Exception.h"
 #include "MQAgent.h"
 #include "MSG_OUTBOX.h"
 #include "MsgRecord.h"
 #include "OutboxState.h"
+#include "SystemParameters.h"
 #include "Trace.h"
 #include "WorkGuard.h"
+#include "apppub.h"
 #include "zub.h"
 
 namespace outbox {
@@ -45,6 +49,16 @@ bool StillOwned()
     return Count(std::string("SELECT HANDLENO FROM ") + kTable +
                      " WHERE RECVQNAME=:1 AND OWNERNO=:2 AND HANDLENO=:3 AND ITEMNO=0",
                  {Text(Queue()), Int(g_nOwner), Int(g_handling.nHandleNo)}) == 1;
+}
+
+// What a receiver put again and knows to be out whatever the database holds:
+// a mark that a loss took stays here, so the take-over made again on a new
+// session records that send instead of putting it a second time.
+std::vector<std::pair<int, int>> g_outHere;
+
+bool OutHere(int nHandleNo, int nItemNo)
+{
+    return std::find(g_outHere.begin(), g_outHere.end(), std::make_pair(nHandleNo, nItemNo)) != g_outHere.end();
 }
 
 } // namespace
@@ -205,10 +219,13 @@ int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& b
         item.strText = CString(text.data(), static_cast<int>(text.size()));
         // The handling's own row sorts first. A send that is out is not
         // put again, nor one whose put failed: its handling's resume learns
-        // of it. Every other is put again as it is.
+        // of it. One put again whose record is not written yet (marked so,
+        // or known out here) is recorded only; every other is put again as
+        // it is.
         const std::string mark = row.m_PUTFAILED.isNull() ? "" : row.m_PUTFAILED.val();
         const bool bOut = mark == std::string(1, kOut);
         const bool bFailed = mark == std::string(1, kPutFailed);
+        item.bOut = mark == std::string(1, kOutUnrecorded) || (mark.empty() && OutHere(item.nHandleNo, item.nItemNo));
         Item* pHandling =
             !handlings.empty() && handlings.back().nHandleNo == item.nHandleNo ? &handlings.back() : nullptr;
         if (item.nItemNo == 0) {
@@ -232,46 +249,132 @@ int TakeOverLeft(std::vector<Item>& sends, std::vector<Item>& handlings, bool& b
     return 0;
 }
 
+namespace {
+
+// A step after a put again: its failure never takes back what is out. A
+// loss is traced only (no failure of the business: the take-over is made
+// again on a new session, and finds the send out); any other failure is
+// traced with its code and written to the system log, as a sent message's
+// lost record is.
+enum class Step { kDone, kFailed, kLost };
+CString SentType(const Item& send)
+{
+    return send.strText.Mid(11, 3);
+}
+template <class Work> Step AfterPut(const Item& send, const char* szStep, Work work)
+{
+    zub::db::Connection& conn = entity::dbConn();
+    const unsigned long nLosses = conn.lossCount();
+    CString strCode, strWhy;
+    try {
+        work();
+        return Step::kDone;
+    } catch (const CQORSException& e) {
+        strCode = e.GetErrCode();
+        strWhy = e.GetErrInfo();
+    } catch (const zub::Exception& e) {
+        strCode = "1601";
+        strWhy.Format("SqlCode:%d, Error:%s", e.code(), e.what());
+    } catch (const std::exception& e) {
+        strCode = "9999";
+        strWhy = e.what();
+    }
+    CString strNote;
+    strNote.Format("重发报文[%s][%s]后%s失败[%s]%s", static_cast<const char*>(send.strQueue),
+                   static_cast<const char*>(send.strMsgId), szStep, static_cast<const char*>(strCode),
+                   static_cast<const char*>(strWhy));
+    Trace2(0, __FILE__, __LINE__, "%s\n", static_cast<const char*>(strNote));
+    if (conn.lossCount() != nLosses) {
+        try {
+            conn.rollback();
+        } catch (...) {
+        }
+        return Step::kLost;
+    }
+    // With what the step kept of the unit (a failed statement is undone
+    // alone): a record refused before it wrote anything leaves its row's
+    // last mark to go with the log row.
+    std::string strWorkDate;
+    try {
+        strWorkDate = getWorkDate();
+    } catch (...) {
+        // No work date to name: the row is written without one.
+    }
+    const CString strDst = send.strDst;
+    for (int nTry = 0; nTry < 2; ++nTry) {
+        InsertSyslog(strWorkDate.c_str(), strCode, strNote, SentType(send), &strDst, nullptr, LOGTYP_ERR);
+        if (CommitOrTrace())
+            break;
+        try {
+            conn.rollback();
+        } catch (...) {
+        }
+    }
+    return Step::kFailed;
+}
+
+} // namespace
+
 int PutLeft(const Item& send, MQAgent* pMQAgent)
 {
-    Trace2(0, __FILE__, __LINE__, "重发中断处理中已提交的报文[%s][%s]\n", static_cast<const char*>(send.strQueue),
-           static_cast<const char*>(send.strMsgId));
-    const char* szFile = send.strFilePath.IsEmpty() ? nullptr : static_cast<const char*>(send.strFilePath);
-    // The row is read from outside: a file it names that no message may
-    // carry (one outside the message and body folders) is not read, and
-    // the put is refused.
-    const bool bFileRefused = szFile != nullptr && !IsMessageFolderFile(szFile);
-    if (bFileRefused ||
-        pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), szFile) != 0) {
-        if (bFileRefused)
-            Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[报文体文件[%s]不是报文目录中的文件]\n",
-                   static_cast<const char*>(send.strQueue), szFile);
-        else
-            Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s]\n", static_cast<const char*>(send.strQueue),
-                   static_cast<const char*>(pMQAgent->GetErrorText()));
-        // Refused again: the send is marked as one whose put failed, and
-        // what its handling committed after it is dropped (it never left),
-        // so the handling's resume follows the failure road its first run
-        // takes for a refused put, and its later sends take their numbers.
-        MarkPut(send.nHandleNo, send.nItemNo, kPutFailed);
-        DeleteItems(send.nHandleNo, send.nItemNo + 1, 1 << 30);
-        Run(std::string("UPDATE ") + kTable +
-                " SET SENTNUM=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3 AND HANDLENO=:4 AND ITEMNO=0",
-            {Int(send.nItemNo), Text(Queue()), Int(g_nOwner), Int(send.nHandleNo)});
-        entity::dbConn().commit();
-        return -1;
+    if (send.bOut || OutHere(send.nHandleNo, send.nItemNo)) {
+        Trace2(0, __FILE__, __LINE__, "补记已重发的报文[%s][%s]\n", static_cast<const char*>(send.strQueue),
+               static_cast<const char*>(send.strMsgId));
+    } else {
+        Trace2(0, __FILE__, __LINE__, "重发中断处理中已提交的报文[%s][%s]\n", static_cast<const char*>(send.strQueue),
+               static_cast<const char*>(send.strMsgId));
+        const char* szFile = send.strFilePath.IsEmpty() ? nullptr : static_cast<const char*>(send.strFilePath);
+        // The row is read from outside: a file it names that no message may
+        // carry (one outside the message and body folders) is not read, and
+        // the put is refused.
+        const bool bFileRefused = szFile != nullptr && !IsMessageFolderFile(szFile);
+        if (bFileRefused ||
+            pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), szFile) != 0) {
+            if (bFileRefused)
+                Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[报文体文件[%s]不是报文目录中的文件]\n",
+                       static_cast<const char*>(send.strQueue), szFile);
+            else
+                Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s]\n", static_cast<const char*>(send.strQueue),
+                       static_cast<const char*>(pMQAgent->GetErrorText()));
+            // Refused again: the send is marked as one whose put failed, and
+            // what its handling committed after it is dropped (it never
+            // left), so the handling's resume follows the failure road its
+            // first run takes for a refused put, and its later sends take
+            // their numbers.
+            MarkPut(send.nHandleNo, send.nItemNo, kPutFailed);
+            DeleteItems(send.nHandleNo, send.nItemNo + 1, 1 << 30);
+            Run(std::string("UPDATE ") + kTable +
+                    " SET SENTNUM=:1 WHERE RECVQNAME=:2 AND OWNERNO=:3 AND HANDLENO=:4 AND ITEMNO=0",
+                {Int(send.nItemNo), Text(Queue()), Int(g_nOwner), Int(send.nHandleNo)});
+            entity::dbConn().commit();
+            return -1;
+        }
+        // It left: that is committed at once, on its own, before anything
+        // that can fail (its record reads a parameter). Whatever fails after
+        // it is that step's failure, never a rollback over the mark, so no
+        // later take-over puts it again; a mark a loss took is kept here.
+        g_outHere.emplace_back(send.nHandleNo, send.nItemNo);
+        if (AfterPut(send, "标记已发送", [&] {
+                MarkPut(send.nHandleNo, send.nItemNo, kOutUnrecorded);
+                entity::dbConn().commit();
+            }) == Step::kLost)
+            return 0;
     }
-    // Its row stays, marked, until its handling's rows go: a resume cut
-    // off after this commit counts it as committed and does not put it
-    // again. That of a handling that has ended goes now.
-    if (send.bEnded)
-        DeleteItems(send.nHandleNo, send.nItemNo, send.nItemNo);
-    else
-        MarkPut(send.nHandleNo, send.nItemNo, kOut);
-    // A repeat of a recorded message is traced by the record, not logged
-    // as a lost one.
-    InsertMsgRecord(send.strText, send.strText.Mid(11, 3), "0");
-    entity::dbConn().commit();
+    // The record commits the row's last mark with it: out and recorded (the
+    // row kept until its handling's rows go; that of a handling that has
+    // ended goes now). A repeat of a recorded message is traced by the
+    // record, not logged as a lost one.
+    if (AfterPut(send, "标记已记录", [&] {
+            if (send.bEnded)
+                DeleteItems(send.nHandleNo, send.nItemNo, send.nItemNo);
+            else
+                MarkPut(send.nHandleNo, send.nItemNo, kOut);
+        }) == Step::kLost)
+        return 0;
+    AfterPut(send, "写消息通讯表", [&] {
+        InsertMsgRecord(send.strText, SentType(send), "0");
+        entity::dbConn().commit();
+    });
     return 0;
 }
 

@@ -119,10 +119,13 @@ inline constexpr char kTable[] = "MSG_OUTBOX";
 // one item), in the caller's unit of work.
 void DeleteItems(int nHandleNo, int nFrom, int nTo);
 // What a send's row tells of its put (PUTFAILED), set in the caller's unit
-// of work: out (kOut), or committed and never out (kPutFailed). A row with
-// neither may not be out yet: a resume puts it again.
+// of work: out (kOut), committed and never out (kPutFailed), or put again
+// by a resume and its record not written yet (kOutUnrecorded: the next
+// take-over records it, and does not put it). A row with none may not be
+// out yet: a resume puts it again.
 inline constexpr char kOut = '0';
 inline constexpr char kPutFailed = '1';
+inline constexpr char kOutUnrecorded = '2';
 void MarkPut(int nHandleNo, int nItem, char cMark);
 // Commits the connection's unit of work; a failure is traced. Whether it
 // committed.

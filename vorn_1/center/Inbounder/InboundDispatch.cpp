@@ -27,6 +27,7 @@
 #include "TranException.h"
 #include "TransLibPlus.h"
 #include "apppub.h"
+#include "zub.h"
 
 namespace {
 
@@ -181,10 +182,13 @@ namespace {
 
 // The take-over and the puts again of FinishLeftHandlings: 0 done (also
 // when nothing was left), -1 as it. Every exception of the system is a
-// std::exception (Exception.h): what it meets is traced and rolled back,
-// and what was not marked out stays owed.
+// std::exception (Exception.h): what it meets before a put is traced and
+// rolled back, and what was not put stays owed. A put again is marked out
+// on its own commit, and what fails after it is its own failure
+// (PutLeft): nothing of it comes back here.
 int TakeOverAndPutAgain(std::vector<outbox::Item>& sends, std::vector<outbox::Item>& handlings, bool& bHeld)
 {
+    const unsigned long nLosses = entity::dbConn().lossCount();
     try {
         if (outbox::TakeOverLeft(sends, handlings, bHeld) != 0)
             return -1;
@@ -204,10 +208,22 @@ int TakeOverAndPutAgain(std::vector<outbox::Item>& sends, std::vector<outbox::It
                 h->putFailed.push_back(send.nItemNo);
                 h->nSentNum = send.nItemNo;
             }
+            // A loss after a put: the take-over is made again on a new
+            // session, under this receiver's guard again; it finds that
+            // send out and only records it.
+            if (entity::dbConn().lossCount() != nLosses)
+                return -1;
         }
         return 0;
     } catch (const std::exception& e) {
-        Trace2(0, __FILE__, __LINE__, "%s\n", e.what());
+        // Traced with its code: the system's own, or a database error's.
+        CString strCode = "9999";
+        if (const auto* pOwn = dynamic_cast<const CQORSException*>(&e))
+            strCode = pOwn->GetErrCode();
+        else if (const auto* pDb = dynamic_cast<const zub::Exception*>(&e))
+            strCode.Format("%d", pDb->code());
+        Trace2(0, __FILE__, __LINE__, "接管或重发中断处理的报文失败[%s]%s\n", static_cast<const char*>(strCode),
+               e.what());
         try {
             entity::dbConn().rollback();
         } catch (...) {

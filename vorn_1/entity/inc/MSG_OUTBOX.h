@@ -4,8 +4,9 @@
 // deleted the rows of sends once out, MSGTEXT the received text) or one
 // message it has staged (ITEMNO 1, 2, ...: QORCODE its type, QUENAME and
 // DSTADDR where it goes, MQMSGID and FILEPATH as it is put, MSGTEXT its
-// text; PUTFAILED "0" once it is out, "1" once its put failed, the row
-// kept until its handling's rows go). RECVQNAME names the receive queue,
+// text; PUTFAILED "0" once it is out, "1" once its put failed, "2" once a
+// resume put it again and before its record, the row kept until its
+// handling's rows go). RECVQNAME names the receive queue,
 // OWNERNO the receiver of it that owns the row (a number of
 // msg_outbox_seq drawn once per run, whose guard "OUTBOX|<number>" it holds
 // while it lives), HANDLENO the handling (from a block of msg_outbox_seq),
