@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "GbkText.h"
 #include "LocalTime.h"
+#include "OutsideFile.h"
 #include "QORFactory.h"
 #include "QORHeaderFields.h"
 #include "QORText.h"
@@ -206,9 +207,10 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
         return BodyFromMsgBusData(Parse.GetBusinessData(0), nFlag);
 
     // Only a file of the message or body folder is read: for a received
-    // text, the local copy of the file that came with it.
+    // text, the local copy of the file that came with it. The folder is
+    // judged on the file opened, and read from there.
     CString strContent;
-    if (IsMessageFolderFile(strPath) && ReadWholeFile(strPath, strContent)) {
+    if (ReadOutsideFile(strPath, IsMessageFolderFile, strContent)) {
         const int nBad = GbkInvalidAt(strContent, strContent.GetLength());
         if (nBad >= 0) {
             SetErrMsg("%s报文:报文体文件第%d字节起不是GBK字符[%s]", (const char*)m_strQORCode, nBad + 1,

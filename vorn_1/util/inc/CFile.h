@@ -35,14 +35,18 @@ public:
     int Sync();
     int Seek(int off, int nFrom);
     void SeekToBegin();
-    int SeekToEnd();
-    // The file's size; the current offset is left where it was.
-    int GetLength();
+    // The new offset (the size), or -1.
+    long long SeekToEnd();
+    // The file's size at any size, or -1; the current offset is left where
+    // it was.
+    long long GetLength();
 
     // Open for a file that holds a bank's data (PrivateFile.h): with
     // O_CREAT, the missing directories of the path made 0700; the file
     // created 0600, and one that is there with a wider mode narrowed when
-    // opened to write. Same results as Open.
+    // opened to write; a link at the path, or another user's file opened to
+    // write, is an open failure (OpenPrivateFile). Same results as Open.
+    // A path from outside that is only read is opened by OutsideFile.
     int OpenPrivate(const char* pPath, int nOpenFlags);
 
     CString GetFilePath() const { return m_strFileName; }

@@ -107,17 +107,17 @@ void CFile::SeekToBegin()
     lseek(m_hFile, 0, SEEK_SET);
 }
 
-int CFile::SeekToEnd()
+long long CFile::SeekToEnd()
 {
-    return static_cast<int>(lseek(m_hFile, 0, SEEK_END));
+    return static_cast<long long>(lseek(m_hFile, 0, SEEK_END));
 }
 
-int CFile::GetLength()
+long long CFile::GetLength()
 {
     off_t nCur = lseek(m_hFile, 0, SEEK_CUR);
     off_t nEnd = lseek(m_hFile, 0, SEEK_END);
     lseek(m_hFile, nCur, SEEK_SET);
-    return static_cast<int>(nEnd);
+    return static_cast<long long>(nEnd);
 }
 
 CString CFile::GetFileDir() const
