@@ -385,8 +385,10 @@ int CQORDetailFile::DetailStart()
             Fail(T_PATH_MISSING);
             return 1;
         }
+        // A text's file block is judged on the file opened, as every path
+        // from outside is.
         m_fpDetai = new CFile;
-        if (!m_fpDetai->Open(m_strBodyFilePath, O_RDONLY, 0)) {
+        if (!m_fpDetai->OpenOutside(m_strBodyFilePath, m_bBodyInFile == -1 ? IsMessageFolderFile : nullptr)) {
             CloseFile();
             Fail(T_OPEN_BODY);
             return 1;

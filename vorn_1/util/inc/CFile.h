@@ -6,6 +6,7 @@
 // error). Read, ReadN and Write on a CFile without a file return 0.
 #pragma once
 
+#include "OutsideFile.h"
 #include "cstring.h"
 
 class CFile {
@@ -46,8 +47,12 @@ public:
     // created 0600, and one that is there with a wider mode narrowed when
     // opened to write; a link at the path, or another user's file opened to
     // write, is an open failure (OpenPrivateFile). Same results as Open.
-    // A path from outside that is only read is opened by OutsideFile.
     int OpenPrivate(const char* pPath, int nOpenFlags);
+    // A path from outside (a text's file block, a row) opened to read as
+    // OutsideFile opens it, once, and judged on what was opened (no link
+    // as its last part, a regular file, its real path passing pInFolder
+    // when given). Same results as Open.
+    int OpenOutside(const char* pPath, OutsideFile::FolderCheck pInFolder);
 
     CString GetFilePath() const { return m_strFileName; }
     CString GetFileDir() const;

@@ -45,6 +45,9 @@ public:
     Fault Open(const char* pPath, FolderCheck pInFolder);
     bool IsOpen() const { return m_fd != -1; }
     void Close();
+    // The open descriptor, handed to the caller who closes it (CFile::
+    // OpenOutside); the object is left with no file. -1 when none is open.
+    int Release();
 
     // The file's size when it was opened.
     std::uint64_t Size() const { return m_nSize; }

@@ -32,6 +32,18 @@ int CFile::OpenPrivate(const char* pPath, int nOpenFlags)
     return OpenAs(pPath, nOpenFlags, kPrivateFileMode, true);
 }
 
+int CFile::OpenOutside(const char* pPath, OutsideFile::FolderCheck pInFolder)
+{
+    if (m_hFile != -1)
+        Close();
+    OutsideFile file;
+    if (file.Open(pPath, pInFolder) != OutsideFile::kNone)
+        return 0;
+    m_hFile = file.Release();
+    m_strFileName = pPath;
+    return -1;
+}
+
 int CFile::OpenAs(const char* pPath, int nOpenFlags, int nMode, bool bPrivate)
 {
     if (m_hFile != -1)

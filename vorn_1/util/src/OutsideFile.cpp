@@ -38,6 +38,14 @@ void OutsideFile::Close()
     m_strPath.Empty();
 }
 
+int OutsideFile::Release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    Close();
+    return fd;
+}
+
 OutsideFile::Fault OutsideFile::Open(const char* pPath, FolderCheck pInFolder)
 {
     Close();
