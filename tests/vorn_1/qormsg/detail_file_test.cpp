@@ -477,6 +477,16 @@ TEST_F(DetailFileTest, DetailFileOfATextIsReadOnlyAsARegularFileOfItsFolder)
     SDetail205USE r;
     ASSERT_EQ(msg->GetNextDetail(r), 0);
     EXPECT_STREQ(r.strAccName, "张三");
+    // Written out whole, the file is opened again and judged again: swapped
+    // for a link to a file elsewhere, it is not copied.
+    CString out;
+    EXPECT_EQ(msg->MsgToFile(out), 0) << msg->m_strErrMsg;
+    WriteFile(work_.file("elsewhere.mbd"), UploadBody("1", {line}));
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(symlink(work_.file("elsewhere.mbd").c_str(), path.c_str()), 0);
+    out = "";
+    EXPECT_EQ(msg->MsgToFile(out), 1);
+    EXPECT_EQ(Reason(*msg), "205报文:打开报文体文件失败");
 }
 
 TEST_F(DetailFileTest, InlineBodyIsCopiedForUploadsAndRefusedForReplies)

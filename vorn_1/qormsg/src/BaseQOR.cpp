@@ -404,7 +404,7 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
         strErrMsg.Format("打开要转换的文件[%s]失败", pSrc);
         return 1;
     }
-    int nLen = src.GetLength();
+    const long long nLen = src.GetLength();
     if (nLen <= 184) {
         strErrMsg.Format("要转换的文件[%s]长度不够一条QOR消息", pSrc);
         return 1;
@@ -437,9 +437,9 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
     // tail), copied in pieces of 8,192 bytes and a last piece of the rest.
     const int kPiece = 8192;
     std::vector<char> piece(kPiece);
-    int nBody = nLen - QORMsgHeader::BLOCK_LEN - QORMsgTail::BLOCK_LEN;
+    long long nBody = nLen - QORMsgHeader::BLOCK_LEN - QORMsgTail::BLOCK_LEN;
     while (nBody > 0) {
-        int nWant = nBody >= kPiece ? kPiece : nBody;
+        int nWant = nBody >= kPiece ? kPiece : static_cast<int>(nBody);
         int nGot = nWant;
         if (!src.ReadN(piece.data(), nGot) || nGot != nWant)
             return fail(nWant == kPiece ? "读要转换的原文件[%s]失败!"

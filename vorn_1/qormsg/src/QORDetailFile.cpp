@@ -302,8 +302,9 @@ int CQORDetailFile::MsgToFile(CString& strFileName)
     if (strFileName.IsEmpty())
         strFileName = MakeExclusiveFilePath(GetAllMsgFilePath(), "msg", nullptr);
     Trace2(9, "QORDetailFile.cpp", __LINE__, "strFileName=(%s)\n", (const char*)strFileName);
+    // A text's detail file is judged again on the file opened here.
     CFile body;
-    if (!body.Open(m_strBodyFilePath, O_RDONLY, 0)) {
+    if (!body.OpenOutside(m_strBodyFilePath, m_bBodyInFile == -1 ? IsMessageFolderFile : nullptr)) {
         Fail(T_OPEN_BODY_OUT);
         return 1;
     }
@@ -416,8 +417,8 @@ int CQORDetailFile::LoadAllTag()
 {
     if (m_fpDetai == nullptr)
         return 1;
-    int nLen = m_fpDetai->GetLength();
-    int n = nLen < m_kind.nHeadWindow ? nLen : m_kind.nHeadWindow;
+    const long long nLen = m_fpDetai->GetLength();
+    int n = nLen < m_kind.nHeadWindow ? static_cast<int>(nLen) : m_kind.nHeadWindow;
     if (n < 0)
         return 1;
     CString strWindow(' ', n);
