@@ -1,7 +1,6 @@
 #include "MQAgent.h"
 
 #include "CFile.h"
-#include "OutsideFile.h"
 #include "EnvPath.h"
 #include "ExclusiveFilePath.h"
 #include "SecretMask.h"
