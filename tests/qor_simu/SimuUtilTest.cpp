@@ -2,8 +2,10 @@
 // of the first tree's sources. The string's 64-bit count and 16-byte header,
 // Format's 4,094-byte cut, Gettime and the trace writers, the silent
 // configuration lookup, and the MQ agent's empty file name and silent get.
+#include "CommFunc.h"
 #include "LocalTime.h"
 #include "MQAgent.h"
+#include "PrivateFile.h"
 #include "Trace.h"
 #include "cstring.h"
 
@@ -13,9 +15,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <regex>
 #include <sys/time.h>
 #include <type_traits>
+#include <unistd.h>
 
 using namespace vorn::test;
 
@@ -98,6 +102,29 @@ TEST(SimuString, FormatKeepsAtMost4094Bytes)
     EXPECT_EQ(Str(n), "000042");
     n.Format("%s-%s", static_cast<const char*>(n), "x"); // formatted from its own text
     EXPECT_EQ(Str(n), "000042-x");
+}
+
+// The simulator's build of the file code: a whole read of 4 GiB and 12 bytes
+// is refused (not read as its first 12), a body file behind a link is not
+// read, and a link at a private path is an open failure that leaves its
+// target as it was.
+TEST(SimuFile, WholeReadsAndPrivateOpensAsInTheFirstTree)
+{
+    WorkDir wd;
+    const std::string big = wd.file("big.MQ");
+    const int fd = open(big.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (off_t(1) << 32) + 12), 0);
+    close(fd);
+    CString content;
+    EXPECT_EQ(GetTextFileContent(content, big.c_str()), 0);
+    writeFile(wd.file("small.MQ"), "small");
+    EXPECT_EQ(GetTextFileContent(content, wd.file("small.MQ").c_str()), -1);
+    EXPECT_EQ(Str(content), "small");
+    ASSERT_EQ(symlink("small.MQ", wd.file("link.MQ").c_str()), 0);
+    EXPECT_EQ(GetTextFileContent(content, wd.file("link.MQ").c_str()), 0);
+    EXPECT_EQ(OpenPrivateFile(wd.file("link.MQ").c_str(), O_WRONLY | O_CREAT | O_TRUNC), -1);
+    EXPECT_EQ(readFile(wd.file("small.MQ")), "small");
 }
 
 TEST(SimuTime, GettimeIsHourMinuteSecondAndMilliseconds)

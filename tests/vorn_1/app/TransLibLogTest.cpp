@@ -148,6 +148,43 @@ TEST_F(TransLibLog, ExceptionQueueTakesTheTextAndEndsTheProcess)
     EXPECT_NE(std::string::npos, TraceText().find("出错报文已放入异常队列[QOREXPTQUE]，进程退出"));
 }
 
+// A received text's file block takes its file to the exception queue only
+// when the file opened is a regular file of the message folder: a link
+// there (even one to a file of the folder) or a folder on the way that leads
+// out sends the text alone.
+TEST_F(TransLibLog, ExceptionQueueTakesOnlyTheReceivedFileAsItWasOpened)
+{
+    agent.reset();
+    zub::GlobalData::closeDbConn();
+    const std::string msg = centre->file("msg");
+    std::filesystem::create_directories(msg);
+    std::filesystem::create_directories(centre->file("away"));
+    vorn::test::writeFile(msg + "/copy.MQ", "the received file");
+    vorn::test::writeFile(centre->file("away/far.MQ"), "a file elsewhere");
+    std::filesystem::create_symlink("copy.MQ", msg + "/link.MQ");
+    std::filesystem::create_symlink("../away", msg + "/via");
+    struct {
+        std::string path;
+        std::string file;  // what travels with the text, "" none
+    } cases[] = {
+        {msg + "/copy.MQ", "the received file"},
+        {msg + "/link.MQ", ""},
+        {msg + "/via/far.MQ", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "head{F:" + c.path + "}tail";
+        EXPECT_EXIT(
+            {
+                MQAgent a(vorn::test::CentreWork::kQmgr);
+                PutMsgIntoExptQue(text.c_str(), nullptr, nullptr, &a);
+            },
+            testing::ExitedWithCode(1), "");
+        const vorn::test::MqMessage got = centre->get("QOREXPTQUE");
+        EXPECT_EQ(got.text, text) << c.path;
+        EXPECT_EQ(got.file, c.file) << c.path;
+    }
+}
+
 TEST_F(TransLibLog, TimingLineFromTheSecondToTheEleventhObject)
 {
     testing::internal::CaptureStderr();

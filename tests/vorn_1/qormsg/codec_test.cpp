@@ -9,6 +9,8 @@
 
 #include <dirent.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using vorn::test::readFile;
 
@@ -480,6 +482,28 @@ TEST_F(CodecBodyFile, BodyThatCannotBeMovedStaysInTheText)
     EXPECT_EQ(text.size(), 20480u + 178u);
     EXPECT_FALSE(msg.IsBodyInFile());
     EXPECT_EQ(msg.GetBusinessDataCnt(), 1);
+}
+
+// The body file is opened once and judged as it was opened: a link at its
+// path (even one that stays in the folder), a FIFO (refused at once, never
+// waited on) or a file whose real path leaves the folder is no body.
+TEST_F(CodecBodyFile, BodyFileIsReadOnlyAsARegularFileOfItsFolder)
+{
+    vorn::test::writeFile(bodyDir_ + "/own.mbd", "{2::CLZ:1}");
+    work_.mkdir("away");
+    vorn::test::writeFile(work_.file("away/far.mbd"), "{2::CLZ:2}");
+    ASSERT_EQ(symlink("own.mbd", (bodyDir_ + "/link.mbd").c_str()), 0);
+    ASSERT_EQ(symlink("../away", (bodyDir_ + "/via").c_str()), 0);
+    ASSERT_EQ(mkfifo((bodyDir_ + "/fifo.mbd").c_str(), 0600), 0);
+    // A build whose open waits on the FIFO ends here, not at the suite's limit.
+    alarm(60);
+    for (const char* name : {"link.mbd", "via/far.mbd", "fifo.mbd"}) {
+        QORMsg msg(("{F:" + bodyDir_ + "/" + name + "}").c_str());
+        EXPECT_EQ(RefusalOf([&] { msg.GetBody(1); }), (Refusal{-1, "打开报文体文件失败"})) << name;
+    }
+    alarm(0);
+    QORMsg own(("{F:" + bodyDir_ + "/own.mbd}").c_str());
+    EXPECT_EQ(std::string(own.GetBody(1)), "{2::CLZ:1}");
 }
 
 TEST_F(CodecBodyFile, MissingBodyFileIsReported)

@@ -450,6 +450,45 @@ TEST_F(DetailFileTest, WalkEndsAtTheClosingBrace)
     EXPECT_EQ(up->GetNextDetail(r), 2);
 }
 
+// A text's detail file is opened once and judged as it was opened: a link
+// at its path (even one to a file of the message folder) or a FIFO (refused
+// at once) is not read; the file itself is.
+TEST_F(DetailFileTest, DetailFileOfATextIsReadOnlyAsARegularFileOfItsFolder)
+{
+    const std::string line = Line205("6222000011112222", "10000001", "张三", "2", "  ", "0");
+    const std::string text = FileText("205", UploadBody("1", {line}));
+    const size_t open = text.find("{F:") + 3;
+    const std::string path = text.substr(open, text.find('}', open) - open);
+    ASSERT_EQ(symlink(path.c_str(), (msgDir_ + "/link.mbd").c_str()), 0);
+    ASSERT_EQ(mkfifo((msgDir_ + "/fifo.mbd").c_str(), 0600), 0);
+    // A build whose open waits on the FIFO ends here, not at the suite's limit.
+    alarm(60);
+    for (const char* name : {"link.mbd", "fifo.mbd"}) {
+        std::string t = text;
+        t.replace(open, path.size(), msgDir_ + "/" + name);
+        auto msg = ParseAs<CQOR205>(t);
+        ASSERT_NE(msg, nullptr) << name;
+        EXPECT_EQ(Reason(*msg), "205打开报文体文件失败") << name;
+    }
+    alarm(0);
+    auto msg = ParseAs<CQOR205>(text);
+    ASSERT_NE(msg, nullptr);
+    ASSERT_EQ(msg->m_nStatus, 0) << msg->m_strErrMsg;
+    SDetail205USE r;
+    ASSERT_EQ(msg->GetNextDetail(r), 0);
+    EXPECT_STREQ(r.strAccName, "张三");
+    // Written out whole, the file is opened again and judged again: swapped
+    // for a link to a file elsewhere, it is not copied.
+    CString out;
+    EXPECT_EQ(msg->MsgToFile(out), 0) << msg->m_strErrMsg;
+    WriteFile(work_.file("elsewhere.mbd"), UploadBody("1", {line}));
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(symlink(work_.file("elsewhere.mbd").c_str(), path.c_str()), 0);
+    out = "";
+    EXPECT_EQ(msg->MsgToFile(out), 1);
+    EXPECT_EQ(Reason(*msg), "205报文:打开报文体文件失败");
+}
+
 TEST_F(DetailFileTest, InlineBodyIsCopiedForUploadsAndRefusedForReplies)
 {
     const std::string line = Line205("6222000011112222", "10000001", "张三", "2", "  ", "0");

@@ -721,9 +721,17 @@ TEST_F(FromStringTest, BodyFileOutsideTheMessageAndBodyFoldersIsNotRead)
     setenv("QORSMSGPATH", msgDir.c_str(), 1);
     std::string sample = SampleMessage("001");
     const std::string body = sample.substr(142, sample.size() - 178);
-    for (const char* name : {"msg/copy.MQ", "body/own.mbd", "outside.mbd"})
+    work_.mkdir("away");
+    for (const char* name : {"msg/copy.MQ", "body/own.mbd", "outside.mbd", "away/far.mbd"})
         vorn::test::writeFile(work_.file(name), body);
     ASSERT_EQ(symlink("../outside.mbd", work_.file("msg/link.MQ").c_str()), 0);
+    // The file is judged as it was opened: a link at the path is refused
+    // even when it stays inside (it could be swapped for one that leads out
+    // between a check and the open), and a folder on the way that leads out
+    // takes the file out.
+    ASSERT_EQ(symlink("copy.MQ", work_.file("msg/inlink.MQ").c_str()), 0);
+    ASSERT_EQ(symlink("../away", work_.file("msg/via").c_str()), 0);
+    ASSERT_EQ(mkfifo(work_.file("msg/fifo.MQ").c_str(), 0600), 0);
     struct {
         std::string path;
         bool read;
@@ -733,6 +741,9 @@ TEST_F(FromStringTest, BodyFileOutsideTheMessageAndBodyFoldersIsNotRead)
         {work_.file("outside.mbd"), false},
         {msgDir + "/../outside.mbd", false},
         {work_.file("msg/link.MQ"), false},
+        {work_.file("msg/inlink.MQ"), false},
+        {work_.file("msg/via/far.mbd"), false},
+        {work_.file("msg/fifo.MQ"), false},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -1,12 +1,14 @@
 // The common helpers: amounts compared with a tolerance, hex conversions,
 // field checks, GBK-aware trimming, fixed widths, series strings and MQ
 // priorities, each on a table of cases.
+#include "CFile.h"
 #include "CommFunc.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -202,6 +204,18 @@ TEST(CommFunc, TextFileContent)
     EXPECT_EQ(memcmp(static_cast<const char*>(s), "a\0b\n", 4), 0);
     unlink(path);
     EXPECT_EQ(GetTextFileContent(s, path), 0);
+    // A file of 4 GiB and 12 bytes is measured whole and refused as too
+    // large to hold, never read as its first 12 bytes (sparse: nothing is
+    // allocated, and the refusal comes before any buffer).
+    fd = open(path, O_CREAT | O_RDWR | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (off_t(1) << 32) + 12), 0);
+    close(fd);
+    CFile big(path, O_RDONLY, 0);
+    EXPECT_EQ(big.GetLength(), (1LL << 32) + 12);
+    big.Close();
+    EXPECT_EQ(GetTextFileContent(s, path), 0);
+    unlink(path);
 }
 
 } // namespace

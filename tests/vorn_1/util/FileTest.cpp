@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -382,6 +383,69 @@ TEST_F(InWorkDir, PrivateFileIsTheUsersAloneWhateverTheUmask)
     EXPECT_EQ(g.OpenPrivate("blocker/f", O_CREAT | O_WRONLY), 0);
     EXPECT_FALSE(g.IsOpened());
     umask(old);
+}
+
+// A private path never writes through a link planted there (to a file or
+// dangling: the target is neither written, narrowed nor made) nor another
+// user's file as it stands (root may write it, so ownership decides): both
+// are open failures, and the file is left as it was, bytes, mode and owner.
+TEST_F(InWorkDir, PrivateFileNeverWritesThroughALinkOrAnotherUsersFile)
+{
+    struct stat st {};
+    mkdir("log", 0700);
+    writeFile("target", "kept");
+    chmod("target", 0644);
+    ASSERT_EQ(symlink("../target", "log/link.log"), 0);
+    ASSERT_EQ(symlink("../made.log", "log/dangling.log"), 0);
+    writeFile("log/theirs.log", "theirs");
+    chmod("log/theirs.log", 0644);
+    ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
+    const int flagSets[] = {O_WRONLY | O_CREAT | O_APPEND, O_RDWR | O_CREAT | O_TRUNC, O_RDWR};
+    for (const char* path : {"log/link.log", "log/dangling.log", "log/theirs.log"}) {
+        for (int flags : flagSets) {
+            SCOPED_TRACE(std::string(path) + " flags " + std::to_string(flags));
+            errno = 0;
+            const int fd = OpenPrivateFile(path, flags);
+            EXPECT_EQ(fd, -1);
+            EXPECT_EQ(errno, std::string(path) == "log/theirs.log" ? EACCES : ELOOP);
+            if (fd >= 0) {
+                EXPECT_EQ(write(fd, "bank", 4), 4);
+                close(fd);
+            }
+            CFile f;
+            EXPECT_EQ(f.OpenPrivate(path, flags), 0);
+            EXPECT_FALSE(f.IsOpened());
+            if (f.IsOpened())
+                f.Write("bank", 4);
+            f.Close();
+            EXPECT_EQ(readFile("target"), "kept");
+            ASSERT_EQ(stat("target", &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            EXPECT_NE(access("made.log", F_OK), 0);
+            EXPECT_EQ(readFile("log/theirs.log"), "theirs");
+            ASSERT_EQ(stat("log/theirs.log", &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            EXPECT_EQ(st.st_uid, 65534u);
+        }
+    }
+    // The log writer takes the same road: its open fails, nothing is written.
+    {
+        LogFile log;
+        EXPECT_EQ(log.Open("log/link.log", 0, 0), 0);
+        EXPECT_EQ(log.WriteLog("bank"), 0);
+    }
+    EXPECT_EQ(readFile("target"), "kept");
+    // Controls: the same file as this user's own opens and is narrowed; a
+    // link may be read as it always could.
+    ASSERT_EQ(chown("log/theirs.log", geteuid(), getegid()), 0);
+    const int fd = OpenPrivateFile("log/theirs.log", O_WRONLY | O_APPEND);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(stat("log/theirs.log", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readFile("log/theirs.log"), "theirs");
+    CFile own;
+    EXPECT_EQ(own.OpenPrivate("log/fresh.log", O_WRONLY | O_CREAT | O_TRUNC), -1);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <random>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorn::test;
 
@@ -93,6 +95,47 @@ protected:
     std::string root_, recv_;
     MQAgent agent_;
 };
+
+// A file sent is opened once: a link at its path or a FIFO (refused at
+// once, never waited on) is an open failure and nothing is put; a file the
+// caller opened and checked is read from that descriptor, whatever its path
+// names by then.
+TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
+{
+    writeFile(wd_.file("send.bin"), "the body");
+    writeFile(wd_.file("other.bin"), "another file");
+    ASSERT_EQ(symlink("send.bin", wd_.file("link.bin").c_str()), 0);
+    ASSERT_EQ(mkfifo(wd_.file("fifo.bin").c_str(), 0600), 0);
+    // A build whose open waits on the FIFO ends here, not at the suite's limit.
+    alarm(60);
+    for (const char* name : {"link.bin", "fifo.bin"}) {
+        const std::string path = wd_.file(name);
+        EXPECT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, path.c_str()), -1) << name;
+        EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:打开要发送的文件:" + path + "失败");
+        EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, path.c_str()), -1) << name;
+        EXPECT_EQ(Depth("Q"), 0) << name;
+    }
+    alarm(0);
+    std::string text, file;
+    int longMsg = 0;
+    // Control: the file itself travels.
+    ASSERT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, wd_.file("send.bin").c_str()), 0) << agent_.GetErrorText();
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(readFile(file), "the body");
+
+    OutsideFile opened;
+    ASSERT_EQ(opened.Open(wd_.file("send.bin").c_str(), nullptr), OutsideFile::kNone);
+    ASSERT_EQ(unlink(wd_.file("send.bin").c_str()), 0);
+    ASSERT_EQ(symlink("other.bin", wd_.file("send.bin").c_str()), 0);
+    ASSERT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, opened), 0) << agent_.GetErrorText();
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(readFile(file), "the body");
+    // A file that is not open is an open failure.
+    OutsideFile none;
+    EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, none), -1);
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:失败");
+    EXPECT_EQ(Depth("Q"), 0);
+}
 
 TEST_F(MqAgentTest, TextAloneTravelsBothWays)
 {

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "vorn2/SysRefDataSvr.h"
 #include "vorn2/apppub.h"
@@ -113,6 +116,24 @@ TEST(AppPubText, ItemsAndBodiesFromFiles)
     EXPECT_EQ(std::string(out), "shortshort");
     EXPECT_EQ(Refusal([&] { vorn2::GetMsgBodyInFile("x", (wd.path() + "/none/y").c_str(), out); }).substr(0, 4),
               "2999");
+    // Paths from outside: a link or a FIFO (refused at once) is not opened,
+    // and a body of 4 GiB and 12 bytes is refused, not read as 12 bytes.
+    ASSERT_EQ(symlink("m1", wd.file("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(wd.file("fifo").c_str(), 0600), 0);
+    const int fd = open(wd.file("big").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (off_t(1) << 32) + 12), 0);
+    close(fd);
+    // A build whose open waits on the FIFO ends here, not at the suite's limit.
+    alarm(60);
+    for (const char* name : {"link", "fifo"}) {
+        EXPECT_EQ(Refusal([&] { vorn2::GetBatItemsFromFile(wd.file(name).c_str(), pid, bank); }).substr(0, 4),
+                  "1501") << name;
+        EXPECT_EQ(Refusal([&] { vorn2::GetMsgBodyInFile("x", wd.file(name).c_str(), out); }).substr(0, 4), "2999")
+            << name;
+    }
+    alarm(0);
+    EXPECT_EQ(Refusal([&] { vorn2::GetMsgBodyInFile("x", wd.file("big").c_str(), out); }).substr(0, 4), "2999");
 }
 
 TEST(AppPubText, WeekDayAndDigest)

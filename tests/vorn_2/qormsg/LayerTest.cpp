@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vorn::test;
 using namespace msg2test;
 
@@ -147,6 +150,42 @@ TEST(Layer2, BodiesFromTwentyThousandFourHundredEightyBytesTravelInAFile)
         EXPECT_EQ(back->m_nStatus, 0) << Str(back->m_strErrMsg);
         delete back;
     }
+    unsetenv("DSFBIGMSGPATH");
+}
+
+// The body file is opened once and judged as it was opened: a link at its
+// path (even one to the body file itself) or a FIFO (refused at once) is no
+// body; the file itself reads.
+TEST(Layer2, BodyFileIsReadOnlyAsARegularFileOfTheMessageFolder)
+{
+    WorkDir wd;
+    setenv("DSFBIGMSGPATH", wd.path().c_str(), 1);
+    vorn2::CQOR863 big;
+    Fill863(big);
+    big.m_strOverHead = CString('x', 20480);
+    CString text;
+    ASSERT_EQ(big.ToString(text, 0), 0);
+    CString path;
+    ASSERT_EQ(big.GetBodyFilePath(path), 0);
+    ASSERT_EQ(symlink(Str(path).c_str(), wd.file("link.mbd").c_str()), 0);
+    ASSERT_EQ(mkfifo(wd.file("fifo.mbd").c_str(), 0600), 0);
+    const std::string whole = Str(text), block = "{F:" + Str(path) + "}";
+    const size_t at = whole.find(block);
+    ASSERT_NE(at, std::string::npos);
+    // A build whose open waits on the FIFO ends here, not at the suite's limit.
+    alarm(60);
+    for (const std::string& named : {Str(path), wd.file("link.mbd"), wd.file("fifo.mbd")}) {
+        std::string t = whole;
+        t.replace(at, block.size(), "{F:" + named + "}");
+        vorn2::CBaseQOR* back = vorn2::CBaseQOR::FromString(CString(t.c_str()), 0);
+        ASSERT_NE(back, nullptr) << named;
+        if (named == Str(path))
+            EXPECT_EQ(back->m_nStatus, 0) << Str(back->m_strErrMsg);
+        else
+            EXPECT_NE(Str(back->m_strErrMsg).find("读取报文体失败"), std::string::npos) << named;
+        delete back;
+    }
+    alarm(0);
     unsetenv("DSFBIGMSGPATH");
 }
 

@@ -50,9 +50,11 @@ CString Shown(const CString& strText)
 // Only a file of the message or body folder leaves with a message (a
 // forward's is the local copy of the file that came with the text it
 // forwards): a body file elsewhere is this send's failure, and is not read.
-void CheckBodyFile(const CString& strFilePath, CConcurLogFile& log)
+// Opened here once and judged on what was opened; the put reads it from
+// this descriptor.
+void OpenBodyFile(const CString& strFilePath, OutsideFile& file, CConcurLogFile& log)
 {
-    if (IsMessageFolderFile(strFilePath))
+    if (file.Open(strFilePath, IsMessageFolderFile) == OutsideFile::kNone)
         return;
     CString strErr;
     strErr.Format("报文体文件[%s]不是报文目录中的文件,不发送", static_cast<const char*>(strFilePath));
@@ -79,8 +81,9 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
     const CString strText = TextOf(pMsg, log);
     CString strFilePath;
     const bool bHasFile = pMsg->GetBodyFilePath(strFilePath) == 0;
+    OutsideFile bodyFile;
     if (bHasFile)
-        CheckBodyFile(strFilePath, log);
+        OpenBodyFile(strFilePath, bodyFile, log);
 
     const CString strMgrName = GetQMGRName();
     MQAgent agent;
@@ -90,8 +93,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
         log.WriteLog(0, strErr);
         throw CCommuException("9301", strErr);
     }
-    if (agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(),
-                     bHasFile ? static_cast<const char*>(strFilePath) : nullptr) != 0) {
+    if ((bHasFile ? agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(), bodyFile)
+                  : agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(), nullptr)) != 0) {
         CString strErr;
         strErr.Format("发送报文到[%s][%s]出错[%s]", static_cast<const char*>(strMgrName),
                       static_cast<const char*>(m_strQueueName),
@@ -141,8 +144,9 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
         ThrowCut(log);
 #endif
     // (Before its row is staged: a resume never puts it either.)
+    OutsideFile bodyFile;
     if (bHasFile)
-        CheckBodyFile(strFilePath, log);
+        OpenBodyFile(strFilePath, bodyFile, log);
 #ifndef QOR_SIMU
     // The message's row could not be made durable: a loss cuts the
     // handling off, anything else is this send's failure.
@@ -169,7 +173,6 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
     // A staged text goes into the receiver's MQ unit of work and leaves
     // once a commit has made its row durable; one with a file leaves with
     // its own MQ commit, after its row's.
-    const char* szFile = bHasFile ? static_cast<const char*>(strFilePath) : nullptr;
     int nPut = 0;
 #ifndef QOR_SIMU
     const bool bInUnit = nStaged != 0 && !bHasFile;
@@ -180,7 +183,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
         nPut = pMQAgent->PutMsgInUnit(m_strQueueName, strText, strRefId, strText.GetLength());
     else
 #endif
-        nPut = pMQAgent->PutMsg(m_strQueueName, strText, strRefId, strText.GetLength(), szFile);
+        nPut = bHasFile ? pMQAgent->PutMsg(m_strQueueName, strText, strRefId, strText.GetLength(), bodyFile)
+                        : pMQAgent->PutMsg(m_strQueueName, strText, strRefId, strText.GetLength(), nullptr);
     if (nPut != 0) {
 #ifndef QOR_SIMU
         if (nStaged != 0)

@@ -326,10 +326,14 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
         const char* szFile = send.strFilePath.IsEmpty() ? nullptr : static_cast<const char*>(send.strFilePath);
         // The row is read from outside: a file it names that no message may
         // carry (one outside the message and body folders) is not read, and
-        // the put is refused.
-        const bool bFileRefused = szFile != nullptr && !IsMessageFolderFile(szFile);
+        // the put is refused. Judged on the file opened, and sent from there.
+        OutsideFile file;
+        const bool bFileRefused = szFile != nullptr && file.Open(szFile, IsMessageFolderFile) != OutsideFile::kNone;
         if (bFileRefused ||
-            pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), szFile) != 0) {
+            (szFile != nullptr
+                 ? pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), file)
+                 : pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), nullptr)) !=
+                0) {
             if (bFileRefused)
                 Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[报文体文件[%s]不是报文目录中的文件]\n",
                        static_cast<const char*>(send.strQueue), szFile);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <string>
 
 #include "CFile.h"
@@ -209,23 +208,27 @@ int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int
 
 namespace {
 
-// The file a received text's file block names, when it is a regular file of
-// the message folder (the receiver put the local path of the file that came
-// with the text there), else empty: no other file leaves with the text.
-std::string ReceivedFilePath(const char* pMsg)
+// Whether a file's real path lies in the message folder, where the receiver
+// keeps the files that came with texts.
+bool InMessageFolder(const char* pRealPath)
+{
+    return LiesInFolder(pRealPath, GetAllMsgFilePath());
+}
+
+// Opens the file a received text's file block names, when it is a regular
+// file of the message folder (the receiver put the local path of the file
+// that came with the text there); else file stays closed: no other file
+// leaves with the text.
+void OpenReceivedFile(const char* pMsg, OutsideFile& file)
 {
     const char* pOpen = std::strstr(pMsg, "{F:");
     if (pOpen == nullptr)
-        return std::string();
+        return;
     const char* pClose = std::strchr(pOpen + 3, '}');
     if (pClose == nullptr)
-        return std::string();
-    std::string path(pOpen + 3, static_cast<size_t>(pClose - (pOpen + 3)));
-    struct stat st;
-    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        !LiesInFolder(path.c_str(), GetAllMsgFilePath()))
-        return std::string();
-    return path;
+        return;
+    const std::string path(pOpen + 3, static_cast<size_t>(pClose - (pOpen + 3)));
+    (void)file.Open(path.c_str(), InMessageFolder);
 }
 
 } // namespace
@@ -240,16 +243,19 @@ void PutMsgIntoExptQue(const char* pMsg, const char* pMsgID, const char* pFilePa
         std::exit(1);
     }
     // The text goes whole, whatever its length, and a received text whose
-    // file block names the file that came with it takes that file along.
-    const std::string received = pFilePath == nullptr ? ReceivedFilePath(pMsg) : std::string();
-    if (pFilePath == nullptr && !received.empty())
-        pFilePath = received.c_str();
+    // file block names the file that came with it takes that file along,
+    // read from the descriptor its checks were made on.
+    OutsideFile received;
+    if (pFilePath == nullptr)
+        OpenReceivedFile(pMsg, received);
 #ifndef QOR_SIMU
     // The put commits the MQ unit of work: what the handling put there
     // whose rows are not committed must not leave with it.
     outbox::TakeBackUnsent();
 #endif
-    if (agent->PutWholeMsg("QOREXPTQUE", pMsg, pMsgID, static_cast<int>(std::strlen(pMsg)), pFilePath) != 0) {
+    const int nMsgLen = static_cast<int>(std::strlen(pMsg));
+    if ((received.IsOpen() ? agent->PutWholeMsg("QOREXPTQUE", pMsg, pMsgID, nMsgLen, received)
+                           : agent->PutWholeMsg("QOREXPTQUE", pMsg, pMsgID, nMsgLen, pFilePath)) != 0) {
         Trace2(0, TRANSLIB_TRACE_SRC, __LINE__, "发送报文到[%s][QOREXPTQUE]出错[%s]，进程退出\n",
                static_cast<const char*>(strMgrName), static_cast<const char*>(agent->GetErrorText()));
         std::exit(1);

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "GbkText.h"
 #include "LocalTime.h"
+#include "OutsideFile.h"
 #include "QORFactory.h"
 #include "QORHeaderFields.h"
 #include "QORText.h"
@@ -215,9 +216,10 @@ int CBaseQOR::BodyFromParse(QORMsg& Parse, int nFlag)
         return BodyFromMsgBusData(Parse.GetBusinessData(0), nFlag);
 
     // Only a file of the message or body folder is read: for a received
-    // text, the local copy of the file that came with it.
+    // text, the local copy of the file that came with it. The folder is
+    // judged on the file opened, and read from there.
     CString strContent;
-    if (IsMessageFolderFile(strPath) && ReadWholeFile(strPath, strContent)) {
+    if (ReadOutsideFile(strPath, IsMessageFolderFile, strContent)) {
         const int nBad = GbkInvalidAt(strContent, strContent.GetLength());
         if (nBad >= 0) {
             SetErrMsg("%s报文:报文体文件第%d字节起不是GBK字符[%s]", (const char*)m_strQORCode, nBad + 1,
@@ -411,7 +413,7 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
         strErrMsg.Format("打开要转换的文件[%s]失败", pSrc);
         return 1;
     }
-    int nLen = src.GetLength();
+    const long long nLen = src.GetLength();
     if (nLen <= 184) {
         strErrMsg.Format("要转换的文件[%s]长度不够一条QOR消息", pSrc);
         return 1;
@@ -444,9 +446,9 @@ int MakeQORMsgFromFile(CString& strMsg, const CString& strFilePath, CString& str
     // tail), copied in pieces of 8,192 bytes and a last piece of the rest.
     const int kPiece = 8192;
     std::vector<char> piece(kPiece);
-    int nBody = nLen - QORMsgHeader::BLOCK_LEN - QORMsgTail::BLOCK_LEN;
+    long long nBody = nLen - QORMsgHeader::BLOCK_LEN - QORMsgTail::BLOCK_LEN;
     while (nBody > 0) {
-        int nWant = nBody >= kPiece ? kPiece : nBody;
+        int nWant = nBody >= kPiece ? kPiece : static_cast<int>(nBody);
         int nGot = nWant;
         if (!src.ReadN(piece.data(), nGot) || nGot != nWant)
             return fail(nWant == kPiece ? "读要转换的原文件[%s]失败!"

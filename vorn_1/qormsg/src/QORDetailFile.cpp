@@ -302,8 +302,9 @@ int CQORDetailFile::MsgToFile(CString& strFileName)
     if (strFileName.IsEmpty())
         strFileName = MakeExclusiveFilePath(GetAllMsgFilePath(), "msg", nullptr);
     Trace2(9, "QORDetailFile.cpp", __LINE__, "strFileName=(%s)\n", (const char*)strFileName);
+    // A text's detail file is judged again on the file opened here.
     CFile body;
-    if (!body.Open(m_strBodyFilePath, O_RDONLY, 0)) {
+    if (!body.OpenOutside(m_strBodyFilePath, m_bBodyInFile == -1 ? IsMessageFolderFile : nullptr)) {
         Fail(T_OPEN_BODY_OUT);
         return 1;
     }
@@ -385,8 +386,10 @@ int CQORDetailFile::DetailStart()
             Fail(T_PATH_MISSING);
             return 1;
         }
+        // A text's file block is judged on the file opened, as every path
+        // from outside is.
         m_fpDetai = new CFile;
-        if (!m_fpDetai->Open(m_strBodyFilePath, O_RDONLY, 0)) {
+        if (!m_fpDetai->OpenOutside(m_strBodyFilePath, m_bBodyInFile == -1 ? IsMessageFolderFile : nullptr)) {
             CloseFile();
             Fail(T_OPEN_BODY);
             return 1;
@@ -414,8 +417,8 @@ int CQORDetailFile::LoadAllTag()
 {
     if (m_fpDetai == nullptr)
         return 1;
-    int nLen = m_fpDetai->GetLength();
-    int n = nLen < m_kind.nHeadWindow ? nLen : m_kind.nHeadWindow;
+    const long long nLen = m_fpDetai->GetLength();
+    int n = nLen < m_kind.nHeadWindow ? static_cast<int>(nLen) : m_kind.nHeadWindow;
     if (n < 0)
         return 1;
     CString strWindow(' ', n);

@@ -2,6 +2,7 @@
 
 #include "CFile.h"
 #include "DListOps.h"
+#include "OutsideFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -181,22 +182,11 @@ int QORMsg::ChangeBodyInFile(CString& strFileName)
 
 CString QORMsg::ReadBodyFile()
 {
-    CFile file;
-    if (!m_pDialect->IsMessageFile(m_strFileName) || !file.Open(m_strFileName, O_RDONLY, 0))
-        RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
-    int nLen = file.GetLength();
-    if (nLen < 0)
-        RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
+    // Opened once, judged on what was opened: a link, a FIFO or a file
+    // outside the dialect's folders is refused, never waited on or read.
     CString strContent;
-    char* p = strContent.GetBufferSetLength(nLen);
-    int nDone = 0;
-    while (nDone < nLen) {
-        int nCount = nLen - nDone;
-        if (!file.ReadN(p + nDone, nCount) || nCount <= 0)
-            RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
-        nDone += nCount;
-    }
-    strContent.ReleaseBuffer(nLen);
+    if (!ReadOutsideFile(m_strFileName, m_pDialect->IsMessageFile, strContent))
+        RaiseCodec(*m_pDialect, -1, nullptr, "打开报文体文件失败");
     return strContent;
 }
 

@@ -6,6 +6,7 @@
 // error). Read, ReadN and Write on a CFile without a file return 0.
 #pragma once
 
+#include "OutsideFile.h"
 #include "cstring.h"
 
 class CFile {
@@ -35,15 +36,23 @@ public:
     int Sync();
     int Seek(int off, int nFrom);
     void SeekToBegin();
-    int SeekToEnd();
-    // The file's size; the current offset is left where it was.
-    int GetLength();
+    // The new offset (the size), or -1.
+    long long SeekToEnd();
+    // The file's size at any size, or -1; the current offset is left where
+    // it was.
+    long long GetLength();
 
     // Open for a file that holds a bank's data (PrivateFile.h): with
     // O_CREAT, the missing directories of the path made 0700; the file
     // created 0600, and one that is there with a wider mode narrowed when
-    // opened to write. Same results as Open.
+    // opened to write; a link at the path, or another user's file opened to
+    // write, is an open failure (OpenPrivateFile). Same results as Open.
     int OpenPrivate(const char* pPath, int nOpenFlags);
+    // A path from outside (a text's file block, a row) opened to read as
+    // OutsideFile opens it, once, and judged on what was opened (no link
+    // as its last part, a regular file, its real path passing pInFolder
+    // when given). Same results as Open.
+    int OpenOutside(const char* pPath, OutsideFile::FolderCheck pInFolder);
 
     CString GetFilePath() const { return m_strFileName; }
     CString GetFileDir() const;

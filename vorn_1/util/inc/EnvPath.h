@@ -17,5 +17,6 @@ CString GetFileMsgPath();
 // Whether pPath names a file in a folder where the centre keeps the files
 // that travel with messages (LiesInFolder): the message folder (received
 // copies, whole message files) or the body folder. A text's file block or
-// a row naming any other file is neither read nor sent.
+// a row naming any other file is neither read nor sent. As OutsideFile's
+// folder check it is given the real path of the file opened.
 bool IsMessageFolderFile(const char* pPath);

@@ -27,18 +27,15 @@ CString GetFileName(const char* pFullPath);
 // -1 when the path exists (access F_OK), else 0.
 int IsFileExist(const char* pPath);
 
-// The whole regular file at pPath into content; false when the path is no
-// regular file (a FIFO or a device could block or flood the reader), it
-// cannot be opened, or fewer bytes come than the file holds.
-bool ReadWholeFile(const char* pPath, CString& content);
-
 // Whether the file at pPath lies inside the folder pFolder (at any depth),
 // both taken as they really are: "..", symbolic links and relative parts
 // resolved (realpath). A null or empty pFolder is the current directory, as
 // a file name joined to no folder lands there. false when either cannot be
 // resolved (the file does not exist), or the file is the folder itself or
 // lies elsewhere: a path from a text or a row that leads out of the folder
-// meant for it is never opened.
+// meant for it is never opened. For a path from outside this is the folder
+// check of OutsideFile (OutsideFile.h), on the path the opened file really
+// has; by itself it says nothing about what a later open of pPath finds.
 bool LiesInFolder(const char* pPath, const char* pFolder);
 
 // Writes all n bytes to the descriptor, going on after a partial write or an

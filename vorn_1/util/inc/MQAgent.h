@@ -21,6 +21,7 @@
 
 #include "MQManager.h"
 #include "MQQueue.h"
+#include "OutsideFile.h"
 #include "SafeBuffer.h"
 #include "cstring.h"
 
@@ -70,13 +71,22 @@ public:
     // Sends nMsgLen bytes of szMsg (its string length when nMsgLen <= 0),
     // then the file szFilePath when given, and commits. 0 or -1. (The
     // simulator tree's agent takes an empty szFilePath as no file.)
+    // szFilePath is opened as OutsideFile does (no folder check): a link
+    // as its last part or a file that is not regular is an open failure.
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                const char* szFilePath);
+    // As PutMsg with a file the caller opened and checked (OutsideFile):
+    // the bytes sent are read from that descriptor, from its current offset,
+    // never from its path again. A file not open is an open failure.
+    int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+               OutsideFile& file);
     // As PutMsg for a text of any length: the exception queue takes whole
     // whatever the receiver took (up to the transfer buffer, and more once a
     // received file's local path stands in the text's file block).
     int PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                     const char* szFilePath);
+    int PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                    OutsideFile& file);
     // As PutMsg for a text alone (no file), with its checks, failure texts
     // and trace, but the text joins the connection's open unit of work
     // uncommitted: no other connection sees it until the caller's Commit()
@@ -115,8 +125,9 @@ private:
     void CloseQueue();
     // bCommit: end with a commit of the unit of work (PutMsg, PutWholeMsg),
     // or leave it to the caller (PutMsgInUnit, which sends no file).
+    // pFile: the file to send, already open; else szFilePath is opened.
     int Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen, const char* szFilePath,
-            bool bLimitText, bool bCommit);
+            OutsideFile* pFile, bool bLimitText, bool bCommit);
 
     IMQQueue* m_pCurQueue;
     IMQManager m_MQManager;

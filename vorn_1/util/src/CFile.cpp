@@ -32,6 +32,18 @@ int CFile::OpenPrivate(const char* pPath, int nOpenFlags)
     return OpenAs(pPath, nOpenFlags, kPrivateFileMode, true);
 }
 
+int CFile::OpenOutside(const char* pPath, OutsideFile::FolderCheck pInFolder)
+{
+    if (m_hFile != -1)
+        Close();
+    OutsideFile file;
+    if (file.Open(pPath, pInFolder) != OutsideFile::kNone)
+        return 0;
+    m_hFile = file.Release();
+    m_strFileName = pPath;
+    return -1;
+}
+
 int CFile::OpenAs(const char* pPath, int nOpenFlags, int nMode, bool bPrivate)
 {
     if (m_hFile != -1)
@@ -107,17 +119,17 @@ void CFile::SeekToBegin()
     lseek(m_hFile, 0, SEEK_SET);
 }
 
-int CFile::SeekToEnd()
+long long CFile::SeekToEnd()
 {
-    return static_cast<int>(lseek(m_hFile, 0, SEEK_END));
+    return static_cast<long long>(lseek(m_hFile, 0, SEEK_END));
 }
 
-int CFile::GetLength()
+long long CFile::GetLength()
 {
     off_t nCur = lseek(m_hFile, 0, SEEK_CUR);
     off_t nEnd = lseek(m_hFile, 0, SEEK_END);
     lseek(m_hFile, nCur, SEEK_SET);
-    return static_cast<int>(nEnd);
+    return static_cast<long long>(nEnd);
 }
 
 CString CFile::GetFileDir() const

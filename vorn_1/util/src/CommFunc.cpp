@@ -1,8 +1,8 @@
 #include "CommFunc.h"
 
-#include "CFile.h"
 #include "EnvPath.h"
 #include "GbkText.h"
+#include "OutsideFile.h"
 
 #include <cctype>
 #include <cmath>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <unistd.h>
 
 int CheckFloatEqual(double fFirstFloat, double fSecondFloat)
@@ -98,24 +97,7 @@ int IsAllZeroNumber(const char* p)
 
 int GetTextFileContent(CString& outstring, const char* filename)
 {
-    CFile file;
-    if (!file.Open(filename, O_RDONLY, 0))
-        return 0;
-    int nLen = file.GetLength();
-    if (nLen < 0)
-        return 0;
-    char* p = outstring.GetBufferSetLength(nLen);
-    int nDone = 0;
-    while (nDone < nLen) {
-        int nCount = nLen - nDone;
-        if (!file.ReadN(p + nDone, nCount) || nCount <= 0) {
-            outstring.ReleaseBuffer(nDone);
-            return 0;
-        }
-        nDone += nCount;
-    }
-    outstring.ReleaseBuffer(nLen);
-    return -1;
+    return ReadOutsideFile(filename, nullptr, outstring) ? -1 : 0;
 }
 
 int IsIncludeChinese(char* p)

@@ -1,11 +1,8 @@
 #include "FileSystem.h"
 
-#include "CFile.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,33 +54,6 @@ CString GetFileName(const char* pFullPath)
 int IsFileExist(const char* pPath)
 {
     return pPath != nullptr && access(pPath, F_OK) == 0 ? -1 : 0;
-}
-
-bool ReadWholeFile(const char* pPath, CString& content)
-{
-    // The path comes from the text: only a regular file is opened, so a
-    // path naming a FIFO or a device cannot block or flood the reader.
-    struct stat st;
-    if (stat(pPath, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    CFile file;
-    if (!file.Open(pPath, O_RDONLY, 0))
-        return false;
-    int nLen = file.GetLength();
-    if (nLen < 0)
-        return false;
-    char* p = content.GetBufferSetLength(nLen);
-    int nDone = 0;
-    while (nDone < nLen) {
-        int nCount = nLen - nDone;
-        if (!file.ReadN(p + nDone, nCount) || nCount <= 0) {
-            content.Empty();
-            return false;
-        }
-        nDone += nCount;
-    }
-    content.ReleaseBuffer(nLen);
-    return true;
 }
 
 bool LiesInFolder(const char* pPath, const char* pFolder)

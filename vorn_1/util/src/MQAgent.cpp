@@ -252,22 +252,34 @@ void MQAgent::GetOverLengthMsg(int nWait, const char* szMsgID)
 int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                     const char* szFilePath)
 {
-    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, true, true);
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, nullptr, true, true);
+}
+
+int MQAgent::PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                    OutsideFile& file)
+{
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, file.Path(), &file, true, true);
 }
 
 int MQAgent::PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                          const char* szFilePath)
 {
-    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, false, true);
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, szFilePath, nullptr, false, true);
+}
+
+int MQAgent::PutWholeMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
+                         OutsideFile& file)
+{
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, file.Path(), &file, false, true);
 }
 
 int MQAgent::PutMsgInUnit(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen)
 {
-    return Put(szQueueName, szMsg, szMsgID, nMsgLen, nullptr, true, false);
+    return Put(szQueueName, szMsg, szMsgID, nMsgLen, nullptr, nullptr, true, false);
 }
 
 int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
-                 const char* szFilePath, bool bLimitText, bool bCommit)
+                 const char* szFilePath, OutsideFile* pFile, bool bLimitText, bool bCommit)
 {
     if (szMsg == nullptr)
         szMsg = "";
@@ -302,9 +314,13 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
     if (szFilePath != nullptr && szFilePath[0] == '\0')
         szFilePath = nullptr;
 #endif
-    CFile file;
+    // A file named by its path is opened here, once, as any path from
+    // outside: never through a link, never a FIFO that would hold the put.
+    OutsideFile named;
+    if (pFile == nullptr && szFilePath != nullptr && named.Open(szFilePath, nullptr) == OutsideFile::kNone)
+        pFile = &named;
     if (szFilePath != nullptr) {
-        if (!file.Open(szFilePath, O_RDONLY, 0)) {
+        if (pFile == nullptr || !pFile->IsOpen()) {
             m_strErrText.Format("MQ错误:打开要发送的文件:%s失败", szFilePath);
             return -1;
         }
@@ -330,15 +346,16 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
             // Fill a whole piece unless the file ends first.
             int nGot = 0;
             while (nGot < MQAGENT_PIECE_SIZE) {
-                int nCount = MQAGENT_PIECE_SIZE - nGot;
-                if (!file.ReadN(m_buffer.GetBuffer() + nGot, nCount)) {
+                const ssize_t nCount =
+                    pFile->Read(m_buffer.GetBuffer() + nGot, static_cast<size_t>(MQAGENT_PIECE_SIZE - nGot));
+                if (nCount < 0) {
                     m_strErrText.Format("MQ错误:从要发送的文件:%s读内容失败", szFilePath);
                     RollBack();
                     return -1;
                 }
                 if (nCount == 0)
                     break;
-                nGot += nCount;
+                nGot += static_cast<int>(nCount);
             }
             bool bLast = nGot < MQAGENT_PIECE_SIZE;
             PrepareSend(msg, szMsgID, m_buffer, nGot, bLast ? 2 : 1);

@@ -109,8 +109,9 @@ void GetBatMsgSendItems(const char* strMsg, CString& strPID, CString& strSendSap
 
 void GetBatItemsFromFile(CString strFilePath, CString& strPID, CString& strSendSapBank)
 {
+    // A path from outside: opened once, never a link or a FIFO.
     CFile file;
-    if (!file.Open(strFilePath, O_RDONLY, 0666))
+    if (!file.OpenOutside(strFilePath, nullptr))
         ThrowQORSException("1501", "打开文件[%s]失败！", (const char*)strFilePath);
     char buf[257] = {};
     int nCount = 256;
@@ -124,10 +125,16 @@ void GetBatItemsFromFile(CString strFilePath, CString& strPID, CString& strSendS
 
 void GetMsgBodyInFile(CString strPreMsg, CString strFilePath, CString& strNewMsg)
 {
+    // A path from outside: opened once, never a link or a FIFO; held whole
+    // in memory, so a file above the whole-read limit is refused, not cut.
     CFile file;
-    if (!file.Open(strFilePath, O_RDONLY, 0666))
+    if (!file.OpenOutside(strFilePath, nullptr))
         ThrowQORSException("2999", "打开文件[%s]失败！", (const char*)strFilePath);
-    long nLen = static_cast<long>(file.GetLength());
+    long long nLen = file.GetLength();
+    if (nLen > static_cast<long long>(kWholeReadMax)) {
+        file.Close();
+        ThrowQORSException("2999", "读取文件[%s]失败！", (const char*)strFilePath);
+    }
     printf("-----------file--nLen=[%d]\n", static_cast<int>(nLen));
     CString strBody;
     while (nLen > 0) {

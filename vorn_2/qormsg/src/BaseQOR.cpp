@@ -4,6 +4,7 @@
 #include "vorn2/EnvPath.h"
 #include "FileSystem.h"
 #include "GbkText.h"
+#include "OutsideFile.h"
 #include "vorn2/QORFactory.h"
 #include "vorn2/StrUtil.h"
 #include "vorn2/Trace.h"
@@ -92,7 +93,8 @@ int CBaseQOR::BodyFromParse(QORMsg& msg, int nFlag)
     if (!msg.GetBodyFileName(strPath))
         return BodyFromMsgBusData(msg.GetBusinessData(0), nFlag);
     CString strContent;
-    if (strPath.IsEmpty() || !vorn2::IsMessageFolderFile(strPath) || !ReadWholeFile(strPath, strContent)) {
+    // The folder is judged on the file opened, and read from there.
+    if (!ReadOutsideFile(strPath, vorn2::IsMessageFolderFile, strContent)) {
         SetErrMsg("%s报文:读取报文体失败", (const char*)m_strQORCode);
         return 1;
     }

@@ -1,0 +1,180 @@
+// A path from outside opened once: its checks made on the opened file (no
+// link as its last part, a regular file, its real path in the folder, its
+// size), what is read coming from that descriptor; whole reads right at any
+// size or refused.
+#include "CFile.h"
+#include "CommFunc.h"
+#include "FileSystem.h"
+#include "OutsideFile.h"
+
+#include "vorn_test/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorn::test;
+
+namespace {
+
+// Larger than 4 GiB by the 12 bytes an int length kept of it.
+constexpr off_t kPast4GiB = (off_t(1) << 32) + 12;
+
+std::string g_folder;
+
+bool InMsgFolder(const char* pRealPath)
+{
+    return LiesInFolder(pRealPath, g_folder.c_str());
+}
+
+std::string Str(const CString& s)
+{
+    return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
+}
+
+void Sparse(const std::string& path, off_t size)
+{
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+class OutsideFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_folder = wd_.mkdir("msg");
+        wd_.mkdir("msg/sub");
+        wd_.mkdir("away");
+        writeFile(wd_.file("msg/a.MQ"), "inside");
+        writeFile(wd_.file("msg/sub/b.MQ"), "deeper");
+        writeFile(wd_.file("outside.mbd"), "outside");
+        writeFile(wd_.file("away/c.mbd"), "away");
+        ASSERT_EQ(symlink("a.MQ", wd_.file("msg/in.MQ").c_str()), 0);
+        ASSERT_EQ(symlink("../outside.mbd", wd_.file("msg/out.MQ").c_str()), 0);
+        ASSERT_EQ(symlink("gone.MQ", wd_.file("msg/dangling.MQ").c_str()), 0);
+        ASSERT_EQ(symlink("../away", wd_.file("msg/via").c_str()), 0);
+        ASSERT_EQ(mkfifo(wd_.file("msg/fifo").c_str(), 0600), 0);
+    }
+    WorkDir wd_;
+};
+
+TEST_F(OutsideFileTest, OnlyARegularFileThatReallyLiesInTheFolderOpens)
+{
+    struct Case {
+        std::string path;
+        OutsideFile::Fault fault;
+        const char* content;
+    } cases[] = {
+        {wd_.file("msg/a.MQ"), OutsideFile::kNone, "inside"},
+        {wd_.file("msg/sub/b.MQ"), OutsideFile::kNone, "deeper"},
+        {wd_.file("msg/sub/../a.MQ"), OutsideFile::kNone, "inside"},
+        // A link as the last part is refused wherever it leads.
+        {wd_.file("msg/in.MQ"), OutsideFile::kNotOpened, ""},
+        {wd_.file("msg/out.MQ"), OutsideFile::kNotOpened, ""},
+        {wd_.file("msg/dangling.MQ"), OutsideFile::kNotOpened, ""},
+        // The opened file's real path is judged: a folder link leading out.
+        {wd_.file("msg/via/c.mbd"), OutsideFile::kOutside, ""},
+        {wd_.file("msg/../outside.mbd"), OutsideFile::kOutside, ""},
+        {wd_.file("outside.mbd"), OutsideFile::kOutside, ""},
+        {"/etc/passwd", OutsideFile::kOutside, ""},
+        {wd_.file("msg/fifo"), OutsideFile::kNotRegular, ""},
+        {wd_.file("msg/sub"), OutsideFile::kNotRegular, ""},
+        {wd_.file("msg/missing.MQ"), OutsideFile::kNotOpened, ""},
+        {"", OutsideFile::kNotOpened, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        OutsideFile file;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(file.Open(c.path.c_str(), InMsgFolder), c.fault);
+        // A FIFO without a writer never holds the open.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(file.IsOpen(), c.fault == OutsideFile::kNone);
+        CString content("old");
+        EXPECT_EQ(ReadOutsideFile(c.path.c_str(), InMsgFolder, content), c.fault == OutsideFile::kNone);
+        EXPECT_EQ(Str(content), c.content);
+    }
+    OutsideFile file;
+    EXPECT_EQ(file.Open(nullptr, InMsgFolder), OutsideFile::kNotOpened);
+    // Without a folder check any regular file opens, never a link or a FIFO.
+    EXPECT_EQ(file.Open(wd_.file("outside.mbd").c_str(), nullptr), OutsideFile::kNone);
+    EXPECT_EQ(file.Size(), 7u);
+    EXPECT_EQ(file.Open(wd_.file("msg/out.MQ").c_str(), nullptr), OutsideFile::kNotOpened);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Open(wd_.file("msg/fifo").c_str(), nullptr), OutsideFile::kNotRegular);
+}
+
+// Once opened, the file read is the one judged: a path swapped for a link
+// to a file outside afterwards changes nothing that is read.
+TEST_F(OutsideFileTest, WhatIsReadIsWhatWasOpenedWhateverThePathBecomes)
+{
+    const std::string path = wd_.file("msg/a.MQ");
+    OutsideFile file;
+    ASSERT_EQ(file.Open(path.c_str(), InMsgFolder), OutsideFile::kNone);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(symlink("../outside.mbd", path.c_str()), 0);
+    char buf[4];
+    EXPECT_EQ(file.Read(buf, sizeof buf), 4);
+    EXPECT_EQ(std::string(buf, 4), "insi");
+    CString content;
+    EXPECT_TRUE(file.ReadWhole(content));
+    EXPECT_EQ(Str(content), "inside");
+    EXPECT_EQ(Str(file.Path()), path);
+    // Opened again by its path, the link is refused.
+    OutsideFile again;
+    EXPECT_EQ(again.Open(path.c_str(), InMsgFolder), OutsideFile::kNotOpened);
+}
+
+// A whole read holds the file in memory: a file of 4 GiB and 12 bytes is
+// refused (its int length was 12), as is anything above the limit, and the
+// refusal comes before any buffer is made for it. A file that is not as long
+// as it was when opened is no whole read either.
+TEST_F(OutsideFileTest, WholeReadsAreRightAtAnySizeOrRefused)
+{
+    const std::string big = wd_.file("msg/big.MQ");
+    for (off_t size : {kPast4GiB, off_t(kWholeReadMax) + 1}) {
+        SCOPED_TRACE(size);
+        Sparse(big, size);
+        OutsideFile file;
+        ASSERT_EQ(file.Open(big.c_str(), InMsgFolder), OutsideFile::kNone);
+        EXPECT_EQ(file.Size(), static_cast<std::uint64_t>(size));
+        CString content("old");
+        EXPECT_FALSE(file.ReadWhole(content));
+        EXPECT_EQ(content.GetLength(), 0);
+        EXPECT_FALSE(ReadOutsideFile(big.c_str(), InMsgFolder, content));
+        CFile f(big.c_str(), O_RDONLY, 0);
+        EXPECT_EQ(f.GetLength(), static_cast<long long>(size));
+        EXPECT_EQ(f.SeekToEnd(), static_cast<long long>(size));
+        EXPECT_EQ(GetTextFileContent(content, big.c_str()), 0);
+    }
+    // Controls: the sizes that are read, read exactly.
+    for (size_t size : {size_t(0), size_t(1), size_t(100000)}) {
+        std::string data(size, 'x');
+        for (size_t i = 0; i < size; ++i)
+            data[i] = static_cast<char>(i * 7);
+        writeFile(big, data);
+        CString content;
+        EXPECT_TRUE(ReadOutsideFile(big.c_str(), InMsgFolder, content)) << size;
+        EXPECT_TRUE(Str(content) == data) << size;
+        EXPECT_EQ(GetTextFileContent(content, big.c_str()), -1);
+        EXPECT_TRUE(Str(content) == data) << size;
+    }
+    // Cut after it was opened: fewer bytes than its size come.
+    writeFile(big, "0123456789");
+    OutsideFile file;
+    ASSERT_EQ(file.Open(big.c_str(), InMsgFolder), OutsideFile::kNone);
+    ASSERT_EQ(truncate(big.c_str(), 4), 0);
+    CString content;
+    EXPECT_FALSE(file.ReadWhole(content));
+    EXPECT_EQ(content.GetLength(), 0);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// OutsideFile: a file named by a path that comes from outside (a text's file
+// block, a row), opened once and read from that one descriptor.
+//
+// Every check is made on what the open gave, never on the path again: a
+// file swapped for a link or another file after a check by path would be
+// read from wherever the new one lies. The open refuses a symbolic link as
+// the path's last part (O_NOFOLLOW) and never waits: it is made O_NONBLOCK,
+// so a FIFO without a writer cannot hold it, and blocking is restored once
+// the file is known to be regular. Then, on the descriptor, the file must be
+// a regular file, and the path it really has (as the kernel names the open
+// descriptor, all links and ".." resolved) must pass the caller's folder
+// check.
+#pragma once
+
+#include "cstring.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+// A whole read holds the file in a CString (an int length): a larger file is
+// refused, never cut.
+inline constexpr std::uint64_t kWholeReadMax = std::uint64_t(1) << 30;
+
+class OutsideFile {
+public:
+    enum Fault {
+        kNone,       // open
+        kNotOpened,  // no path, no such file, a link as its last part, no access
+        kNotRegular, // a FIFO, a device, a folder
+        kOutside     // its real path failed the folder check
+    };
+    // Takes the real path of the opened file ("/" based, resolved).
+    using FolderCheck = bool (*)(const char* pRealPath);
+
+    OutsideFile() = default;
+    ~OutsideFile();
+    OutsideFile(const OutsideFile&) = delete;
+    OutsideFile& operator=(const OutsideFile&) = delete;
+
+    // Closes a file open before, then opens pPath for reading with the
+    // checks above; pInFolder null checks no folder. kNone leaves the file
+    // open at its start; any other fault leaves none open (errno kept for
+    // kNotOpened).
+    Fault Open(const char* pPath, FolderCheck pInFolder);
+    bool IsOpen() const { return m_fd != -1; }
+    void Close();
+    // The open descriptor, handed to the caller who closes it (CFile::
+    // OpenOutside); the object is left with no file. -1 when none is open.
+    int Release();
+
+    // The file's size when it was opened.
+    std::uint64_t Size() const { return m_nSize; }
+    // The path as given to Open.
+    const CString& Path() const { return m_strPath; }
+
+    // One read(2) of up to nCount bytes at the current offset, again after
+    // an interrupted call: the bytes read, 0 at the end, -1 on failure or
+    // with no file.
+    ssize_t Read(void* pBuffer, size_t nCount);
+
+    // The whole file from its start into content: false (content empty)
+    // when it is larger than kWholeReadMax, or when the bytes that come are
+    // not exactly the size it had when it was opened.
+    bool ReadWhole(CString& content);
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_nSize = 0;
+    CString m_strPath;
+};
+
+// Open(pPath, pInFolder) and ReadWhole: the whole file at a path from
+// outside, or false.
+bool ReadOutsideFile(const char* pPath, OutsideFile::FolderCheck pInFolder, CString& content);
