@@ -100,7 +100,10 @@
 // queue that takes nothing.
 //
 // Handlings that never open (every handler that does not commit before it
-// answers, a refused or duplicate business) send as before.
+// answers, a refused or duplicate business) send as before, each message on
+// its own MQ commit once what the handling has pending -- a refused row --
+// is committed (CommitBeforeLeaving): no bank is told of a row a loss then
+// takes back, and a message out (MessageLeft) stands with what it reports.
 #pragma once
 
 #include <exception>

@@ -82,11 +82,6 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
     if (bHasFile)
         CheckBodyFile(strFilePath, log);
 
-#ifndef QOR_SIMU
-    // What the message reports is committed before it leaves.
-    if (outbox::CommitBeforeLeaving() != 0)
-        ThrowNotCommitted(log);
-#endif
     const CString strMgrName = GetQMGRName();
     MQAgent agent;
     if (agent.Init(strMgrName) != 0) {
@@ -95,6 +90,11 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
         log.WriteLog(0, strErr);
         throw CCommuException("9301", strErr);
     }
+#ifndef QOR_SIMU
+    // What the message reports is committed before it leaves.
+    if (outbox::CommitBeforeLeaving() != 0)
+        ThrowNotCommitted(log);
+#endif
     if (agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(),
                      bHasFile ? static_cast<const char*>(strFilePath) : nullptr) != 0) {
         CString strErr;
@@ -171,8 +171,6 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
                        .strText = strText},
                       nStaged) != 0)
         StagingFailed();
-#endif
-#ifndef QOR_SIMU
     // Not staged, it leaves with its own MQ commit: what it reports (a
     // refused business recorded in the open unit of work) is committed
     // first, so a loss can never take the row back while the bank holds
