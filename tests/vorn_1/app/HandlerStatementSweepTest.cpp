@@ -310,7 +310,8 @@ const StatementSweep kSweeps[] = {
                    .rowSql = "SELECT SNODENO, SNDEQ, BANKCODE, PROCSTATE FROM ACTINQINFO",
                    .rows = B1 + "|1|              |2", .queues = {{kQueue01, {"102|2|||"}}},
                    .nStatements = 19, .nBegun = 15, .nFirst = 13, .nOver = 18},
-    // The inquiry to an unknown bank: recorded, then its answer with it.
+    // The inquiry to an unknown bank: recorded, its answer recorded in a
+    // commit of its own, then put; swept from after the answer's commit.
     StatementSweep{.name = "Refused201", .text = ServiceText("201", B1, kUnknownBank), .rowSql = kInquiryRows,
                    .rows = "A|" + C + "|" + B1 + "|1|查找行号失败,无此记录\nI|" + B1 + "|1|" + kUnknownBank + "|0",
                    .queues = {{kQueue01, {"202|" + C + "|" + B1 + "|查找行号失败,无此记录"}}},
