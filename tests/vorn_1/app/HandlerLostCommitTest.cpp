@@ -9,7 +9,8 @@
 // 1) and nothing of its business stands; one whose earlier commit stands
 // is finished once as left work; one with a message out or a commit made
 // but nothing to resume (a service answer sent before its record, a
-// refusal) is over -- never parked, so nothing of it is done twice.
+// refusal) is over -- never parked, so nothing of it is done twice. A
+// refusal is put only once the refused row it reports is committed.
 #include <csignal>
 #include <string>
 #include <tuple>
@@ -119,6 +120,7 @@ const std::string kSettledCredit = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SN
                                    "('20240102', '" + B1 + "', '456', '" + B2 + "', '01');";
 const std::string kLoginRow = "SELECT LOGINSTATUS FROM BNKINFO WHERE BNKNO = '" + B1 + "'";
 const std::string kFreeRow = "SELECT SNDBNKNO, SEQNO, RBNKNO, RECVFLAG FROM FREEINFO";
+const std::string kFtRefusedRow = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITREMITINFO";
 
 const LostCommitCase kCases[] = {
     // The transfer answered in the receiving bank's place: the received
@@ -154,6 +156,57 @@ const LostCommitCase kCases[] = {
                    .rowSql = "SELECT PROCSTATE FROM CREDITINFO WHERE SNDEQ = '123'", .rows = "10",
                    .queues = {{kQueue01, {ReceiptLine("009", C, "1099", "找不到接收行的信息")}}},
                    .syslog = "1099|[" + B1 + "][123]找不到接收行的信息"},
+    // The credits that record their refused row in the unit of work the
+    // refusal's own record or system-log row would commit: the row is
+    // committed before the refusal is put, so a loss at that commit sends
+    // nothing and parks the text whole, and a loss after the put leaves the
+    // row standing (over, its later records the loss's).
+    LostCommitCase{.name = "Credit011RefusedItsRow", .commit = "INSERT INTO FTCREDITREMITINFO:1",
+                   .text = CreditText("011", B1, B2, {{"CUN", "USD"}}), .rowSql = kFtRefusedRow,
+                   .rows = "011|10|1008|被拒绝-货币符号非法",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法"},
+    LostCommitCase{.name = "Credit011RefusedTheRefusalsRecord", .commit = "INSERT INTO MESSAGE_RECORD:2",
+                   .notMade = NotMade::kOver, .text = CreditText("011", B1, B2, {{"CUN", "USD"}}),
+                   .rowSql = kFtRefusedRow, .rows = "011|10|1008|被拒绝-货币符号非法",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法"},
+    LostCommitCase{.name = "Credit011RefusedItsLogRow", .commit = "INSERT INTO SYSLOG:1", .notMade = NotMade::kOver,
+                   .text = CreditText("011", B1, B2, {{"CUN", "USD"}}), .rowSql = kFtRefusedRow,
+                   .rows = "011|10|1008|被拒绝-货币符号非法",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法"},
+    // Another bank's: its refusal has no record of its own, and the system-log
+    // row's is the next commit.
+    LostCommitCase{.name = "Credit011OfAnotherBankRefusedItsLogRow", .commit = "INSERT INTO SYSLOG:1",
+                   .notMade = NotMade::kOver, .text = CreditText("011", B2, B3, {{"CUN", "USD"}}),
+                   .rowSql = kFtRefusedRow, .rows = "011|10|1008|被拒绝-货币符号非法",
+                   .queues = {{kQueue02, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .syslog = "1016|[" + B2 + "][123]货币符号非法"},
+    LostCommitCase{.name = "Remit007RefusedItsRow", .commit = "INSERT INTO CREDITREMITINFO:1",
+                   .text = CreditText("007", B1, B2, {{"CEF", "01"}}),
+                   .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM CREDITREMITINFO",
+                   .rows = "10|1008|被拒绝-贷记转汇业务的业务种类错误",
+                   .queues = {{kQueue01, {ReceiptLine("009", C, "1099", "贷记转汇业务的业务种类错误")}}},
+                   .syslog = "1099|[" + B1 + "][123]贷记转汇业务的业务种类错误"},
+    LostCommitCase{.name = "Credit017RefusedItsRow", .commit = "INSERT INTO FTCREDITREMITINFO:1",
+                   .text = CreditText("017", B1, B2, {{"CEF", "01"}}), .rowSql = kFtRefusedRow,
+                   .rows = "017|10|1008|被拒绝-自贸区贷记转汇业务的业务种类错误",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1099", "自贸区贷记转汇业务的业务种类错误")}}},
+                   .syslog = "1099|[" + B1 + "][123]自贸区贷记转汇业务的业务种类错误"},
+    // With its cross-border particulars: both rows in the commit.
+    LostCommitCase{.name = "Cross031RefusedItsRows", .commit = "INSERT INTO KJTRANSTYPELST:1",
+                   .text = CrossText("031", B1, B2, {{"CUN", "USD"}}),
+                   .rowSql = kFtRefusedRow + " UNION ALL SELECT 'K', TRANSCODE, NULL, NULL FROM KJTRANSTYPELST",
+                   .rows = "031|10|1008|被拒绝-货币符号非法\nK|031||",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法"},
+    LostCommitCase{.name = "Cross037RefusedItsRows", .commit = "INSERT INTO KJTRANSTYPELST:1",
+                   .text = CrossText("037", B1, B2, {{"CUN", "USD"}}),
+                   .rowSql = kFtRefusedRow + " UNION ALL SELECT 'K', TRANSCODE, NULL, NULL FROM KJTRANSTYPELST",
+                   .rows = "037|10|1008|被拒绝-货币符号非法\nK|037||",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法"},
     // The business receipt: the settlement with its pass-on.
     LostCommitCase{.name = "Receipt009ItsSettlement", .commit = "CREDITINFO SET:1", .setupSql = kSettledCredit,
                    .text = DebitText("009", B2, B1, {{"02B", "001"}}),

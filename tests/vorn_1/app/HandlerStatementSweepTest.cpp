@@ -16,6 +16,13 @@
 // answer), the text is not parked either: the reply went once, and the
 // receiver goes on. Whichever way, it ends as a run without a loss ends
 // it, each message once in identity.
+//
+// Every handled type's refusal (or not-found answer) is swept too, from the
+// statement that records the refused business on: a refusal leaves only
+// once the row it reports is committed, so a loss before that commit parks
+// the text whole with nothing sent, and from then on the row stands and
+// the refusal goes out once. A loss after the refusal's put may leave the
+// handling over without its system-log row, never without its row.
 #include <csignal>
 #include <string>
 #include <vector>
@@ -43,6 +50,12 @@ struct StatementSweep {
     // put of a reply that goes before anything is committed): held there or
     // later, the text is never parked.
     int nBegun = 0;
+    int nFirst = 1;              // the first statement swept
+    bool bEndsWithCommit = true; // the last statement swept is the final commit
+    std::string syslog{};        // the system-log rows a run without a loss writes
+    // The first statement after the refusal's put: held there or later, the
+    // handling may be over without its system-log row (0: no such put).
+    int nOver = 0;
 };
 
 struct StatementCase {
@@ -64,7 +77,7 @@ TEST_P(StatementKillTest, ALossAtAnyStatementIsNoFailure)
     ASSERT_NO_FATAL_FAILURE(HoldAt(stopAt.c_str(), {t.text, ""}));
     // The sweep's last statement is the handling's final commit, not one of
     // the receiver's at rest.
-    if (n == t.nStatements) {
+    if (n == t.nStatements && t.bEndsWithCommit) {
         EXPECT_NE(std::string::npos, inbounder.err().find("killpoint: before [COMMIT]")) << inbounder.err();
     }
     ASSERT_NO_FATAL_FAILURE(EndSession("Inbounder_1"));
@@ -88,7 +101,12 @@ TEST_P(StatementKillTest, ALossAtAnyStatementIsNoFailure)
         EXPECT_TRUE(InbounderRuns()) << TraceLog();
         EXPECT_EQ(t.rows, rows);
         EXPECT_EQ(t.queues, got);
-        ExpectNothingLeft();
+        // Over after the refusal's put: its row stands and it went once;
+        // its system-log row may be the loss's.
+        if (t.nOver != 0 && n >= t.nOver && Rows("SELECT COUNT(*) FROM SYSLOG") == "0")
+            ExpectNothingLeft();
+        else
+            ExpectNothingLeft(t.syslog);
     }
     EXPECT_EQ(std::string::npos, TraceLog().find("捕捉到未知异常")) << TraceLog();
 }
@@ -202,13 +220,120 @@ const StatementSweep kSweeps[] = {
     StatementSweep{.name = "Receipt999", .setupSql = kNoticeSent, .text = ServiceText("999", B1, B2),
                    .rowSql = kFreeRow, .rows = B2 + "|1|" + B1 + "|1", .untouched = B2 + "|1|" + B1 + "|0",
                    .queues = {{kQueue02, {"999|209|" + B2 + "|0000|"}}},
-                   .nStatements = 15, .nBegun = 14}};
+                   .nStatements = 15, .nBegun = 14},
+    // The refusals, each of the bank under test's business unless it answers
+    // another bank: the refused row is recorded and committed, then the
+    // refusal is put.
+    StatementSweep{.name = "Refused001", .text = CreditText("001", B1, kUnknownBank), .rowSql = kCreditRow,
+                   .rows = "10|1008|被拒绝-找不到接收行的信息|",
+                   .queues = {{kQueue01, {ReceiptLine("009", C, "1099", "找不到接收行的信息")}}},
+                   .nStatements = 22, .nBegun = 15, .nFirst = 13,
+                   .syslog = "1099|[" + B1 + "][123]找不到接收行的信息", .nOver = 19},
+    StatementSweep{.name = "Refused002", .text = DebitText("002", B1, kUnknownBank), .rowSql = kDebitRow,
+                   .rows = "10|1008|被拒绝-找不到接收行的信息|",
+                   .queues = {{kQueue01, {"009|" + C + "|1099|找不到接收行的信息"}}},
+                   .nStatements = 22, .nBegun = 15, .nFirst = 13,
+                   .syslog = "1099|[" + B1 + "][123]找不到接收行的信息", .nOver = 19},
+    // No credit to return.
+    StatementSweep{.name = "Refused003", .text = CreditText("003", B1, B2), .rowSql = kReturnRow,
+                   .rows = "10|1008|被拒绝--找不到匹配的贷记记录|",
+                   .queues = {{kQueue01, {ReceiptLine("009", C, "1008", "被拒绝--找不到匹配的贷记记录")}}},
+                   .nStatements = 24, .nBegun = 18, .nFirst = 16, .nOver = 23},
+    StatementSweep{.name = "Refused004", .text = DebitText("004", B1, kUnknownBank), .rowSql = kChequeRow,
+                   .rows = "10|1008|找不到接收行的信息",
+                   .queues = {{kQueue01, {"009|" + C + "|1008|找不到接收行的信息"}}},
+                   .nStatements = 20, .nBegun = 13, .nFirst = 11,
+                   .syslog = "1099|[" + B1 + "][123]找不到接收行的信息", .nOver = 17},
+    // No debit to reverse.
+    StatementSweep{.name = "Refused006", .text = DebitText("006", B2, B1),
+                   .rowSql = ReversalRows("DEBITINFO", "CCANDET"), .rows = "10",
+                   .queues = {{kQueue02, {"009|" + C + "|1099|数据库失败--找不到匹配的借记记录"}}},
+                   .nStatements = 20, .nBegun = 12, .nFirst = 10, .bEndsWithCommit = false, .nOver = 17},
+    StatementSweep{.name = "Refused007", .text = CreditText("007", B1, B2, {{"CEF", "01"}}), .rowSql = kRemitRow,
+                   .rows = "10|1008|被拒绝-贷记转汇业务的业务种类错误|",
+                   .queues = {{kQueue01, {ReceiptLine("009", C, "1099", "贷记转汇业务的业务种类错误")}}},
+                   .nStatements = 20, .nBegun = 16, .nFirst = 11,
+                   .syslog = "1099|[" + B1 + "][123]贷记转汇业务的业务种类错误", .nOver = 16},
+    // A receipt for no business: the refusal reports a read, and leaves
+    // with the commit of the unit that holds it.
+    StatementSweep{.name = "Refused009", .text = DebitText("009", B2, B1, {{"02B", "001"}}),
+                   .rowSql = kSettledCreditRow,
+                   .queues = {{kQueue02, {"009|" + C + "|1099|找不到对应的原交易记录"}}},
+                   .nStatements = 17, .nBegun = 15, .nFirst = 10,
+                   .syslog = "1099|[" + B2 + "][789]找不到对应的原交易记录", .nOver = 15},
+    StatementSweep{.name = "Refused011", .text = CreditText("011", B1, B2, {{"CUN", "USD"}}),
+                   .rowSql = kFtRowAndNatures, .rows = "011|10|1008|被拒绝-货币符号非法|0",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .nStatements = 19, .nBegun = 15, .nFirst = 10,
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法", .nOver = 15},
+    StatementSweep{.name = "Refused012", .text = DebitText("012", B1, kUnknownBank),
+                   .rowSql = "SELECT TRANSCODE, PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM FTDEBITINFO",
+                   .rows = "012|10|1008|被拒绝-无法找到匹配的查询流水|",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1099", "无法找到匹配的查询流水")}}},
+                   .nStatements = 20, .nBegun = 13, .nFirst = 11,
+                   .syslog = "1099|[" + B1 + "][123]无法找到匹配的查询流水", .nOver = 17},
+    StatementSweep{.name = "Refused013", .text = CreditText("013", B1, B2),
+                   .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO",
+                   .rows = "10|1008|被拒绝--找不到匹配的贷记记录",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1008", "被拒绝--找不到匹配的贷记记录")}}},
+                   .nStatements = 24, .nBegun = 18, .nFirst = 16, .nOver = 23},
+    StatementSweep{.name = "Refused016", .text = DebitText("016", B2, B1),
+                   .rowSql = ReversalRows("FTDEBITINFO", "FTCCANDET"), .rows = "10",
+                   .queues = {{kQueue02, {"099|" + C + "|1099|数据库失败--找不到匹配的借记记录"}}},
+                   .nStatements = 23, .nBegun = 16, .nFirst = 14, .bEndsWithCommit = false, .nOver = 20},
+    StatementSweep{.name = "Refused017", .text = CreditText("017", B1, B2, {{"CEF", "01"}}),
+                   .rowSql = kFtRowAndNatures, .rows = "017|10|1008|被拒绝-自贸区贷记转汇业务的业务种类错误|0",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1099", "自贸区贷记转汇业务的业务种类错误")}}},
+                   .nStatements = 19, .nBegun = 15, .nFirst = 10,
+                   .syslog = "1099|[" + B1 + "][123]自贸区贷记转汇业务的业务种类错误", .nOver = 15},
+    // With their cross-border particulars, committed with the refused row.
+    StatementSweep{.name = "Refused031", .text = CrossText("031", B1, B2, {{"CUN", "USD"}}),
+                   .rowSql = kFtRowAndParticulars, .rows = "031|10|1008|被拒绝-货币符号非法|0\nK|031|||",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .nStatements = 20, .nBegun = 16, .nFirst = 10,
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法", .nOver = 16},
+    StatementSweep{.name = "Refused033", .text = CrossText("033", B1, B2),
+                   .rowSql = "SELECT PROCSTATE, ERRCODE, ERRDESC FROM FTCREDITBACKINFO",
+                   .rows = "10|1008|被拒绝--找不到匹配的贷记记录",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1008", "被拒绝--找不到匹配的贷记记录")}}},
+                   .nStatements = 24, .nBegun = 18, .nFirst = 16, .nOver = 23},
+    StatementSweep{.name = "Refused037", .text = CrossText("037", B1, B2, {{"CUN", "USD"}}),
+                   .rowSql = kFtRowAndParticulars, .rows = "037|10|1008|被拒绝-货币符号非法|0\nK|037|||",
+                   .queues = {{kQueue01, {ReceiptLine("099", C, "1016", "货币符号非法")}}},
+                   .nStatements = 20, .nBegun = 16, .nFirst = 10,
+                   .syslog = "1016|[" + B1 + "][123]货币符号非法", .nOver = 16},
+    StatementSweep{.name = "Refused099", .text = CrossText("099", B2, B1, {{"02B", "031"}}), .rowSql = kFtRow,
+                   .queues = {{kQueue02, {ReceiptLine("099", C, "1099", "找不到对应的原交易记录")}}},
+                   .nStatements = 17, .nBegun = 15, .nFirst = 10,
+                   .syslog = "1099|[" + B2 + "][789]找不到对应的原交易记录", .nOver = 15},
+    StatementSweep{.name = "Refused101", .text = ServiceText("101", B1, C, {{"RBN", kUnknownBank}}),
+                   .rowSql = "SELECT SNODENO, SNDEQ, BANKCODE, PROCSTATE FROM ACTINQINFO",
+                   .rows = B1 + "|1|              |2", .queues = {{kQueue01, {"102|2|||"}}},
+                   .nStatements = 19, .nBegun = 15, .nFirst = 13, .nOver = 18},
+    // The inquiry to an unknown bank: recorded, its answer recorded in a
+    // commit of its own, then put; swept from after the answer's commit.
+    StatementSweep{.name = "Refused201", .text = ServiceText("201", B1, kUnknownBank), .rowSql = kInquiryRows,
+                   .rows = "A|" + C + "|" + B1 + "|1|查找行号失败,无此记录\nI|" + B1 + "|1|" + kUnknownBank + "|0",
+                   .queues = {{kQueue01, {"202|" + C + "|" + B1 + "|查找行号失败,无此记录"}}},
+                   .nStatements = 21, .nBegun = 13, .nFirst = 17, .nOver = 20},
+    // The status query of a credit not on record.
+    StatementSweep{.name = "NotFound207", .text = ServiceText("207", B1, C, {{"02B", "001"}, {"OBN", B1}}),
+                   .queues = {{kQueue01, {"208|3|99|0000|"}}}, .nStatements = 13, .nBegun = 11, .nFirst = 9,
+                   .nOver = 11},
+    StatementSweep{.name = "Refused209", .text = ServiceText("209", B1, kUnknownBank), .rowSql = kFreeRow,
+                   .rows = B1 + "|1|" + kUnknownBank + "|1",
+                   .queues = {{kQueue01, {"999|209|" + B1 + "|1099|接收行不存在"}}},
+                   .nStatements = 16, .nBegun = 10, .nFirst = 8, .bEndsWithCommit = false, .nOver = 13},
+    StatementSweep{.name = "Refused501", .text = ServiceText("501", B1, C, {{"LPW", "WRONGPW1"}}),
+                   .rowSql = kLoginRow, .rows = "00", .untouched = "00",
+                   .queues = {{kQueue01, {"502|" + B1 + "|1099|20240101|1"}}},
+                   .nStatements = 15, .nBegun = 12, .nFirst = 7, .bEndsWithCommit = false, .nOver = 12}};
 
 std::vector<StatementCase> EveryStatement()
 {
     std::vector<StatementCase> cases;
     for (const StatementSweep& sweep : kSweeps)
-        for (int n = 1; n <= sweep.nStatements; ++n)
+        for (int n = sweep.nFirst; n <= sweep.nStatements; ++n)
             cases.push_back({&sweep, n});
     return cases;
 }

@@ -16,9 +16,15 @@
 // its row committed with whatever the caller has pending -- and deletes the
 // row in the unit of work of the message record (committed here when no
 // record is written); a failed put deletes it again. A message that cannot
-// be staged is not put: CCommuException "9301". A message that leaves on
-// an MQ commit of its own (not staged, or with a file) is told to the
-// outbox (outbox::MessageLeft): it stands whatever a loss then undoes.
+// be staged is not put: CCommuException "9301". A message of a handling
+// that leaves on an MQ commit of its own without a row of its own (the
+// handling never opened: a refusal, a reply) commits the caller's pending
+// work before its put (outbox::CommitBeforeLeaving), so what it reports --
+// the refused row -- is durable before any bank hears of it; a commit that
+// fails there puts nothing ("9301", or the cut handling's refusal). A
+// message that leaves on an MQ commit of its own (not staged, or with a
+// file) is told to the outbox (outbox::MessageLeft): it stands whatever a
+// loss then undoes.
 //
 // The simulator tree's build (QOR_SIMU) records nothing in the message
 // record and does not trace the text of the send over its own connection.
@@ -68,5 +74,9 @@ private:
     // A send of a handling that a loss cut off: logged and refused, never
     // put (its handling's resume sends what it owes).
     [[noreturn]] void ThrowCut(CConcurLogFile& log);
+    // What a message was to report could not be committed before its put
+    // (outbox::CommitBeforeLeaving): a loss is ThrowCut's, anything else
+    // this send's failure "9301"; the message is not put.
+    [[noreturn]] void ThrowNotCommitted(CConcurLogFile& log);
 #endif
 };

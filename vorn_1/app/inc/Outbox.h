@@ -106,7 +106,10 @@
 // queue that takes nothing.
 //
 // Handlings that never open (every handler that does not commit before it
-// answers, a refused or duplicate business) send as before.
+// answers, a refused or duplicate business) send as before, each message on
+// its own MQ commit once what the handling has pending -- a refused row --
+// is committed (CommitBeforeLeaving): no bank is told of a row a loss then
+// takes back, and a message out (MessageLeft) stands with what it reports.
 #pragma once
 
 #include <exception>
@@ -204,9 +207,18 @@ bool LeftForResume();
 // The received message's own record is written (or refused): a commit of
 // the connection from here on is the handling's.
 void Recorded();
+// Before a message of the current handling leaves on an MQ commit of its
+// own without a row of its own (a handling that never opened: a refusal, a
+// reply): what the handling has not committed -- the refused business
+// recorded, whatever the message reports -- is committed first, so no bank
+// hears of a row a loss then undoes. 0 done (nothing to do outside a
+// handling or with no unit of work open); -1 the commit failed (traced;
+// a loss cuts the handling off) or the handling is cut off already: the
+// message is not put.
+int CommitBeforeLeaving();
 // A message of the current handling left on an MQ commit of its own (a
-// direct put, or a message with a file after its row's commit); outside a
-// handling nothing.
+// direct put after CommitBeforeLeaving, or a message with a file after its
+// row's commit): what it reports is committed. Outside a handling nothing.
 void MessageLeft();
 // Whether anything of the current handling stands whatever a loss undid: a
 // message of it left (MessageLeft), or a commit of it was made after its

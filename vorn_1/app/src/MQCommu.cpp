@@ -93,6 +93,11 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
         log.WriteLog(0, strErr);
         throw CCommuException("9301", strErr);
     }
+#ifndef QOR_SIMU
+    // What the message reports is committed before it leaves.
+    if (outbox::CommitBeforeLeaving() != 0)
+        ThrowNotCommitted(log);
+#endif
     if ((bHasFile ? agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(), bodyFile)
                   : agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(), nullptr)) != 0) {
         CString strErr;
@@ -103,7 +108,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
         throw CCommuException("9301", strErr);
     }
 #ifndef QOR_SIMU
-    // Out on its own MQ commit: it stands whatever a loss then undoes.
+    // Out on its own MQ commit after what it reports was committed: it
+    // stands whatever a loss then undoes.
     outbox::MessageLeft();
 #endif
     AfterPut(strText, bHasFile ? &strFilePath : nullptr, log);
@@ -169,6 +175,12 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
                        .strText = strText},
                       nStaged) != 0)
         StagingFailed();
+    // Not staged, it leaves with its own MQ commit: what it reports (a
+    // refused business recorded in the open unit of work) is committed
+    // first, so a loss can never take the row back while the bank holds
+    // the message. A loss there cuts the handling off before the put.
+    if (nStaged == 0 && outbox::CommitBeforeLeaving() != 0)
+        ThrowNotCommitted(log);
 #endif
     // A staged text goes into the receiver's MQ unit of work and leaves
     // once a commit has made its row durable; one with a file leaves with
@@ -200,8 +212,8 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
 #ifndef QOR_SIMU
     if (nStaged != 0)
         outbox::Put(nStaged, pMQAgent, bInUnit);
-    // Out on its own MQ commit (not staged, or with its file): it stands
-    // whatever a loss then undoes.
+    // Out on its own MQ commit (not staged, or with its file) after what it
+    // reports was committed: it stands whatever a loss then undoes.
     if (!bInUnit)
         outbox::MessageLeft();
 #endif
@@ -210,6 +222,17 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
 }
 
 #ifndef QOR_SIMU
+void CMQCommu::ThrowNotCommitted(CConcurLogFile& log)
+{
+    if (outbox::Cut())
+        ThrowCut(log);
+    CString strErr;
+    strErr.Format("发送报文到[%s][%s]前提交处理失败,报文未发送\n", static_cast<const char*>(GetQMGRName()),
+                  static_cast<const char*>(m_strQueueName));
+    log.WriteLog(0, strErr);
+    throw CCommuException("9301", strErr);
+}
+
 void CMQCommu::ThrowCut(CConcurLogFile& log)
 {
     CString strErr;

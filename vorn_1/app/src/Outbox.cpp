@@ -427,6 +427,23 @@ void Recorded()
     g_bRecorded = true;
 }
 
+int CommitBeforeLeaving()
+{
+    if (!g_bWatching || !entity::hasDbConn())
+        return 0;
+    if (Cut())
+        return -1;
+    zub::db::Connection& conn = entity::dbConn();
+    if (!conn.inTransaction())
+        return 0;
+    const unsigned long nLosses = conn.lossCount();
+    if (CommitOrTrace())
+        return 0;
+    if (conn.lossCount() != nLosses)
+        CutOff("提交报文所报告的处理");
+    return -1;
+}
+
 void MessageLeft()
 {
     if (g_bWatching)

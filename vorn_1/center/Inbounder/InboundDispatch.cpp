@@ -162,8 +162,10 @@ void EndHandling(const char* szMsg)
         return;
     }
     // A message of it left, or a commit of it stands, and nothing is left
-    // to resume: it is over. Parked, an operator putting it back would
-    // handle it a second time (a second reply).
+    // to resume: it is over. A message leaves only once what it reports is
+    // committed (a refusal after its refused row), so what it told the bank
+    // stands. Parked, an operator putting it back would handle it a second
+    // time (a second reply).
     if (outbox::SomethingStands()) {
         Trace2(0, __FILE__, __LINE__, "报文处理中数据库连接中断,已发出或已提交的处理不再重做%s\n",
                static_cast<const char*>(NameOfText(szMsg)));
