@@ -25,7 +25,7 @@ using vorn::test::writeFile;
 
 namespace {
 
-class ZubServerCrash : public ::testing::Test {
+class ZubOwnServer : public ::testing::Test {
 protected:
     void SetUp() override {
         server_.psql("SET ROLE qors; CREATE TABLE tc (k integer PRIMARY KEY, v varchar(10)); "
@@ -102,7 +102,7 @@ const InFlightCase kInFlight[] = {
 // A COMMIT in flight at the crash is not made, whatever became of its
 // transaction id, and the program is told so: the unit lost, a loss
 // counted, no row.
-TEST_F(ZubServerCrash, ACommitInFlightAtTheCrashIsToldNotMade) {
+TEST_F(ZubOwnServer, ACommitInFlightAtTheCrashIsToldNotMade) {
     for (const InFlightCase& c : kInFlight) {
         SCOPED_TRACE(c.name);
         server_.psql("DELETE FROM tc; DELETE FROM other");
@@ -142,7 +142,7 @@ TEST_F(ZubServerCrash, ACommitInFlightAtTheCrashIsToldNotMade) {
 
 // The control: a COMMIT the server made, whose answer was lost, and a crash
 // before the program could ask: made.
-TEST_F(ZubServerCrash, ACommitMadeBeforeTheCrashIsToldMade) {
+TEST_F(ZubOwnServer, ACommitMadeBeforeTheCrashIsToldMade) {
     BackgroundProcess p;
     start(p,
           "listen\nexec INSERT INTO tc VALUES (1, 'a')\ntouch " + dir_.file("ready") + "\nwait " + dir_.file("go") +
@@ -194,7 +194,7 @@ const GoneCase kGone[] = {
 // A statement or COMMIT that fails because the server went away is a lost
 // connection, whatever libpq's state reads: inside a unit the unit is cut
 // off, counted and told lost; outside one the statement runs again.
-TEST_F(ZubServerCrash, AStatementWhoseServerWentAwayIsALostConnection) {
+TEST_F(ZubOwnServer, AStatementWhoseServerWentAwayIsALostConnection) {
     for (const GoneCase& c : kGone) {
         SCOPED_TRACE(c.name);
         server_.psql("DELETE FROM tc");
@@ -222,6 +222,28 @@ TEST_F(ZubServerCrash, AStatementWhoseServerWentAwayIsALostConnection) {
         EXPECT_EQ(r.out.substr(before.size()), c.says) << r.out;
         EXPECT_EQ(rows("tc"), "3");
     }
+}
+
+// The mark writes only once its unit has: units that write nothing make no
+// WAL flush and leave no mark, beside units that write one row each.
+TEST_F(ZubOwnServer, AUnitThatWritesNothingMakesNoWalFlush) {
+    const auto syncsOf = [&](const std::string& unit) {
+        std::string script;
+        for (int i = 0; i < 20; ++i) script += unit + "commit\n";
+        const std::string before = server_.psql("SELECT wal_sync FROM pg_stat_wal");
+        BackgroundProcess p;
+        start(p, script);
+        const vorn::test::ProcResult r = p.wait(60);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        // A backend's counts reach pg_stat_wal when it ends at the latest.
+        EXPECT_TRUE(waitFor([&] {
+            return server_.psql("SELECT count(*) FROM pg_stat_activity WHERE usename = 'qors'") == "0";
+        }, 30));
+        return std::stol(server_.psql("SELECT wal_sync FROM pg_stat_wal")) - std::stol(before);
+    };
+    EXPECT_EQ(syncsOf("exec UPDATE tc SET v = 'x' WHERE k < 0\nexec DELETE FROM tc WHERE k < 0\n"), 0);
+    EXPECT_EQ(server_.psql("SELECT count(*) FROM zub_commit_mark"), "0");
+    EXPECT_GE(syncsOf("exec INSERT INTO other VALUES (1)\n"), 20);
 }
 
 } // namespace
