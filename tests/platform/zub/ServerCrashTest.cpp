@@ -224,13 +224,18 @@ TEST_F(ZubOwnServer, AStatementWhoseServerWentAwayIsALostConnection) {
     }
 }
 
-// The mark writes only once its unit has: units that write nothing make no
-// WAL flush and leave no mark, beside units that write one row each.
+// The mark writes only once its unit has: units that write nothing write no
+// WAL at all, so nothing of theirs is flushed, and leave no mark; units
+// that write one row each make a flush each.
 TEST_F(ZubOwnServer, AUnitThatWritesNothingMakesNoWalFlush) {
-    const auto syncsOf = [&](const std::string& unit) {
+    // The WAL written and flushed so far, and the flushes made.
+    const auto wal = [&] {
+        return server_.psql("SELECT pg_current_wal_insert_lsn() || ' ' || pg_current_wal_flush_lsn()");
+    };
+    const auto syncs = [&] { return std::stol(server_.psql("SELECT wal_sync FROM pg_stat_wal")); };
+    const auto run = [&](const std::string& unit) {
         std::string script;
         for (int i = 0; i < 20; ++i) script += unit + "commit\n";
-        const std::string before = server_.psql("SELECT wal_sync FROM pg_stat_wal");
         BackgroundProcess p;
         start(p, script);
         const vorn::test::ProcResult r = p.wait(60);
@@ -239,11 +244,22 @@ TEST_F(ZubOwnServer, AUnitThatWritesNothingMakesNoWalFlush) {
         EXPECT_TRUE(waitFor([&] {
             return server_.psql("SELECT count(*) FROM pg_stat_activity WHERE usename = 'qors'") == "0";
         }, 30));
-        return std::stol(server_.psql("SELECT wal_sync FROM pg_stat_wal")) - std::stol(before);
     };
-    EXPECT_EQ(syncsOf("exec UPDATE tc SET v = 'x' WHERE k < 0\nexec DELETE FROM tc WHERE k < 0\n"), 0);
+    const std::string nothing = "exec UPDATE tc SET v = 'x' WHERE k < 0\nexec DELETE FROM tc WHERE k < 0\n";
+    // A first run prunes what the set-up left dead in the pages it reads: a
+    // prune writes WAL of its own ...
+    run(nothing);
+    // ... which the server flushes in the background.
+    EXPECT_TRUE(waitFor([&] {
+        return server_.psql("SELECT pg_current_wal_insert_lsn() = pg_current_wal_flush_lsn()") == "t";
+    }, 30));
+    const std::string before = wal();
+    run(nothing);
+    EXPECT_EQ(wal(), before);
     EXPECT_EQ(server_.psql("SELECT count(*) FROM zub_commit_mark"), "0");
-    EXPECT_GE(syncsOf("exec INSERT INTO other VALUES (1)\n"), 20);
+    const long syncsBefore = syncs();
+    run("exec INSERT INTO other VALUES (1)\n");
+    EXPECT_GE(syncs() - syncsBefore, 20);
 }
 
 } // namespace
