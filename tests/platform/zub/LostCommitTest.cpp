@@ -3,8 +3,11 @@
 // The commit's answer is lost by the kill-point shim preloaded into
 // zub_probe ("commit-made": the server carries the COMMIT out, its answer
 // is dropped and the socket shut), or the COMMIT is undone by the session's
-// end at its commit (a deferred trigger that ends its own backend). And the
-// statement gate: what it refuses never reaches the server.
+// end at its commit (a deferred trigger that ends its own backend), or the
+// program's side of the connection is cut while the server still runs the
+// COMMIT. Where the commit mark cannot be read the process ends as a kill
+// would. The marks' clean-up. And the statement gate: what it refuses never
+// reaches the server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -268,6 +271,26 @@ TEST_F(ZubLostCommit, WhereTheDatabaseCannotTellTheProcessEndsAsAKillWould) {
         db().psql(c.mends);
         EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';') FROM tc"), "1");
     }
+}
+
+// A session's mark goes with its clean close; a connect removes the marks
+// older than 7 days, passing over one that is locked without waiting for it.
+TEST_F(ZubLostCommit, MarksAreRemovedByTheirOwnerAndAfterSevenDays) {
+    conn_.reset();
+    EXPECT_EQ(db().psql("SELECT count(*) FROM zub_commit_mark"), "0");
+    db().psql("INSERT INTO zub_commit_mark VALUES (gen_random_uuid(), 1, now() - interval '8 days'), "
+              "(gen_random_uuid(), 2, now() - interval '9 days'), (gen_random_uuid(), 3, now() - interval '6 days')");
+    BackgroundProcess lock;
+    ASSERT_TRUE(db().hold(lock, "SELECT 1 FROM zub_commit_mark WHERE unit = 2 FOR UPDATE", 120));
+    {
+        zub::db::Connection c(db().name(), kUser, kPassword);
+        EXPECT_EQ(db().psql("SELECT string_agg(unit::text, ';' ORDER BY unit) FROM zub_commit_mark"), "2;3");
+        c.execute("INSERT INTO tc VALUES (1, 'a')");
+        c.commit();
+        EXPECT_EQ(db().psql("SELECT count(*) FROM zub_commit_mark WHERE stamp > now() - interval '1 day'"), "1");
+    }
+    EXPECT_EQ(db().psql("SELECT string_agg(unit::text, ';' ORDER BY unit) FROM zub_commit_mark"), "2;3");
+    db().endHolds(120);
 }
 
 // While the gate says no, statements and commits are refused as a lost
