@@ -73,12 +73,19 @@ bool sessionWentAway(pg_conn* pg, const pg_result* r) {
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     // An error libpq made itself: the server said nothing.
     if (!state || !*state) return true;
+    // The server ends the session with a FATAL (a backend ended, a server
+    // shutting down, a protocol broken); PANIC ends them all.
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0)) return true;
+    // The codes of a session's end (connection exceptions, admin_shutdown,
+    // crash_shutdown, cannot_connect_now) from a server that gives no
+    // severity. With one, an ERROR of such a code is a live session's own
+    // (a trigger's RAISE ... USING ERRCODE = '08P01'), and the session goes on.
+    if (severity) return false;
     if (std::strncmp(state, "08", 2) == 0) return true;
-    // admin_shutdown, crash_shutdown, cannot_connect_now.
     for (const char* s : {"57P01", "57P02", "57P03"})
         if (std::strcmp(state, s) == 0) return true;
-    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
-    return severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0);
+    return false;
 }
 
 const std::string CommitProof::kIdentityText =

@@ -64,9 +64,12 @@ constexpr int kMarkKeepDays = 7;
 
 // Whether a statement's result (nullptr: none came) says that the server or
 // the session went away, whatever the connection's state reads: a libpq
-// error with no SQLSTATE (a pipeline broken while libpq still says OK),
-// SQLSTATE class 08, 57P01/57P02/57P03, a FATAL or PANIC, a bad response.
-// Told by codes and states, never by texts.
+// error with no SQLSTATE (a pipeline broken while libpq still says OK), a
+// bad response, an error of severity FATAL or PANIC (the server's way of
+// ending a session: SQLSTATE class 08, 57P01/57P02/57P03 and others), and
+// those codes from a server that sends no severity. The same codes raised as
+// an ordinary ERROR by a live session (a trigger's RAISE) are that
+// session's own error: it goes on. Told by codes and states, never by texts.
 bool sessionWentAway(pg_conn* pg, const pg_result* r);
 
 class CommitProof {

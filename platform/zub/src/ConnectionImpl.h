@@ -22,8 +22,9 @@
 // A statement fails with the connection lost when the server or its session
 // went away, whatever libpq's connection state reads: a broken pipeline (a
 // failed write leaves libpq saying OK until it reads the end), an error of
-// libpq's own with no SQLSTATE, SQLSTATE class 08, 57P01/57P02/57P03, a
-// FATAL (detail::sessionWentAway). The session is then taken as gone: the
+// libpq's own with no SQLSTATE, a FATAL (how the server ends a session:
+// SQLSTATE class 08, 57P01/57P02/57P03, ...; detail::sessionWentAway). The
+// same codes raised as an ERROR by a live session are its own error. The session is then taken as gone: the
 // next use reconnects, and the loss is handled as any lost connection.
 //
 // A COMMIT whose answer is lost with the connection is of unknown outcome:
