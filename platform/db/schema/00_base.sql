@@ -100,3 +100,16 @@ BEGIN
     END LOOP;
 END
 $$;
+
+-- The data-access layer's proof of a COMMIT whose answer was lost: one row
+-- per server session that wrote, keyed by a random id the session draws at
+-- connect; the first writing statement of each unit of work sets `unit` to
+-- that unit's number in the unit itself, so the row says which of the
+-- session's units committed last, across a server crash too. The owner
+-- removes its row when it disconnects; rows left by sessions that ended
+-- otherwise are removed after 7 days by any connect.
+CREATE TABLE IF NOT EXISTS zub_commit_mark (
+    session uuid        NOT NULL PRIMARY KEY,
+    unit    bigint      NOT NULL,
+    stamp   timestamptz NOT NULL
+);

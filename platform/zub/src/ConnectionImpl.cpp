@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 #include <thread>
 
+#include "CommitProof.h"
 #include "zub/Exception.h"
 
 namespace zub {
@@ -19,14 +20,6 @@ const char* const kSavepoint = "zub_sp";
 const char* const kRelease = "zub_rel";
 const char* const kUndoStatement = "ROLLBACK TO SAVEPOINT zub_sp; RELEASE SAVEPOINT zub_sp";
 const char* const kKept = "zub_kept";
-// The open unit's transaction id, once one is assigned (NULL before): sent
-// with the statements that may write until it is known.
-const char* const kXid = "zub_xid";
-// What became of the transaction whose COMMIT lost its answer, and whether
-// the session that sent it is still there (its backend not ended yet).
-const char* const kOutcome =
-    "SELECT pg_xact_status($1::xid8), "
-    "(SELECT count(*) FROM pg_stat_activity WHERE pid = $2::int AND pid <> pg_backend_pid())";
 const std::string kKeptText = "SAVEPOINT zub_kept";
 const std::string kRollbackToKept = "ROLLBACK TO SAVEPOINT zub_kept";
 const std::string kCommitText = "COMMIT";
@@ -141,28 +134,41 @@ ConnectionImpl::ConnectionImpl(const std::string& name, const std::string& user,
 
 ConnectionImpl::~ConnectionImpl() {
     // No commit here: what the program did not commit is rolled back by the
-    // server when the connection closes.
+    // server when the connection closes. A clean close takes the session's
+    // commit mark with it.
+    if (pg_ && !down() && PQtransactionStatus(pg_) == PQTRANS_IDLE) proof_.sessionEnding(pg_);
     if (pg_) PQfinish(pg_);
 }
 
-bool ConnectionImpl::connected() const { return pg_ && PQstatus(pg_) == CONNECTION_OK; }
+bool ConnectionImpl::connected() const { return pg_ && !down(); }
+
+bool ConnectionImpl::down() const { return gone_ || PQstatus(pg_) != CONNECTION_OK; }
 
 void ConnectionImpl::prepareControlStatements() {
     static const std::string begin = "BEGIN";
     static const std::string sp = "SAVEPOINT zub_sp";
     static const std::string rel = "RELEASE SAVEPOINT zub_sp";
-    static const std::string xid = "SELECT pg_current_xact_id_if_assigned()";
-    std::vector<Op> ops(4);
+    // The session's identity (for a lost COMMIT's proof) comes in the same
+    // round trip; the mark's prepare and the sweep of old marks each go in a
+    // segment of their own, so their fate touches nothing else: a mark not
+    // prepared here is prepared by the first statement that needs it.
+    std::vector<Op> ops(6);
     ops[0] = Op{Op::Prepare, kBegin, &begin};
     ops[1] = Op{Op::Prepare, kSavepoint, &sp};
     ops[2] = Op{Op::Prepare, kRelease, &rel};
-    ops[3] = Op{Op::Prepare, kXid, &xid};
+    ops[3] = Op{Op::Exec, "", &detail::CommitProof::kIdentityText};
+    ops[3].syncAfter = true;
+    ops[4] = Op{Op::Prepare, detail::CommitProof::kMarkName, &detail::CommitProof::kMarkText, 2};
+    ops[4].syncAfter = true;
+    ops[5] = Op{Op::Exec, "", &detail::CommitProof::kSweepText};
     std::vector<PGresult*> res;
     bool ok = pipeline(ops, res);
-    for (PGresult* r : res) {
-        if (failed(r)) ok = false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (failed(res[i])) ok = false;
+    if (ok) proof_.sessionStarted(pg_, res[3]);
+    markPrepared_ = ok && !failed(res[4]);
+    for (PGresult* r : res)
         if (r) PQclear(r);
-    }
     if (!ok) {
         throw SQLException(eErrNoConnection, "cannot set up the connection: " + trimEnd(PQerrorMessage(pg_)),
                            "08001");
@@ -174,6 +180,7 @@ void ConnectionImpl::reconnect() {
     // one can be had.
     ++sessions_;
     PQreset(pg_);
+    gone_ = false;
     // Prepared statements died with the old session.
     for (auto& kv : cache_) {
         kv.second.plan->prepared = false;
@@ -186,7 +193,7 @@ void ConnectionImpl::reconnect() {
     inTx_ = false;
     lost_ = false;
     lostWithConnection_ = false;
-    if (PQstatus(pg_) != CONNECTION_OK) {
+    if (down()) {
         throw SQLException(eErrNoConnection, "cannot reconnect to the database: " + trimEnd(PQerrorMessage(pg_)),
                            "08001");
     }
@@ -195,7 +202,7 @@ void ConnectionImpl::reconnect() {
 }
 
 void ConnectionImpl::noteLossIfDown() {
-    if (PQstatus(pg_) == CONNECTION_OK || down_) return;
+    if (!down() || down_) return;
     down_ = true;
     ++losses_;
 }
@@ -228,7 +235,7 @@ void ConnectionImpl::keepCommitPoint() {
 
 void ConnectionImpl::check() {
     if (lost_) throwEnded();
-    if (PQstatus(pg_) != CONNECTION_OK) {
+    if (down()) {
         noteLossIfDown();
         if (inTx_) {
             markLost();
@@ -329,7 +336,9 @@ bool ConnectionImpl::pipeline(std::vector<Op>& ops, std::vector<PGresult*>& resu
 }
 
 bool ConnectionImpl::simpleCommand(const char* sql) {
+    if (down()) return false;
     PGresult* r = PQexec(pg_, sql);
+    if (detail::sessionWentAway(pg_, r)) gone_ = true;
     bool ok = !failed(r);
     if (r) PQclear(r);
     return ok;
@@ -340,7 +349,7 @@ void ConnectionImpl::abandonUnitOfWork() {
     clearKept();
     inTx_ = false;
     lost_ = true;
-    lostWithConnection_ = PQstatus(pg_) != CONNECTION_OK;
+    lostWithConnection_ = down();
     if (lostWithConnection_) noteLossIfDown();
 }
 
@@ -401,7 +410,7 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     const std::size_t first = ops.size();
     const bool useBegin = !inTx_ && kind != detail::SqlKind::PlainQuery;
     const bool useSp = inTx_;
-    if (useBegin) xid_.clear();
+    if (useBegin) proof_.unitOpened();
     int controlIdx = -1, prepIdx = -1, keptPrepIdx = -1, keptIdx = -1;
     if (useSp && keepPending_) {
         // The kept point goes before the statement's own savepoint: undoing
@@ -428,15 +437,19 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     } else {
         ops.push_back(Op{Op::Exec, "", &plan.sql.text, plan.sql.paramCount, values.data()});
     }
-    // A statement that may write asks, right after it and in its round
-    // trip, for the unit's transaction id until one is known: a COMMIT
-    // whose answer is lost is looked up by it. The id is only read, never
-    // assigned here, so a unit that writes nothing still commits without a
-    // commit record (and a disk flush) of its own.
-    int xidIdx = -1;
-    if ((useBegin || useSp) && xid_.empty() && kind != detail::SqlKind::PlainQuery) {
-        xidIdx = static_cast<int>(ops.size());
-        ops.push_back(Op{Op::ExecPrepared, kXid});
+    // A statement that may write carries, right after it and in its round
+    // trip, the unit's commit mark until the mark has written once: a
+    // COMMIT whose answer is lost is proven by it (CommitProof.h). The mark
+    // writes only once the unit has, so a unit that writes nothing still
+    // commits without a commit record (and a disk flush) of its own.
+    int markIdx = -1, markPrepIdx = -1;
+    if ((useBegin || useSp) && proof_.markPending() && kind != detail::SqlKind::PlainQuery) {
+        if (!markPrepared_) {
+            markPrepIdx = static_cast<int>(ops.size());
+            ops.push_back(Op{Op::Prepare, detail::CommitProof::kMarkName, &detail::CommitProof::kMarkText, 2});
+        }
+        markIdx = static_cast<int>(ops.size());
+        ops.push_back(Op{Op::ExecPrepared, detail::CommitProof::kMarkName, nullptr, 2, proof_.markValues()});
     }
     if (useSp) ops.push_back(Op{Op::ExecPrepared, kRelease});
 
@@ -452,12 +465,14 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
 
     if (prepIdx >= 0 && !failed(res[prepIdx])) plan.prepared = true;
     if (keptPrepIdx >= 0 && !failed(res[keptPrepIdx])) keptPrepared_ = true;
+    if (markPrepIdx >= 0 && !failed(res[markPrepIdx])) markPrepared_ = true;
     if (keptIdx >= 0 && !failed(res[keptIdx])) {
         // Set, whatever becomes of the statement: a failed statement is
         // undone to zub_sp, which stands after it. Losing or abandoning the
         // unit below clears it again.
         keepPending_ = false;
         kept_ = true;
+        proof_.keptPointSet();
     }
     int bad = -1;
     for (std::size_t i = first; i < ops.size(); ++i) {
@@ -468,21 +483,21 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     }
     if (bad < 0 && alive) {
         if (useBegin) inTx_ = true;
-        if (xidIdx >= 0 && PQntuples(res[xidIdx]) == 1 && !PQgetisnull(res[xidIdx], 0, 0))
-            xid_ = PQgetvalue(res[xidIdx], 0, 0);
+        if (markIdx >= 0) proof_.markResult(res[markIdx], kept_);
         PGresult* main = res[mainIdx];
         res[mainIdx] = nullptr;
         return main;
     }
-    if (PQstatus(pg_) != CONNECTION_OK) return lostConnection(plan, values, allowRetry, mayReconnect, wasInTx);
-    if (!alive) {
-        // The pipeline broke with the connection up: what the server did
-        // with the unit of work is unknown, so it is given up.
-        const std::string why = trimEnd(PQerrorMessage(pg_));
-        if (wasInTx) abandonUnitOfWork();
-        else if (PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
-        inTx_ = false;
-        throw SQLException(eErrClient, "the statement could not be run: " + why, "");
+    // The server or the session went away, whatever libpq's state reads: a
+    // broken pipeline (libpq may still say OK when its write failed), an
+    // error of libpq's own, a session's end.
+    bool gone = !alive || down();
+    for (std::size_t i = first; i < ops.size() && !gone; ++i)
+        if (res[i] && PQresultStatus(res[i]) != PGRES_PIPELINE_ABORTED && failed(res[i]))
+            gone = detail::sessionWentAway(pg_, res[i]);
+    if (gone) {
+        gone_ = true;
+        return lostConnection(plan, values, allowRetry, mayReconnect, wasInTx);
     }
     // The first error reported is the cause; what follows it was skipped.
     const PGresult* err = nullptr;
@@ -499,10 +514,9 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     } else if (useBegin && controlOk) {
         simpleCommand("ROLLBACK");
     }
-    if (PQtransactionStatus(pg_) == PQTRANS_INERROR) abandonUnitOfWork();
-    // The error was the session's end (a backend ended by the server or a
-    // DBA reports it before the connection closes).
-    if (PQstatus(pg_) != CONNECTION_OK) return lostConnection(plan, values, allowRetry, mayReconnect, wasInTx);
+    if (!down() && PQtransactionStatus(pg_) == PQTRANS_INERROR) abandonUnitOfWork();
+    // The session went away while the statement was undone.
+    if (down()) return lostConnection(plan, values, allowRetry, mayReconnect, wasInTx);
 
     if (allowRetry && state == "0A000" && sourceFunctionOf(err) == "RevalidateCachedQuery" &&
         !plan.serverName.empty() && !lost_) {
@@ -550,43 +564,25 @@ void ConnectionImpl::refuse(const std::string& what) {
                        "08006");
 }
 
-// The answer of a COMMIT (`xid` its transaction, sent by the session of
-// backend `backend`) was lost with the connection: the server may have made
-// it or not. The database tells which, once connected again: the layer
+// The answer of the COMMIT of `p` was lost: the server may have made it or
+// not. The database tells which, once connected again: the layer
 // reconnects (about once a second until it can; the wait traced once) and
-// asks until the transaction is no longer in progress and the old session
-// has ended, so what that session held (its locks) is gone whichever it
-// was. Unknown when the database cannot tell (an id it no longer knows).
-ConnectionImpl::CommitOutcome ConnectionImpl::outcomeOfLostCommit(const std::string& xid, int backend) {
-    const std::string pid = std::to_string(backend);
-    const char* values[2] = {xid.c_str(), pid.c_str()};
-    bool waitTraced = false;
+// reads the unit's commit mark once the old session has ended
+// (CommitProof). Ends the process where the database cannot tell.
+bool ConnectionImpl::lostCommitMade(const detail::CommitProof::Pending& p) {
+    bool connectWaitTraced = false, sessionWaitTraced = false;
     for (;;) {
         try {
             reconnect();
         } catch (const SQLException&) {
-            if (!waitTraced && trace_.enabled())
+            if (!connectWaitTraced && trace_.enabled())
                 trace_.write("COMMIT -> connection lost; waiting for the database to tell whether it was made");
-            waitTraced = true;
+            connectWaitTraced = true;
             std::this_thread::sleep_for(std::chrono::seconds(1));
             continue;
         }
-        for (;;) {
-            PGresult* r = PQexecParams(pg_, kOutcome, 2, nullptr, values, nullptr, nullptr, 0);
-            if (!r || PQstatus(pg_) != CONNECTION_OK) {
-                if (r) PQclear(r);
-                break;  // lost again: reconnect
-            }
-            const bool read = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
-            const std::string status = read ? PQgetvalue(r, 0, 0) : "";
-            const bool sessionGone = read && std::strcmp(PQgetvalue(r, 0, 1), "0") == 0;
-            PQclear(r);
-            if (!read) return CommitOutcome::Unknown;
-            if (sessionGone && status == "committed") return CommitOutcome::Made;
-            if (sessionGone && status == "aborted") return CommitOutcome::NotMade;
-            // "in progress", or the old backend not ended yet.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        const auto outcome = proof_.resolve(pg_, p, trace_, sessionWaitTraced);
+        if (outcome != detail::CommitProof::Outcome::AskAgain) return outcome == detail::CommitProof::Outcome::Made;
     }
 }
 
@@ -595,21 +591,18 @@ void ConnectionImpl::commit() {
     if (!inTx_) return;
     if (gate_ && !gate_()) refuse("COMMIT");
     clearKept();
-    const std::string xid = xid_;
-    const int backend = PQbackendPID(pg_);
+    const detail::CommitProof::Pending pending = proof_.pending(false);
     PGresult* r = PQexec(pg_, "COMMIT");
     inTx_ = false;
-    xid_.clear();
-    const bool down = PQstatus(pg_) != CONNECTION_OK;
-    if (!r || down) {
+    if (detail::sessionWentAway(pg_, r)) {
+        gone_ = true;
+        const std::string why = r ? messageOf(r, pg_) : trimEnd(PQerrorMessage(pg_));
         if (r) PQclear(r);
-        const std::string why = trimEnd(PQerrorMessage(pg_));
-        // The server may have made the commit before the connection went:
-        // the database says which, before the program hears of it. A unit
-        // with no transaction id known is taken as lost, as ever.
-        const bool asked = down && !xid.empty();
-        const CommitOutcome outcome = asked ? outcomeOfLostCommit(xid, backend) : CommitOutcome::Unknown;
-        if (outcome == CommitOutcome::Made) {
+        // The server may have made the commit before the session went: the
+        // database says which, before the program hears of it. A unit that
+        // holds no mark wrote nothing of its own that could stand.
+        const bool asked = pending.marked;
+        if (asked && lostCommitMade(pending)) {
             if (trace_.enabled()) trace_.write("COMMIT -> connection lost; the database made it");
             endLost_ = false;
             unitEnded(true);
@@ -640,7 +633,7 @@ void ConnectionImpl::commit() {
 void ConnectionImpl::rollback() {
     const bool open = inTx_ || lost_;
     // Lost with the connection: found so before, or while ending it.
-    const bool lostBefore = lostWithConnection_ || PQstatus(pg_) != CONNECTION_OK;
+    const bool lostBefore = lostWithConnection_ || down();
     const unsigned long lossesBefore = losses_;
     bool committed = false;
     try {
@@ -654,7 +647,7 @@ void ConnectionImpl::rollback() {
         throw;
     }
     if (open) {
-        endLost_ = !committed && (lostBefore || losses_ != lossesBefore || PQstatus(pg_) != CONNECTION_OK);
+        endLost_ = !committed && (lostBefore || losses_ != lossesBefore || down());
         unitEnded(committed);
     }
 }
@@ -665,7 +658,7 @@ bool ConnectionImpl::rollbackUnit() {
     const bool toKept = kept_;
     clearKept();
     noteLossIfDown();
-    if (lostWithConnection_ || PQstatus(pg_) != CONNECTION_OK) {
+    if (lostWithConnection_ || down()) {
         // Kept work, if any, went with the session.
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
@@ -683,7 +676,7 @@ bool ConnectionImpl::rollbackUnit() {
     lost_ = false;
     // A session ended while it waited: the next statement reconnects.
     noteLossIfDown();
-    if (ended && PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+    if (ended && !down() && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
         // Still not idle: the session is in a state no ROLLBACK ends.
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
@@ -699,15 +692,14 @@ bool ConnectionImpl::rollbackUnit() {
 // one whose commit failed is rolled back as rollback() does. Whether the
 // kept work was committed.
 bool ConnectionImpl::commitKept(bool whole) {
-    const std::string xid = xid_;
-    const int backend = PQbackendPID(pg_);
+    // A mark written after the point is undone before this COMMIT.
+    const detail::CommitProof::Pending pending = proof_.pending(!whole);
     std::vector<Op> ops;
     if (!whole) ops.push_back(Op{Op::Exec, "", &kRollbackToKept});
     ops.push_back(Op{Op::Exec, "", &kCommitText});
     std::vector<PGresult*> res;
     const bool alive = pipeline(ops, res);
     inTx_ = false;
-    xid_.clear();
     const PGresult* err = nullptr;
     bool ok = alive;
     for (PGresult* r : res) {
@@ -717,7 +709,9 @@ bool ConnectionImpl::commitKept(bool whole) {
     }
     // A COMMIT of a transaction in error answers ROLLBACK.
     if (ok && std::strcmp(PQcmdStatus(res.back()), "COMMIT") != 0) ok = false;
-    const bool lost = !ok && PQstatus(pg_) != CONNECTION_OK;
+    // Lost: the pipeline broke, or an answer says the session went away.
+    const bool lost = !ok && (!alive || down() || (err && detail::sessionWentAway(pg_, err)));
+    if (lost) gone_ = true;
     std::string outcome;
     if (!ok) {
         if (lost) outcome = "connection lost";
@@ -728,10 +722,10 @@ bool ConnectionImpl::commitKept(bool whole) {
     for (PGresult* r : res)
         if (r) PQclear(r);
     const std::string sent = whole ? "COMMIT (rollback at the kept point)" : kRollbackToKept + "; COMMIT";
-    if (lost && !xid.empty()) {
+    if (lost && pending.marked) {
         // Its answer lost: made or not, as the database says (commit()).
         // Not made, the session is a new one already.
-        if (outcomeOfLostCommit(xid, backend) == CommitOutcome::Made) {
+        if (lostCommitMade(pending)) {
             if (trace_.enabled()) trace_.write(sent + " -> connection lost; the database made it");
             return true;
         }
@@ -742,9 +736,9 @@ bool ConnectionImpl::commitKept(bool whole) {
     if (trace_.enabled()) trace_.write(sent + (ok ? "" : " -> " + outcome));
     if (ok) return true;
     // The kept work is lost: end what the server may still hold of it.
-    if (PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
+    if (!down() && PQtransactionStatus(pg_) != PQTRANS_IDLE) simpleCommand("ROLLBACK");
     noteLossIfDown();
-    if (PQstatus(pg_) == CONNECTION_OK && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+    if (!down() && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
         if (trace_.enabled()) trace_.write("ROLLBACK (reconnect)");
         reconnect();
     }

@@ -19,25 +19,37 @@
 // not run a third time). A loss that fails a unit of work, a commit, or a
 // statement in one of those two ways is counted (lossCount).
 //
+// A statement fails with the connection lost when the server or its session
+// went away, whatever libpq's connection state reads: a broken pipeline (a
+// failed write leaves libpq saying OK until it reads the end), an error of
+// libpq's own with no SQLSTATE, a FATAL (how the server ends a session:
+// SQLSTATE class 08, 57P01/57P02/57P03, ...; detail::sessionWentAway). The
+// same codes raised as an ERROR by a live session are its own error. The session is then taken as gone: the
+// next use reconnects, and the loss is handled as any lost connection.
+//
 // A COMMIT whose answer is lost with the connection is of unknown outcome:
 // the server may have made it before the connection went. The layer learns
-// which from the database before the program hears of it. A unit of work
-// knows its transaction id: each statement that may write (anything but a
-// plain query) carries "SELECT pg_current_xact_id_if_assigned()" after it
-// in its own round trip until one is assigned. The id is read, never
-// assigned: a unit that wrote nothing has none and commits without a disk
-// flush as before. (The COMMIT's own round trip does not ask: that answer
-// would come in the same flush as the COMMIT's and be lost with it.) With
-// the answer lost, the layer reconnects (about once a second while no
-// connection can be had, the wait traced once) and asks pg_xact_status(id)
-// until the transaction is no longer in progress and the old session has
-// ended, so what that session held (its advisory locks) is gone:
-// "committed" -- commit() returns as after any commit, no loss counted, the
-// listener told true, the session a new one; "aborted" -- a unit lost with
-// the connection as ever (counted, the listener told false,
-// eErrConnectionLost). With no id known, or one the database cannot tell
-// of, the unit is taken as lost. The kept-point COMMIT of rollback() is
-// resolved the same way.
+// which from the database before the program hears of it, by a mark the
+// unit commits itself (CommitProof.h): the first statement of a unit that
+// may write carries, in its own round trip, one conditional upsert of the
+// session's row in zub_commit_mark with the unit's number, which writes
+// only once the unit has written, so a unit that wrote nothing still
+// commits without a disk flush. (The COMMIT's own round trip cannot carry
+// it: that answer would come in the same flush as the COMMIT's and be lost
+// with it.) With the answer lost, the layer reconnects (about once a second
+// while no connection can be had, the wait traced once), waits until the
+// session that sent the COMMIT has ended -- after a server restart at once;
+// otherwise while a backend of its pid and start runs, traced once, and
+// after detail::kOldSessionWait the layer ends that backend -- and reads
+// the mark: this unit's number -- commit() returns as after any commit, no
+// loss counted, the listener told true, the session a new one; anything
+// else -- a unit lost with the connection as ever (counted, the listener
+// told false, eErrConnectionLost). A unit holding no mark wrote nothing
+// that could stand and is taken as lost without asking. Where the database
+// cannot tell (the mark table missing or unreadable, an answer that is not
+// one) the process ends as a kill would (_exit, detail::
+// kCannotTellExitStatus). The kept-point COMMIT of rollback() is resolved
+// the same way.
 //
 // A statement gate (setStatementGate) is asked before every statement and
 // commit: when it says no, the call is refused before anything reaches the
@@ -61,6 +73,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CommitProof.h"
 #include "StatementPlan.h"
 #include "StatementTrace.h"
 
@@ -104,8 +117,9 @@ public:
 
 private:
     struct Op;
-    enum class CommitOutcome { Made, NotMade, Unknown };
-    CommitOutcome outcomeOfLostCommit(const std::string& xid, int backend);
+    bool lostCommitMade(const detail::CommitProof::Pending& p);
+    // The server or the session went away (gone_), or libpq says so.
+    bool down() const;
     [[noreturn]] void refuse(const std::string& what);
     pg_result* runOnce(StatementPlan& plan, const std::vector<const char*>& values, bool allowRetry,
                        bool mayReconnect);
@@ -131,6 +145,9 @@ private:
     // tells a loss of the connection from a unit ended on a live one.
     bool lost_ = false;
     bool lostWithConnection_ = false;
+    // A result said the session went away while libpq's state still reads
+    // OK; cleared by a reconnect.
+    bool gone_ = false;
     // Losses found so far; down_ keeps one loss from counting again until a
     // reconnect succeeds.
     unsigned long losses_ = 0;
@@ -151,9 +168,9 @@ private:
     bool ranKept_ = false;
     std::function<void(bool)> listener_;
     std::function<bool()> gate_;
-    // The open unit of work's transaction id, once a statement read one;
-    // cleared when a statement opens the next unit.
-    std::string xid_;
+    // The unit's commit mark, and whether this session has it prepared.
+    detail::CommitProof proof_;
+    bool markPrepared_ = false;
     // The unit of work whose end was told last was lost with the connection.
     bool endLost_ = false;
     bool inListener_ = false;

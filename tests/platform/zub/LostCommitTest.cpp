@@ -3,16 +3,25 @@
 // The commit's answer is lost by the kill-point shim preloaded into
 // zub_probe ("commit-made": the server carries the COMMIT out, its answer
 // is dropped and the socket shut), or the COMMIT is undone by the session's
-// end at its commit (a deferred trigger that ends its own backend). And the
-// statement gate: what it refuses never reaches the server.
+// end at its commit (a deferred trigger that ends its own backend), or the
+// program's side of the connection is cut while the server still runs the
+// COMMIT. Where the commit mark cannot be read the process ends as a kill
+// would. The marks' clean-up. And the statement gate: what it refuses never
+// reaches the server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <functional>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "CommitProof.h"
 #include "ZubTestDb.h"
 
 using namespace zubtest;
@@ -120,6 +129,168 @@ TEST_F(ZubLostCommit, AMadeCommitWaitsForTheDatabaseToTell) {
     db().psql("ALTER DATABASE " + db().name() + " CONNECTION LIMIT -1");
     EXPECT_TRUE(waitFor([&] { return p.out().find("commit ok") != std::string::npos; }, 30)) << p.err();
     EXPECT_EQ(db().psql("SELECT k FROM tc"), "1");
+}
+
+// The descriptors of this process's sockets to a PostgreSQL server.
+std::vector<int> serverSockets() {
+    std::vector<int> fds;
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return fds;
+    while (dirent* e = ::readdir(d)) {
+        const int fd = std::atoi(e->d_name);
+        sockaddr_un peer{};
+        socklen_t len = sizeof peer;
+        if (fd > 2 && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 &&
+            peer.sun_family == AF_UNIX && std::string(peer.sun_path).find("/.s.PGSQL.") != std::string::npos)
+            fds.push_back(fd);
+    }
+    ::closedir(d);
+    return fds;
+}
+
+// The COMMIT of a row of tc waits for advisory lock 7.
+const char* const kWaitsAtCommit =
+    "CREATE FUNCTION tc_wait() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "PERFORM pg_advisory_xact_lock_shared(7); RETURN NULL; END $$;"
+    "CREATE CONSTRAINT TRIGGER tc_wait AFTER INSERT ON tc DEFERRABLE INITIALLY DEFERRED "
+    "FOR EACH ROW EXECUTE FUNCTION tc_wait()";
+
+struct StayingCase {
+    const char* name;
+    bool endsByItself;  // the old session's COMMIT goes on once the wait is traced
+};
+
+// The program's connection is cut from its own side while the server still
+// runs its COMMIT (held up by a trigger), so the old backend stays: the
+// layer waits for it, traced once; when it ends by itself its COMMIT is
+// made; when it stays past the bound the layer ends it (that session only)
+// and reads the outcome.
+TEST_F(ZubLostCommit, AnOldSessionThatStaysIsWaitedForThenEnded) {
+    const StayingCase cases[] = {{"EndsByItself", true}, {"Stays", false}};
+    db().psql(kWaitsAtCommit);
+    // This case's one connection to the server is its own.
+    conn_.reset();
+    for (const StayingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().psql("DELETE FROM tc");
+        ::unlink(dir_.file("trace").c_str());
+        setenv("ZUB_SQL_TRACE", dir_.file("trace").c_str(), 1);
+        zub::db::Connection zc(db().name(), kUser, kPassword);
+        unsetenv("ZUB_SQL_TRACE");
+        std::string told;
+        zc.setUnitListener([&](bool committed) { told = committed ? "committed" : "lost"; });
+        BackgroundProcess lock;
+        ASSERT_TRUE(db().hold(lock, "SELECT pg_advisory_lock(7)", 120));
+        zc.execute("INSERT INTO tc VALUES (1, 'a')");
+        const auto count = [&](const std::string& text) {
+            const std::string t = trace();
+            int n = 0;
+            for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1)) ++n;
+            return n;
+        };
+        std::thread cut([&] {
+            if (!waitFor([&] { return db().lockWaiters() == 1; }, 30)) return;
+            const std::vector<int> fds = serverSockets();
+            if (fds.size() != 1) return;
+            ::shutdown(fds[0], SHUT_RDWR);
+            if (!c.endsByItself) return;
+            if (waitFor([&] { return count("waiting for its session") == 1; }, 30)) db().endHolds(120);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        std::string outcome = "made";
+        try {
+            zc.commit();
+        } catch (const zub::db::SQLException& e) {
+            outcome = std::to_string(e.code()) + " " + e.sqlstate();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        cut.join();
+        EXPECT_EQ(count("waiting for its session"), 1) << trace();
+        if (c.endsByItself) {
+            EXPECT_EQ(outcome, "made");
+            EXPECT_EQ(told, "committed");
+            EXPECT_EQ(zc.lossCount(), 0u);
+            EXPECT_EQ(count("still ran after"), 0) << trace();
+            EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';') FROM tc"), "1");
+        } else {
+            EXPECT_EQ(outcome, std::to_string(zub::db::eErrConnectionLost) + " 08006");
+            EXPECT_EQ(told, "lost");
+            EXPECT_EQ(zc.lossCount(), 1u);
+            EXPECT_EQ(count("still ran after"), 1) << trace();
+            EXPECT_GE(took, zub::db::detail::kOldSessionWait);
+            EXPECT_EQ(db().psql("SELECT count(*) FROM tc"), "0");
+            // Only the old session was ended: the lock's holder sleeps on.
+            EXPECT_EQ(db().psql("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND query LIKE '%pg_sleep(120)%' AND pid <> pg_backend_pid()"),
+                      "1");
+            db().endHolds(120);
+        }
+        // The connection goes on on its new session.
+        zc.execute("INSERT INTO tc VALUES (2, 'b')");
+        zc.commit();
+    }
+}
+
+struct BrokenMarkCase {
+    const char* name;
+    const char* breaks;  // SQL that leaves the mark unreadable
+    const char* mends;
+};
+
+// Where the database cannot tell whether a COMMIT whose answer was lost was
+// made, the process ends as a kill at that moment would, with its own exit
+// status, the reason on its standard error and in the trace, and nothing
+// more of its script run.
+TEST_F(ZubLostCommit, WhereTheDatabaseCannotTellTheProcessEndsAsAKillWould) {
+    const BrokenMarkCase cases[] = {
+        {"TheMarkTableMissing", "ALTER TABLE zub_commit_mark RENAME TO zub_commit_mark_away",
+         "ALTER TABLE zub_commit_mark_away RENAME TO zub_commit_mark"},
+        {"TheMarkTableUnreadable", "REVOKE ALL ON zub_commit_mark FROM qors", "GRANT ALL ON zub_commit_mark TO qors"},
+    };
+    for (const BrokenMarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().psql("DELETE FROM tc");
+        for (const char* f : {"ready", "go", "trace"}) ::unlink(dir_.file(f).c_str());
+        BackgroundProcess p;
+        start(p,
+              "listen\nexec INSERT INTO tc VALUES (1, 'a')\ntouch " + dir_.file("ready") + "\nwait " +
+                  dir_.file("go") + "\ncommit\nlosses\n",
+              "commit-made:INSERT INTO tc:1");
+        ASSERT_TRUE(waitFor([&] { return ::access(dir_.file("ready").c_str(), F_OK) == 0; }, 30)) << p.err();
+        db().psql("ALTER DATABASE " + db().name() + " CONNECTION LIMIT 0");
+        writeFile(dir_.file("go"), "\n");
+        ASSERT_TRUE(waitFor([&] { return trace().find("waiting for the database") != std::string::npos; }, 30))
+            << p.err();
+        db().psql(c.breaks);
+        db().psql("ALTER DATABASE " + db().name() + " CONNECTION LIMIT -1");
+        const vorn::test::ProcResult r = p.wait(60);
+        EXPECT_EQ(r.exitCode, zub::db::detail::kCannotTellExitStatus) << r.err;
+        EXPECT_EQ(r.out, "exec rows=1\n");
+        EXPECT_NE(r.err.find("the database cannot tell whether it was made"), std::string::npos) << r.err;
+        EXPECT_NE(trace().find("the database cannot tell whether it was made"), std::string::npos) << trace();
+        db().psql(c.mends);
+        EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';') FROM tc"), "1");
+    }
+}
+
+// A session's mark goes with its clean close; a connect removes the marks
+// older than 7 days, passing over one that is locked without waiting for it.
+TEST_F(ZubLostCommit, MarksAreRemovedByTheirOwnerAndAfterSevenDays) {
+    conn_.reset();
+    EXPECT_EQ(db().psql("SELECT count(*) FROM zub_commit_mark"), "0");
+    db().psql("INSERT INTO zub_commit_mark VALUES (gen_random_uuid(), 1, now() - interval '8 days'), "
+              "(gen_random_uuid(), 2, now() - interval '9 days'), (gen_random_uuid(), 3, now() - interval '6 days')");
+    BackgroundProcess lock;
+    ASSERT_TRUE(db().hold(lock, "SELECT 1 FROM zub_commit_mark WHERE unit = 2 FOR UPDATE", 120));
+    {
+        zub::db::Connection c(db().name(), kUser, kPassword);
+        EXPECT_EQ(db().psql("SELECT string_agg(unit::text, ';' ORDER BY unit) FROM zub_commit_mark"), "2;3");
+        c.execute("INSERT INTO tc VALUES (1, 'a')");
+        c.commit();
+        EXPECT_EQ(db().psql("SELECT count(*) FROM zub_commit_mark WHERE stamp > now() - interval '1 day'"), "1");
+    }
+    EXPECT_EQ(db().psql("SELECT string_agg(unit::text, ';' ORDER BY unit) FROM zub_commit_mark"), "2;3");
+    db().endHolds(120);
 }
 
 // While the gate says no, statements and commits are refused as a lost

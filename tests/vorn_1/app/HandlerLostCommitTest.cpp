@@ -290,29 +290,37 @@ INSTANTIATE_TEST_SUITE_P(LostCommit, LostCommitTest,
                                     (std::get<1>(info.param) == Lost::kMade ? "_Made" : "_NotMade");
                          });
 
-// A made COMMIT whose outcome the database will not tell (its transaction
-// status function refused to the centre's role) is taken as lost, as a
-// COMMIT with no transaction id known would be: the handling is cut off,
-// and the 001's handler goes on -- the answer's update, its commit -- but
-// none of it reaches the database (the connection's statement gate). The
-// row reads as recorded, not answered with no answer staged, and the
-// receiver that takes the committed rows over (the same one, started again
-// as Warden would) sends the acknowledgement and answers once. (The text
-// is parked as well: nothing told the receiver that its rows stood.)
-TEST_F(KillFixture, ACutHandlingsStatementsNeverReachTheDatabase)
+// A made COMMIT whose outcome the database cannot tell (the commit mark's
+// table renamed while the receiver waits to connect again) ends the
+// receiver as a kill at that moment would, with the data-access layer's own
+// status and nothing of the handling acted on; the receiver started again
+// as Warden would finishes the handling once, as after a kill after the
+// row's commit.
+TEST_F(KillFixture, ACommitWhoseOutcomeTheDatabaseCannotTellEndsTheReceiverAsAKill)
 {
-    Rows("REVOKE EXECUTE ON FUNCTION pg_xact_status(xid8) FROM PUBLIC");
+    const std::string db = Rows("SELECT current_database()");
     inbounder.stop();
     vorn::test::Env env = centre->env();
     env["LD_PRELOAD"] = vorn::test::binPath("libkillpoint.so");
     env["KILL_STOP_AT"] = "commit-made:INSERT INTO CREDITINFO:1";
     inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, env, centre->path(), false);
+    ASSERT_TRUE(vorn::test::waitFor([&] { return Rows("SELECT COUNT(*)" + SessionsOf("Inbounder_1")) == "1"; }, 30));
+    // Its session stands; a new one waits until the mark is unreadable.
+    Rows("ALTER DATABASE " + db + " CONNECTION LIMIT 0");
     const std::string text = CreditText("001", B1, B2);
     centre->put(vorn::test::CentreWork::kRecvQueue, text);
+    ASSERT_TRUE(vorn::test::waitFor(
+        [&] { return inbounder.err().find("killpoint: COMMIT made, its answer lost") != std::string::npos; }, 60))
+        << TraceLog();
+    Rows("ALTER TABLE zub_commit_mark RENAME TO zub_commit_mark_away");
+    Rows("ALTER DATABASE " + db + " CONNECTION LIMIT -1");
     ASSERT_TRUE(vorn::test::waitFor([&] { return !InbounderRuns(); }, 60)) << TraceLog();
-    EXPECT_EQ(1, InbounderExit()) << TraceLog();
+    EXPECT_EQ(75, InbounderExit()) << TraceLog();
+    EXPECT_NE(std::string::npos, inbounder.err().find("the database cannot tell whether it was made"))
+        << inbounder.err();
     EXPECT_EQ("01|||", Rows(kCreditRow));
     EXPECT_EQ(QueueContents{}, DistinctByQueue());
+    Rows("ALTER TABLE zub_commit_mark_away RENAME TO zub_commit_mark");
 
     inbounder.start("Inbounder", {vorn::test::CentreWork::kRecvQueue}, centre->env(), centre->path(), false);
     Feed({});
@@ -320,7 +328,7 @@ TEST_F(KillFixture, ACutHandlingsStatementsNeverReachTheDatabase)
     EXPECT_EQ(kAnsweredRow, Rows(kCreditRow));
     EXPECT_EQ((QueueContents{{kQueue01, {kReceived, kAnswered}}}), DistinctByQueue());
     EXPECT_EQ("0", Rows("SELECT COUNT(*) FROM MSG_OUTBOX"));
-    EXPECT_EQ(Identity(text), Identity(centre->get(kExptQueue).text));
+    EXPECT_FALSE(centre->get(kExptQueue).got);
 }
 
 } // namespace

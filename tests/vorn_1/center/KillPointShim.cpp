@@ -20,8 +20,9 @@
 //                      statements: its record, its handling, its end -- a
 //                      COMMIT counted as one; the control statements the
 //                      data-access layer sends along with a statement
-//                      (BEGIN, savepoints, ROLLBACK, DEALLOCATE, the ask
-//                      for the transaction id) are not;
+//                      (BEGIN, savepoints, ROLLBACK, DEALLOCATE, and its
+//                      own statements, which start "/* zub */": the commit
+//                      mark, the session's set-up) are not;
 //   pstmt:N            the same, counted from the process's start (a
 //                      resume's own statements, another program's);
 //   commit-made:TEXT:N the first COMMIT that follows the Nth statement
@@ -112,7 +113,7 @@ int g_nFromStart = 0;
 bool IsControlStatement(const char* szSql)
 {
     for (const char* control :
-         {"BEGIN", "SAVEPOINT", "RELEASE", "ROLLBACK", "DEALLOCATE", "SELECT pg_current_xact_id_if_assigned()"})
+         {"BEGIN", "SAVEPOINT", "RELEASE", "ROLLBACK", "DEALLOCATE", "/* zub */"})
         if (std::strncmp(szSql, control, std::strlen(control)) == 0)
             return true;
     return false;
