@@ -681,11 +681,15 @@ TEST_F(Inbounder, A218RowWithNoGbkFormIsAMissingOne)
         SCOPED_TRACE(c.set);
         Prepare();
         centre->db().psql(std::string("UPDATE SYSPARM SET ") + c.set + " WHERE CODE='218'");
-        Start("Inbounder");
-        EXPECT_TRUE(waitFor([&] { return Has(proc.out(), std::string("nQDays=[") + c.days + "]"); }, 30))
-            << proc.out() << Trace();
-        EXPECT_TRUE(proc.running()) << Trace();
-        proc.stop(9);
+        // A process of the case's own: no line of an earlier case's is read.
+        BackgroundProcess inbounder;
+        inbounder.start("Inbounder", {CentreWork::kRecvQueue, "1"}, env, centre->path(), false);
+        ASSERT_TRUE(waitFor([&] { return Has(inbounder.out(), "nQDays=["); }, 30)) << inbounder.out() << Trace();
+        const std::string out = inbounder.out();
+        const size_t at = out.find("nQDays=[") + 8;
+        EXPECT_EQ(c.days, out.substr(at, out.find(']', at) - at)) << out;
+        EXPECT_TRUE(inbounder.running()) << Trace();
+        inbounder.stop(9);
     }
 }
 
