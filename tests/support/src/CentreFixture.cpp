@@ -75,6 +75,17 @@ std::string Field(const std::string& value, size_t width)
 
 } // namespace
 
+std::string PersonsColumnsSql(const std::string& character)
+{
+    const auto with = [&](const char* column, const char* lead) {
+        return std::string(column) + " = '" + lead + "' || " + character;
+    };
+    return "UPDATE SYSPARM SET " + with("NAME", "N") + ", " + with("UPDATEDBY", "U") + ", " +
+           with("REMARK", "note ") + "; UPDATE BNKINFO SET " + with("BNKNAME", "B") + ", " + with("PBNKNAME", "P") +
+           ", " + with("BNKADDR", "A") + ", " + with("TPERSON", "T") + ", " + with("TELNO", "T") + ", " +
+           with("EMAILADDR", "E") + ", " + with("NOTE", "N");
+}
+
 std::string MessageText(const std::string& type, const std::string& sender, const std::string& receiver,
                         const std::string& tags, const std::string& msgId, const std::string& workDate,
                         char outForm)

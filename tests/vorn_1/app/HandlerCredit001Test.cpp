@@ -95,12 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                     .queues = {{kQueue02, {kReceived}}, {kQueue03, {Forwarded(B2, B3)}}}},
         // Bank rows written by hand through a UTF-8 psql, each beside its
         // control: a character with no GBK form in a column the bank checks
-        // read is that bank's refusal, recorded and answered as a failed
-        // read of the bank is (the answer to a sender whose own row cannot
-        // be read finds no queue), and Inbounder goes on with no text on
-        // the exception queue; 中 there is read as written.
+        // read (the MAC type) is that bank's refusal, recorded and answered
+        // as a failed read of the bank is (a sender whose own row holds it
+        // is answered too: the answer reads its queue alone), and Inbounder
+        // goes on with no text on the exception queue; 中 there is read as
+        // written. In the columns no check reads (the banks' names,
+        // addresses, contacts and notes, the parameters' names and
+        // remarks) it changes nothing.
         HandlerCase{.name = "ToABankWhoseRowHasNoGbkFormRefused",
-                    .setupSql = "UPDATE BNKINFO SET BNKNAME = 'B' || chr(128512) WHERE BNKNO = '" + B2 + "'",
+                    .setupSql = "UPDATE BNKINFO SET MACTYPE = '0' || chr(128512) WHERE BNKNO = '" + B2 + "'",
                     .texts = {CreditText("001", B1, B2)},
                     .rowSql = kRowSql,
                     .rows = "20240102|" + B1 + "|" + B2 + "|11|1099|数据库失败-查找接收行信息失败||f|123.45|1",
@@ -108,16 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
                     .syslog = {"001|-001|9|[" + B1 + "][123]查找接收行信息失败"},
                     .msgRecord = {"001|1|" + B1, "009|0|" + C}},
         HandlerCase{.name = "FromABankWhoseRowHasNoGbkFormRefused",
-                    .setupSql = "UPDATE BNKINFO SET TELNO = 'T' || chr(128512) WHERE BNKNO = '" + B1 + "'",
+                    .setupSql = "UPDATE BNKINFO SET MACTYPE = '0' || chr(128512) WHERE BNKNO = '" + B1 + "'",
                     .texts = {CreditText("001", B1, B2)},
                     .rowSql = kRowSql,
                     .rows = "20240102|" + B1 + "|" + B2 + "|11|1099|数据库失败-查找发起行信息失败||f|123.45|1",
-                    .syslog = {"001|9301|9|[" + B1 + "][123]发送报文到[QMCENTRE][]出错[打开Queue()失败(出错代码:2085)]",
-                               "", "001|-001|9|[" + B1 + "][123]查找发起行信息失败"},
-                    .msgRecord = {"001|1|" + B1}},
+                    .queues = {{kQueue01, {Receipt(C, "1601", "查找发起行信息失败")}}},
+                    .syslog = {"001|-001|9|[" + B1 + "][123]查找发起行信息失败"},
+                    .msgRecord = {"001|1|" + B1, "009|0|" + C}},
         HandlerCase{.name = "ToABankWhoseRowHasAHanziAnsweredOk",
-                    .setupSql = "UPDATE BNKINFO SET BNKNAME = 'B' || chr(20013) WHERE BNKNO = '" + B2 + "'; "
-                                "UPDATE BNKINFO SET TELNO = 'T' || chr(20013) WHERE BNKNO = '" + B1 + "'",
+                    .setupSql = "UPDATE BNKINFO SET BNKNAME = 'B' || chr(20013), MACTYPE = '0' || chr(20013) "
+                                "WHERE BNKNO IN ('" + B1 + "', '" + B2 + "')",
+                    .texts = {CreditText("001", B1, B2)},
+                    .rowSql = kRowSql,
+                    .rows = "20240102|" + B1 + "|" + B2 + "|00|0000|" + kAutoOk + "|1|t|123.45|1",
+                    .queues = {{kQueue01, {kReceived, Receipt(B2, "0000", kAutoOk)}}},
+                    .msgRecord = {"001|1|" + B1, "009|0|" + C, "009|0|" + B2}},
+        HandlerCase{.name = "BetweenBanksWhoseNamesAndNotesHaveNoGbkFormAnsweredOk",
+                    .setupSql = vorn::test::PersonsColumnsSql("chr(128512)"),
                     .texts = {CreditText("001", B1, B2)},
                     .rowSql = kRowSql,
                     .rows = "20240102|" + B1 + "|" + B2 + "|00|0000|" + kAutoOk + "|1|t|123.45|1",

@@ -89,7 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
              "00|t|t", {A502("1099")}, kLoginRecord),
         // An unknown bank is refused; its answer has no queue and is only
         // logged.
-        Case("UnknownBankRefusedAnswerOnlyLogged", "", {Login({}, U)}, "00|t|t", {}, {})),
+        Case("UnknownBankRefusedAnswerOnlyLogged", "", {Login({}, U)}, "00|t|t", {}, {}),
+        // Rows written by hand through a UTF-8 psql, each beside its
+        // control: a character with no GBK form in the remark of the work
+        // date, or in every column of the parameter and bank rows that a
+        // person edits (names, remarks, addresses, contacts, notes), is no
+        // part of a login, which goes on as with 中 there.
+        Case("WorkDateRemarkOfNoGbkFormLogsIn",
+             State("01") + "UPDATE SYSPARM SET REMARK = 'note ' || chr(128512) WHERE CODE = '010';", {Login()},
+             "00|t|t", {A502("0000")}, kLoginRecord),
+        Case("WorkDateRemarkOfAHanziLogsIn",
+             State("01") + "UPDATE SYSPARM SET REMARK = 'note ' || chr(20013) WHERE CODE = '010';", {Login()},
+             "00|t|t", {A502("0000")}, kLoginRecord),
+        Case("PersonsColumnsOfNoGbkFormLogIn", State("01") + vorn::test::PersonsColumnsSql("chr(128512)"),
+             {Login({{"LPN", "newpass1"}}), Login({{"CLZ", "2"}, {"LPW", "newpass1"}})}, "00|t|f",
+             {A502("0000"), A502("0000")}, {"501|1|" + B1, "501|1|" + B1}),
+        Case("PersonsColumnsOfAHanziLogIn", State("01") + vorn::test::PersonsColumnsSql("chr(20013)"),
+             {Login({{"LPN", "newpass1"}}), Login({{"CLZ", "2"}, {"LPW", "newpass1"}})}, "00|t|f",
+             {A502("0000"), A502("0000")}, {"501|1|" + B1, "501|1|" + B1})),
     HandlerCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case("HeaderSenderOtherThanBodyRefused", "", {Logout({{"SND", B2}})}, "00|t|t",
                            {"504|" + B2 + "|1099"}, kLogoutRecord),
                       Case("OtherWorkDateRefused", "", {Logout({{"WD0", "20240101"}})}, "00|t|t", {A504("1002")},
-                           kLogoutRecord)),
+                           kLogoutRecord),
+                      Case("PersonsColumnsOfNoGbkFormLogOut", vorn::test::PersonsColumnsSql("chr(128512)"),
+                           {Logout()}, "01|t|t", {A504("0000")}, kLogoutRecord),
+                      Case("PersonsColumnsOfAHanziLogOut", vorn::test::PersonsColumnsSql("chr(20013)"), {Logout()},
+                           "01|t|t", {A504("0000")}, kLogoutRecord)),
     HandlerCaseName());
 
 using LoginSecrets = CreditCentreTest;

@@ -140,6 +140,50 @@ TEST_F(Clockwork, SessionSwitchAtTheNettingMinuteOnlyBelowTheHighest)
     }
 }
 
+// The parameter rows written by hand through a UTF-8 psql, each beside its
+// control: a character with no GBK form in the remark of the work date, or
+// in every column of the parameter and bank rows that a person edits
+// (names, remarks, addresses, notes), is no part of the values Clockwork
+// reads: the session is switched at the netting minute with no system-log
+// row, and a pass whose read fails (no netting time) still writes its
+// system-log row, as with 中 there.
+TEST_F(Clockwork, APersonsColumnsOfTheParameterRowsStopNoSwitch)
+{
+    struct Case {
+        std::string sql;
+        bool failingRead;
+    };
+    const std::string kRemark = "UPDATE SYSPARM SET REMARK = 'note ' || ";
+    const Case cases[] = {
+        {kRemark + "chr(128512) WHERE CODE = '010'", false},
+        {kRemark + "chr(20013) WHERE CODE = '010'", false},
+        {PersonsColumnsSql("chr(128512)"), false},
+        {PersonsColumnsSql("chr(20013)"), false},
+        {PersonsColumnsSql("chr(128512)"), true},
+        {PersonsColumnsSql("chr(20013)"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql + (c.failingRead ? " (no netting time)" : ""));
+        SetUp();
+        Sql(c.sql);
+        if (c.failingRead) {
+            Sql("DELETE FROM nettime WHERE netno=1");
+            Start("2024-01-02 09:29:50");
+            EXPECT_TRUE(waitFor([&] { return Count(Syslog(), "CLOCKWORK ") >= 2; }, 60, 100))
+                << Logs("Clockwork.log") << proc.err();
+            EXPECT_EQ("1", Parm("004"));
+        } else {
+            Start("2024-01-02 09:29:50");
+            Passes(3);
+            EXPECT_EQ("2", Parm("004")) << Logs("Clockwork.log");
+            EXPECT_EQ("", Syslog());
+        }
+        EXPECT_TRUE(proc.running());
+        EXPECT_EQ("20240102", Parm("010"));
+        proc.stop();
+    }
+}
+
 TEST_F(Clockwork, DaySwitchAtItsMinuteWhenAutomatic)
 {
     struct Case {

@@ -747,25 +747,31 @@ TEST_F(Inbounder, SelfQuitByParameter218)
 }
 
 // The row of "218" written by hand through a UTF-8 psql: a character with
-// no GBK form (chr(128512)) in it leaves no value to read, so the period is
-// the missing row's 30 days and the idle receiver goes on; 中 in the same
-// place is read as written, and the period is the row's.
+// no GBK form (chr(128512)) in its value leaves no value to read, so the
+// period is the missing row's 30 days and the idle receiver goes on; in its
+// name or remark, which no read of the period takes, the period is the
+// row's, as with 中 in either place.
 TEST_F(Inbounder, A218RowWithNoGbkFormIsAMissingOne)
 {
     struct Case {
-        const char* character;
+        const char* set;  // the SQL of the columns written
         const char* days;
     };
-    for (const Case& c : {Case{"chr(128512)", "30"}, Case{"chr(20013)", "7"}}) {
-        SCOPED_TRACE(c.character);
+    for (const Case& c : {Case{"PARMVALUE='7' || chr(128512)", "30"}, Case{"PARMVALUE='7' || chr(20013)", "7"},
+                          Case{"PARMVALUE='7', NAME='N' || chr(128512), REMARK='note ' || chr(128512)", "7"},
+                          Case{"PARMVALUE='7', NAME='N' || chr(20013), REMARK='note ' || chr(20013)", "7"}}) {
+        SCOPED_TRACE(c.set);
         Prepare();
-        centre->db().psql(std::string("UPDATE SYSPARM SET PARMVALUE='7', NAME='N' || ") + c.character +
-                          " WHERE CODE='218'");
-        Start("Inbounder");
-        EXPECT_TRUE(waitFor([&] { return Has(proc.out(), std::string("nQDays=[") + c.days + "]"); }, 30))
-            << proc.out() << Trace();
-        EXPECT_TRUE(proc.running()) << Trace();
-        proc.stop(9);
+        centre->db().psql(std::string("UPDATE SYSPARM SET ") + c.set + " WHERE CODE='218'");
+        // A process of the case's own: no line of an earlier case's is read.
+        BackgroundProcess inbounder;
+        inbounder.start("Inbounder", {CentreWork::kRecvQueue, "1"}, env, centre->path(), false);
+        ASSERT_TRUE(waitFor([&] { return Has(inbounder.out(), "nQDays=["); }, 30)) << inbounder.out() << Trace();
+        const std::string out = inbounder.out();
+        const size_t at = out.find("nQDays=[") + 8;
+        EXPECT_EQ(c.days, out.substr(at, out.find(']', at) - at)) << out;
+        EXPECT_TRUE(inbounder.running()) << Trace();
+        inbounder.stop(9);
     }
 }
 

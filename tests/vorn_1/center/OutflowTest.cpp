@@ -253,6 +253,31 @@ TEST_F(Outflow, ATaskWithNoGbkFormIsSetAsideAndTheOthersRun)
     EXPECT_TRUE(Has(Syslog(), "1601 Outflow: Send505:[8000]目的银行[中]没有配置信息")) << Syslog();
 }
 
+// The parameter and bank rows written by hand through a UTF-8 psql, each
+// beside its control: a character with no GBK form in every column of them
+// that a person edits and no task reads (the parameters' names and
+// remarks, the banks' names, addresses and notes) stops no task: each
+// bank's notice goes out and its task is removed, with no system-log row,
+// as with 中 there.
+TEST_F(Outflow, APersonsColumnsOfTheParameterAndBankRowsStopNoTask)
+{
+    for (const char* character : {"chr(128512)", "chr(20013)"}) {
+        SCOPED_TRACE(character);
+        SetUp();
+        Sql(PersonsColumnsSql(character));
+        Add({1, "505", {{"SBNKNO", "'10310000000002'"}}});
+        Add({2, "505", {{"SBNKNO", "'10210000000001'"}}});
+        Start();
+        Drain();
+        EXPECT_TRUE(proc.running()) << proc.err();
+        EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM WAITSINFO"));
+        EXPECT_EQ("", Syslog());
+        EXPECT_EQ((std::vector<std::string>{"505"}), Types("QORBNK02Q"));
+        EXPECT_EQ((std::vector<std::string>{"505"}), Types("QORBNK01Q"));
+        proc.stop();
+    }
+}
+
 TEST_F(Outflow, SecondInstanceOfTheSameProgramEnds)
 {
     Start();

@@ -140,10 +140,11 @@ TEST_F(Pinger, AFailureMidPassKeepsTheBanksDone)
 
 // A direct bank's row written by hand through a UTF-8 psql, beside its
 // control: a character with no GBK form (chr(128512)) in a column the pass
-// reads fails every read of that row, and the bank is refused (its failure
-// under HEARTBEAT, no check of it) while the other banks are checked, pass
-// after pass; 中 in the same place is read as written (a queue of that name
-// does not exist: the check is recorded and its send traced).
+// reads (the queue) fails every read of that row, and the bank is refused
+// (its failure under HEARTBEAT, no check of it) while the other banks are
+// checked, pass after pass; 中 in the same place is read as written (a
+// queue of that name does not exist: the check is recorded and its send
+// traced). In the bank's name, which no check reads, it changes nothing.
 TEST_F(Pinger, ABankRowWithNoGbkFormIsThatBanksRefusal)
 {
     Prepare();
@@ -154,7 +155,7 @@ TEST_F(Pinger, ABankRowWithNoGbkFormIsThatBanksRefusal)
         bool sent;  // the second bank's 751
     };
     const Case cases[] = {
-        {"BNKNAME", "'B' || chr(128512)", true, false},
+        {"BNKNAME", "'B' || chr(128512)", false, true},
         {"BNKNAME", "'B' || chr(20013)", false, true},
         {"QUENAME", "'QORBNK02Q' || chr(128512)", true, false},
         {"QUENAME", "'QORBNK02Q' || chr(20013)", false, false},

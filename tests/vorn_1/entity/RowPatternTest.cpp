@@ -62,6 +62,18 @@ TEST_F(DbTest, SysparmOperationsRunThePatternTexts) {
         {"startQuery binds the values of its placeholders",
          [](CSYSPARM& r) { return r.startQuery("CODE = :1 AND NAME = :2", {"T01", "n"}); },
          select + " WHERE CODE = :1 AND NAME = :2", "0='T01', 1='n'"},
+        {"findByPK of some columns names them in table order",
+         [](CSYSPARM& r) { return r.findByPK({"REMARK", "PARMVALUE"}); },
+         "SELECT PARMVALUE, REMARK FROM SYSPARM WHERE CODE=:1", "0='T01'"},
+        {"startQuery of some columns, with binds",
+         [](CSYSPARM& r) { return r.startQuery({"PARMVALUE", "CODE"}, "CODE = :1 FOR UPDATE", {"T01"}); },
+         "SELECT CODE, PARMVALUE FROM SYSPARM WHERE CODE = :1 FOR UPDATE", "0='T01'"},
+        {"updateByPK of some columns: those numbered from 1, then the keys",
+         [](CSYSPARM& r) {
+             r.m_REMARK.reset();
+             return r.updateByPK({"REMARK", "PARMVALUE"});
+         },
+         "UPDATE SYSPARM SET  PARMVALUE=:1, REMARK=NULL WHERE CODE=:3", "0='v1', 1='T01'"},
         {"deleteByPK", [](CSYSPARM& r) { return r.deleteByPK(); }, "DELETE FROM SYSPARM WHERE CODE=:1", "0='T01'"},
     };
     for (const Case& c : cases) {
@@ -503,6 +515,47 @@ TEST_F(ProbeTableTest, TheKeyWalkReadsAroundARowWithNoGbkForm) {
     EXPECT_EQ(keys.startKeyQuery("ID > 0"), zub::eSQLRtnFail);
     EXPECT_FALSE(keys.unreadableText());
     db.psql("ALTER TABLE probe_gone RENAME TO probe_row");
+}
+
+// A read or a write of some columns touches those alone: a text with no GBK
+// form in a column it does not name fails none of them and stays as
+// written, while a read that names that column (or the whole row) still
+// fails on it as an unreadable text. A name the table lacks is refused.
+TEST_F(ProbeTableTest, SomeColumnsAreReadAndWrittenAroundTheOthers) {
+    db.psql("INSERT INTO probe_row (id, name, amount, flag) VALUES (1, 'x' || chr(128512), 1.5, 'A'), "
+            "(2, chr(20013), 2.5, 'B'), (3, 'y' || chr(128512), 3.5, 'C')");
+    CPROBE_ROW row;
+    row.setPrimaryKey(1);
+    row.m_NAME = "kept";
+    ASSERT_EQ(row.findByPK({"FLAG", "AMOUNT"}), zub::eSQLRtnOK);
+    EXPECT_DOUBLE_EQ(row.m_AMOUNT.val(), 1.5);
+    EXPECT_EQ(row.m_FLAG.val(), "A");
+    EXPECT_EQ(row.m_NAME.val(), "kept");
+    row.m_FLAG = "Z";
+    row.m_AMOUNT = 9.0;
+    ASSERT_EQ(row.updateByPK({"FLAG"}), zub::eSQLRtnOK);
+    EXPECT_EQ(row.affactedRows(), 1);
+    conn->commit();
+    EXPECT_EQ(db.psql("SELECT flag || '|' || amount || '|' || (name = 'x' || chr(128512)) FROM probe_row WHERE id = 1"),
+              "Z|1.5|true");
+
+    EXPECT_EQ(row.findByPK({"NAME"}), zub::eSQLRtnFail);
+    EXPECT_TRUE(row.unreadableText());
+    EXPECT_EQ(row.findByPK(), zub::eSQLRtnFail);
+    EXPECT_TRUE(row.unreadableText());
+
+    CPROBE_ROW walk;
+    ASSERT_EQ(walk.startQuery({"ID", "FLAG"}, "ID > 0 ORDER BY ID"), zub::eSQLRtnOK);
+    std::vector<std::string> read;
+    do read.push_back(std::to_string(walk.m_ID.val()) + ":" + walk.m_FLAG.val() + ":" + walk.m_NAME.val());
+    while (walk.fetchNext());
+    EXPECT_EQ(read, (std::vector<std::string>{"1:Z:", "2:B:", "3:C:"}));
+    // A whole walk after it loads every column again.
+    ASSERT_EQ(walk.startQuery("ID = 2"), zub::eSQLRtnOK);
+    EXPECT_EQ(walk.m_NAME.val(), "中");
+
+    EXPECT_THROW(row.findByPK({"NOSUCH"}), std::invalid_argument);
+    EXPECT_THROW(row.updateByPK({"FLAG", "NOSUCH"}), std::invalid_argument);
 }
 
 TEST_F(ProbeTableTest, OtherExceptionsAreUnknownErrors) {

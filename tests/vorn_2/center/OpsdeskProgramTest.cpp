@@ -588,11 +588,12 @@ TEST_F(OpsdeskProgram, ALostDatabaseTakesEachRoadToItsEnd)
 
 // Pending rows an operator wrote by hand through a UTF-8 psql, each beside
 // its control: a character with no GBK form (chr(128512)) in a column the
-// poll reads fails every read of its row, and such a row is refused as its
-// command's failure ("20", its system-log row, its columns left as written)
-// while the commands behind it run and Opsdesk goes on; 中 in the same place
-// is read as written (an unknown code or a parameter refused by its check,
-// a user who queued a command that runs).
+// poll reads (the code, the parameter) fails every read of its row, and
+// such a row is refused as its command's failure ("20", its system-log row,
+// its columns left as written) while the commands behind it run and
+// Opsdesk goes on; 中 in the same place is read as written (an unknown code
+// or a parameter refused by its check). The user who queued a command is
+// no part of its run: with either character there, it runs.
 TEST_F(OpsdeskProgram, ARowWithNoGbkFormIsRefusedAndTheCommandsBehindItRun)
 {
     OwnName();
@@ -606,7 +607,7 @@ TEST_F(OpsdeskProgram, ARowWithNoGbkFormIsRefusedAndTheCommandsBehindItRun)
     };
     const Case cases[] = {
         {1, "'104'", "'1031000000000' || chr(128512)", "'op'", "20", true},
-        {2, "'104'", "'10310000000002'", "'o' || chr(128512)", "20", true},
+        {2, "'104'", "'10310000000002'", "'o' || chr(128512)", "", false},     // runs: an 824
         {3, "'10' || chr(128512)", "'10310000000002'", "'op'", "20", true},
         {4, "'104'", "'1031000000000' || chr(20013)", "'op'", "20", false},  // not 14 bytes
         {5, "'104'", "'10310000000002'", "'o' || chr(20013)", "", false},      // runs: an 824
@@ -634,11 +635,33 @@ TEST_F(OpsdeskProgram, ARowWithNoGbkFormIsRefusedAndTheCommandsBehindItRun)
                       "1");
         }
     }
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk'"), "3");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk'"), "2");
     const std::vector<MqMessage> sent = Drain("QORBNK02FQ");
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].text.substr(11, 3), "824");
+    EXPECT_EQ(sent[1].text.substr(11, 3), "824");
     opsdesk.stop(9);
+}
+
+// The parameter and bank rows written by hand through a UTF-8 psql, beside
+// their control: a character with no GBK form in every column of them that
+// a person edits and no command reads (the parameters' names and remarks,
+// the banks' names, addresses and notes) leaves a command to run as with
+// 中 there: its fee items go out and its row is deleted, with no
+// system-log row.
+TEST_F(OpsdeskProgram, APersonsColumnsOfTheParameterAndBankRowsStopNoCommand)
+{
+    OwnName();
+    for (const char* character : {"chr(128512)", "chr(20013)"}) {
+        SCOPED_TRACE(character);
+        Sql(vorn::test::PersonsColumnsSql(character));
+        RunCommands({{"104", "10310000000002"}});
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM DSF_HANDWORK"), "0");
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM SYSLOG WHERE PRONAME='Opsdesk'"), "0");
+        const std::vector<MqMessage> sent = Drain("QORBNK02FQ");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].text.substr(11, 3), "824");
+    }
 }
 
 // The system-log row of a command that met a lost connection and runs again

@@ -258,31 +258,38 @@ TEST_F(Pactguard, DatabaseFailureInTheChecksLeavesTheRowsWaiting)
 }
 
 // A bank's and an agreement's rows written by hand through a UTF-8 psql:
-// a character with no GBK form (chr(128512)) fails every read of the row,
-// and the detail whose check reads it is refused with the failed lookup's
-// code and text while Pactguard goes on (each pass over the detail would
-// otherwise end the program); 中 in the same place is read as written.
+// a character with no GBK form (chr(128512)) in a column the check reads
+// (whether the bank takes part) fails that read, and the detail whose check
+// reads it is refused with the failed lookup's code and text while
+// Pactguard goes on (each pass over the detail would otherwise end the
+// program); 中 in the same place is read as written. In the bank's name,
+// address or note, which no check reads, it changes nothing.
 TEST_F(Pactguard, AReferenceRowWithNoGbkFormIsTheDetailsRefusal)
 {
     Detail("D01", "808", "10410000000003", "", "U01", "A01", "10");
     Detail("D02", "808", "10310000000002", "P02", "U02", "A02", "10");
     Detail("D03", "808", "10310000000002", "", "U03", "A03", "10");
     Pact("P02", "1", "U02", "A02", "0");
-    Sql("UPDATE BNKINFO SET JOINDSFSYS = '1' WHERE BNKNO = '10410000000003'");
     struct Case {
-        const char* character;
+        const char* bank;  // the SQL of the bank's columns written
+        const char* pactCharacter;
         const char* rows[3];
     };
+    const char* const kRead[3] = {"10|1512|协议号不能为空", "13|0001|待扣款", "10|1512|协议号不能为空"};
     const Case cases[] = {
-        {"chr(128512)",
+        {"JOINDSFSYS = '1' || chr(128512)", "chr(128512)",
          {"10|1601|bankinfo.findByPK--error[-1]", "10|1601|tb_clientpact.findByPK出错，返回码[-1]",
           "10|1512|协议号不能为空"}},
-        {"chr(20013)", {"10|1512|协议号不能为空", "13|0001|待扣款", "10|1512|协议号不能为空"}},
+        {"JOINDSFSYS = '1' || chr(20013)", "chr(20013)", {kRead[0], kRead[1], kRead[2]}},
+        {"JOINDSFSYS = '1', BNKNAME = 'B' || chr(128512), BNKADDR = 'A' || chr(128512), NOTE = 'N' || chr(128512)",
+         "chr(20013)", {kRead[0], kRead[1], kRead[2]}},
+        {"JOINDSFSYS = '1', BNKNAME = 'B' || chr(20013), BNKADDR = 'A' || chr(20013), NOTE = 'N' || chr(20013)",
+         "chr(20013)", {kRead[0], kRead[1], kRead[2]}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.character);
-        Sql(std::string("UPDATE BNKINFO SET BNKNAME = 'B' || ") + c.character +
-            " WHERE BNKNO = '10410000000003'; UPDATE DSF_CLIENTPACT SET ACCTNAME = 'N' || " + c.character +
+        SCOPED_TRACE(std::string(c.bank) + " " + c.pactCharacter);
+        Sql(std::string("UPDATE BNKINFO SET ") + c.bank +
+            " WHERE BNKNO = '10410000000003'; UPDATE DSF_CLIENTPACT SET ACCTNAME = 'N' || " + c.pactCharacter +
             " WHERE PACTNO = 'P02'; UPDATE DSF_BPAYDETAIL SET STATUS = '20', RETCODE = NULL, ERRDESC = NULL");
         CheckAll("2", "'808'");
         for (int i = 0; i < 3; ++i)

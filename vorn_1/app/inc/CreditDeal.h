@@ -112,6 +112,10 @@ protected:
     // A type's test of the receiving bank's row, before its state, login
     // and address are tested; none by default.
     virtual void CheckReceiverRow(const CBNKINFO&) {}
+    // What the checks of a bank read of its row, and all they read: its
+    // kind, its states, its zone and its MAC type (a name or a note of the
+    // bank is a person's, and no part of a check).
+    inline static const entity::Columns kBankChecked{"BNKTYPE", "LOGINSTATUS", "BNKSTATUS", "ZIPCODE", "MACTYPE"};
     // BNKTRANS (bank, code) must exist with AVAILTAG "0": else "1217"
     // "发起清算行不允许发起该业务" (sending) or "1218" "接收清算行不允许接收该业务";
     // a failed read CDBExcpPlus "%04d" with the steps' kind and text

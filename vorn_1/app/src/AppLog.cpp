@@ -100,7 +100,7 @@ CString GetSysParamValue(const char* szSysCode)
 {
     CSYSPARM parm;
     parm.m_CODE = szSysCode ? szSysCode : "";
-    const int nResult = parm.findByPK();
+    const int nResult = parm.findByPK(CSYSPARM::kValue);
     if (nResult != zub::eSQLRtnOK) {
         throw CDBExcpPlus(nResult, "查找系统参数表项失败,无此记录", ERR_B_I__DB);
     }
@@ -195,7 +195,7 @@ bool GetAgencyType(CString strBankNo)
     };
     CBNKINFO bank;
     bank.m_BNKNO = static_cast<const char*>(strBankNo);
-    const int nBank = bank.findByPK();
+    const int nBank = bank.findByPK({"BNKNO"});
     if (nBank == zub::eSQLRtnOK)
         return true;
     if (nBank != entity::kRowNotFound)

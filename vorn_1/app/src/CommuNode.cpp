@@ -45,7 +45,7 @@ void CCommuNode::Init(const char* szBankNo)
 #endif
     CBNKINFO bank;
     bank.m_BNKNO = szBankNo ? szBankNo : "";
-    if (bank.findByPK() == entity::kRowNotFound)
+    if (bank.findByPK({"QUENAME"}) == entity::kRowNotFound)
         ThrowNoDestination(szBankNo);
     // Any other result, a failed lookup included, sets the node up with the
     // queue the row object holds (empty after a failure).

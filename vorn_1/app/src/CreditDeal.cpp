@@ -26,7 +26,7 @@ CCreditDeal::CCreditDeal(const DealHandler& handler, const CreditDealSteps& step
 CString CCreditDeal::ReadParmOrFatal(const char* szCode, const char* szFailText)
 {
     m_parm.m_CODE = szCode;
-    const int nResult = m_parm.findByPK();
+    const int nResult = m_parm.findByPK(CSYSPARM::kValue);
     if (nResult != zub::eSQLRtnOK) {
         throw CDBExcpPlus(nResult, szFailText, ERR_FATAL);
     }
@@ -106,13 +106,13 @@ void CCreditDeal::CheckChargeAndBanks(const CString& strChargeBearer, const CStr
 
 namespace {
 
-// Reads a bank's row: not found is a refusal, another failure a database
-// failure of the check.
-void ReadBank(CBNKINFO& bank, const CString& strBank, const char* szNotFound, const char* szReadFailed,
-              ERR_TYPE dbKind)
+// Reads the named columns of a bank's row: not found is a refusal, another
+// failure a database failure of the check.
+void ReadBank(CBNKINFO& bank, const entity::Columns& columns, const CString& strBank, const char* szNotFound,
+              const char* szReadFailed, ERR_TYPE dbKind)
 {
     bank.m_BNKNO = static_cast<const char*>(strBank);
-    const int nResult = bank.findByPK();
+    const int nResult = bank.findByPK(columns);
     if (nResult == zub::eSQLRtnNotFound)
         throw CTranExcpPlus("1099", szNotFound, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK) {
@@ -128,7 +128,7 @@ int CCreditDeal::CheckSendingBank(const CString& strBank, bool bPrintKey)
         printf("myBnkInfo.m_bnkno =[%s]\n", static_cast<const char*>(strBank));
         fflush(stdout);
     }
-    ReadBank(m_bank, strBank, "找不到发起行的信息", "查找发起行信息失败", m_dealSteps.checkDbKind);
+    ReadBank(m_bank, kBankChecked, strBank, "找不到发起行的信息", "查找发起行信息失败", m_dealSteps.checkDbKind);
     if (m_bank.m_BNKSTATUS.asString() != "00")
         Refuse("1099", "发起行未生效");
     if (m_bank.m_LOGINSTATUS.asString() != "00")
@@ -141,7 +141,7 @@ int CCreditDeal::CheckSendingBank(const CString& strBank, bool bPrintKey)
 int CCreditDeal::CheckReceivingBank(const CString& strBank, bool bLogin, const char* szTraceAfterRead,
                                     int* pCommType)
 {
-    ReadBank(m_bank, strBank, "找不到接收行的信息", "查找接收行信息失败", m_dealSteps.checkDbKind);
+    ReadBank(m_bank, kBankChecked, strBank, "找不到接收行的信息", "查找接收行信息失败", m_dealSteps.checkDbKind);
     if (szTraceAfterRead != nullptr)
         Trace2(1, __FILE__, __LINE__, "%s", szTraceAfterRead);
     if (pCommType != nullptr)

@@ -158,7 +158,7 @@ void CCreditFrame::AnswerInPlace(const char* szTrace, const CString& strReplyTyp
     if (m_steps.szSessionCol != nullptr) {
         CSYSPARM parm;
         parm.m_CODE = "004";
-        const int nResult = RideOutLoss([&] { return parm.findByPK(); });
+        const int nResult = RideOutLoss([&] { return parm.findByPK(CSYSPARM::kValue); });
         if (nResult != zub::eSQLRtnOK)
             throw CDBExcpPlus(nResult, "获取当前场次序号失败", ERR_FATAL);
         upd.Set(m_steps.szSessionCol, DecimalInt(parm.m_PARMVALUE.asString().c_str()));

@@ -71,7 +71,7 @@ private:
         m_strCheckFlag = GetSysParamValue("222");
         if (m_strCheckFlag == "1" && m.m_strSenderCode == m_strSimuBank) {
             m_bank.m_BNKNO = static_cast<const char*>(m.m_strRecvBnkCode);
-            if (m_bank.findByPK() == zub::eSQLRtnOK)
+            if (m_bank.findByPK({"ZIPCODE"}) == zub::eSQLRtnOK)
                 m_bRecvNotDirect = m_bank.m_ZIPCODE.asString() != "0";
         }
         ResumeAccepted([this] { AnswerOrForward(); });

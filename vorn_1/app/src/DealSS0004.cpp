@@ -99,7 +99,7 @@ private:
             Refuse("1217", "间连行不能发起支票圈存业务");
 
         m_bank.m_BNKNO = static_cast<const char*>(m.m_strRecvSapBank);
-        const int nResult = m_bank.findByPK();
+        const int nResult = m_bank.findByPK(kBankChecked);
         if (nResult == zub::eSQLRtnNotFound)
             Refuse("1099", "找不到接收行的信息");
         if (nResult != zub::eSQLRtnOK)

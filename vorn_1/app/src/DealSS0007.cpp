@@ -82,7 +82,7 @@ private:
     void ReadReceiverKind()
     {
         m_bank.m_BNKNO = static_cast<const char*>(m_pQOR007->m_strRecvBnkCode);
-        const int nRead = m_bank.findByPK();
+        const int nRead = m_bank.findByPK({"BNKTYPE"});
         if (nRead != zub::eSQLRtnOK)
             throw CDBExcpPlus(nRead, "查找接收行信息失败", ERR_B_U__DB);
         m_nAccptBnkCommType = m_bank.m_BNKTYPE.asString() != "0" ? 1 : 0;

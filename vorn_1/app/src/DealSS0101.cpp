@@ -187,7 +187,7 @@ private:
         if (GetAgencyType(strBank)) {
             CBNKINFO bank;
             bank.m_BNKNO = Str(strBank);
-            const int nResult = bank.findByPK();
+            const int nResult = bank.findByPK({"BNKNAME", "ZIPCODE"});
             if (nResult == zub::eSQLRtnNotFound)
                 throw CTranExcpPlus(ERR_ACCPT_BNK_NOT_EXIST, ERR_B_I__VFY);
             if (nResult != zub::eSQLRtnOK)

@@ -41,7 +41,7 @@ void ModifyGloginStat(CQOR501* pMsg, CTransLibPlus& lib)
 {
     CBNKINFO bank;
     bank.m_BNKNO = Str(pMsg->m_strSenderCode);
-    const int nRead = bank.findByPK();
+    const int nRead = bank.findByPK({"BNKSTATUS", "PASSWD", "LOGINSTATUS"});
     if (nRead == zub::eSQLRtnNotFound)
         throw CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, ERR_B_I__VFY);
     if (nRead != zub::eSQLRtnOK)
@@ -64,7 +64,7 @@ void ModifyGloginStat(CQOR501* pMsg, CTransLibPlus& lib)
     if (!bPassword && bank.m_LOGINSTATUS.asString() == "00")
         return;
     bank.m_LOGINSTATUS = "00";
-    const int nWrite = bank.updateByPK();
+    const int nWrite = bank.updateByPK({"PASSWD", "LOGINSTATUS"});
     if (nWrite != zub::eSQLRtnOK)
         throw CDBExcpPlus(nWrite, ERR_DB_BNKINFO_UPD, ERR_B_UNKNOWN);
     outbox::CommitOpening();

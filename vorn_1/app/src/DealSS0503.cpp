@@ -20,7 +20,7 @@ void ModifyGloginStat(CString& strBank, CTransLibPlus& lib)
 {
     CBNKINFO bank;
     bank.m_BNKNO = static_cast<const char*>(strBank);
-    const int nRead = bank.findByPK();
+    const int nRead = bank.findByPK({"BNKSTATUS", "LOGINSTATUS"});
     if (nRead == zub::eSQLRtnNotFound)
         throw CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, ERR_FATAL);
     if (nRead != zub::eSQLRtnOK)
@@ -30,7 +30,7 @@ void ModifyGloginStat(CString& strBank, CTransLibPlus& lib)
     if (bank.m_LOGINSTATUS.asString() != "00")
         return;
     bank.m_LOGINSTATUS = "01";
-    if (bank.updateByPK() != zub::eSQLRtnOK)
+    if (bank.updateByPK({"LOGINSTATUS"}) != zub::eSQLRtnOK)
         throw CDBExcpPlus(ERR_DB_BNKINFO_UPD, ERR_FATAL);
     outbox::CommitOpening();
 }

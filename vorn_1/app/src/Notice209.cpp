@@ -25,14 +25,14 @@ int SendNotice209(const CString& strDestAddr, const CString& strText, char cBank
 #endif
         CSYSPARM parm;
         parm.m_CODE = "010";
-        if (parm.findByPK() != zub::eSQLRtnOK)
+        if (parm.findByPK(CSYSPARM::kValue) != zub::eSQLRtnOK)
             return -2;
         const CString strWorkDate = parm.m_PARMVALUE.asString().c_str();
         CString strTime;
         if (CTransLibPlus::GetCurrentTime(strTime) != 0)
             return -3;
         parm.m_CODE = "000";
-        if (parm.findByPK() != zub::eSQLRtnOK)
+        if (parm.findByPK(CSYSPARM::kValue) != zub::eSQLRtnOK)
             return -4;
         const CString strCentre = parm.m_PARMVALUE.asString().c_str();
 

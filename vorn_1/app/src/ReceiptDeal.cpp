@@ -87,7 +87,7 @@ template <class Msg> void CReceiptDeal<Msg>::Resume()
     if (outbox::Owed(1)) {
         // Whether the receiving bank is direct, as its check found it.
         m_bank.m_BNKNO = static_cast<const char*>(m_pQOR->m_strRecvBnkCode);
-        const int nRead = m_bank.findByPK();
+        const int nRead = m_bank.findByPK({"BNKTYPE"});
         if (nRead != zub::eSQLRtnOK)
             throw CDBExcpPlus(nRead, "查找接收行信息失败", ERR_B_U__DB);
         PassOnWhereDue(m_bank.m_BNKTYPE.asString() != "0" ? 1 : 0);
@@ -109,7 +109,7 @@ template <class Msg> void CReceiptDeal<Msg>::PassOnWhereDue(int nRecvIndirect)
 template <class Msg> CString CReceiptDeal<Msg>::ReadParm(const char* szCode, const char* szFailText)
 {
     m_parm.m_CODE = szCode;
-    const int nResult = m_parm.findByPK();
+    const int nResult = m_parm.findByPK(CSYSPARM::kValue);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, szFailText, ERR_B);
     return m_parm.m_PARMVALUE.asString().c_str();
@@ -138,7 +138,7 @@ template <class Msg> void CReceiptDeal<Msg>::PassOn(bool bFt)
     dest.m_BNKNO = static_cast<const char*>(*m_pDstAddr);
     const int nRead = RideOutLoss([&]() -> int {
         try {
-            return dest.findByPK();
+            return dest.findByPK({"BNKNO"});
         } catch (...) {
             return zub::eSQLRtnFail;
         }

@@ -44,7 +44,7 @@ void SendReceipt(const char* szType, bool bSubSysByCentre, const CString& strWor
             return;
         }
         myparm.m_CODE = "000";
-        const int nResult = myparm.findByPK();
+        const int nResult = myparm.findByPK(CSYSPARM::kValue);
         if (nResult != zub::eSQLRtnOK) {
             logFailure(nResult, "取中心编码失败");
             return;

@@ -161,7 +161,7 @@ int ReadPreviousDayFlag(CString& strValue)
 {
     CSYSPARM parm;
     parm.m_CODE = "019";
-    const int nResult = parm.findByPK();
+    const int nResult = parm.findByPK(CSYSPARM::kValue);
     if (nResult == zub::eSQLRtnOK)
         strValue = parm.m_PARMVALUE.asString().c_str();
     return nResult;

@@ -81,7 +81,7 @@ void WriteList(CQOR542& msg)
 bool SendToBanks(CTransLibPlus& lib, CQOR542& msg, const char* cond, const CString* skipCentre, bool firstOnly)
 {
     CBNKINFO bnk;
-    const int rc = bnk.startQuery(cond);
+    const int rc = bnk.startQuery({"BNKNO"}, cond);
     Trace2(9, __FILE__, __LINE__, "查表Bnkinfo的nRet=[%d]\n", rc);
     if (rc != 0)
         throw CQORSException("1601", "这个bankinfo.find--失败");

@@ -53,7 +53,7 @@ int Send642(CWAITSINFO waitsinfo, char* retstr)
 
         bool allSent = true;
         CBNKINFO bnk;
-        const int banks = bnk.startQuery(sqlBnk);
+        const int banks = bnk.startQuery({"BNKNO", "BNKNAME", "BNKADDR", "TPERSON", "TELNO", "BNKSTATUS", "ZIPCODE", "EMAILADDR", "NOTE"}, sqlBnk);
         if (banks == -1) {
             bnk.endQuery();
             throw CTranExcpPlus(ERR_DB_BNKINFO_RECV, ERR_FATAL);

@@ -165,7 +165,7 @@ int Send706(CWAITSINFO waitsinfo, char* retstr)
             result = send(date, named, session, msg, lib) ? 0 : 1;
         } else {
             CBNKINFO bnk;
-            const int rc = bnk.startQuery("BNKSTATUS = '00' and BNKTYPE = '0'");
+            const int rc = bnk.startQuery({"BNKNO"}, "BNKSTATUS = '00' and BNKTYPE = '0'");
             if (rc == -1) {
                 throw CDBExcpPlus(rc, ERR_DB_BNKINFO_RECV, ERR_FATAL);
             }

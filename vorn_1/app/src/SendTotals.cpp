@@ -132,7 +132,7 @@ int Send713(CWAITSINFO waitsinfo, char* retstr)
         if (named != kEveryBank)
             return Send713To(lib, msg, date, named, currency, false) ? 0 : 1;
         CBNKINFO bnk;
-        const int rc = bnk.startQuery("BNKSTATUS = '00' and BNKTYPE = '0'");
+        const int rc = bnk.startQuery({"BNKNO"}, "BNKSTATUS = '00' and BNKTYPE = '0'");
         if (rc == -1)
             throw CDBExcpPlus(-1, ERR_DB_BNKINFO_RECV, ERR_FATAL);
         if (rc == 1)

@@ -97,7 +97,8 @@ void CTransLibPlus::ChkBankReturnMacIdx(CheckSide side, bool bFreeTrade, CString
 
     CBNKINFO bank;
     bank.m_BNKNO = static_cast<const char*>(strBankCode);
-    const int nResult = bank.findByPK();
+    const int nResult =
+        bank.findByPK({"BNKTYPE", "BNKSTATUS", "LOGINSTATUS", "MACTYPE", "MAININDEX", "BACKUPINDEX", "PUBKEYCERT"});
     if (nResult == entity::kRowNotFound) {
         member = -10;
         throw CTranExcpPlus(rule.idxNoRow, strBankCode, ERR_B_I__VFY);

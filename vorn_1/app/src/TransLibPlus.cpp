@@ -22,7 +22,7 @@ namespace {
 CString ReadParmRow(CSYSPARM& row, const char* szCode, QORSMSGIDX idx, ERR_TYPE kind)
 {
     row.m_CODE = szCode;
-    const int nResult = row.findByPK();
+    const int nResult = row.findByPK(CSYSPARM::kValue);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, idx, kind);
     return CString(row.m_PARMVALUE.asString().c_str());
@@ -219,7 +219,7 @@ void CTransLibPlus::ChkWorkDate(CString& strWDate)
 void CTransLibPlus::UpdateCommChkSeqNo()
 {
     ReadParm("115", ERR_SYSPARM_COMMCHK_SEQNO, ERR_FATAL);
-    const int nResult = myparm.updateByPK();
+    const int nResult = myparm.updateByPK(CSYSPARM::kValue);
     if (nResult != zub::eSQLRtnOK)
         throw CDBExcpPlus(nResult, ERR_SYSPARM_COMMCHK_SEQNO_UPD, ERR_FATAL);
     entity::dbConn().commit();
@@ -263,7 +263,7 @@ void qor1_GetMIVDN(CString& strMIVDN)
     const CString strCentre = ReadParmRow(row, "000", ERR_SYSPARM_CENTCODE, ERR_B_I__DB);
     CBNKINFO bank;
     bank.m_BNKNO = static_cast<const char*>(strCentre);
-    const int nResult = bank.findByPK();
+    const int nResult = bank.findByPK({"PUBKEYCERT"});
     if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, strCentre, ERR_B_I__VFY);
     if (nResult != zub::eSQLRtnOK)

@@ -22,9 +22,9 @@ namespace {
 // (DSF_PARTINFO.RTRANSFILEQUENAME); a missing row or a failed lookup is
 // raised as the huge senders report it.
 template <class Row>
-CString FileQueueOf(Row& row, const CString& strDst, CString (*queueOf)(const Row&))
+CString FileQueueOf(Row& row, const CString& strDst, CString (*queueOf)(const Row&), const char* szColumn)
 {
-    const int nResult = row.findByPK();
+    const int nResult = row.findByPK({szColumn});
     if (nResult == entity::kRowNotFound)
         throw CTranExcpPlus(ERR_INIT_BNK_NOT_EXIST, ERR_FATAL);
     if (nResult != zub::eSQLRtnOK)
@@ -154,7 +154,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
             // The simulator tree takes the file queue from FTBNKMQINFO.
             CFTBNKMQINFO ftBank;
             ftBank.m_BANKNO = static_cast<const char*>(strDst);
-            const CString strQueue = FileQueueOf<CFTBNKMQINFO>(ftBank, strDst, &FtBankFileQueue);
+            const CString strQueue = FileQueueOf<CFTBNKMQINFO>(ftBank, strDst, &FtBankFileQueue, "FILEQUENAME");
             CCommuNode node;
             node.Init(strDst, strQueue);
             node.SendMsgOver(pMsg, pMQAgent);
@@ -166,7 +166,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
         case WAY_HUGE: {
             CBNKINFO bank;
             bank.m_BNKNO = static_cast<const char*>(strDst);
-            const CString strQueue = FileQueueOf<CBNKINFO>(bank, strDst, &BankFileQueue);
+            const CString strQueue = FileQueueOf<CBNKINFO>(bank, strDst, &BankFileQueue, "FILEQUENQME");
             if (way == WAY_HUGE)
                 Trace2(9, TRANSLIB_TRACE_SRC, __LINE__, "bnkInfo.filequenqme=[%s]", static_cast<const char*>(strQueue));
             CCommuNode node;
@@ -178,7 +178,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
         case WAY_TCHUGE: {
             CDSF_PARTINFO part;
             part.m_PARTNO = static_cast<const char*>(strDst);
-            const CString strQueue = FileQueueOf<CDSF_PARTINFO>(part, strDst, &PartFileQueue);
+            const CString strQueue = FileQueueOf<CDSF_PARTINFO>(part, strDst, &PartFileQueue, "RTRANSFILEQUENAME");
             CCommuNode node;
             node.Init(strDst, strQueue);
             node.SendMsgOver(pMsg, pMQAgent);
@@ -188,7 +188,7 @@ void CTransLibPlus::SendOne(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent, SendWay
         case WAY_SINGLE: {
             CBNKINFO bank;
             bank.m_BNKNO = static_cast<const char*>(strDst);
-            const int nResult = bank.findByPK();
+            const int nResult = bank.findByPK({"FILEQUENQME"});
             CString strQueue;
             if (nResult == entity::kRowNotFound) {
                 // An empty queue name: the put fails in the transport.
@@ -371,7 +371,7 @@ void CTransLibPlus::BackMsg(CBaseQOR* pMsg, int flag, MQAgent* pMQAgent)
 void CTransLibPlus::GetBnkListForSendInfo(NameList* bnkinfolist)
 {
     CBNKINFO bank;
-    const int nResult = bank.startQuery("BNKSTATUS = '00' AND ZIPCODE = '0'");
+    const int nResult = bank.startQuery({"BNKNO"}, "BNKSTATUS = '00' AND ZIPCODE = '0'");
     if (nResult == zub::eSQLRtnNotFound) {
         bank.endQuery();
         WriteLog(ERR_DB_CLOSE_CURSOR, LOGTYP_ERR);

@@ -16,7 +16,7 @@ int GetProcQuitDays()
     try {
         CSYSPARM parm;
         parm.m_CODE = "218";
-        nResult = parm.findByPK();
+        nResult = parm.findByPK(CSYSPARM::kValue);
         if (nResult == zub::eSQLRtnOK)
             strValue = parm.m_PARMVALUE.asString().c_str();
         // A row written by hand with a character that has no GBK form holds

@@ -34,6 +34,9 @@ namespace {
 // locked, so a second pass that overlaps this one waits here until this one
 // commits.
 const char* const kBankCondition = "  bnkstatus = '00' and bnktype = '0' and zipcode = '0' for update ";
+// What a check of a bank uses: its number, and the queue its node sends to
+// (read again by the node). A name or a note of the bank is no part of it.
+const entity::Columns kBankColumns = {"BNKNO", "QUENAME"};
 
 void fail(const char* format, int result)
 {
@@ -134,7 +137,7 @@ void checkBanksByKey(CQOR751& msg)
     do {
         CBNKINFO bank;
         bank.setPrimaryKey(keys.m_BNKNO.val());
-        if (bank.findByPK() == 0) {
+        if (bank.findByPK(kBankColumns) == 0) {
             checkBank(bank, msg, node);
             continue;
         }
@@ -162,7 +165,7 @@ void runPass()
     msg.m_strFescHandleTime = getSysTime().c_str();
 
     CBNKINFO bank;
-    const int rc = bank.startQuery(kBankCondition);
+    const int rc = bank.startQuery(kBankColumns, kBankCondition);
     if (rc == -1 && bank.unreadableText()) {
         checkBanksByKey(msg);
         return;

@@ -117,7 +117,7 @@ void SendTotalCheckAcct(CString strDate, const std::string& recvbank, int nNetNo
     const CString workDate = getWorkDate().c_str();
     CBNKINFO bnk;
     const std::string cond = " bnkstatus = '00'  and bnktype = '0' and bnkno =" + entity::sqlQuote(recvbank) + " ";
-    const int rc = bnk.startQuery(cond);
+    const int rc = bnk.startQuery({"BNKNO"}, cond);
     Trace2(9, __FILE__, __LINE__, "Query BNKINFO SQL=[%s][%d]\n", cond.c_str(), rc);
     if (rc == -1)
         throw CQORSException("9301", "读取银行信息失败");
@@ -207,7 +207,7 @@ bool SendTotalCheckAcct_ZMQ(CString strDate, int)
     const std::string bank = getSysParm("903");
     CBNKINFO bnk;
     // The bank number is compared as quoted text.
-    const int rc = bnk.startQuery("bnkno= " + entity::sqlQuote(bank));
+    const int rc = bnk.startQuery({"BNKNO", "BNKSTATUS"}, "bnkno= " + entity::sqlQuote(bank));
     if (rc != 0 && rc != 1)
         throw CQORSException("9301", "读取银行信息失败");
     bool delivered = true;

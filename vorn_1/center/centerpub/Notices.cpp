@@ -50,7 +50,7 @@ void SendToBanks(CBaseQOR& msg, CString& recvBank, const std::string& bankA, con
     // The two banks are parameter values: they enter the text quoted.
     const std::string cond = " bnkstatus = '00'  and bnktype = '0' and zipcode = '0'  and bnkno in(" +
                              entity::sqlQuote(bankA) + "," + entity::sqlQuote(bankB) + ")";
-    const int rc = bnk.startQuery(cond);
+    const int rc = bnk.startQuery({"BNKNO"}, cond);
     if (rc == -1) {
         bnk.endQuery();
         throw CQORSException("9301", "读取银行信息失败");

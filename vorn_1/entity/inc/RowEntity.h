@@ -23,6 +23,11 @@
 //               " AND " + whereCase.
 //   deleteByPK  "DELETE FROM T WHERE K1=P1 ..."
 //   startKeyQuery "SELECT K1, K2, ... FROM T WHERE " + whereCase
+// The same operations given some columns (a Columns list) read or write
+// those alone: "SELECT Ca, Cb FROM T WHERE K1=P1 ...", "SELECT Ca, Cb FROM T
+// WHERE " + whereCase, "UPDATE T SET  Na=P1, Nb=P2 WHERE K1=P3 ..." (the
+// named non-key columns numbered 1..m as above), the names in table order
+// whatever their order in the list.
 // Keys are tested in table order.
 //
 // Contract of the operations (results are zub::SQLRtn_t):
@@ -61,6 +66,12 @@
 namespace entity {
 
 class RowEntity;
+
+// Some columns of a table, by name: what a read or a write that needs only
+// part of a row names, so that the columns it does not use (a remark, a
+// name a person edits) can neither fail it nor be written by it. A name the
+// table does not have is a fault of the program (std::invalid_argument).
+using Columns = std::vector<std::string>;
 
 // How many operations of the row classes in this process so far failed on a
 // stored text with no GBK form (RowEntity::unreadableText): a caller that
@@ -154,6 +165,9 @@ public:
     virtual zub::SQLRtn_t deleteByPK();
     virtual zub::SQLRtn_t updateByPK();
     virtual RowRtn findByPK();
+    // findByPK of the named columns alone; the other columns are left as
+    // they are. Results as findByPK's.
+    RowRtn findByPK(const Columns& only);
     // Every column null, or its default where the table gives one.
     virtual void cleanAll();
     // Rows changed by the last updateByPK, updateByPKex or deleteByPK.
@@ -166,6 +180,11 @@ public:
     // are bound as texts from position 0 in order of appearance (an empty
     // text binds NULL). Results and the walk as startQuery's.
     zub::SQLRtn_t startQuery(const std::string& whereCase, const std::vector<std::string>& textBinds);
+    // The walk of the named columns alone: each row, first and next, is
+    // loaded into those columns (the others are left as they are) until the
+    // walk ends. Results as startQuery's.
+    zub::SQLRtn_t startQuery(const Columns& only, const std::string& whereCase,
+                             const std::vector<std::string>& textBinds = {});
     virtual bool fetchNext();
     virtual void endQuery();
     // The key walk, for rows a person writes by hand: a text holding a
@@ -184,6 +203,9 @@ public:
     bool unreadableText() const;
     // updateByPK with " AND " + whereCase after the key condition.
     virtual zub::SQLRtn_t updateByPKex(const std::string& whereCase);
+    // updateByPK of the named non-key columns alone: the others stay as
+    // stored. Results as updateByPK's.
+    zub::SQLRtn_t updateByPK(const Columns& only);
 
 protected:
     // Bound to `conn`; the derived constructor calls cleanAll() once its
@@ -206,11 +228,15 @@ protected:
     int bindKeys(zub::db::Statement& stmt, int pos);
     // Reads column i of the current row into the i-th column value.
     void readRow(zub::db::ResultSet& rs);
+    // Reads column i of the current row into the column of the i-th index
+    // of `which` (indexes into the table's columns).
+    void readColumns(zub::db::ResultSet& rs, const std::vector<size_t>& which);
     // Reads column i of the current row into the i-th key column's value.
     void readKeys(zub::db::ResultSet& rs);
 
-    // The common frame of updateByPK and updateByPKex.
-    zub::SQLRtn_t update(const std::string* whereCase);
+    // The common frame of updateByPK and updateByPKex: every non-key column,
+    // or those of `which` alone.
+    zub::SQLRtn_t update(const std::string* whereCase, const std::vector<size_t>* which = nullptr);
 
     // Reads the current row of a query the object runs (a walk of its own
     // text beside the pattern's select, such as a table's sums).
@@ -278,7 +304,16 @@ private:
     zub::SQLRtn_t runStatement(const char* operation, const std::string& sql, Classing how, bool keepOpen,
                                Run run);
 
+    // The frame of both findByPK: every column, or those of `which` alone.
+    RowRtn findRow(const std::vector<size_t>* which);
+    // The indexes of the named columns in table order, each checked.
+    std::vector<size_t> columnIndexes(const Columns& only) const;
+    // "Ca, Cb" of those indexes.
+    std::string columnNames(const std::vector<size_t>& which) const;
+
     const Table& table_;
+    // The columns the open walk loads; empty: every column.
+    std::vector<size_t> walkColumns_;
     // The connection that made pCustomQuery when it is not the object's own
     // (a count query); nullptr otherwise.
     zub::db::Connection* queryConn_ = nullptr;

@@ -17,5 +17,10 @@ public:
 
     ENTITY_ROW_CLASS(CSYSPARM)
 
+    // The value alone, all that a reader or a writer of a parameter uses:
+    // the other columns are a person's (the name, the remark), so they can
+    // neither fail its read nor be rewritten by it.
+    inline static const entity::Columns kValue{"PARMVALUE"};
+
     virtual CSYSPARM& setPrimaryKey(const std::string& code);
 };

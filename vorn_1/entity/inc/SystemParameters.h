@@ -14,6 +14,8 @@
 //   "2999" "参数[<code>]访问失败:<text>"  the framework itself failed (no
 //          connection)
 // A failed read never rewrites the row from columns that were not read.
+// Each reads and writes the value alone (PARMVALUE): the row's other
+// columns, a person's, can neither fail a read nor be rewritten.
 #pragma once
 
 #include <string>
@@ -24,8 +26,8 @@
 // The value of parameter sCode as stored; for "010" and "011" (work dates)
 // its first eight characters.
 std::string getSysParm(const char* sCode);
-// Stores value as the value of parameter code; every other column is
-// written back as it was read.
+// Stores value as the value of parameter code; the other columns stay as
+// stored.
 void setSysParm(const char* code, const char* value);
 void setSysParmNoFind(const char* pCode, const CString& strValue);
 // Locks the row of pCode in the caller's unit of work (a second caller waits

@@ -82,7 +82,7 @@ int CallDsfBatNet(CString strNetDate) {
     // a second 102 beside the first would make Opsdesk net the batches
     // twice. Opsdesk reads the date with its blanks trimmed.
     CDSF_HANDWORK pending;
-    const int waiting = pending.startQuery("CMDCODE='102' AND STATUS='00' AND TRIM(CMDPARAM)=:1", {date});
+    const int waiting = pending.startQuery({"SEQNO"}, "CMDCODE='102' AND STATUS='00' AND TRIM(CMDPARAM)=:1", {date});
     pending.endQuery();
     if (waiting != 0 && waiting != 1) {
         say("日期[%s]批量轧差失败");

@@ -1,5 +1,8 @@
 #include "RowEntity.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace entity {
 
 namespace {
@@ -120,6 +123,35 @@ void RowEntity::readRow(zub::db::ResultSet& rs) {
     for (const Column& c : table_.columns()) c.value(*this).readFrom(rs, i++);
 }
 
+void RowEntity::readColumns(zub::db::ResultSet& rs, const std::vector<size_t>& which) {
+    int i = 0;
+    for (size_t n : which) table_.columns()[n].value(*this).readFrom(rs, i++);
+}
+
+std::vector<size_t> RowEntity::columnIndexes(const Columns& only) const {
+    std::vector<size_t> which;
+    for (const std::string& name : only) {
+        const auto& cols = table_.columns();
+        const auto it = std::find_if(cols.begin(), cols.end(),
+                                     [&](const Column& c) { return name == c.name; });
+        if (it == cols.end())
+            throw std::invalid_argument(std::string("no column ") + name + " in " + table_.name());
+        which.push_back(static_cast<size_t>(it - cols.begin()));
+    }
+    std::sort(which.begin(), which.end());
+    which.erase(std::unique(which.begin(), which.end()), which.end());
+    return which;
+}
+
+std::string RowEntity::columnNames(const std::vector<size_t>& which) const {
+    std::string text;
+    for (size_t n : which) {
+        if (!text.empty()) text += ", ";
+        text += table_.columns()[n].name;
+    }
+    return text;
+}
+
 void RowEntity::readKeys(zub::db::ResultSet& rs) {
     int i = 0;
     for (const Column& c : table_.columns())
@@ -187,11 +219,19 @@ RowRtn RowEntity::insert() {
     }));
 }
 
-RowRtn RowEntity::findByPK() {
+RowRtn RowEntity::findByPK() { return findRow(nullptr); }
+
+RowRtn RowEntity::findByPK(const Columns& only) {
+    const std::vector<size_t> which = columnIndexes(only);
+    return findRow(&which);
+}
+
+RowRtn RowEntity::findRow(const std::vector<size_t>* which) {
     mUpdatedRows = 0;
     chkDbConn();
     endQuery();
-    const std::string sql = "SELECT " + table_.columnList() + " FROM " + tableName() + keyCondition(1);
+    const std::string sql = "SELECT " + (which ? columnNames(*which) : table_.columnList()) + " FROM " +
+                            tableName() + keyCondition(1);
 
     return rowResult(runStatement("findByPK", sql, Classing::NotFound, false, [&](zub::db::Statement& stmt, Classing& how) {
         bindKeys(stmt, 0);
@@ -199,7 +239,10 @@ RowRtn RowEntity::findByPK() {
         if (!rs->next()) return zub::eSQLRtnNotFound;
         // An error while reading a row that was found is no "not found".
         how = Classing::None;
-        readRow(*rs);
+        if (which)
+            readColumns(*rs, *which);
+        else
+            readRow(*rs);
         return zub::eSQLRtnOK;
     }));
 }
@@ -209,15 +252,28 @@ zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase) {
 }
 
 zub::SQLRtn_t RowEntity::startQuery(const std::string& whereCase, const std::vector<std::string>& textBinds) {
+    walkColumns_.clear();
     return openWalk("SELECT " + table_.columnList() + " FROM " + tableName() + " WHERE " + whereCase,
                     [this](zub::db::ResultSet& rs) { readRow(rs); }, textBinds);
+}
+
+zub::SQLRtn_t RowEntity::startQuery(const Columns& only, const std::string& whereCase,
+                                    const std::vector<std::string>& textBinds) {
+    walkColumns_ = columnIndexes(only);
+    return openWalk("SELECT " + columnNames(walkColumns_) + " FROM " + tableName() + " WHERE " + whereCase,
+                    [this](zub::db::ResultSet& rs) { readColumns(rs, walkColumns_); }, textBinds);
 }
 
 bool RowEntity::fetchNext() {
     // A walk reads rows fetched already, but not over a connection known to
     // be gone: what the check raises reaches the caller.
     chkDbConn();
-    return fetchWalk([this](zub::db::ResultSet& rs) { readRow(rs); });
+    return fetchWalk([this](zub::db::ResultSet& rs) {
+        if (walkColumns_.empty())
+            readRow(rs);
+        else
+            readColumns(rs, walkColumns_);
+    });
 }
 
 zub::SQLRtn_t RowEntity::startKeyQuery(const std::string& whereCase) {
@@ -352,7 +408,16 @@ zub::SQLRtn_t RowEntity::updateByPK() { return update(nullptr); }
 
 zub::SQLRtn_t RowEntity::updateByPKex(const std::string& whereCase) { return update(&whereCase); }
 
-zub::SQLRtn_t RowEntity::update(const std::string* whereCase) {
+zub::SQLRtn_t RowEntity::updateByPK(const Columns& only) {
+    const std::vector<size_t> which = columnIndexes(only);
+    return update(nullptr, &which);
+}
+
+zub::SQLRtn_t RowEntity::update(const std::string* whereCase, const std::vector<size_t>* which) {
+    const auto written = [&](size_t n) {
+        return !table_.columns()[n].key &&
+               (which == nullptr || std::find(which->begin(), which->end(), n) != which->end());
+    };
     mUpdatedRows = 0;
     chkDbConn();
 
@@ -362,8 +427,9 @@ zub::SQLRtn_t RowEntity::update(const std::string* whereCase) {
     // columns follow.
     std::string sets;
     int n = 1;
-    for (const Column& c : table_.columns()) {
-        if (c.key) continue;
+    for (size_t i = 0; i < table_.columns().size(); ++i) {
+        const Column& c = table_.columns()[i];
+        if (!written(i)) continue;
         sets += (n == 1) ? " " : ", ";
         sets += c.name;
         sets += "=";
@@ -376,9 +442,9 @@ zub::SQLRtn_t RowEntity::update(const std::string* whereCase) {
     return runStatement("updateByPK", sql, Classing::NotFoundDuplicate, false,
                         [&](zub::db::Statement& stmt, Classing&) {
                             int pos = 0;
-                            for (const Column& c : table_.columns()) {
-                                const zub::db::DValue& v = c.value(*this);
-                                if (!c.key && !v.isNull()) v.bindTo(stmt, pos++);
+                            for (size_t i = 0; i < table_.columns().size(); ++i) {
+                                const zub::db::DValue& v = table_.columns()[i].value(*this);
+                                if (written(i) && !v.isNull()) v.bindTo(stmt, pos++);
                             }
                             bindKeys(stmt, pos);
                             mUpdatedRows = stmt.executeUpdate();

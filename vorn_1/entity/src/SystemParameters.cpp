@@ -28,11 +28,11 @@ template <class Work> auto guarded(const char* code, Work work) -> decltype(work
     }
 }
 
-// Reads the row of `code` into `row`; a missing row raises `missingCode`
-// with `missingText`, any other failure "2999" (the row was not read).
+// Reads the value of `code` into `row`; a missing row raises `missingCode`
+// with `missingText`, any other failure "2999" (the value was not read).
 void readParm(CSYSPARM& row, const char* code, const char* missingCode, const char* missingText) {
     row.m_CODE = code;
-    const int result = row.findByPK();
+    const int result = row.findByPK(CSYSPARM::kValue);
     if (result == zub::eSQLRtnNotFound) {
         CString text;
         text.Format(missingText, codeText(code).c_str());
@@ -63,7 +63,7 @@ void setSysParm(const char* code, const char* value) {
         CSYSPARM row;
         readParm(row, code, "S001", "参数不存在，无法设置");
         row.m_PARMVALUE = value;
-        const int result = row.updateByPK();
+        const int result = row.updateByPK(CSYSPARM::kValue);
         if (result != zub::eSQLRtnOK) raiseFormatted("2999", "参数[%s]更新失败[%d]", codeText(code).c_str(), result);
     });
 }
@@ -77,7 +77,7 @@ void getSysParm4Upd(const char* pCode, CString& strValue) {
         // Take the row lock before taking the value: a second caller waits
         // here until the first one's unit of work ends and then reads the
         // value that one committed, so neither caller's change is lost.
-        const int locked = row.startQuery("CODE=" + entity::sqlQuote(codeText(pCode)) + " FOR UPDATE");
+        const int locked = row.startQuery(CSYSPARM::kValue, "CODE=" + entity::sqlQuote(codeText(pCode)) + " FOR UPDATE");
         row.endQuery();
         if (locked == zub::eSQLRtnNotFound) {
             CString text;
@@ -88,7 +88,7 @@ void getSysParm4Upd(const char* pCode, CString& strValue) {
 
         strValue = row.m_PARMVALUE.val().c_str();
         strValue.TrimRight();
-        const int result = row.updateByPK();
+        const int result = row.updateByPK(CSYSPARM::kValue);
         if (result != zub::eSQLRtnOK) raiseFormatted("2999", "参数[%s]更新失败[%d]", codeText(pCode).c_str(), result);
     });
 }

@@ -43,7 +43,7 @@ bool GetAgencyType(CString strBankNo)
 {
     CBNKINFO bank;
     bank.setPrimaryKey(static_cast<const char*>(strBankNo));
-    const int nBank = bank.findByPK();
+    const int nBank = bank.findByPK({"BNKNO"});
     if (nBank == 0)
         return true;
     // A failed read of the bank is no answer: taken for "not a bank", it
@@ -84,7 +84,7 @@ void GetBankType(CString strBankNo, int& nBankType)
 {
     CBNKINFO bank;
     bank.setPrimaryKey(static_cast<const char*>(strBankNo));
-    const int nRet = bank.findByPK();
+    const int nRet = bank.findByPK({"ZIPCODE"});
     if (nRet == 1)
         ThrowQORSException("1201", "清算行[%s]不存在", (const char*)strBankNo);
     if (nRet != 0)
@@ -111,7 +111,7 @@ void GetBankDN(CString strBankNo, CString& strBankDN)
 {
     CBNKINFO bank;
     bank.setPrimaryKey(static_cast<const char*>(strBankNo));
-    const int nRet = bank.findByPK();
+    const int nRet = bank.findByPK({"PUBKEYCERT"});
     if (nRet == 1)
         ThrowQORSException("1201", "清算行[%s]不存在", (const char*)strBankNo);
     if (nRet != 0)
@@ -132,7 +132,7 @@ int ReadBankForState(CString& strBankNo, CBNKINFO& bank)
     if (strBankNo.IsEmpty())
         ThrowQORSException("1512", "清算行号为空");
     bank.setPrimaryKey(static_cast<const char*>(strBankNo));
-    const int nRet = bank.findByPK();
+    const int nRet = bank.findByPK({"BNKSTATUS", "LOGINSTATUS"});
     if (nRet != 0 && nRet != 1)
         ThrowQORSException("1601", "查询行名行号信息表失败,错误码[%d]", nRet);
     return nRet;
@@ -175,6 +175,10 @@ struct StateCheck {
     const char* partNotFound;
 };
 
+// What CheckBankRow reads of a bank's row: its states, its kind, its zone
+// and whether it takes part in collection and payment.
+const entity::Columns kStateColumns = {"LOGINSTATUS", "BNKSTATUS", "BNKTYPE", "ZIPCODE", "JOINDSFSYS"};
+
 // The bank steps shared by every state check (login tested when bChkLgn).
 void CheckBankRow(const StateCheck& c, const CString& strBankNo, CBNKINFO& bank, bool bChkLgn, bool bNeedD)
 {
@@ -209,7 +213,7 @@ bool RunStateCheck(const StateCheck& c, CString strBankNo, const CString* pAddr,
     }
     CBNKINFO bank;
     bank.setPrimaryKey(static_cast<const char*>(strBankNo));
-    const int nRet = bank.findByPK();
+    const int nRet = bank.findByPK(kStateColumns);
     if (c.partNotFound == nullptr) {
         if (nRet == 1)
             ThrowQORSException("1201", c.notFound, (const char*)strBankNo);

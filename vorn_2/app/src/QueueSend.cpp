@@ -56,7 +56,7 @@ void Lookup(const QueueLookup& l, const char* pBankNO, CString& strQueName)
     } else {
         CBNKINFO bank;
         bank.setPrimaryKey(no);
-        nRet = bank.findByPK();
+        nRet = bank.findByPK({l.fileQueue ? "FILEQUENQME" : "QUENAME"});
         if (nRet == 0)
             strQue = (l.fileQueue ? bank.m_FILEQUENQME : bank.m_QUENAME).val().c_str();
     }

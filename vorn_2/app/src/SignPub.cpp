@@ -102,7 +102,7 @@ void GetBankMacInfo(const CString& strBankNo, int& nMacType, int& nMIndex, int& 
     RefuseEmpty(strBankNo);
     CBNKINFO bank;
     bank.setPrimaryKey(static_cast<const char*>(strBankNo));
-    const int nRet = bank.findByPK();
+    const int nRet = bank.findByPK({"MACTYPE", "MAININDEX", "BACKUPINDEX", "PUBKEYCERT"});
     if (nRet == 1)
         ThrowQORSException("1201", "清算行[%s]不存在", (const char*)strBankNo);
     if (nRet != 0)

@@ -32,7 +32,7 @@ CString ReadParam(const char* code, Form form, const char* failText, const char*
 {
     CSYSPARM parm;
     parm.setPrimaryKey(code);
-    const int nRet = parm.findByPK();
+    const int nRet = parm.findByPK(CSYSPARM::kValue);
     if ((nRet == 1 || (nRet != 0 && parm.unreadableText())) && dflt != nullptr)
         return CString(dflt);
     if (nRet != 0) {
@@ -145,7 +145,7 @@ CString GetSysParam(CString strParamKey)
 {
     CSYSPARM parm;
     parm.setPrimaryKey(static_cast<const char*>(strParamKey));
-    const int nRet = parm.findByPK();
+    const int nRet = parm.findByPK(CSYSPARM::kValue);
     if (nRet != 0)
         ThrowQORSException("1601", "获取系统参数[%s]失败,错误码[%d]", (const char*)strParamKey, nRet);
     return CString(parm.m_PARMVALUE.val().c_str());

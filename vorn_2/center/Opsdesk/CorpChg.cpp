@@ -116,7 +116,7 @@ void SendQor821Pay(vorn2::MQAgent* pMqAgent, char* pWorkDate, char* pSapBank)
         oneBank(pSapBank);
     } else {
         CBNKINFO bank;
-        const int nRet = bank.startQuery(" JOINDSFSYS='1' and BNKSTATUS='00' and bnkno!=" +
+        const int nRet = bank.startQuery({"BNKNO"}, " JOINDSFSYS='1' and BNKSTATUS='00' and bnkno!=" +
                                          entity::sqlQuote(static_cast<const char*>(strCentre)));
         if (nRet != 0 && nRet != 1)
             ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nRet);

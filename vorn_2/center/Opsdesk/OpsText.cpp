@@ -95,7 +95,7 @@ void SendToRecipients(vorn2::MQAgent* pMqAgent, vorn2::CBaseQOR& m, const char* 
         return;
     }
     CBNKINFO bank;
-    const int nBank = bank.startQuery(" JOINDSFSYS='1' and BNKSTATUS='00' and zipcode='0'");
+    const int nBank = bank.startQuery({"BNKNO"}, " JOINDSFSYS='1' and BNKSTATUS='00' and zipcode='0'");
     if (nBank != 0 && nBank != 1)
         ThrowQORSException("1601", "bnkinfo.find--异常,返回码[%d]", nBank);
     for (bool more = nBank == 0; more; more = bank.fetchNext()) {

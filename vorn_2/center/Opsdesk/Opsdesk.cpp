@@ -53,6 +53,12 @@ using vorn2::Trace2;
 namespace {
 
 const char* const kSrc = "Opsdesk";
+
+// What a command's run reads of its row: its number, its code, its
+// parameter and its status. Who queued it and when are the operator's
+// notes, and no part of it (nor written back: a refusal writes the status
+// alone).
+const entity::Columns kCommandColumns = {"SEQNO", "CMDCODE", "CMDPARAM", "STATUS"};
 vorn2::CBatFTNet* g_BatNet = nullptr;
 CString g_strLogDate;
 
@@ -233,7 +239,7 @@ void FailRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row, const std::string& strCmdKe
     Trace2(1, kSrc, __LINE__, "%s", (const char*)strNote);
     Guarded("更新手工处理指令状态", [&] {
         row.m_STATUS = "20";
-        const int nRet = row.updateByPK();
+        const int nRet = row.updateByPK({"STATUS"});
         if (nRet != 0)
             Trace2(1, kSrc, __LINE__, "pHandWork->update状态[20-已失败]出错，返回码[%d]", nRet);
     });
@@ -317,7 +323,7 @@ void HandleRow(vorn2::MQAgent& mq, CDSF_HANDWORK& row)
                 Db()->rollback();
                 mq.RollBack();
                 row.m_STATUS = "20";
-                const int nUpd = row.updateByPK();
+                const int nUpd = row.updateByPK({"STATUS"});
                 if (nUpd != 0)
                     vorn2::ThrowQORSException("1601", "pHandWork->update状态[20-已失败]出错，返回码[%d]", nUpd);
                 DropCommandIds(strCmdKey);
@@ -375,7 +381,7 @@ int CommandEnded(const std::string& strKey)
         return 1;
     CDSF_HANDWORK row;
     row.setPrimaryKey(nSeq);
-    const int nRet = row.findByPK();
+    const int nRet = row.findByPK(kCommandColumns);
     if (nRet == entity::kRowNotFound || (nRet != 0 && row.unreadableText()))
         return 1;
     if (nRet != 0)
@@ -416,7 +422,7 @@ int Poll(CDSF_HANDWORK& handWork)
 {
     int nRet = -1;
     handWork.setDbError(0, "");
-    Guarded("读取手工处理指令表", [&] { nRet = handWork.startQuery(kPending); });
+    Guarded("读取手工处理指令表", [&] { nRet = handWork.startQuery(kCommandColumns, kPending); });
     return nRet;
 }
 
@@ -439,7 +445,7 @@ int RefuseUnreadable()
             CDSF_HANDWORK row;
             const long long nSeq = keys.m_SEQNO.val();
             row.setPrimaryKey(keys.m_SEQNO.val());
-            if (row.findByPK() == 0 || !row.unreadableText())
+            if (row.findByPK(kCommandColumns) == 0 || !row.unreadableText())
                 continue;
             const CString strText = vorn2::FormatStr("读取手工处理指令出错seqno=[%lld],含无法转换为GBK的字符", nSeq);
             const CString strNote = vorn2::FormatStr("Opsdesk,Exception[1601][%s]", (const char*)strText);

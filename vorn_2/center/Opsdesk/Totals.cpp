@@ -175,7 +175,7 @@ namespace {
 std::vector<std::string> Banks(const char* pSapBank, const CString& strCentre, bool bNoneFails)
 {
     CBNKINFO bank;
-    const int nRet = bank.startQuery(BankCondition(pSapBank, strCentre));
+    const int nRet = bank.startQuery({"BNKNO"}, BankCondition(pSapBank, strCentre));
     if (nRet == 1 && !bNoneFails) {
         Trace2(1, kSrc, __LINE__, "--所有行已处理完");
         return {};

@@ -53,6 +53,14 @@ constexpr const char* kBankUnderTest = "10210000000001";
 constexpr const char* kSecondBank = "10310000000002";
 constexpr const char* kThirdBank = "10410000000003";
 
+// SQL that writes `character` (an SQL expression: "chr(128512)", which has
+// no GBK form, or its control "chr(20013)") into every column of the
+// parameter and bank rows that a person edits and no program's work reads:
+// each parameter's name, editor and remark, each bank's names, address,
+// contact, telephone, e-mail and note. Run through the fixture's psql, so
+// the character is made on the server.
+std::string PersonsColumnsSql(const std::string& character);
+
 class CentreWork {
 public:
     static constexpr const char* kQmgr = "QMCENTRE";
