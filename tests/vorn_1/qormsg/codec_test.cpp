@@ -453,6 +453,26 @@ TEST(CodecWrite, BusinessDataByIndex)
     EXPECT_EQ(msg.GetBusinessData(0), first);
     EXPECT_EQ(msg.GetBusinessData(2), nullptr);
     EXPECT_EQ(msg.GetBusinessDataCnt(), 1);
+
+    // Read blocks by index in any order, and their tags.
+    QORMsg read("{2::A:0}{2::A:1}{2::A:2:B:x}{2::A:3}{2::A:4}");
+    for (int i : {3, 1, 4, 4, 0, 2, 3, 6, 1}) {
+        QORBusinessData* block = read.GetBusinessData(i);
+        if (i == 6) {
+            EXPECT_EQ(block, nullptr);
+            continue;
+        }
+        ASSERT_NE(block, nullptr) << i;
+        EXPECT_EQ(Value(block, "A"), std::to_string(i));
+    }
+    CString name, value;
+    QORBusinessData* two = read.GetBusinessData(2);
+    for (int i : {1, 0, 1, 2})
+        EXPECT_EQ(two->GetTag(i, name, value), i < 2) << i;
+    ASSERT_TRUE(two->GetTag(1, name, value));
+    EXPECT_STREQ(value, "x");
+    ASSERT_TRUE(two->GetTag(0, name, value));
+    EXPECT_STREQ(name, "A");
 }
 
 // A business header stands directly before the tag block at its position.
@@ -473,6 +493,43 @@ TEST(CodecWrite, BusinessHeadersStandBeforeTheirTagBlocks)
     const std::string header64 = "{X:001 SIG" + std::string(37 + 16, ' ') + "}";
     std::string text = Written(msg);
     EXPECT_EQ(text.substr(142, text.size() - 178), header64 + "{2::A:1}{2::B:2}");
+}
+
+// Walking the tag blocks by index and rebuilding the body take time linear
+// in the number of blocks: a text of thirty thousand empty tag blocks is no
+// slower than one of the same length in eight blocks of many tags.
+TEST(CodecWrite, RebuildingTimeIsLinearInTheNumberOfBlocks)
+{
+    const size_t kLength = 120000;
+    std::string tiny, few;
+    while (tiny.size() + 4 <= kLength)
+        tiny += "{2:}";
+    for (int b = 0, n = 0; b < 8; ++b) {
+        std::string block = "{2:";
+        while (block.size() + 12 < kLength / 8)
+            block += ":T" + std::to_string(n++ % 100000) + ":12";
+        few += block + "}";
+    }
+    // The least of a few runs: a loaded machine slows some of them.
+    const auto seconds = [&](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto from = std::chrono::steady_clock::now();
+            QORMsg msg(text.c_str());
+            int nTags = 0;
+            for (int i = 0; i < msg.GetBusinessDataCnt(); ++i)
+                nTags += msg.GetBusinessData(i)->GetTagCount();
+            const CString body = msg.GetBody(0);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - from;
+            EXPECT_EQ(body.GetLength(), static_cast<int>(text.size()));
+            EXPECT_EQ(nTags > 0, text == few) << nTags;
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    ASSERT_NEAR(static_cast<double>(tiny.size()), static_cast<double>(few.size()), 100);
+    const double reference = seconds(few);
+    EXPECT_LT(seconds(tiny), 50 * reference + 0.005);
 }
 
 // ---- body files -----------------------------------------------------------
