@@ -241,7 +241,7 @@ std::vector<MalformedCase> MalformedCases()
     // Blocks opened inside one another, all ending at one "}", in a text of
     // the receiver's largest length (a longer one is dropped as it is taken
     // off the queue): refused as the codec refuses them, in time linear in
-    // the text's length, and the receiver takes the next text at once.
+    // the text's length, and the receiver goes on.
     for (const auto& [name, piece, end] : {std::tuple<const char*, const char*, const char*>{"UnknownBlocks", "{X", "}"},
                                            {"TagBlocks", "{2:A:", ":x}"}}) {
         cases.push_back({.name = std::string("001_") + name + "NestedDeep",
