@@ -4,12 +4,13 @@
 // malformed text -- bytes that are not GBK, a bank number with a letter, an
 // empty serial, half a character at the end of a value, no text at all, a
 // body cut short, file blocks that name another file than the one that came
-// with the text -- is refused as badly formed, never as a database failure,
-// and the receiver goes on.
+// with the text, blocks opened inside blocks thousands deep -- is refused as
+// badly formed, never as a database failure, and the receiver goes on.
 #include "HandlerCreditFixture.h"
 #include "HandlerCreditTexts.h"
 
 #include <cstdlib>
+#include <tuple>
 
 namespace credit_test {
 namespace {
@@ -140,6 +141,33 @@ std::string CutShort(const std::string& text, size_t n)
     return cut;
 }
 
+// A text with `blocks` standing before its tail, its length field telling
+// the text's length.
+std::string BeforeTail(const std::string& text, const std::string& blocks)
+{
+    std::string with = text;
+    with.insert(with.find("{C:"), blocks);
+    char len[8];
+    std::snprintf(len, sizeof len, "%06zu", with.size());
+    with.replace(4, 6, len);
+    return with;
+}
+
+// A 001 from the second bank to the third of 29,696 bytes, the longest text
+// the receiver takes: `piece` repeated and `end` before its tail.
+std::string NestedBlocks(const std::string& piece, const std::string& end)
+{
+    const size_t kSize = 29696;
+    const std::string base = CreditText("001", B2, B3);
+    std::string blocks;
+    while (base.size() + blocks.size() + piece.size() + end.size() <= kSize)
+        blocks += piece;
+    blocks.insert(0, kSize - base.size() - blocks.size() - end.size(), ' ');
+    const std::string text = BeforeTail(base, blocks + end);
+    EXPECT_EQ(kSize, text.size());
+    return text;
+}
+
 // 300 bytes none of which starts a GBK character.
 std::string NoGbkAtAll()
 {
@@ -210,6 +238,18 @@ std::vector<MalformedCase> MalformedCases()
                      .text = CutShort(return003, return003.find(":CLZ:") + 10),
                      .syslog = "SS0003|1501|9|[" + B2 + "][]报文解析出现严重错误",
                      .notice = "处理流水为[]的[003]报文出错-报文解析出现严重错误"});
+    // Blocks opened inside one another, all ending at one "}", in a text of
+    // the receiver's largest length (a longer one is dropped as it is taken
+    // off the queue): refused as the codec refuses them, in time linear in
+    // the text's length, and the receiver goes on.
+    for (const auto& [name, piece, end] : {std::tuple<const char*, const char*, const char*>{"UnknownBlocks", "{X", "}"},
+                                           {"TagBlocks", "{2:A:", ":x}"}}) {
+        cases.push_back({.name = std::string("001_") + name + "NestedDeep",
+                         .sender = B2,
+                         .text = NestedBlocks(piece, end),
+                         .syslog = "001|1501|9|[" + B2 + "][]报文解析出现严重错误",
+                         .notice = "处理流水为[]的[001]报文出错-报文解析出现严重错误"});
+    }
     return cases;
 }
 

@@ -7,6 +7,8 @@
 #include "QORText.h"
 #include "qormsg.h"
 
+#include <algorithm>
+#include <chrono>
 #include <dirent.h>
 #include <functional>
 #include <sys/stat.h>
@@ -34,6 +36,14 @@ std::string Value(QORBusinessData* block, const char* name)
     if (!block->GetTag(name, v, 1, 0, 0, 0))
         return "<absent>";
     return static_cast<const char*>(v);
+}
+
+std::string Repeated(const std::string& piece, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += piece;
+    return s;
 }
 
 int FilesIn(const std::string& dir)
@@ -91,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderRefusalCase{"second tail", std::string(kSampleTail) + kSampleTail, "报尾块重复"},
         ReaderRefusalCase{"file block without its end", "{F:/tmp/body.mbd", "文件信息块没有结束符"},
         ReaderRefusalCase{"unknown block without its end", "{Z:abc", "一个不能识别的块没有结束符"},
+        // Blocks opened inside blocks that would hold more than four times
+        // the text's bytes.
+        ReaderRefusalCase{"unknown blocks nested deep", std::string(200, '{') + "}", "不能识别的块嵌套过多"},
+        ReaderRefusalCase{"unknown blocks nested deep in a whole text",
+                          WholeText(SampleHeader("001"), Repeated("{X", 1000) + "}"), "不能识别的块嵌套过多"},
+        ReaderRefusalCase{"tag blocks nested deep", Repeated("{2:A:", 200) + ":x}", "正文块嵌套过多"},
+        ReaderRefusalCase{"both nested deep", Repeated("{X{2:A:", 200) + ":x}", "不能识别的块嵌套过多"},
         ReaderRefusalCase{"length field larger than the text",
                           WholeText(SampleHeader("001"), kBody).replace(4, 6, "000999"),
                           "报头中报文长度与报文实际长度不符"},
@@ -257,6 +274,84 @@ TEST(CodecRead, HeaderAndTailSearch)
     EXPECT_EQ(std::string(t->checkSum, 32), "0123456789abcdef0123456789abcdef");
 }
 
+// Blocks opened inside other blocks: an unknown block runs from its "{" to
+// the first "}" after it and a "{" inside it opens another block, so the
+// blocks a "}" ends overlap. A few, nested once, are read and written back
+// as they always were: each unknown block whole to that "}" (what stands
+// behind it up to the next block is skipped), the tag blocks first.
+TEST(CodecRead, UnknownBlocksNestedOnceReadAndWriteBackAsBefore)
+{
+    const std::string body = "{X:a{Y:b}c}{Z:q}" + kBody + "{W:{2::A:1}";
+    QORMsg msg(WholeText(SampleHeader("001"), body).c_str());
+    ASSERT_EQ(msg.GetUnknowBlockCnt(), 4);
+    EXPECT_STREQ(*msg.GetUnknowBlock(0), "{X:a{Y:b}");
+    EXPECT_STREQ(*msg.GetUnknowBlock(1), "{Y:b}");
+    EXPECT_STREQ(*msg.GetUnknowBlock(2), "{Z:q}");
+    EXPECT_STREQ(*msg.GetUnknowBlock(3), "{W:{2::A:1}");
+    ASSERT_EQ(msg.GetBusinessDataCnt(), 2);
+    EXPECT_EQ(Value(msg.GetBusinessData(1), "A"), "1");
+    EXPECT_EQ(Written(msg), WholeText(SampleHeader("001"), kBody + "{2::A:1}{X:a{Y:b}{Y:b}{Z:q}{W:{2::A:1}"));
+
+    // Many of them in a long text: every block, nested once, kept whole.
+    std::string many, manyWritten;
+    for (int i = 0; i < 2000; ++i) {
+        many += "{X:" + std::to_string(i) + "{Y:y}z}";
+        manyWritten += "{X:" + std::to_string(i) + "{Y:y}{Y:y}";
+    }
+    QORMsg manyMsg(WholeText(SampleHeader("001"), many).c_str());
+    ASSERT_EQ(manyMsg.GetUnknowBlockCnt(), 4000);
+    EXPECT_STREQ(*manyMsg.GetUnknowBlock(3998), "{X:1999{Y:y}");
+    EXPECT_STREQ(*manyMsg.GetUnknowBlock(3999), "{Y:y}");
+    EXPECT_EQ(manyMsg.GetBodyLength(0), static_cast<int>(manyWritten.size()));
+    EXPECT_TRUE(std::string(manyMsg.GetBody(0)) == manyWritten);
+
+    // One block nested three deep in a text: its blocks hold less than the
+    // text's bytes four times over.
+    QORMsg deep(WholeText(SampleHeader("001"), "{X:{Y:{Z:c}" + kBody).c_str());
+    EXPECT_EQ(Written(deep), WholeText(SampleHeader("001"), kBody + "{X:{Y:{Z:c}{Y:{Z:c}{Z:c}"));
+}
+
+// Reading a text, refused or not, takes time linear in its length: blocks
+// opened inside blocks that all end at one "}" (thousands of them) read no
+// slower than a plain text of the same length of many small blocks.
+TEST(CodecRead, ReadingTimeIsLinearInTheTextsLength)
+{
+    const size_t kLength = 30000;
+    // Pieces up to about kLength bytes with their end behind, as a whole text
+    // (its length field filled) or bare.
+    const auto repeated = [&](bool bWhole, const std::string& piece, const std::string& end) {
+        const size_t nRoom = kLength - (bWhole ? QORMsg::HEAD_TAIL_LEN : 0);
+        std::string body;
+        while (body.size() + piece.size() + end.size() <= nRoom)
+            body += piece;
+        body += end;
+        return bWhole ? WholeText(SampleHeader("001"), body) : body;
+    };
+    // The least of a few runs: a loaded machine slows some of them.
+    const auto seconds = [](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto from = std::chrono::steady_clock::now();
+            RefusalOf([&] { QORMsg msg(text.c_str()); });
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - from;
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    const std::string plain = repeated(true, "{X:abcdefgh}{2::CLZ:1:AMT:2}", "");
+    ASSERT_NO_THROW(QORMsg msg(plain.c_str()));
+    const double reference = seconds(plain);
+    // Unknown blocks, bare or in a whole text, tag blocks (whose tags would
+    // be read again for each block), file blocks inside unknown ones.
+    for (const std::string& text : {repeated(false, "{", "}"), repeated(true, "{X", "}"),
+                                    repeated(false, "{2:A:", ":x}"), repeated(false, "{X:{F:", "}")}) {
+        SCOPED_TRACE(text.substr(0, 8));
+        ASSERT_NEAR(static_cast<double>(text.size()), static_cast<double>(plain.size()), 100);
+        const double took = seconds(text);
+        EXPECT_LT(took, 50 * reference + 0.005);
+    }
+}
+
 // ---- escaping -------------------------------------------------------------
 
 TEST(CodecEscape, EncodeAndDecode)
@@ -360,6 +455,26 @@ TEST(CodecWrite, BusinessDataByIndex)
     EXPECT_EQ(msg.GetBusinessData(0), first);
     EXPECT_EQ(msg.GetBusinessData(2), nullptr);
     EXPECT_EQ(msg.GetBusinessDataCnt(), 1);
+
+    // Read blocks by index in any order, and their tags.
+    QORMsg read("{2::A:0}{2::A:1}{2::A:2:B:x}{2::A:3}{2::A:4}");
+    for (int i : {3, 1, 4, 4, 0, 2, 3, 6, 1}) {
+        QORBusinessData* block = read.GetBusinessData(i);
+        if (i == 6) {
+            EXPECT_EQ(block, nullptr);
+            continue;
+        }
+        ASSERT_NE(block, nullptr) << i;
+        EXPECT_EQ(Value(block, "A"), std::to_string(i));
+    }
+    CString name, value;
+    QORBusinessData* two = read.GetBusinessData(2);
+    for (int i : {1, 0, 1, 2})
+        EXPECT_EQ(two->GetTag(i, name, value), i < 2) << i;
+    ASSERT_TRUE(two->GetTag(1, name, value));
+    EXPECT_STREQ(value, "x");
+    ASSERT_TRUE(two->GetTag(0, name, value));
+    EXPECT_STREQ(name, "A");
 }
 
 // A business header stands directly before the tag block at its position.
@@ -380,6 +495,43 @@ TEST(CodecWrite, BusinessHeadersStandBeforeTheirTagBlocks)
     const std::string header64 = "{X:001 SIG" + std::string(37 + 16, ' ') + "}";
     std::string text = Written(msg);
     EXPECT_EQ(text.substr(142, text.size() - 178), header64 + "{2::A:1}{2::B:2}");
+}
+
+// Walking the tag blocks by index and rebuilding the body take time linear
+// in the number of blocks: a text of thirty thousand empty tag blocks is no
+// slower than one of the same length in eight blocks of many tags.
+TEST(CodecWrite, RebuildingTimeIsLinearInTheNumberOfBlocks)
+{
+    const size_t kLength = 120000;
+    std::string tiny, few;
+    while (tiny.size() + 4 <= kLength)
+        tiny += "{2:}";
+    for (int b = 0, n = 0; b < 8; ++b) {
+        std::string block = "{2:";
+        while (block.size() + 12 < kLength / 8)
+            block += ":T" + std::to_string(n++ % 100000) + ":12";
+        few += block + "}";
+    }
+    // The least of a few runs: a loaded machine slows some of them.
+    const auto seconds = [&](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto from = std::chrono::steady_clock::now();
+            QORMsg msg(text.c_str());
+            int nTags = 0;
+            for (int i = 0; i < msg.GetBusinessDataCnt(); ++i)
+                nTags += msg.GetBusinessData(i)->GetTagCount();
+            const CString body = msg.GetBody(0);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - from;
+            EXPECT_EQ(body.GetLength(), static_cast<int>(text.size()));
+            EXPECT_EQ(nTags > 0, text == few) << nTags;
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    ASSERT_NEAR(static_cast<double>(tiny.size()), static_cast<double>(few.size()), 100);
+    const double reference = seconds(few);
+    EXPECT_LT(seconds(tiny), 50 * reference + 0.005);
 }
 
 // ---- body files -----------------------------------------------------------

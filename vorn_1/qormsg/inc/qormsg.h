@@ -17,6 +17,13 @@
 // text whose body is held in a body file is exempt: its receiver replaces
 // the file block's path by a local one before reading it.
 //
+// A tag block or an unknown block ends at the first "}" behind its "{", and
+// a "{" inside it opens another block that ends there too. Reading takes
+// time linear in the text's length: a text whose blocks together would hold
+// more than four times its bytes (blocks opened inside blocks, deep) is
+// refused, "不能识别的块嵌套过多" at an unknown block, "正文块嵌套过多" at a
+// tag block.
+//
 // A QORMsg is made for one reading or one writing; it owns its blocks.
 #pragma once
 
@@ -108,6 +115,8 @@ public:
 
 private:
     CString ReadBodyFile();
+    // Appends the text from ptr to pEnd (its "}") to the unknown blocks.
+    void KeepUnknowBlock(const char* ptr, const char* pEnd);
     void CheckLengthField(const char* pHeader, const char* pEnd);
 
     const QORDialect* m_pDialect;

@@ -14,12 +14,17 @@ template <class T> void ListAppend(DList<T>& list, T* p)
     list.linkin(p);
 }
 
-// The element at index (from 0), the cursor left on it; null outside.
+// The element at index (from 0), the cursor left on it; null outside. The
+// cursor walks on from where it stands when the index lies at or behind it,
+// so walking a list by index from the front costs its length, not its
+// square.
 template <class T> T* ListAt(DList<T>& list, long long index)
 {
-    if (index < 0 || index >= list.size() || !list.start())
+    if (index < 0 || index >= list.size())
         return nullptr;
-    for (long long i = 0; i < index; ++i)
+    if (index < list.lpos - 1 || list.lpos < 1)
+        list.start();
+    while (list.lpos - 1 < index)
         list.fwd();
     return list.get();
 }

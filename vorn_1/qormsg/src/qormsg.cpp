@@ -9,6 +9,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// How many bytes the blocks of a text may hold together, per byte of the
+// text (see Patch).
+constexpr size_t kBlockBytesPerTextByte = 4;
+
+} // namespace
+
 QORMsg::QORMsg(const char* pMsg) : QORMsg(FirstTreeDialect(), pMsg)
 {
 }
@@ -41,6 +49,38 @@ void QORMsg::Patch(const char* pMsg)
     const char* pHeader = nullptr;   // the header read from this text
     const char* pTailEnd = nullptr;  // behind the tail read from this text
     bool bFileBlock = false;
+
+    // A tag block and an unknown block run from their "{" to the first "}"
+    // behind it, and a "{" inside them opens another block that ends at the
+    // same "}". In a text like "{{{...{}" the blocks would hold bytes in the
+    // square of its length, and seeking each one's end would take that
+    // time. So the end found for a block is kept for the blocks opened after
+    // it up to that end (no "}" lies between a block's opener and its end),
+    // and a text whose blocks together would hold more than
+    // kBlockBytesPerTextByte (four) times its length -- only blocks opened
+    // inside blocks can -- is refused as badly formed. Time and memory stay
+    // linear in the text's length, and the body's length summed from the
+    // blocks stays an int for any text a queue holds (100 MB at most).
+    // Blocks side by side hold each byte of a text once at most; a few
+    // nested once, twice.
+    const size_t nTextLen = strlen(pMsg);
+    size_t nBlockBytesLeft = nTextLen * kBlockBytesPerTextByte;
+    const char* pSoughtFrom = nullptr;  // where the last "}" was sought from
+    const char* pFound = nullptr;       // that "}"; null when none follows
+    const auto blockEnd = [&](const char* pOpen) {
+        if (pSoughtFrom == nullptr || (pFound != nullptr && pFound < pOpen)) {
+            pSoughtFrom = pOpen;
+            pFound = strchr(pOpen, '}');
+        }
+        return pFound;
+    };
+    const auto takeBlockBytes = [&](const char* pOpen, const char* pEnd, const char* lpErrText) {
+        const size_t nBytes = static_cast<size_t>(pEnd - pOpen) + 1;
+        if (nBytes > nBlockBytesLeft)
+            RaiseCodec(*m_pDialect, -1, nullptr, lpErrText);
+        nBlockBytesLeft -= nBytes;
+    };
+
     const char* p = pMsg;
     while ((p = strchr(p, '{')) != nullptr) {
         if (strncmp(p, "{1:", 3) == 0) {
@@ -55,6 +95,9 @@ void QORMsg::Patch(const char* pMsg)
             m_BatHeader.Init(p);
             p += QORBatHeader::BLOCK_LEN;
         } else if (strncmp(p, "{2:", 3) == 0) {
+            // A block without its end is refused by its reader.
+            if (const char* pEnd = blockEnd(p))
+                takeBlockBytes(p, pEnd, "正文块嵌套过多");
             ListAppend(m_BusiDatas, m_pDialect->NewBusinessData(p));
             // A tag block holds no raw "{": the search goes on inside it.
             p += 3;
@@ -65,6 +108,7 @@ void QORMsg::Patch(const char* pMsg)
             p += QORMsgTail::BLOCK_LEN;
             pTailEnd = p;
         } else if (strncmp(p, "{F:", 3) == 0) {
+            // The search goes on behind the block: its end is sought once.
             const char* pEnd = strchr(p + 3, '}');
             if (pEnd == nullptr)
                 RaiseCodec(*m_pDialect, -1, nullptr, "文件信息块没有结束符");
@@ -73,14 +117,18 @@ void QORMsg::Patch(const char* pMsg)
             bFileBlock = true;
             p = pEnd + 1;
         } else {
-            ProcUnknowBlock(p);
+            const char* pEnd = blockEnd(p);
+            if (pEnd == nullptr)
+                RaiseCodec(*m_pDialect, -1, nullptr, "一个不能识别的块没有结束符");
+            takeBlockBytes(p, pEnd, "不能识别的块嵌套过多");
+            KeepUnknowBlock(p, pEnd);
             // A "{" inside an unknown block starts another block.
             p += 1;
         }
     }
     if (pHeader != nullptr && !bFileBlock) {
         const char* pEnd = pTailEnd != nullptr && pTailEnd > pHeader ? pTailEnd
-                                                                      : pMsg + strlen(pMsg);
+                                                                      : pMsg + nTextLen;
         CheckLengthField(pHeader, pEnd);
     }
 }
@@ -104,6 +152,11 @@ void QORMsg::ProcUnknowBlock(const char* ptr)
     const char* pEnd = strchr(ptr, '}');
     if (pEnd == nullptr)
         RaiseCodec(*m_pDialect, -1, nullptr, "一个不能识别的块没有结束符");
+    KeepUnknowBlock(ptr, pEnd);
+}
+
+void QORMsg::KeepUnknowBlock(const char* ptr, const char* pEnd)
+{
     ListAppend(m_UnknowBlocks, new CString(ptr, static_cast<int>(pEnd - ptr + 1)));
 }
 
