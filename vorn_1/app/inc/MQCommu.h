@@ -74,9 +74,11 @@ private:
     // A send of a handling that a loss cut off: logged and refused, never
     // put (its handling's resume sends what it owes).
     [[noreturn]] void ThrowCut(CConcurLogFile& log);
-    // What a message was to report could not be committed before its put
-    // (outbox::CommitBeforeLeaving): a loss is ThrowCut's, anything else
-    // this send's failure "9301"; the message is not put.
-    [[noreturn]] void ThrowNotCommitted(CConcurLogFile& log);
+    // What a message was to report could not be made durable before its
+    // put (its outbox row staged, or the unit committed by
+    // outbox::CommitBeforeLeaving): a loss is ThrowCut's, anything else this
+    // send's failure "9301", logged with `szWhat` ("发送报文到[QM][Q]" then
+    // szWhat); the message is not put.
+    [[noreturn]] void ThrowNotDurable(CConcurLogFile& log, const char* szWhat);
 #endif
 };

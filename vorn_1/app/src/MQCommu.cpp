@@ -96,7 +96,7 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg)
 #ifndef QOR_SIMU
     // What the message reports is committed before it leaves.
     if (outbox::CommitBeforeLeaving() != 0)
-        ThrowNotCommitted(log);
+        ThrowNotDurable(log, "前提交处理失败,报文未发送");
 #endif
     if ((bHasFile ? agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(), bodyFile)
                   : agent.PutMsg(m_strQueueName, strText, pMsg->GetRefMsgID(), strText.GetLength(), nullptr)) != 0) {
@@ -156,15 +156,7 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
 #ifndef QOR_SIMU
     // The message's row could not be made durable: a loss cuts the
     // handling off, anything else is this send's failure.
-    const auto StagingFailed = [&] {
-        if (outbox::Cut())
-            ThrowCut(log);
-        CString strErr;
-        strErr.Format("发送报文到[%s][%s]前记录待发报文失败\n", static_cast<const char*>(GetQMGRName()),
-                      static_cast<const char*>(m_strQueueName));
-        log.WriteLog(0, strErr);
-        throw CCommuException("9301", strErr);
-    };
+    const auto StagingFailed = [&] { ThrowNotDurable(log, "前记录待发报文失败"); };
     int nStaged = 0;
     if (outbox::Active() &&
         outbox::Stage({.strType = strText.Mid(11, 3),
@@ -180,7 +172,7 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
     // first, so a loss can never take the row back while the bank holds
     // the message. A loss there cuts the handling off before the put.
     if (nStaged == 0 && outbox::CommitBeforeLeaving() != 0)
-        ThrowNotCommitted(log);
+        ThrowNotDurable(log, "前提交处理失败,报文未发送");
 #endif
     // A staged text goes into the receiver's MQ unit of work and leaves
     // once a commit has made its row durable; one with a file leaves with
@@ -222,13 +214,13 @@ int CMQCommu::SendMsg(CBaseMsg* pMsg, MQAgent* pMQAgent)
 }
 
 #ifndef QOR_SIMU
-void CMQCommu::ThrowNotCommitted(CConcurLogFile& log)
+void CMQCommu::ThrowNotDurable(CConcurLogFile& log, const char* szWhat)
 {
     if (outbox::Cut())
         ThrowCut(log);
     CString strErr;
-    strErr.Format("发送报文到[%s][%s]前提交处理失败,报文未发送\n", static_cast<const char*>(GetQMGRName()),
-                  static_cast<const char*>(m_strQueueName));
+    strErr.Format("发送报文到[%s][%s]%s\n", static_cast<const char*>(GetQMGRName()),
+                  static_cast<const char*>(m_strQueueName), szWhat);
     log.WriteLog(0, strErr);
     throw CCommuException("9301", strErr);
 }
