@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         // row that cannot be written leaves the inquiry recorded, and the
         // reply still goes.
         HandlerCase{.name = "UnknownReceiverRecordedThoughItsReplyRowFails",
-                    .setupSql = "ALTER TABLE ANSBOOK ADD CONSTRAINT ANSBOOK_REFUSED CHECK (ANSCONT <> '查找行号失败,无此记录');",
+                    .setupSql = "ALTER TABLE ANSBOOK ADD CONSTRAINT ANSBOOK_REFUSED "
+                                "CHECK (ANSCONT <> '查找行号失败,无此记录');",
                     .texts = {ServiceText("201", B1, U)},
                     .rowSql = kBooksSql,
                     .rows = Inq(B1, U, "0"),
