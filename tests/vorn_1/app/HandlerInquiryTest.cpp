@@ -126,6 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
                     .rows = Ans(C, B1, "查找行号失败,无此记录") + "\n" + Inq(B1, U, "0"),
                     .queues = {{kQueue01, {Reply(C, B1, "查找行号失败,无此记录")}}},
                     .msgRecord = {"201|1|" + B1, "202|0|" + C}},
+        // The refused inquiry's row is committed with its reply's; a reply
+        // row that cannot be written leaves the inquiry recorded, and the
+        // reply still goes.
+        HandlerCase{.name = "UnknownReceiverRecordedThoughItsReplyRowFails",
+                    .setupSql = "ALTER TABLE ANSBOOK ADD CONSTRAINT ANSBOOK_REFUSED "
+                                "CHECK (ANSCONT <> '查找行号失败,无此记录');",
+                    .texts = {ServiceText("201", B1, U)},
+                    .rowSql = kBooksSql,
+                    .rows = Inq(B1, U, "0"),
+                    .queues = {{kQueue01, {Reply(C, B1, "查找行号失败,无此记录")}}},
+                    .msgRecord = {"201|1|" + B1, "202|0|" + C}},
         HandlerCase{.name = "UnknownReceiverAnsweredWithoutChecks",
                     .setupSql = kNoCheck,
                     .texts = {ServiceText("201", B1, U)},

@@ -116,6 +116,9 @@ const std::string kCreditRow = "SELECT PROCSTATE, ERRCODE, ERRDESC, DNETNO FROM 
 const std::string kAnsweredRow = "00|0000|" + kAutoOk + "|1";
 const std::string kInquiryRows = "SELECT 'I', INQBNKNO, IBOOKNO, RBNKNO, ANSTAG FROM INQBOOK UNION ALL "
                                  "SELECT 'A', RBNKNO, BIBNKNO, BIBOOKNO, ANSCONT FROM ANSBOOK ORDER BY 1, 2";
+const std::string kRefusedInquiryRows =
+    "A|" + C + "|" + B1 + "|1|查找行号失败,无此记录\nI|" + B1 + "|1|" + kUnknownBank + "|0";
+const std::string kRefusedInquiryReply = "202|" + C + "|" + B1 + "|查找行号失败,无此记录";
 const std::string kSettledCredit = "INSERT INTO CREDITINFO (SUBDATE, SNODENO, SNDEQ, RNODENO, PROCSTATE) VALUES "
                                    "('20240102', '" + B1 + "', '456', '" + B2 + "', '01');";
 const std::string kLoginRow = "SELECT LOGINSTATUS FROM BNKINFO WHERE BNKNO = '" + B1 + "'";
@@ -223,6 +226,14 @@ const LostCommitCase kCases[] = {
                    .text = ServiceText("201", B1, B2), .rowSql = kInquiryRows,
                    .rows = "A|" + C + "|" + B1 + "|1|自动应答:查询已受理\nI|" + B1 + "|1|" + B2 + "|0",
                    .queues = {{kQueue01, {"202|" + B2 + "|" + B1 + "|自动应答:查询已受理"}}}},
+    // The inquiry to an unknown bank: the refused inquiry's row commits
+    // with its reply's ANSBOOK row, then the reply is put and recorded.
+    LostCommitCase{.name = "Inquiry201RefusedItsRows", .commit = "INSERT INTO ANSBOOK:1",
+                   .text = ServiceText("201", B1, kUnknownBank), .rowSql = kInquiryRows,
+                   .rows = kRefusedInquiryRows, .queues = {{kQueue01, {kRefusedInquiryReply}}}},
+    LostCommitCase{.name = "Inquiry201RefusedTheRepliesRecord", .commit = "INSERT INTO MESSAGE_RECORD:2",
+                   .notMade = NotMade::kOver, .text = ServiceText("201", B1, kUnknownBank), .rowSql = kInquiryRows,
+                   .rows = kRefusedInquiryRows, .queues = {{kQueue01, {kRefusedInquiryReply}}}},
     // The status query: its reply is put before its record, the only
     // commit of the handling.
     LostCommitCase{.name = "StatusQuery207ItsRepliesRecord", .commit = "INSERT INTO MESSAGE_RECORD:2",

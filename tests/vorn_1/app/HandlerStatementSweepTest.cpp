@@ -310,12 +310,12 @@ const StatementSweep kSweeps[] = {
                    .rowSql = "SELECT SNODENO, SNDEQ, BANKCODE, PROCSTATE FROM ACTINQINFO",
                    .rows = B1 + "|1|              |2", .queues = {{kQueue01, {"102|2|||"}}},
                    .nStatements = 19, .nBegun = 15, .nFirst = 13, .nOver = 18},
-    // The inquiry to an unknown bank: recorded, its answer recorded in a
-    // commit of its own, then put; swept from after the answer's commit.
+    // The inquiry to an unknown bank: recorded with its answer in one
+    // commit, then the answer is put.
     StatementSweep{.name = "Refused201", .text = ServiceText("201", B1, kUnknownBank), .rowSql = kInquiryRows,
                    .rows = "A|" + C + "|" + B1 + "|1|查找行号失败,无此记录\nI|" + B1 + "|1|" + kUnknownBank + "|0",
                    .queues = {{kQueue01, {"202|" + C + "|" + B1 + "|查找行号失败,无此记录"}}},
-                   .nStatements = 21, .nBegun = 13, .nFirst = 17, .nOver = 20},
+                   .nStatements = 20, .nBegun = 16, .nFirst = 11, .nOver = 19},
     // The status query of a credit not on record.
     StatementSweep{.name = "NotFound207", .text = ServiceText("207", B1, C, {{"02B", "001"}, {"OBN", B1}}),
                    .queues = {{kQueue01, {"208|3|99|0000|"}}}, .nStatements = 13, .nBegun = 11, .nFirst = 9,

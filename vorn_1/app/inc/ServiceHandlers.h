@@ -53,6 +53,12 @@ void InsertIntoFreeInfo(CQOR209* pMsg, CTransLibPlus& lib, int recvflag);
 // 2 or -1 with flag 0. With bOpensHandling the row commits with the
 // receiver's handling (Outbox.h).
 int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag, bool bOpensHandling = false);
+// The refused inquiry's row (ANSTAG "0"), as InsertIntoInqBook with flag 0
+// gives (1, 2, -1, each rolled back), but a written row is not committed:
+// it is kept in the open unit of work (zub keepCommitPoint), so the commit
+// of the reply's ANSBOOK row makes both durable at once, and a rollback
+// after it (a failed ANSBOOK insert) still commits the inquiry.
+int InsertRefusedInquiry(QORSMSGIDX index, CQOR201* pMsg);
 // The reply's number (the next database sequence value), the time HHMMSS and
 // the centre code; each failure is logged; 0, or -1 after a failure.
 int GetParms(CTransLibPlus& lib, CString& strTime, CString& strCentre, int& nNumber);

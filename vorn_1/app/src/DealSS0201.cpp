@@ -2,11 +2,16 @@
 // committed), then answered by the centre in the queried bank's place from
 // AUTOREPLY_SET when the queried bank is not the bank under test, or
 // forwarded to the bank under test. A failed inquiry is recorded answered
-// ("0") and answered with a 202 from the centre carrying the failure text.
+// ("0") and answered with a 202 from the centre carrying the failure text;
+// its row and the reply's ANSBOOK row are one unit of work, committed
+// before the reply is put, so a loss before that commit leaves nothing of
+// the inquiry standing (the text is parked whole), and once it is made the
+// reply goes out.
 // An inquiry the centre answers opens the receiver's handling (Outbox.h)
 // with its INQBOOK row: a kill after that commit is finished by the next
 // receiver (Resume), which reads the centre's reply back from ANSBOOK when
 // it was written, so the reply keeps its number and is written once.
+#include "DbConn.h"
 #include "DealRegistry.h"
 #include "Outbox.h"
 #include "QOR201.h"
@@ -92,16 +97,22 @@ private:
     }
 
     // A refused inquiry is recorded answered; only a new row is answered.
+    // The row is not committed here: the commit point is the reply's
+    // ANSBOOK row (Answer). Committed on its own, a loss at the reply's
+    // commit would leave the inquiry standing with no reply ever sent and
+    // nothing to resume.
     bool Record(const CCommonExcp& e) override
     {
         bool bWritten = false;
         if (m_pMsg != nullptr)
-            Safely([&] { bWritten = InsertIntoInqBook(e.getidx(), m_pMsg, m_lib, 0) == 0; });
+            Safely([&] { bWritten = InsertRefusedInquiry(e.getidx(), m_pMsg) == 0; });
+        m_bRecordPending = bWritten;
         return bWritten;
     }
 
     // The 202 from the centre with the failure's text; nothing without its
-    // number, time and centre code.
+    // number, time and centre code. The ANSBOOK row's commit carries the
+    // refused inquiry's row (Record); the reply is put only after it.
     void Answer(const CCommonExcp& e) override
     {
         if (m_pMsg == nullptr)
@@ -114,6 +125,10 @@ private:
             InsertAnsBook(m_pMsg, m_lib, e.GetErrInfo(), strTime, strCentre, nNumber);
             SendQOR202(e.GetErrInfo(), m_pMsg, m_lib, strTime, strCentre, nNumber, m_pMQAgent, 0);
         });
+        // With no reply written, the refused inquiry stands alone, as ever.
+        if (m_bRecordPending)
+            Safely([] { entity::dbConn().commit(); });
+        m_bRecordPending = false;
     }
 
     // A forward that failed: the inquiry is answered by the centre.
@@ -124,6 +139,7 @@ private:
     }
 
     CQOR201* m_pMsg = nullptr;
+    bool m_bRecordPending = false; // the refused inquiry's row, not committed yet
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The books of inquiries (INQBOOK) and replies (ANSBOOK) and the centre's
 // reply 202, shared by the inquiry (201) and reply (202) handlers. Every
-// write commits at once.
+// write commits at once, but a refused inquiry's row, which commits with
+// its reply's.
 #include <cstdlib>
 
 #include "ANSBOOK.h"
@@ -27,15 +28,12 @@ zub::Datetime Today() { return zub::Datetime(zub::Date::now()); }
 
 } // namespace
 
-int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag, bool bOpensHandling)
+namespace {
+
+// The inquiry's INQBOOK row at strTime: ANSTAG "1" (open) for a forwarded
+// one, "0" (answered by the centre) otherwise.
+void FillInquiry(CINQBOOK& row, QORSMSGIDX index, const CQOR201* pMsg, const CString& strTime)
 {
-    CString strTime;
-    if (CTransLibPlus::GetCurrentTime(strTime) != 0) {
-        if (flag == 1)
-            throw CTranExcpPlus(ERR_GET_DATETIME, ERR_FATAL);
-        return 1;
-    }
-    CINQBOOK row;
     row.m_TRANSCODE = "201";
     row.m_INQDATE = Str(pMsg->m_strQueryDate);
     row.m_INQTIME = Str(strTime);
@@ -55,6 +53,20 @@ int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int f
     row.m_INQCONT = Str(pMsg->m_strMsgContent);
     row.m_CDTIME = Today();
     row.m_ANSTAG = index == ERR_FORWD_SUCC ? "1" : "0";
+}
+
+} // namespace
+
+int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int flag, bool bOpensHandling)
+{
+    CString strTime;
+    if (CTransLibPlus::GetCurrentTime(strTime) != 0) {
+        if (flag == 1)
+            throw CTranExcpPlus(ERR_GET_DATETIME, ERR_FATAL);
+        return 1;
+    }
+    CINQBOOK row;
+    FillInquiry(row, index, pMsg, strTime);
     const int nResult = InsertAndEnd(row, bOpensHandling);
     if (nResult == zub::eSQLRtnOK)
         return 0;
@@ -66,6 +78,24 @@ int InsertIntoInqBook(QORSMSGIDX index, CQOR201* pMsg, CTransLibPlus& lib, int f
     if (flag == 1)
         throw CDBExcpPlus(-1, ERR_DB_INQBOOK_INS, ERR_B);
     return -1;
+}
+
+int InsertRefusedInquiry(QORSMSGIDX index, CQOR201* pMsg)
+{
+    CString strTime;
+    if (CTransLibPlus::GetCurrentTime(strTime) != 0)
+        return 1;
+    CINQBOOK row;
+    FillInquiry(row, index, pMsg, strTime);
+    const int nResult = row.insert();
+    if (nResult != zub::eSQLRtnOK) {
+        Conn()->rollback();
+        return nResult == zub::eSQLRtnDuplicate ? 2 : -1;
+    }
+    // Kept, not committed: the reply's ANSBOOK row commits with it, and a
+    // failed ANSBOOK insert (rolled back to this point) still commits it.
+    Conn()->keepCommitPoint();
+    return 0;
 }
 
 int GetParms(CTransLibPlus& lib, CString& strTime, CString& strCentre, int& nNumber)
