@@ -693,7 +693,10 @@ struct OddProcesses {
             args.insert(args.end(), {"bash", "-c", script});
             p.start(args.front(), {args.begin() + 1, args.end()}, {}, "/", false);
         };
-        Start(parent, "sleep 0 & exec sleep 600");
+        // The child ends only once its parent is the sleep that never
+        // reaps it: a child that ended before the exec would be reaped by
+        // bash, and no zombie would ever show.
+        Start(parent, "(while [ \"$(cat /proc/$$/comm 2>/dev/null)\" != sleep ]; do sleep 0.01; done) & exec sleep 600");
         // cat reads a pipe that sleep holds open, and so waits.
         Start(blank, "exec -a '' cat < <(exec sleep 600)");
         Start(churn, "while :; do sleep 0.01 & wait; done");
