@@ -28,16 +28,6 @@ const char* const kDropMark = "/* zub */ DELETE FROM zub_commit_mark WHERE sessi
 
 constexpr std::chrono::milliseconds kPoll{20};
 
-std::string trimEnd(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
-
-std::string errorOf(const PGresult* r, PGconn* pg) {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    return (state ? std::string("SQLSTATE ") + state + ": " : std::string()) +
-           trimEnd(r ? PQresultErrorMessage(r) : PQerrorMessage(pg));
-}
 
 // 16 random bytes as 32 hex digits (a uuid's text).
 std::string randomSessionId() {
@@ -163,7 +153,7 @@ CommitProof::Outcome CommitProof::resolve(pg_conn* pg, const Pending& p, Stateme
             return Outcome::AskAgain;
         }
         const bool read = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
-        const std::string error = read ? "" : errorOf(r, pg);
+        const std::string error = read ? "" : resultError(r, pg);
         const bool runs = read && std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
         PQclear(r);
         if (!read) cannotTell(trace, "whether its session ended: " + error);
@@ -177,7 +167,7 @@ CommitProof::Outcome CommitProof::resolve(pg_conn* pg, const Pending& p, Stateme
             PGresult* t = PQexecParams(pg, kEndOldSession, 2, nullptr, session, nullptr, nullptr, 0);
             const bool lost = sessionWentAway(pg, t);
             const bool ok = !lost && PQresultStatus(t) == PGRES_TUPLES_OK;
-            const std::string terror = ok || lost ? "" : errorOf(t, pg);
+            const std::string terror = ok || lost ? "" : resultError(t, pg);
             if (t) PQclear(t);
             if (lost) return Outcome::AskAgain;
             if (!ok) cannotTell(trace, "its session (backend " + pid + ") could not be ended: " + terror);
@@ -198,7 +188,7 @@ CommitProof::Outcome CommitProof::resolve(pg_conn* pg, const Pending& p, Stateme
         return Outcome::AskAgain;
     }
     const bool read = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) <= 1;
-    const std::string error = read ? "" : errorOf(r, pg);
+    const std::string error = read ? "" : resultError(r, pg);
     // No row: that session's mark never committed.
     const bool made = read && PQntuples(r) == 1 && std::to_string(p.unit) == PQgetvalue(r, 0, 0);
     PQclear(r);
@@ -216,16 +206,26 @@ void CommitProof::sessionEnding(pg_conn* pg) {
     if (d) PQclear(d);
 }
 
-void CommitProof::cannotTell(StatementTrace& trace, const std::string& why) {
+std::string resultError(const pg_result* r, pg_conn* pg) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    std::string text = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return (state ? std::string("SQLSTATE ") + state + ": " : std::string()) + text;
+}
+
+void CommitProof::sayCannotTell(StatementTrace& trace, const std::string& why) {
     const std::string line =
         "COMMIT -> connection lost; the database cannot tell whether it was made (" + why + "): the process ends";
     if (trace.enabled()) trace.write(line);
     const std::string err = "zub: " + line + "\n";
     const ssize_t ignored = ::write(2, err.data(), err.size());
     (void)ignored;
-    // As a kill at this moment: no exit handlers, nothing flushed or
-    // committed on the program's behalf.
-    ::_exit(kCannotTellExitStatus);
+}
+
+// As a kill at this moment: no exit handlers, nothing flushed or committed
+// on the program's behalf.
+void CommitProof::cannotTell(StatementTrace& trace, const std::string& why) {
+    sayCannotTell(trace, why), ::_exit(kCannotTellExitStatus);
 }
 
 } // namespace detail

@@ -72,6 +72,11 @@ constexpr int kMarkKeepDays = 7;
 // session's own error: it goes on. Told by codes and states, never by texts.
 bool sessionWentAway(pg_conn* pg, const pg_result* r);
 
+// The error a failed result reports, or the connection when there is no
+// result, for a trace line: "SQLSTATE XXXXX: message" (no SQLSTATE part for
+// libpq's own errors), without its line end.
+std::string resultError(const pg_result* r, pg_conn* pg);
+
 class CommitProof {
 public:
     // The statements of the connect's set-up round trip: the session's own
@@ -120,7 +125,13 @@ public:
     // The connection closes cleanly: the session's row goes.
     void sessionEnding(pg_conn* pg);
 
+    // Says why the outcome cannot be told (the trace, one line on standard
+    // error), then ends the process with kCannotTellExitStatus.
     [[noreturn]] static void cannotTell(StatementTrace& trace, const std::string& why);
+    // What cannotTell says before it ends the process: "COMMIT -> connection
+    // lost; the database cannot tell whether it was made (WHY): the process
+    // ends" in the trace, and the same after "zub: " on standard error.
+    static void sayCannotTell(StatementTrace& trace, const std::string& why);
 
 private:
     void setValues();

@@ -21,7 +21,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <libpq-fe.h>
+
 #include "CommitProof.h"
+#include "StatementTrace.h"
 #include "ZubTestDb.h"
 
 using namespace zubtest;
@@ -271,6 +274,32 @@ TEST_F(ZubLostCommit, WhereTheDatabaseCannotTellTheProcessEndsAsAKillWould) {
         db().psql(c.mends);
         EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';') FROM tc"), "1");
     }
+}
+
+// What the layer says before it ends a process whose lost COMMIT the
+// database cannot tell, in the trace and on standard error, and the error
+// text it names a failed read by: the server's SQLSTATE and message, or
+// libpq's own message when no result came.
+TEST_F(ZubLostCommit, WhatTheLayerSaysWhenTheDatabaseCannotTell) {
+    ::setenv("ZUB_SQL_TRACE", dir_.file("said").c_str(), 1);
+    zub::db::detail::StatementTrace said;
+    ::unsetenv("ZUB_SQL_TRACE");
+    ASSERT_TRUE(said.enabled());
+    testing::internal::CaptureStderr();
+    zub::db::detail::CommitProof::sayCannotTell(said, "no mark to read");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "COMMIT -> connection lost; the database cannot tell whether it was made (no mark to read): the process ends";
+    EXPECT_EQ(err, "zub: " + line + "\n");
+    EXPECT_NE(vorn::test::readFile(dir_.file("said")).find(line + "\n"), std::string::npos);
+
+    PGconn* pg = PQconnectdb(("dbname=" + db().name() + " user=" + kUser + " password=" + kPassword).c_str());
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+    PGresult* r = PQexec(pg, "SELECT 1/0");
+    EXPECT_EQ(zub::db::detail::resultError(r, pg), "SQLSTATE 22012: ERROR:  division by zero");
+    PQclear(r);
+    PQfinish(pg);
+    EXPECT_EQ(zub::db::detail::resultError(nullptr, nullptr), "connection pointer is NULL");
 }
 
 // A session's mark goes with its clean close; a connect removes the marks
