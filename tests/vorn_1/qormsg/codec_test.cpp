@@ -279,6 +279,18 @@ TEST(CodecRead, HeaderAndTailSearch)
 // blocks a "}" ends overlap. A few, nested once, are read and written back
 // as they always were: each unknown block whole to that "}" (what stands
 // behind it up to the next block is skipped), the tag blocks first.
+// A block handed to the message as unknown is kept up to its first "}",
+// after those it read; one without a "}" is refused.
+TEST(CodecRead, AnUnknownBlockHandedOnIsKeptToItsEnd)
+{
+    QORMsg msg(WholeText(SampleHeader("001"), "{Z:q}" + kBody).c_str());
+    msg.ProcUnknowBlock("{Q:zz}{R:r}");
+    ASSERT_EQ(msg.GetUnknowBlockCnt(), 2);
+    EXPECT_STREQ(*msg.GetUnknowBlock(1), "{Q:zz}");
+    EXPECT_EQ(RefusalOf([&] { msg.ProcUnknowBlock("{Q:zz"); }), (Refusal{-1, "一个不能识别的块没有结束符"}));
+    EXPECT_EQ(msg.GetUnknowBlockCnt(), 2);
+}
+
 TEST(CodecRead, UnknownBlocksNestedOnceReadAndWriteBackAsBefore)
 {
     const std::string body = "{X:a{Y:b}c}{Z:q}" + kBody + "{W:{2::A:1}";

@@ -85,7 +85,7 @@ protected:
         opsdesk.start(program_, {}, env_, centre.path(), false);
         const bool settled = waitFor([&] { return Settled(); }, 60);
         const std::string trace = opsdesk.out() + opsdesk.err();
-        opsdesk.stop(9);
+        opsdesk.stop();
         EXPECT_TRUE(settled) << trace;
         return trace;
     }
