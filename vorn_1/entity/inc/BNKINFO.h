@@ -3,8 +3,10 @@
 // row-class pattern of RowEntity.h with the key BNKNO and three defaults:
 // JOINDSFSYS "'0'", MACTYPE "'1'" and PASSWD the default bank password as an
 // SQL string literal. The rows are maintained outside the system; the
-// programs rewrite whole rows (read, change, updateByPK) for the login
-// state, the password and the communication state.
+// programs write only the columns they change (updateByPK with a column
+// list: the password and the login state, the login state alone; an
+// UPDATE of COMMSTATUS alone), so a person's edit of any other column
+// since the row was read stays.
 //
 // PASSWD is a secret: the data-access layer masks what is bound to or
 // written for it in its statement trace, and nothing here logs it.
