@@ -3,11 +3,9 @@
 // 2035, mqadmin with the reason -- and nothing outside it is written. The
 // cases run as root and stand uid 65534 for the other user.
 #include <csignal>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -253,8 +251,8 @@ TEST_F(StoreTrust, UnderASharedStickyRootEachUserUsesOnlyItsOwnStore)
     ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
     useRoot(shared);  // QM1, root's
     define("Q.T");
-    // Others may look in (not write): the other user then finds the store
-    // and is refused it, rather than not finding it at all.
+    // Others may look in, not write: root still uses it, and the other user
+    // finds the store and is refused it, rather than not finding it at all.
     ASSERT_EQ(0, ::chmod((shared + "/QM1").c_str(), 0755));
 
     const int status = inChild([&] {
