@@ -1,10 +1,24 @@
 #include "Admin.h"
 
+#include "ErrorLog.h"
 #include "Names.h"
 #include "Recovery.h"
 #include "Store.h"
+#include "StoreFiles.h"
+#include "cmqc.h"
 
 namespace mqi {
+
+namespace {
+
+// A store refused is told to its error log as a connection's refusal is.
+void logRefusal(const std::string& folder, const OpenFailure& failure)
+{
+    if (failure.refused())
+        logOpenFailure(folder, "mqadmin", MQRC_NOT_AUTHORIZED, failure);
+}
+
+} // namespace
 
 bool Admin::create(const std::string& qmgr, std::string& err)
 {
@@ -12,8 +26,11 @@ bool Admin::create(const std::string& qmgr, std::string& err)
         err = "invalid queue manager name '" + qmgr + "'";
         return false;
     }
-    if (!createStore(qmgrFolder(qmgr), err)) {
-        err = "queue manager '" + qmgr + "': " + err;
+    const std::string folder = qmgrFolder(qmgr);
+    OpenFailure failure;
+    if (!createStore(folder, failure)) {
+        logRefusal(folder, failure);
+        err = "queue manager '" + qmgr + "': " + failure.why;
         return false;
     }
     return true;
@@ -30,14 +47,21 @@ bool Admin::open(const std::string& qmgr, std::string& err)
         err = "queue manager '" + qmgr + "' does not exist";
         return false;
     }
+    OpenFailure failure;
+    if (!checkStore(folder_, failure)) {
+        logRefusal(folder_, failure);
+        err = failure.why;
+        return false;
+    }
     try {
         db_ = openStore(folder_);
     } catch (const StoreError& e) {
         err = e.what();
         return false;
     }
-    if (!gate_.open(folder_)) {
-        err = "cannot open " + folder_ + "/write.lock";
+    if (!gate_.open(folder_, failure)) {
+        logRefusal(folder_, failure);
+        err = failure.refused() ? failure.why : "cannot open " + folder_ + "/write.lock";
         return false;
     }
     board_.open(folder_);

@@ -4,7 +4,9 @@
 //
 // Every operation that reads depths first undoes the work of connections
 // whose process died, so the numbers are those a live reader would act on.
-// Failures come back as false with a one-line reason in `err`.
+// Failures come back as false with a one-line reason in `err`. A store that
+// is not its user's alone is refused (StoreFiles.h); the refusal goes to the
+// queue manager's error log too, unless its folder is what was refused.
 #pragma once
 
 #include <memory>

@@ -9,7 +9,7 @@
 
 namespace mqi {
 
-std::string errorLogPath(const std::string& folder) { return folder + "/errors.log"; }
+std::string errorLogPath(const std::string& folder) { return folder + "/" + kErrorLogFile; }
 
 void logStoreFailure(const std::string& folder, const char* call, long reason, const std::string& what)
 {
@@ -26,12 +26,21 @@ void logStoreFailure(const std::string& folder, const char* call, long reason, c
         if (c == '\n')
             c = ' ';
     line += '\n';
-    int fd = ::open(errorLogPath(folder).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
+    // A log that is not the store's own file (a link, a FIFO planted in its
+    // place) is left alone, like one that cannot be written.
+    OpenFailure ignored;
+    int fd = openStoreFile(errorLogPath(folder), O_WRONLY | O_CREAT | O_APPEND, ignored);
     if (fd < 0)
         return;
     ssize_t w = ::write(fd, line.data(), line.size());
     (void)w;
     ::close(fd);
+}
+
+void logOpenFailure(const std::string& folder, const char* call, long reason, const OpenFailure& failure)
+{
+    if (failure.kind != OpenFailure::kFolderRefused)
+        logStoreFailure(folder, call, reason, failure.why);
 }
 
 } // namespace mqi

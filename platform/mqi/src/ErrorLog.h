@@ -2,11 +2,14 @@
 // store failure an MQI call reported as MQRC_RESOURCE_PROBLEM (as MQ keeps
 // its AMQERR logs), so that what the reason code cannot say -- SQLite's own
 // message, the statement, the system error -- is kept where the queue
-// manager lives. Lines are appended with one write each, so the processes of
-// a queue manager never mix their lines.
+// manager lives; likewise one line per store a connection or mqadmin
+// refused (StoreFiles.h). Lines are appended with one write each, so the
+// processes of a queue manager never mix their lines.
 #pragma once
 
 #include <string>
+
+#include "StoreFiles.h"
 
 namespace mqi {
 
@@ -16,5 +19,10 @@ std::string errorLogPath(const std::string& folder);
 // Appends "<local time> pid <pid> <call> <reason>: <what>". Never fails the
 // caller: a log that cannot be written is left alone.
 void logStoreFailure(const std::string& folder, const char* call, long reason, const std::string& what);
+
+// Appends why `call` did not open the store (`failure`) with `reason`,
+// unless what was refused is the queue manager's folder, or the one above
+// it: a log inside a folder the store does not trust is not written.
+void logOpenFailure(const std::string& folder, const char* call, long reason, const OpenFailure& failure);
 
 } // namespace mqi

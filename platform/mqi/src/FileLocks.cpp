@@ -13,7 +13,7 @@ namespace {
 
 std::string markPath(const std::string& folder, int64_t id)
 {
-    return folder + "/conn/" + std::to_string(id);
+    return folder + "/" + kConnFolder + "/" + std::to_string(id);
 }
 
 int flockRetry(int fd, int op)
@@ -33,9 +33,9 @@ WriteGate::~WriteGate()
         ::close(fd_);
 }
 
-bool WriteGate::open(const std::string& folder)
+bool WriteGate::open(const std::string& folder, OpenFailure& failure)
 {
-    fd_ = ::open((folder + "/write.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
+    fd_ = openStoreFile(folder + "/" + kWriteLockFile, O_CREAT | O_RDWR, failure);
     return fd_ >= 0;
 }
 
@@ -60,10 +60,10 @@ void WriteGate::closeInherited()
 
 OwnerMark::~OwnerMark() { closeInherited(); }
 
-bool OwnerMark::claim(const std::string& folder, int64_t id)
+bool OwnerMark::claim(const std::string& folder, int64_t id, OpenFailure& failure)
 {
     path_ = markPath(folder, id);
-    fd_ = ::open(path_.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
+    fd_ = openStoreFile(path_, O_CREAT | O_RDWR, failure);
     if (fd_ < 0)
         return false;
     if (flockRetry(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -92,11 +92,12 @@ void OwnerMark::closeInherited()
 
 bool OwnerMark::probeDead(const std::string& folder, int64_t id, int& fd)
 {
-    fd = ::open(markPath(folder, id).c_str(), O_RDWR | O_CLOEXEC);
+    OpenFailure failure;
+    fd = openStoreFile(markPath(folder, id), O_RDWR, failure);
     if (fd < 0)
         // No mark at all: the owner never finished connecting, or someone
         // already cleaned up after it.
-        return errno == ENOENT;
+        return failure.kind == OpenFailure::kError && errno == ENOENT;
     if (flockRetry(fd, LOCK_EX | LOCK_NB) == 0)
         return true;
     ::close(fd);

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "StoreFiles.h"
+
 namespace mqi {
 
 class WriteGate {
@@ -24,7 +26,9 @@ public:
     WriteGate(const WriteGate&) = delete;
     WriteGate& operator=(const WriteGate&) = delete;
 
-    bool open(const std::string& folder);
+    // Opens (or makes) write.lock; false with `failure` set when it cannot,
+    // or when the file there is not one the store uses.
+    bool open(const std::string& folder, OpenFailure& failure);
     void lock();
     void unlock();
     void closeInherited();
@@ -52,8 +56,9 @@ public:
     OwnerMark(const OwnerMark&) = delete;
     OwnerMark& operator=(const OwnerMark&) = delete;
 
-    // Creates and locks conn/<id>. False when it cannot.
-    bool claim(const std::string& folder, int64_t id);
+    // Creates and locks conn/<id>. False when it cannot, `failure` telling
+    // why (a mark there already that is not the store's own file is refused).
+    bool claim(const std::string& folder, int64_t id, OpenFailure& failure);
     // Removes the file and drops the lock (normal disconnect).
     void release();
     // Drops this process's copy of the descriptor without touching the
@@ -62,7 +67,8 @@ public:
     void closeInherited();
 
     // Tries to take the mark of connection `id`. True when its owner is gone:
-    // `fd` then holds the lock until releaseDead.
+    // `fd` then holds the lock until releaseDead. A mark that is not the
+    // store's own file is left alone, its owner taken for alive.
     static bool probeDead(const std::string& folder, int64_t id, int& fd);
     static void releaseDead(const std::string& folder, int64_t id, int fd);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Names.h"
+#include "StoreFiles.h"
 
 namespace mqi {
 
@@ -23,7 +24,10 @@ LogSync::~LogSync()
 
 bool LogSync::open(const std::string& folder)
 {
-    int fd = ::open((folder + "/logsync").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
+    // A file there that is not the store's own is never mapped; the caller
+    // has refused such a store already (checkStore).
+    OpenFailure ignored;
+    int fd = openStoreFile(folder + "/" + kLogSyncFile, O_CREAT | O_RDWR, ignored);
     if (fd < 0)
         return false;
     struct stat st;

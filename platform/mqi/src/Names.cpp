@@ -64,6 +64,6 @@ std::string defaultQmgrName()
 
 std::string qmgrFolder(const std::string& name) { return mqRoot() + "/" + name; }
 
-std::string storePath(const std::string& folder) { return folder + "/qmgr.db"; }
+std::string storePath(const std::string& folder) { return folder + "/" + kDbFile; }
 
 } // namespace mqi

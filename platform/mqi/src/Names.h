@@ -36,6 +36,14 @@ std::string qmgrFolder(const std::string& name);
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kFolderMode = 0700;
 
+// The names inside a queue manager's folder (Store.h gives the layout).
+constexpr const char* kDbFile = "qmgr.db";
+constexpr const char* kWriteLockFile = "write.lock";
+constexpr const char* kLogSyncFile = "logsync";
+constexpr const char* kWakeFile = "wake";
+constexpr const char* kErrorLogFile = "errors.log";
+constexpr const char* kConnFolder = "conn";
+
 // The database file inside a queue manager's folder.
 std::string storePath(const std::string& folder);
 

@@ -10,6 +10,7 @@
 #include "Names.h"
 #include "Recovery.h"
 #include "Store.h"
+#include "StoreFiles.h"
 
 namespace mqi {
 
@@ -53,6 +54,17 @@ void bindAll(Stmt& s, const std::vector<Bind>& binds)
 Bind num(int64_t v) { return Bind{false, v, std::string()}; }
 Bind blob(const std::string& v) { return Bind{true, 0, v}; }
 
+// The reason of a connection the store was not opened for, told to the
+// error log: a store refused is MQRC_NOT_AUTHORIZED (its owner or modes are
+// at fault, which no retry outlives, unlike the MQRC_Q_MGR_NOT_AVAILABLE
+// that programs wait out), anything else a store failure.
+MQLONG failConnect(const std::string& folder, const OpenFailure& failure)
+{
+    const MQLONG reason = failure.refused() ? MQRC_NOT_AUTHORIZED : MQRC_RESOURCE_PROBLEM;
+    logOpenFailure(folder, "MQCONN", reason, failure);
+    return reason;
+}
+
 } // namespace
 
 struct Session::Candidate {
@@ -72,14 +84,21 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
         reason = MQRC_Q_MGR_NAME_ERROR;
         return nullptr;
     }
+    // A store another user could change is refused before anything in it is
+    // opened.
+    OpenFailure failure;
+    if (!checkStore(folder, failure)) {
+        reason = failConnect(folder, failure);
+        return nullptr;
+    }
     std::unique_ptr<Session> s(new Session(qmgr, folder));
     try {
         s->db_ = openStore(folder);
         // A store that cannot be written (its write gate cannot be opened,
-        // its connection row or mark cannot be made) is a store failure.
-        if (!s->gate_.open(folder)) {
-            reason = MQRC_RESOURCE_PROBLEM;
-            logStoreFailure(folder, "MQCONN", reason, "cannot open " + folder + "/write.lock: " + std::strerror(errno));
+        // its connection row or mark cannot be made) is a store failure; a
+        // gate or mark there already that is not the store's file is refused.
+        if (!s->gate_.open(folder, failure)) {
+            reason = failConnect(folder, failure);
             return nullptr;
         }
         s->board_.open(folder);
@@ -93,10 +112,10 @@ std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::st
             s->id_ = s->db_->lastInsertId();
             // The mark exists and is locked before the row becomes visible,
             // so nobody ever takes this live connection for a dead one.
-            if (!s->mark_.claim(folder, s->id_)) {
-                reason = MQRC_RESOURCE_PROBLEM;
-                logStoreFailure(folder, "MQCONN", reason,
-                                "cannot make the connection's mark in " + folder + "/conn: " + std::strerror(errno));
+            if (!s->mark_.claim(folder, s->id_, failure)) {
+                if (!failure.refused())
+                    failure.why = "cannot make the connection's mark in " + folder + "/conn: " + std::strerror(errno);
+                reason = failConnect(folder, failure);
                 return nullptr;
             }
             t.commit();

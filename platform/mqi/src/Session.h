@@ -101,7 +101,9 @@ struct GetResult {
 class Session {
 public:
     // Connects to the store in `folder` of queue manager `qmgr`. On failure
-    // returns null with `reason` set.
+    // returns null with `reason` set: MQRC_NOT_AUTHORIZED for a store that
+    // is not its user's alone (StoreFiles.h), told to the error log unless
+    // its folder is what was refused.
     static std::unique_ptr<Session> connect(const std::string& qmgr, const std::string& folder, MQLONG& reason);
     ~Session();
     Session(const Session&) = delete;

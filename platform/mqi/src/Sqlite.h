@@ -63,7 +63,8 @@ private:
 
 class Db {
 public:
-    // Opens (flags as sqlite3_open_v2) or throws StoreError.
+    // Opens (flags as sqlite3_open_v2; a database named through a link is
+    // refused) or throws StoreError.
     Db(const std::string& path, bool create);
     ~Db();
     Db(const Db&) = delete;

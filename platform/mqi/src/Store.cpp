@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,6 +82,27 @@ void narrowStoreFiles(const std::string& folder)
     }
 }
 
+// Moves the database built under `tmp` into place: never over a store
+// another creator installed first. Where the file system cannot rename
+// without replacing, link() and unlink() do it, the database having two
+// names for a moment.
+bool installStore(const std::string& tmp, const std::string& db)
+{
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, db.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL || ::link(tmp.c_str(), db.c_str()) != 0)
+        return false;
+    ::unlink(tmp.c_str());
+    return true;
+}
+
+bool failed(OpenFailure& failure, const std::string& why)
+{
+    failure.kind = OpenFailure::kError;
+    failure.why = why;
+    return false;
+}
+
 } // namespace
 
 bool storeExists(const std::string& folder)
@@ -89,27 +111,29 @@ bool storeExists(const std::string& folder)
     return ::stat(storePath(folder).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool createStore(const std::string& folder, std::string& err)
+bool createStore(const std::string& folder, OpenFailure& failure)
 {
-    if (storeExists(folder)) {
-        err = "queue manager already exists";
+    if (storeExists(folder))
+        return failed(failure, "queue manager already exists");
+    if (!makeDirs(folder))
+        return failed(failure, std::string("cannot create folder ") + folder + ": " + std::strerror(errno));
+    // A folder that was there already is judged before anything is made
+    // inside it, its conn/ folder included.
+    if (!checkStoreFolders(folder, failure))
         return false;
-    }
-    if (!makeDirs(folder) || !makeDir(folder + "/conn")) {
-        err = std::string("cannot create folder ") + folder + ": " + std::strerror(errno);
+    if (!makeDir(folder + "/" + kConnFolder))
+        return failed(failure, std::string("cannot create folder ") + folder + ": " + std::strerror(errno));
+    if (!checkStore(folder, failure))
         return false;
-    }
     // Build the database under a temporary name and move it into place, so
     // no connecting process ever sees a half-made store.
     std::string tmp = folder + "/qmgr.db.new." + std::to_string(::getpid());
     ::unlink(tmp.c_str());
     // Made here with the store's file mode: SQLite would make it 0644, and
     // its -wal and -shm files take the database file's mode.
-    int made = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kFileMode);
-    if (made < 0) {
-        err = "cannot create " + tmp + ": " + std::strerror(errno);
-        return false;
-    }
+    int made = openStoreFile(tmp, O_CREAT | O_EXCL | O_RDWR, failure);
+    if (made < 0)
+        return failed(failure, "cannot create " + tmp + ": " + std::strerror(errno));
     ::close(made);
     try {
         {
@@ -118,28 +142,21 @@ bool createStore(const std::string& folder, std::string& err)
             db.exec(std::string("BEGIN;") + kSchema + "COMMIT;");
             db.exec("PRAGMA journal_mode=WAL");
         }
-        if (!WakeBoard::create(folder)) {
-            err = "cannot create " + folder + "/wake";
-            return false;
-        }
-        int fd = ::open((folder + "/write.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
-        if (fd < 0) {
-            err = "cannot create " + folder + "/write.lock";
-            return false;
-        }
+        if (!WakeBoard::create(folder))
+            return failed(failure, "cannot create " + folder + "/wake");
+        int fd = openStoreFile(folder + "/" + kWriteLockFile, O_CREAT | O_RDWR, failure);
+        if (fd < 0)
+            return failed(failure, "cannot create " + folder + "/write.lock");
         ::close(fd);
-        // link() refuses to replace a store another creator installed first.
-        if (::link(tmp.c_str(), storePath(folder).c_str()) != 0) {
-            err = errno == EEXIST ? std::string("queue manager already exists")
-                                  : std::string("cannot install database: ") + std::strerror(errno);
+        if (!installStore(tmp, storePath(folder))) {
+            const int err = errno;
             ::unlink(tmp.c_str());
-            return false;
+            return failed(failure, err == EEXIST ? std::string("queue manager already exists")
+                                                 : std::string("cannot install database: ") + std::strerror(err));
         }
-        ::unlink(tmp.c_str());
     } catch (const StoreError& e) {
-        err = e.what();
         ::unlink(tmp.c_str());
-        return false;
+        return failed(failure, e.what());
     }
     return true;
 }

@@ -11,7 +11,8 @@
 //
 // Every file and folder of the store is its user's alone (kFileMode and
 // kFolderMode in Names.h, whatever the umask leaves wider): the messages waiting on the
-// queues are the banks' texts in clear. SQLite gives the -wal and -shm files
+// queues are the banks' texts in clear. A store that is not its user's alone,
+// or a file in it reached through a link, is refused (StoreFiles.h). SQLite gives the -wal and -shm files
 // the database file's own mode, so the database is made 0600 before SQLite
 // first opens it.
 //
@@ -31,6 +32,7 @@
 #include <string>
 
 #include "Sqlite.h"
+#include "StoreFiles.h"
 
 namespace mqi {
 
@@ -42,16 +44,18 @@ constexpr long kDefaultMaxMsgLen = 4194304;
 // Largest message length a queue may be given.
 constexpr long kQmgrMaxMsgLen = 104857600;
 
-// Creates the folder, the database and its schema. Returns false with `err`
-// set when the queue manager exists already or cannot be made.
-bool createStore(const std::string& folder, std::string& err);
+// Creates the folder, the database and its schema. Returns false with
+// `failure` set when the queue manager exists already or cannot be made
+// (kError), or when a folder or file already there is refused (checkStore).
+bool createStore(const std::string& folder, OpenFailure& failure);
 
 // True when `folder` holds a queue manager's database.
 bool storeExists(const std::string& folder);
 
 // Opens the database of an existing queue manager, ready for use by one
 // connection (WAL, busy timeout; commits are made durable by LogSync after
-// the write gate is released, not by SQLite). Throws StoreError.
+// the write gate is released, not by SQLite). The caller has judged the
+// store with checkStore. Throws StoreError.
 std::unique_ptr<Db> openStore(const std::string& folder);
 
 } // namespace mqi

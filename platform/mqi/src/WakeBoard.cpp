@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Names.h"
+#include "StoreFiles.h"
 
 namespace mqi {
 
@@ -18,11 +19,14 @@ namespace {
 
 constexpr size_t kBytes = sizeof(uint32_t) * 2 * WakeBoard::kSlots;
 
-std::string wakePath(const std::string& folder) { return folder + "/wake"; }
+std::string wakePath(const std::string& folder) { return folder + "/" + kWakeFile; }
 
 int openSized(const std::string& folder)
 {
-    int fd = ::open(wakePath(folder).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kFileMode);
+    // A file there that is not the store's own is never grown or mapped;
+    // the caller has refused such a store already (checkStore).
+    OpenFailure ignored;
+    int fd = openStoreFile(wakePath(folder), O_CREAT | O_RDWR, ignored);
     if (fd < 0)
         return -1;
     struct stat st;

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "Admin.h"
+#include "Names.h"
 #include "Store.h"
+#include "StoreFiles.h"
 #include "Transfer.h"
 #include "cmqc.h"
 
@@ -141,13 +143,22 @@ bool writeWhole(int fd, const std::string& data)
     return true;
 }
 
-// Connects through the MQI; on failure reports and returns false.
+// Connects through the MQI; on failure reports and returns false. A store
+// refused says why, as the other commands do: the reason code cannot, and a
+// refused folder keeps no log.
 bool connect(const std::string& qmgr, MQHCONN& h, int& status)
 {
     MQLONG cc, rc;
     MQCONN(qmgr.c_str(), &h, &cc, &rc);
     if (cc == MQCC_FAILED) {
-        status = fail("cannot connect to queue manager '" + qmgr + "' (reason " + std::to_string(rc) + ")");
+        std::string name = mqi::fieldName(qmgr.c_str(), std::min<size_t>(qmgr.size(), MQ_Q_MGR_NAME_LENGTH));
+        if (name.empty())
+            name = mqi::defaultQmgrName();
+        std::string why;
+        mqi::OpenFailure refused;
+        if (rc == MQRC_NOT_AUTHORIZED && !mqi::checkStore(mqi::qmgrFolder(name), refused))
+            why = ": " + refused.why;
+        status = fail("cannot connect to queue manager '" + qmgr + "' (reason " + std::to_string(rc) + ")" + why);
         return false;
     }
     return true;

@@ -13,9 +13,11 @@
 
 namespace mqtest {
 
-void QmgrTest::SetUp()
+void QmgrTest::SetUp() { useRoot(dir_.path() + "/mq"); }
+
+void QmgrTest::useRoot(const std::string& root)
 {
-    root_ = dir_.path() + "/mq";
+    root_ = root;
     ::setenv("MQ_ROOT", root_.c_str(), 1);
     ::unsetenv("MQ_DEFAULT_QMGR");
     std::string err;

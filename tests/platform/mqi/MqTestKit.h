@@ -20,6 +20,9 @@ namespace mqtest {
 class QmgrTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Makes `root` this test's MQ_ROOT (in this process's environment too)
+    // with a fresh "QM1" in it; SetUp does it for <work folder>/mq.
+    void useRoot(const std::string& root);
     // Defines a queue through the admin layer.
     void define(const std::string& queue, long maxDepth = 100000, long maxMsgLen = 4194304);
     // Runs mqadmin with MQ_ROOT of this test.
