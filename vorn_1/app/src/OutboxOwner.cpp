@@ -329,7 +329,8 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
         // carry (one outside the message and body folders) is not read, and
         // the put is refused. Judged on the file opened, and sent from there.
         OutsideFile file;
-        const OutsideFile::Fault fault = szFile != nullptr ? file.Open(szFile, IsMessageFolderFile) : OutsideFile::kNone;
+        const OutsideFile::Fault fault =
+            szFile != nullptr ? file.Open(szFile, IsMessageFolderFile) : OutsideFile::kNone;
         const bool bFileRefused = fault != OutsideFile::kNone;
         if (bFileRefused ||
             (szFile != nullptr
