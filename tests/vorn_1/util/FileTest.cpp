@@ -18,8 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <csignal>
 #include <regex>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace vorn::test;
@@ -446,6 +449,84 @@ TEST_F(InWorkDir, PrivateFileNeverWritesThroughALinkOrAnotherUsersFile)
     EXPECT_EQ(readFile("log/theirs.log"), "theirs");
     CFile own;
     EXPECT_EQ(own.OpenPrivate("log/fresh.log", O_WRONLY | O_CREAT | O_TRUNC), -1);
+}
+
+// No open of a private path waits, and none takes what is not this user's
+// own regular file of one link: a FIFO (another user's or this user's, with
+// or without a reader's side), a device, a socket, another user's file or a
+// file with a second link elsewhere is refused at once as an open failure,
+// to read as to write, and the file elsewhere keeps its bytes. Controls:
+// this user's own file and a new one open.
+TEST_F(InWorkDir, PrivateFileRefusesAtOnceWhatIsNotItsOwnRegularFile)
+{
+    mkdir("log", 0700);
+    ASSERT_EQ(mkfifo("log/theirs.fifo", 0666), 0);
+    ASSERT_EQ(chown("log/theirs.fifo", 65534, 65534), 0);
+    ASSERT_EQ(mkfifo("log/own.fifo", 0600), 0);
+    writeFile("log/theirs.log", "theirs");
+    ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
+    writeFile("elsewhere", "kept");
+    ASSERT_EQ(link("elsewhere", "log/work.dtl"), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s/log/sock", wd_.path().c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    writeFile("log/own.log", "own");
+
+    struct Case {
+        const char* path;
+        int err; // 0: opens
+    };
+    const Case cases[] = {
+        {"log/theirs.fifo", ENXIO},
+        {"log/own.fifo", ENXIO},
+        {"/dev/null", ENXIO},
+        {"log/sock", ENXIO},
+        {"log/theirs.log", EACCES},
+        {"log/work.dtl", EMLINK},
+        {"log/own.log", 0},
+        {"log/new.log", 0},
+    };
+    // An open that waits is cut by the alarm (EINTR), and the case fails
+    // rather than the suite.
+    struct sigaction sa {}, old {};
+    sa.sa_handler = [](int) {};
+    ASSERT_EQ(sigaction(SIGALRM, &sa, &old), 0);
+    for (const Case& c : cases) {
+        for (int flags : {O_WRONLY | O_CREAT | O_APPEND, O_RDWR | O_CREAT | O_TRUNC, O_RDWR, O_RDONLY}) {
+            SCOPED_TRACE(std::string(c.path) + " flags " + std::to_string(flags));
+            if (std::string(c.path) == "log/new.log") {
+                unlink(c.path);
+                if ((flags & O_CREAT) == 0)
+                    continue;
+            }
+            alarm(10);
+            errno = 0;
+            const int fd = OpenPrivateFile(c.path, flags);
+            const int err = fd < 0 ? errno : 0;
+            CFile f;
+            alarm(10);
+            const int rc = f.OpenPrivate(c.path, flags);
+            alarm(0);
+            EXPECT_EQ(err, c.err);
+            EXPECT_EQ(rc, c.err == 0 ? -1 : 0);
+            if (fd >= 0) {
+                // A descriptor given back blocks as it always did.
+                EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+                if ((flags & O_ACCMODE) != O_RDONLY) {
+                    EXPECT_EQ(write(fd, "bank", 4), 4);
+                }
+                close(fd);
+            }
+        }
+    }
+    sigaction(SIGALRM, &old, nullptr);
+    close(sock);
+    EXPECT_EQ(readFile("elsewhere"), "kept");
+    EXPECT_EQ(readFile("log/theirs.log"), "theirs");
+    EXPECT_EQ(readFile("log/own.log"), "bank");
 }
 
 } // namespace

@@ -137,6 +137,63 @@ TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
     EXPECT_EQ(Depth("Q"), 0);
 }
 
+// A file is sent exactly as it stood when it was opened: one cut or grown
+// between its open and the put fails the put, with nothing on the queue
+// (not the fewer bytes, not the more); an unchanged one travels, from its
+// start whatever was read of it before.
+TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
+{
+    struct Case {
+        const char* name;
+        size_t size;    // when opened
+        off_t changeTo; // its size by the put; -1: unchanged
+    };
+    const Case cases[] = {
+        {"unchanged", 30000, -1},
+        {"unchangedPiece", 25600, -1},
+        {"unchangedEmpty", 0, -1},
+        {"cut", 30000, 4},
+        {"cutToAPiece", 30000, 25600},
+        {"cutToNothing", 30000, 0},
+        {"grown", 30000, 30008},
+        {"grownPastAPiece", 25600, 25608},
+    };
+    const std::string path = wd_.file("body.bin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = Bytes(c.size, static_cast<unsigned>(c.size));
+        writeFile(path, data);
+        OutsideFile opened;
+        ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
+        if (c.changeTo >= 0) {
+            ASSERT_EQ(truncate(path.c_str(), c.changeTo), 0);
+        }
+        const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
+        if (c.changeTo >= 0) {
+            EXPECT_EQ(rc, -1);
+            EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
+            EXPECT_EQ(Depth("Q"), 0);
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << agent_.GetErrorText();
+        std::string text, file;
+        int longMsg = 0;
+        ASSERT_EQ(Receive(text, file, longMsg), 0);
+        EXPECT_TRUE(readFile(file) == data);
+    }
+    // What was read of it before the put is sent too: the whole file.
+    writeFile(path, "the whole body");
+    OutsideFile opened;
+    ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
+    char head[4];
+    ASSERT_EQ(opened.Read(head, sizeof head), 4);
+    ASSERT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, opened), 0) << agent_.GetErrorText();
+    std::string text, file;
+    int longMsg = 0;
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(readFile(file), "the whole body");
+}
+
 TEST_F(MqAgentTest, TextAloneTravelsBothWays)
 {
     EXPECT_EQ(agent_.GetErrorText(), "MQ初始化");

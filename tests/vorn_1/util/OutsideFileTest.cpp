@@ -13,9 +13,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorn::test;
@@ -86,6 +91,7 @@ TEST_F(OutsideFileTest, OnlyARegularFileThatReallyLiesInTheFolderOpens)
         {"/etc/passwd", OutsideFile::kOutside, ""},
         {wd_.file("msg/fifo"), OutsideFile::kNotRegular, ""},
         {wd_.file("msg/sub"), OutsideFile::kNotRegular, ""},
+        {"/dev/null", OutsideFile::kNotRegular, ""},
         {wd_.file("msg/missing.MQ"), OutsideFile::kNotOpened, ""},
         {"", OutsideFile::kNotOpened, ""},
     };
@@ -175,6 +181,61 @@ TEST_F(OutsideFileTest, WholeReadsAreRightAtAnySizeOrRefused)
     CString content;
     EXPECT_FALSE(file.ReadWhole(content));
     EXPECT_EQ(content.GetLength(), 0);
+}
+
+// A terminal named by the path is refused and never becomes the controlling
+// terminal of a session leader that has none (which an open without
+// O_NOCTTY makes it): the pty's slave, opened in a new session.
+TEST_F(OutsideFileTest, ATerminalIsRefusedWithoutBecomingTheProgramsOwn)
+{
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setsid() < 0)
+            _exit(10);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname(master) == nullptr)
+            _exit(11);
+        const std::string slave = ptsname(master);
+        OutsideFile file;
+        if (file.Open(slave.c_str(), nullptr) != OutsideFile::kNotRegular)
+            _exit(1);
+        // /dev/tty opens only for a process with a controlling terminal.
+        const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+        _exit(tty < 0 && errno == ENXIO ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as a terminal; 2: it became the controlling terminal";
+}
+
+// Where the opened file's real path cannot be read (no /proc), the folder
+// check cannot be made: the file is not taken, for a fault of its own, not
+// as a file outside the folder. Without a folder check nothing needs it.
+TEST_F(OutsideFileTest, ARealPathThatCannotBeReadIsAFaultOfItsOwn)
+{
+    // /proc hidden in a mount namespace of this process alone.
+    ASSERT_EQ(unshare(CLONE_NEWNS), 0) << strerror(errno);
+    ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << strerror(errno);
+    ASSERT_EQ(mount("none", "/proc", "tmpfs", 0, nullptr), 0) << strerror(errno);
+    OutsideFile file;
+    const OutsideFile::Fault inside = file.Open(wd_.file("msg/a.MQ").c_str(), InMsgFolder);
+    const bool bOpen = file.IsOpen();
+    const OutsideFile::Fault outside = file.Open(wd_.file("outside.mbd").c_str(), InMsgFolder);
+    const OutsideFile::Fault unchecked = file.Open(wd_.file("msg/a.MQ").c_str(), nullptr);
+    CString content;
+    const bool bRead = ReadOutsideFile(wd_.file("msg/a.MQ").c_str(), InMsgFolder, content);
+    ASSERT_EQ(umount2("/proc", MNT_DETACH), 0) << strerror(errno);
+    EXPECT_EQ(inside, OutsideFile::kNoRealPath);
+    EXPECT_FALSE(bOpen);
+    EXPECT_EQ(outside, OutsideFile::kNoRealPath);
+    EXPECT_EQ(unchecked, OutsideFile::kNone);
+    EXPECT_FALSE(bRead);
+    // Control: with /proc back, the same files are judged by their folder.
+    EXPECT_EQ(file.Open(wd_.file("msg/a.MQ").c_str(), InMsgFolder), OutsideFile::kNone);
+    EXPECT_EQ(file.Open(wd_.file("outside.mbd").c_str(), InMsgFolder), OutsideFile::kOutside);
 }
 
 } // namespace

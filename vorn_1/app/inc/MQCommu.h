@@ -36,11 +36,20 @@
 // message record raises reaches the caller.
 #pragma once
 
+#include "OutsideFile.h"
 #include "cstring.h"
 
 class CBaseMsg;
 class CConcurLogFile;
 class MQAgent;
+
+// Why a message's body file is not sent, from the fault of its
+// OutsideFile::Open on the message folders (IsMessageFolderFile):
+// "报文体文件[<path>]的实际路径读取失败" when the opened file's real path
+// could not be read (no /proc, so no folder check could be made), else
+// "报文体文件[<path>]不是报文目录中的文件". A send refuses it with this text
+// and ",不发送" after it; a put again from the outbox traces it.
+CString BodyFileRefusal(const CString& strFilePath, OutsideFile::Fault fault);
 
 class CBaseCommu {
 public:

@@ -54,15 +54,24 @@ CString Shown(const CString& strText)
 // this descriptor.
 void OpenBodyFile(const CString& strFilePath, OutsideFile& file, CConcurLogFile& log)
 {
-    if (file.Open(strFilePath, IsMessageFolderFile) == OutsideFile::kNone)
+    const OutsideFile::Fault fault = file.Open(strFilePath, IsMessageFolderFile);
+    if (fault == OutsideFile::kNone)
         return;
-    CString strErr;
-    strErr.Format("报文体文件[%s]不是报文目录中的文件,不发送", static_cast<const char*>(strFilePath));
+    const CString strErr = BodyFileRefusal(strFilePath, fault) + ",不发送";
     log.WriteLog(0, strErr);
     throw CCommuException("9301", strErr);
 }
 
 } // namespace
+
+CString BodyFileRefusal(const CString& strFilePath, OutsideFile::Fault fault)
+{
+    CString strWhy;
+    strWhy.Format(fault == OutsideFile::kNoRealPath ? "报文体文件[%s]的实际路径读取失败"
+                                                    : "报文体文件[%s]不是报文目录中的文件",
+                  static_cast<const char*>(strFilePath));
+    return strWhy;
+}
 
 CBaseCommu::~CBaseCommu() = default;
 

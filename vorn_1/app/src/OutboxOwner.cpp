@@ -15,6 +15,7 @@
 #include "EnvPath.h"
 #include "Exception.h"
 #include "MQAgent.h"
+#include "MQCommu.h"
 #include "MSG_OUTBOX.h"
 #include "MsgRecord.h"
 #include "OutboxState.h"
@@ -328,15 +329,17 @@ int PutLeft(const Item& send, MQAgent* pMQAgent)
         // carry (one outside the message and body folders) is not read, and
         // the put is refused. Judged on the file opened, and sent from there.
         OutsideFile file;
-        const bool bFileRefused = szFile != nullptr && file.Open(szFile, IsMessageFolderFile) != OutsideFile::kNone;
+        const OutsideFile::Fault fault =
+            szFile != nullptr ? file.Open(szFile, IsMessageFolderFile) : OutsideFile::kNone;
+        const bool bFileRefused = fault != OutsideFile::kNone;
         if (bFileRefused ||
             (szFile != nullptr
                  ? pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), file)
                  : pMQAgent->PutMsg(send.strQueue, send.strText, send.strMsgId, send.strText.GetLength(), nullptr)) !=
                 0) {
             if (bFileRefused)
-                Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[报文体文件[%s]不是报文目录中的文件]\n",
-                       static_cast<const char*>(send.strQueue), szFile);
+                Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s]\n", static_cast<const char*>(send.strQueue),
+                       static_cast<const char*>(BodyFileRefusal(szFile, fault)));
             else
                 Trace2(0, __FILE__, __LINE__, "发送报文到[%s]出错[%s]\n", static_cast<const char*>(send.strQueue),
                        static_cast<const char*>(pMQAgent->GetErrorText()));

@@ -76,8 +76,13 @@ public:
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                const char* szFilePath);
     // As PutMsg with a file the caller opened and checked (OutsideFile):
-    // the bytes sent are read from that descriptor, from its current offset,
-    // never from its path again. A file not open is an open failure.
+    // the bytes sent are read from that descriptor, from its start, never
+    // from its path again. A file not open is an open failure.
+    //
+    // Either way a file is sent exactly as it stood when it was opened: its
+    // OutsideFile::Size() bytes. One that ends before that size or still
+    // has bytes after it (cut or grown since) fails the put, backed out
+    // with the text: "MQ错误:要发送的文件:<path>在打开后已改变".
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                OutsideFile& file);
     // As PutMsg for a text of any length: the exception queue takes whole

@@ -1,15 +1,18 @@
 // OutsideFile: a file named by a path that comes from outside (a text's file
 // block, a row), opened once and read from that one descriptor.
 //
-// Every check is made on what the open gave, never on the path again: a
-// file swapped for a link or another file after a check by path would be
-// read from wherever the new one lies. The open refuses a symbolic link as
-// the path's last part (O_NOFOLLOW) and never waits: it is made O_NONBLOCK,
-// so a FIFO without a writer cannot hold it, and blocking is restored once
-// the file is known to be regular. Then, on the descriptor, the file must be
-// a regular file, and the path it really has (as the kernel names the open
-// descriptor, all links and ".." resolved) must pass the caller's folder
-// check.
+// Every check that decides is made on what the open gave, never on the path
+// again: a file swapped for a link or another file after a check by path
+// would be read from wherever the new one lies. The path is looked at first
+// (lstat), so that a FIFO, a device or a folder is refused without being
+// opened at all; then it is opened, never through a symbolic link as its
+// last part (O_NOFOLLOW) and never waiting nor taking a terminal for the
+// program's own (O_NONBLOCK, O_NOCTTY: whatever the path names by then);
+// blocking is restored once the file is known to be regular. On the
+// descriptor, the file must be a regular file, the one the path showed
+// (device and inode), and the path it really has (as the kernel names the
+// open descriptor, all links and ".." resolved) must pass the caller's
+// folder check.
 #pragma once
 
 #include "cstring.h"
@@ -26,9 +29,12 @@ class OutsideFile {
 public:
     enum Fault {
         kNone,       // open
-        kNotOpened,  // no path, no such file, a link as its last part, no access
-        kNotRegular, // a FIFO, a device, a folder
-        kOutside     // its real path failed the folder check
+        kNotOpened,  // no path, no such file, a link as its last part, no
+                     // access, another file at the path by the time it opened
+        kNotRegular, // a FIFO, a device, a socket, a folder
+        kOutside,    // its real path failed the folder check
+        kNoRealPath  // its real path could not be read (no /proc): no folder
+                     // check could be made, so it is not taken
     };
     // Takes the real path of the opened file ("/" based, resolved).
     using FolderCheck = bool (*)(const char* pRealPath);
@@ -58,6 +64,9 @@ public:
     // an interrupted call: the bytes read, 0 at the end, -1 on failure or
     // with no file.
     ssize_t Read(void* pBuffer, size_t nCount);
+
+    // Back to the file's start: false with no file or when the seek fails.
+    bool Rewind();
 
     // The whole file from its start into content: false (content empty)
     // when it is larger than kWholeReadMax, or when the bytes that come are

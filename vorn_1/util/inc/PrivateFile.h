@@ -8,7 +8,10 @@
 // umask of the program that writes it (a umask only ever narrows a mode
 // further). A file that is there already with group or other bits (written
 // before this rule, or by hand) loses those bits when the centre opens it to
-// write; a link or another user's file at a private path is never written.
+// write; a link, another user's file, a file linked from elsewhere or
+// anything but a regular file at a private path is never written nor read,
+// and none of them holds the program: such an open fails at once (a folder
+// another user made, in a shared trace folder, may hold any of them).
 // A folder that is there already is left as it is: the walk of a path passes
 // folders that are not the centre's (/tmp, a home folder); the run
 // command narrows the work folder's own.
@@ -29,11 +32,15 @@ int CreatePrivateDir(const CString& sPath);
 // open(2) of pPath with nOpenFlags and the mode 0600 for a file it creates,
 // never through a symbolic link as the path's last part (O_NOFOLLOW: a link
 // planted at a private path, to a file or dangling, is an open failure and
-// its target is neither written nor made). Opened to write (O_WRONLY or
-// O_RDWR), a file that is not this user's is refused as an open failure
-// (EACCES), whatever the permissions allow (root's included), before any
-// O_TRUNC empties it; a regular file of this user that has group or other
-// bits loses them on the descriptor; a failure of that narrowing keeps the
-// file open (what is to be written is not lost). The descriptor, or -1 with
+// its target is neither written nor made). No open waits, to read or to
+// write: what is found at the path must be this user's own regular file
+// with no other link, or the open fails at once, whatever the permissions
+// allow (root's included), before any O_TRUNC empties it: a FIFO, a device
+// or a socket (ENXIO; a FIFO is never waited on, a terminal never becomes
+// the program's own), another user's file (EACCES), a file with a second
+// link elsewhere (EMLINK). The descriptor blocks as an open without
+// O_NONBLOCK does. Opened to write, a file that has group or other bits
+// loses them on the descriptor; a failure of that narrowing keeps the file
+// open (what is to be written is not lost). The descriptor, or -1 with
 // errno.
 int OpenPrivateFile(const char* pPath, int nOpenFlags);

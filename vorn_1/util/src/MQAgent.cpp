@@ -6,6 +6,8 @@
 #include "SecretMask.h"
 #include "Trace.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -320,7 +322,8 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
     if (pFile == nullptr && szFilePath != nullptr && named.Open(szFilePath, nullptr) == OutsideFile::kNone)
         pFile = &named;
     if (szFilePath != nullptr) {
-        if (pFile == nullptr || !pFile->IsOpen()) {
+        // Sent from its start, whatever was read of it before.
+        if (pFile == nullptr || !pFile->Rewind()) {
             m_strErrText.Format("MQ错误:打开要发送的文件:%s失败", szFilePath);
             return -1;
         }
@@ -342,22 +345,40 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
 
     if (szFilePath != nullptr) {
         m_hooks.TraceFileSent(szFilePath);
+        // The file leaves exactly as it stood when it was opened: its Size()
+        // bytes, no fewer (cut since) and no more (grown since); a file
+        // changed in between is this put's failure, and nothing of it stays.
+        const std::uint64_t nSize = pFile->Size();
+        std::uint64_t nSent = 0;
+        // A read that failed (-1), or that ended the file before its size or
+        // went on after it (0, more).
+        const auto Refuse = [&](ssize_t nCount) {
+            m_strErrText.Format(nCount < 0 ? "MQ错误:从要发送的文件:%s读内容失败"
+                                           : "MQ错误:要发送的文件:%s在打开后已改变",
+                                szFilePath);
+            RollBack();
+            return -1;
+        };
         for (;;) {
             // Fill a whole piece unless the file ends first.
             int nGot = 0;
-            while (nGot < MQAGENT_PIECE_SIZE) {
-                const ssize_t nCount =
-                    pFile->Read(m_buffer.GetBuffer() + nGot, static_cast<size_t>(MQAGENT_PIECE_SIZE - nGot));
-                if (nCount < 0) {
-                    m_strErrText.Format("MQ错误:从要发送的文件:%s读内容失败", szFilePath);
-                    RollBack();
-                    return -1;
-                }
-                if (nCount == 0)
-                    break;
+            while (nGot < MQAGENT_PIECE_SIZE && nSent < nSize) {
+                const size_t nWant = static_cast<size_t>(
+                    std::min<std::uint64_t>(static_cast<std::uint64_t>(MQAGENT_PIECE_SIZE - nGot), nSize - nSent));
+                const ssize_t nCount = pFile->Read(m_buffer.GetBuffer() + nGot, nWant);
+                if (nCount <= 0)
+                    return Refuse(nCount);
                 nGot += static_cast<int>(nCount);
+                nSent += static_cast<std::uint64_t>(nCount);
             }
-            bool bLast = nGot < MQAGENT_PIECE_SIZE;
+            const bool bLast = nGot < MQAGENT_PIECE_SIZE;
+            // Before the last segment: the file must end where it ended.
+            char chMore;
+            if (bLast) {
+                const ssize_t nMore = pFile->Read(&chMore, 1);
+                if (nMore != 0)
+                    return Refuse(nMore);
+            }
             PrepareSend(msg, szMsgID, m_buffer, nGot, bLast ? 2 : 1);
             if (!m_pCurQueue->Put(msg)) {
                 m_strErrText.Format(bLast ? "MQ错误,队列:%s 写入消息失败(出错代码:%d)"

@@ -22,6 +22,35 @@ bool RealPathOf(int fd, char (&szPath)[PATH_MAX])
     return true;
 }
 
+// The opened file judged on its descriptor: a regular file, the one looked
+// at by its path, whose real path passes pInFolder; blocking again, its size
+// in nSize. kNone, or the fault (errno kept where it says more).
+OutsideFile::Fault Judge(int fd, const struct stat& stPath, OutsideFile::FolderCheck pInFolder,
+                         std::uint64_t& nSize)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return OutsideFile::kNotRegular;
+    // Another file put at the path between the look and the open is not the
+    // one looked at.
+    if (st.st_dev != stPath.st_dev || st.st_ino != stPath.st_ino) {
+        errno = EAGAIN;
+        return OutsideFile::kNotOpened;
+    }
+    if (pInFolder != nullptr) {
+        char szReal[PATH_MAX];
+        if (!RealPathOf(fd, szReal))
+            return OutsideFile::kNoRealPath;
+        if (!pInFolder(szReal))
+            return OutsideFile::kOutside;
+    }
+    const int nFlags = fcntl(fd, F_GETFL);
+    if (nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0)
+        return OutsideFile::kNotOpened;
+    nSize = static_cast<std::uint64_t>(st.st_size);
+    return OutsideFile::kNone;
+}
+
 } // namespace
 
 OutsideFile::~OutsideFile()
@@ -53,28 +82,31 @@ OutsideFile::Fault OutsideFile::Open(const char* pPath, FolderCheck pInFolder)
         errno = ENOENT;
         return kNotOpened;
     }
-    const int fd = open(pPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Looked at before it is opened: a device, a FIFO or a folder is refused
+    // without an open, which for some devices is an act of its own.
+    struct stat stPath;
+    if (lstat(pPath, &stPath) != 0)
+        return kNotOpened;
+    if (S_ISLNK(stPath.st_mode)) {
+        errno = ELOOP;
+        return kNotOpened;
+    }
+    if (!S_ISREG(stPath.st_mode))
+        return kNotRegular;
+    // Still O_NONBLOCK and O_NOCTTY: what the path names by the open may no
+    // longer be what was looked at, and must neither hold nor take the
+    // program.
+    const int fd = open(pPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return kNotOpened;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return kNotRegular;
-    }
-    char szReal[PATH_MAX];
-    if (pInFolder != nullptr && (!RealPathOf(fd, szReal) || !pInFolder(szReal))) {
-        close(fd);
-        return kOutside;
-    }
-    const int nFlags = fcntl(fd, F_GETFL);
-    if (nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
+    const Fault fault = Judge(fd, stPath, pInFolder, m_nSize);
+    if (fault != kNone) {
         const int nErr = errno;
         close(fd);
         errno = nErr;
-        return kNotOpened;
+        return fault;
     }
     m_fd = fd;
-    m_nSize = static_cast<std::uint64_t>(st.st_size);
     m_strPath = pPath;
     return kNone;
 }
@@ -90,10 +122,15 @@ ssize_t OutsideFile::Read(void* pBuffer, size_t nCount)
     }
 }
 
+bool OutsideFile::Rewind()
+{
+    return m_fd != -1 && lseek(m_fd, 0, SEEK_SET) == 0;
+}
+
 bool OutsideFile::ReadWhole(CString& content)
 {
     content.Empty();
-    if (m_fd == -1 || m_nSize > kWholeReadMax || lseek(m_fd, 0, SEEK_SET) != 0)
+    if (m_nSize > kWholeReadMax || !Rewind())
         return false;
     const size_t nLen = static_cast<size_t>(m_nSize);
     char* p = content.GetBufferSetLength(static_cast<int>(nLen));
