@@ -8,7 +8,8 @@
 // no centre's, the shared memory a reset removes, what /proc holds beside
 // the centre (zombies), two runs at once and an interrupted one, and what
 // the run refuses before it touches anything (a bad fake clock, a path
-// with a blank).
+// with a blank, folders and files another user could have made or may
+// write).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "RunCentre.h"
 
@@ -149,9 +152,11 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     const std::string bin = std::getenv("VORN_BIN_DIR");
     const std::string run = sourcePath("tools/run");
     const auto Join = StepScript;
-    // The usual umask, and a log folder and Warden's output as a run before
-    // the centre kept its files private left them.
+    // The usual umask, the work folder made beforehand, and a log folder and
+    // Warden's output as a run before the centre kept its files private
+    // left them.
     umask(022);
+    std::filesystem::permissions(work, std::filesystem::perms(0755));
     std::filesystem::permissions(dir.mkdir("work/log"), std::filesystem::perms(0755));
     dir.mkdir("work/server/vorn_1/log");
     writeFile(work + "/server/vorn_1/log/Warden.out", "");
@@ -641,11 +646,14 @@ TEST(RunCommand, OnlyACentresWardenRefusesTheRun)
 
 // A stop keeps the centre's shared memory and semaphores (and with them
 // the counter of message ids); a reset removes them, so that the next run's
-// first message has the index of a fresh clone's.
+// first message has the index of a fresh clone's. The work folder and its
+// configuration folder are this user's own, made beforehand, private.
 TEST(RunCommand, AResetRemovesTheSharedMemory)
 {
     WorkDir dir;
     const std::string work = dir.mkdir("work");
+    for (const std::string& folder : {work, dir.mkdir("work/config")})
+        std::filesystem::permissions(folder, std::filesystem::perms(0700));
     const std::string run = sourcePath("tools/run");
     const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
     RunStopper stopper{run, env, ""};
@@ -761,7 +769,7 @@ TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
     EXPECT_EQ("no centre runs for work folder " + none + "\n", other.out) << other.err;
 }
 
-// The database instance's folder and the lock file tools/run would name
+// The database instance's folder tools/run would name
 // for a work folder (by the md5 of its real path).
 std::string RunPgDir(const std::string& work)
 {
@@ -779,7 +787,7 @@ std::string RunPgDir(const std::string& work)
 // Each step waits for the state it needs, as long as a run may take on a
 // loaded machine, and no step for the time another takes: the second is
 // started once the first holds the folder's lock (its pid in the lock
-// file, before the first makes its database instance), the first is
+// folder, before the first makes its database instance), the first is
 // interrupted only once the second has said that it waits, and until it
 // takes the interrupt.
 TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
@@ -792,7 +800,7 @@ TEST(RunCommand, TwoRunsOnOneFolderTakeTurnsAndAnInterruptedRunSaysWhatRunsOn)
     RunStopper stopper{run_path(), env, RunPgDir(work)};
     BackgroundProcess first, second;
     first.start("bash", {run_path()}, env, "", false);
-    const std::string lock = stopper.pgDir + ".lock";
+    const std::string lock = stopper.pgDir + ".lock/pid";
     const std::string holder = std::to_string(first.pid()) + "\n";
     ASSERT_TRUE(waitFor([&] { return readFile(lock) == holder || !first.running(); }, kRun));
     ASSERT_EQ(holder, readFile(lock)) << first.out() << first.err();
@@ -985,6 +993,220 @@ TEST(RunCommand, DatabaseCredentialsThatWouldNotReadBackAreRefusedBeforeAnything
     EXPECT_TRUE(waitFor(
         [&] { return Apps() == "Clockwork Heartbeat Inbounder_1 Opsdesk Outflow Pactguard_1 Pactguard_2\n"; }, 30))
         << Apps();
+}
+
+// What another local user could have made first or may write, which a run
+// as root would otherwise take: the work folder (another user's, open to
+// all or not; the README's WORK=/tmp/centre2 is such a name), the folders
+// above it, what a run made in it (env.sh a link to a file of root's, the
+// store or the configuration folder of another user's, a link deep in the
+// logs), the database instance's folder under /tmp (made first by another
+// user, with initdb.log in it a link to a file of root's, or named by the
+// pg link) and the lock beside it (a link, a FIFO, another user's folder).
+// Each is refused by the run, the stop and the reset alike, before any
+// build or start: status 2, the folder or file named with why, and nothing
+// made or touched (no work folder, instance or lock made, what was planted
+// as it was, the file of root's unchanged). pg-instance refuses such an
+// instance's folder itself (status 1), before initdb. The control: a reset
+// of this user's own folder removes the run's links (pg, a program's) as
+// links and leaves what they name.
+TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIsTouched)
+{
+    WorkDir dir;
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    const std::string roots = dir.file("roots"), kept = "root's own\n";
+    writeFile(roots, kept);
+    // What a case put under /tmp beside the instances of the runs.
+    struct Planted {
+        std::vector<std::string> paths;
+        ~Planted()
+        {
+            std::error_code ec;
+            for (const std::string& p : paths)
+                std::filesystem::remove_all(p, ec);
+        }
+    } planted;
+    const auto Theirs = [](const std::string& path, unsigned mode) {
+        std::filesystem::create_directories(path);
+        EXPECT_EQ(0, ::chown(path.c_str(), 65534, 65534)) << path;
+        std::filesystem::permissions(path, std::filesystem::perms(mode));
+        return path;
+    };
+    const auto Mine = [](const std::string& path, unsigned mode) {
+        std::filesystem::create_directories(path);
+        std::filesystem::permissions(path, std::filesystem::perms(mode));
+        return path;
+    };
+    const auto LinkToRoots = [&](const std::string& at) { std::filesystem::create_symlink(roots, at); };
+    const std::string nobody = " belongs to nobody (uid 65534), not to this user";
+    const std::string instance = "the database instance's folder ";
+    const std::vector<std::string> all = {"start", "stop", "reset"};
+    struct Case {
+        std::string work, said;
+        std::vector<std::string> commands;
+    };
+    const struct {
+        const char* what;
+        std::function<Case(const std::string& base)> plant;
+    } rows[] = {
+        {"a work folder of another user's, open to all, env.sh in it a link to a file of root's",
+         [&](const std::string& base) {
+             const std::string w = Theirs(base + "/w", 0777);
+             LinkToRoots(w + "/env.sh");
+             return Case{w, w + nobody, all};
+         }},
+        {"a work folder of another user's that only they may write, nothing in it",
+         [&](const std::string& base) {
+             const std::string w = Theirs(base + "/w", 0755);
+             return Case{w, w + nobody, all};
+         }},
+        {"this user's work folder, env.sh in it a link to a file of root's",
+         [&](const std::string& base) {
+             const std::string w = Mine(base + "/w", 0755);
+             LinkToRoots(w + "/env.sh");
+             return Case{w, w + "/env.sh is a link", all};
+         }},
+        {"the configuration folder of another user's, open to all",
+         [&](const std::string& base) {
+             const std::string w = Mine(base + "/w", 0700);
+             Theirs(w + "/config", 0777);
+             return Case{w, w + "/config" + nobody, all};
+         }},
+        {"the queue store's folder of another user's, open to all",
+         [&](const std::string& base) {
+             const std::string w = Mine(base + "/w", 0700);
+             Theirs(w + "/mq", 0777);
+             return Case{w, w + "/mq" + nobody, all};
+         }},
+        {"this user's queue store's folder, open to all",
+         [&](const std::string& base) {
+             const std::string w = Mine(base + "/w", 0700);
+             Mine(w + "/mq", 0777);
+             return Case{w, w + "/mq may be written by other users (mode 0777)", all};
+         }},
+        {"a log a link to a file of root's",
+         [&](const std::string& base) {
+             const std::string w = Mine(base + "/w", 0700);
+             LinkToRoots(Mine(w + "/log/20240102", 0700) + "/RecvMsg.log");
+             return Case{w, w + "/log/20240102/RecvMsg.log is a link", all};
+         }},
+        {"the pg link naming an instance's folder another user made, open to all",
+         [&](const std::string& base) {
+             const std::string w = Mine(base + "/w", 0700);
+             const std::string other = "/tmp/" + randomName("vorn-run-", 4);
+             planted.paths.push_back(other);
+             LinkToRoots(Theirs(other, 0777) + "/initdb.log");
+             std::filesystem::create_directory_symlink(other, w + "/pg");
+             // A start makes the link anew to the instance of its own name.
+             return Case{w, instance + other + nobody + " or postgres", {"stop", "reset"}};
+         }},
+        {"a folder above the work folder open to all, no sticky bit",
+         [&](const std::string& base) {
+             const std::string up = Mine(base + "/open", 0777);
+             return Case{up + "/w",
+                         "the folder " + up + " above the work folder may be written by other users (mode 0777, no "
+                         "sticky bit): they could rename the work folder away",
+                         all};
+         }},
+        {"a folder above the work folder of another user's",
+         [&](const std::string& base) {
+             const std::string up = Theirs(base + "/theirs", 0755);
+             return Case{up + "/w",
+                         "the folder " + up + " above the work folder belongs to nobody (uid 65534): that user could "
+                         "rename the work folder away",
+                         all};
+         }},
+        {"the instance's folder made first by another user, open to all, initdb.log in it a link to a file of root's",
+         [&](const std::string& base) {
+             const std::string w = base + "/w", pg = RunPgDir(w);
+             planted.paths.push_back(pg);
+             LinkToRoots(Theirs(pg, 0777) + "/initdb.log");
+             return Case{w, instance + pg + nobody + " or postgres", all};
+         }},
+        {"the lock a link to a file of root's",
+         [&](const std::string& base) {
+             const std::string w = base + "/w", lock = RunPgDir(w) + ".lock";
+             planted.paths.push_back(lock);
+             LinkToRoots(lock);
+             return Case{w, "the lock folder " + lock + " is a link", all};
+         }},
+        {"the lock a FIFO",
+         [&](const std::string& base) {
+             const std::string w = base + "/w", lock = RunPgDir(w) + ".lock";
+             planted.paths.push_back(lock);
+             EXPECT_EQ(0, ::mkfifo(lock.c_str(), 0666));
+             return Case{w, "the lock folder " + lock + " is no folder", all};
+         }},
+        {"the lock a folder of another user's",
+         [&](const std::string& base) {
+             const std::string w = base + "/w", lock = RunPgDir(w) + ".lock";
+             planted.paths.push_back(lock);
+             Theirs(lock, 0700);
+             return Case{w, "the lock folder " + lock + nobody, all};
+         }},
+    };
+    // Whether anything (a link, a FIFO) stands at a path.
+    const auto Stands = [](const std::string& path) {
+        return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Case c = row.plant(dir.mkdir("case" + std::to_string(++n)));
+        const std::string pg = RunPgDir(c.work);
+        const bool there = Stands(c.work), pgThere = Stands(pg), lockThere = Stands(pg + ".lock");
+        for (const std::string& command : c.commands) {
+            SCOPED_TRACE(command);
+            const ProcResult r =
+                runProgramSameIpc("bash", {run_path(), command}, {{"WORK", c.work}, {"VORN_BIN_DIR", bin}}, 30);
+            EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("", r.out);
+            EXPECT_EQ("tools/run: WORK=\"" + c.work + "\": " + c.said + "; nothing was made or touched\n", r.err);
+            EXPECT_EQ(kept, readFile(roots));
+            EXPECT_EQ(there, Stands(c.work));
+            EXPECT_EQ(pgThere, Stands(pg));
+            EXPECT_EQ(lockThere, Stands(pg + ".lock"));
+        }
+        for (const std::string& p : planted.paths)
+            EXPECT_TRUE(Stands(p)) << p;
+    }
+    // The instance's script, which the test suite runs too, on its own:
+    // the same folders, refused before it writes anything in them.
+    const std::string pgInstance = sourcePath("platform/db/pg-instance");
+    const struct {
+        const char* what;
+        std::string folder, said;
+    } servers[] = {
+        {"another user's, open to all", Theirs(dir.file("pg-theirs"), 0777),
+         "it belongs to nobody (uid 65534), not to this user or postgres"},
+        {"this user's, open to all", Mine(dir.file("pg-open"), 0777), "other users may write it (mode 0777)"},
+        {"a link to a folder of this user's", dir.file("pg-link"), "it is a link"},
+    };
+    std::filesystem::create_directory_symlink(Mine(dir.file("pg-mine"), 0700), dir.file("pg-link"));
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.what);
+        LinkToRoots(server.folder + "/initdb.log");
+        const ProcResult r = runProgramSameIpc("bash", {pgInstance, "start", server.folder}, {}, 60);
+        EXPECT_EQ(1, r.exitCode) << r.out << r.err;
+        EXPECT_EQ("pg-instance: " + server.folder + ": " + server.said + "; nothing was written in it\n", r.err);
+        EXPECT_EQ(kept, readFile(roots));
+        EXPECT_FALSE(std::filesystem::exists(server.folder + "/data"));
+    }
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(roots.c_str(), &st));
+    EXPECT_EQ(0u, st.st_uid);
+
+    // The control.
+    const std::string work = dir.mkdir("mine"), elsewhere = dir.mkdir("elsewhere");
+    writeFile(elsewhere + "/kept", kept);
+    LinkToRoots(dir.mkdir("mine/server/vorn_1/bin") + "/Warden");
+    std::filesystem::create_directory_symlink(elsewhere, work + "/pg");
+    const ProcResult reset = runProgramSameIpc("bash", {run_path(), "reset"}, {{"WORK", work}}, 60);
+    EXPECT_EQ(0, reset.exitCode) << reset.err;
+    EXPECT_TRUE(Has(reset.out, "removed the work folder " + work)) << reset.out;
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_EQ(kept, readFile(roots));
+    EXPECT_EQ(kept, readFile(elsewhere + "/kept"));
 }
 
 } // namespace
