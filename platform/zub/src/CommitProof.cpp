@@ -50,6 +50,33 @@ std::string randomSessionId() {
 
 } // namespace
 
+const std::string CommitProof::kReadWriteText = "/* zub */ SET transaction_read_only = off";
+
+// Runs one statement of the layer's own that writes, outside any unit of
+// work, in one round trip: the session reads only by default, so its
+// transaction is made read-write first. What becomes of it changes nothing
+// the caller goes on with: a row left stands until a sweep removes it.
+void CommitProof::runWriting(pg_conn* pg, const char* text, const char* const* values) {
+    if (!PQenterPipelineMode(pg)) return;
+    if (PQsendQueryParams(pg, kReadWriteText.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        PQsendQueryParams(pg, text, 1, nullptr, values, nullptr, nullptr, 0) && PQpipelineSync(pg)) {
+        // Everything up to the sync is read, a failed statement's answer
+        // too, so that the connection leaves the pipeline: two results,
+        // each ended by a null, then the sync.
+        for (int guard = 0; guard < 8; ++guard) {
+            PGresult* r = PQgetResult(pg);
+            if (!r) {
+                if (PQstatus(pg) != CONNECTION_OK) break;
+                continue;
+            }
+            const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (synced) break;
+        }
+    }
+    PQexitPipelineMode(pg);
+}
+
 bool sessionWentAway(pg_conn* pg, const pg_result* r) {
     if (PQstatus(pg) != CONNECTION_OK || !r) return true;
     switch (PQresultStatus(r)) {
@@ -194,16 +221,14 @@ CommitProof::Outcome CommitProof::resolve(pg_conn* pg, const Pending& p, Stateme
     PQclear(r);
     if (!read) cannotTell(trace, "its mark cannot be read: " + error);
     // The outcome stands: the old session's row has served.
-    PGresult* d = PQexecParams(pg, kDropMark, 1, nullptr, mark, nullptr, nullptr, 0);
-    if (d) PQclear(d);
+    runWriting(pg, kDropMark, mark);
     return made ? Outcome::Made : Outcome::NotMade;
 }
 
 void CommitProof::sessionEnding(pg_conn* pg) {
     if (!everMarked_) return;
     const char* mark[1] = {session_.c_str()};
-    PGresult* d = PQexecParams(pg, kDropMark, 1, nullptr, mark, nullptr, nullptr, 0);
-    if (d) PQclear(d);
+    runWriting(pg, kDropMark, mark);
 }
 
 std::string resultError(const pg_result* r, pg_conn* pg) {

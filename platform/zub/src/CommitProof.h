@@ -7,14 +7,14 @@
 // server or a second host can give again), `unit` the number of the
 // session's last unit of work whose mark committed, `stamp` when.
 //
-// The mark: the first statement of a unit of work that may write carries,
-// in its own round trip and right after it, one conditional upsert of the
-// session's row with the unit's number (kMarkText). Its WHERE is a
-// one-time filter, evaluated before the insert would assign a transaction
-// id: while the unit has written nothing it writes nothing, so a unit that
-// writes nothing still commits without a commit record or a disk flush.
-// Statements carry it until it writes once; a statement that fails is
-// undone with its mark.
+// The mark: every statement of a unit of work carries, in its own round
+// trip and right after it, one conditional upsert of the session's row
+// with the unit's number (kMarkText), until the mark has written once;
+// whatever the statement's kind, since a query may call a function that
+// writes. Its WHERE is a one-time filter, evaluated before the insert would
+// assign a transaction id: while the unit has written nothing it writes
+// nothing, so a unit that writes nothing still commits without a commit
+// record or a disk flush. A statement that fails is undone with its mark.
 //
 // The outcome: the mark commits with the unit and only with it, so once the
 // session that sent the COMMIT has ended (so nothing of it can still
@@ -87,6 +87,12 @@ public:
     static const char* const kMarkName;
     static const std::string kMarkText;
     static const std::string kSweepText;
+    // The session reads only outside a unit of work (its default, set when
+    // it connects): this, first in a pipeline segment of its own, makes that
+    // segment's transaction read-write, for a write of the layer's own (the
+    // sweep, a mark's removal) or a draw from a sequence, which commit when
+    // the segment ends.
+    static const std::string kReadWriteText;
 
     // A new server session: draws its id; `identity` is kIdentityText's
     // result (nullptr or a failed one leaves the old session unknown, so a
@@ -135,6 +141,9 @@ public:
 
 private:
     void setValues();
+    // Runs `text` (one bind value) as a write of the layer's own outside a
+    // unit of work, in one round trip.
+    static void runWriting(pg_conn* pg, const char* text, const char* const* values);
 
     std::string session_;
     std::uint64_t unit_ = 0;

@@ -114,8 +114,13 @@ ConnectionImpl::ConnectionImpl(const std::string& name, const std::string& user,
     add("user", user);
     add("password", password);
     // The programs speak GBK; the database keeps UTF8 and converts.
+    // Outside a unit of work the session reads only: a query the text cannot
+    // tell from a write (a function that writes) is refused by the server
+    // instead of committed on its own, and a query run again after a lost
+    // answer cannot have written. Every unit opens READ WRITE. A startup
+    // option, so it costs no round trip and is what RESET ALL returns to.
     static const std::string encoding = "GBK";
-    static const std::string options = "-c DateStyle=ISO,YMD";
+    static const std::string options = "-c DateStyle=ISO,YMD -c default_transaction_read_only=on";
     add("client_encoding", encoding);
     add("options", options);
     add("fallback_application_name", app);
@@ -145,14 +150,15 @@ bool ConnectionImpl::connected() const { return pg_ && !down(); }
 bool ConnectionImpl::down() const { return gone_ || PQstatus(pg_) != CONNECTION_OK; }
 
 void ConnectionImpl::prepareControlStatements() {
-    static const std::string begin = "BEGIN";
+    static const std::string begin = "BEGIN READ WRITE";
     static const std::string sp = "SAVEPOINT zub_sp";
     static const std::string rel = "RELEASE SAVEPOINT zub_sp";
     // The session's identity (for a lost COMMIT's proof) comes in the same
     // round trip; the mark's prepare and the sweep of old marks each go in a
     // segment of their own, so their fate touches nothing else: a mark not
-    // prepared here is prepared by the first statement that needs it.
-    std::vector<Op> ops(6);
+    // prepared here is prepared by the first statement that needs it. The
+    // sweep writes: its segment is made read-write first.
+    std::vector<Op> ops(7);
     ops[0] = Op{Op::Prepare, kBegin, &begin};
     ops[1] = Op{Op::Prepare, kSavepoint, &sp};
     ops[2] = Op{Op::Prepare, kRelease, &rel};
@@ -160,7 +166,8 @@ void ConnectionImpl::prepareControlStatements() {
     ops[3].syncAfter = true;
     ops[4] = Op{Op::Prepare, detail::CommitProof::kMarkName, &detail::CommitProof::kMarkText, 2};
     ops[4].syncAfter = true;
-    ops[5] = Op{Op::Exec, "", &detail::CommitProof::kSweepText};
+    ops[5] = Op{Op::Exec, "", &detail::CommitProof::kReadWriteText};
+    ops[6] = Op{Op::Exec, "", &detail::CommitProof::kSweepText};
     std::vector<PGresult*> res;
     bool ok = pipeline(ops, res);
     for (std::size_t i = 0; i < 4; ++i)
@@ -408,9 +415,14 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
         ops.back().syncAfter = true;
     }
     const std::size_t first = ops.size();
-    const bool useBegin = !inTx_ && kind != detail::SqlKind::PlainQuery;
+    // A draw outside a unit opens none: its transaction is made read-write
+    // (nextval is refused read-only), and it commits at once, as a draw is
+    // never undone anyway.
+    const bool drawAlone = !inTx_ && kind == detail::SqlKind::Draw;
+    const bool useBegin = !inTx_ && kind != detail::SqlKind::PlainQuery && !drawAlone;
     const bool useSp = inTx_;
     if (useBegin) proof_.unitOpened();
+    if (drawAlone) ops.push_back(Op{Op::Exec, "", &detail::CommitProof::kReadWriteText});
     int controlIdx = -1, prepIdx = -1, keptPrepIdx = -1, keptIdx = -1;
     if (useSp && keepPending_) {
         // The kept point goes before the statement's own savepoint: undoing
@@ -437,13 +449,14 @@ pg_result* ConnectionImpl::runOnce(StatementPlan& plan, const std::vector<const 
     } else {
         ops.push_back(Op{Op::Exec, "", &plan.sql.text, plan.sql.paramCount, values.data()});
     }
-    // A statement that may write carries, right after it and in its round
+    // Every statement of a unit carries, right after it and in its round
     // trip, the unit's commit mark until the mark has written once: a
-    // COMMIT whose answer is lost is proven by it (CommitProof.h). The mark
-    // writes only once the unit has, so a unit that writes nothing still
-    // commits without a commit record (and a disk flush) of its own.
+    // COMMIT whose answer is lost is proven by it (CommitProof.h). A plain
+    // query too, since a function it calls may write. The mark writes only
+    // once the unit has, so a unit that writes nothing still commits
+    // without a commit record (and a disk flush) of its own.
     int markIdx = -1, markPrepIdx = -1;
-    if ((useBegin || useSp) && proof_.markPending() && kind != detail::SqlKind::PlainQuery) {
+    if ((useBegin || useSp) && proof_.markPending()) {
         if (!markPrepared_) {
             markPrepIdx = static_cast<int>(ops.size());
             ops.push_back(Op{Op::Prepare, detail::CommitProof::kMarkName, &detail::CommitProof::kMarkText, 2});

@@ -2,10 +2,19 @@
 // state, the cache of rewritten and prepared statements and the trace.
 //
 // How a statement runs (each line one round trip to the server):
-//   no unit of work, a plain query:   [query]
-//   no unit of work, anything else:   [BEGIN, statement]        opens one
-//   inside a unit of work:            [SAVEPOINT, statement, RELEASE]
-// The parts of one line go in one pipeline. When the statement fails, one
+//   no unit of work, a plain query:   [query]                   read-only
+//   no unit of work, a draw:          [SET transaction_read_only = off, query]
+//   no unit of work, anything else:   [BEGIN READ WRITE, statement, (mark)]
+//                                                               opens one
+//   inside a unit of work:            [SAVEPOINT, statement, (mark), RELEASE]
+// The parts of one line go in one pipeline. The session reads only by
+// default (a startup option of the connection): a query outside a unit of
+// work cannot write, whatever functions it calls (the server refuses with
+// SQLSTATE 25006), so nothing is committed without the program's commit
+// and a query run again after a lost answer had written nothing. A draw
+// from a sequence (nextval is refused read-only; SqlRewriter.h) makes its
+// own transaction read-write and commits with its segment: a draw is never
+// undone anyway. The (mark) is the unit's commit mark, below. When the statement fails, one
 // more round trip undoes it alone (ROLLBACK TO SAVEPOINT, or ROLLBACK of the
 // unit of work it was about to open), so the unit of work goes on as under
 // Oracle. A text run a second time is prepared on the server (in the same
@@ -30,11 +39,12 @@
 // A COMMIT whose answer is lost with the connection is of unknown outcome:
 // the server may have made it before the connection went. The layer learns
 // which from the database before the program hears of it, by a mark the
-// unit commits itself (CommitProof.h): the first statement of a unit that
-// may write carries, in its own round trip, one conditional upsert of the
-// session's row in zub_commit_mark with the unit's number, which writes
-// only once the unit has written, so a unit that wrote nothing still
-// commits without a disk flush. (The COMMIT's own round trip cannot carry
+// unit commits itself (CommitProof.h): every statement of a unit, of any
+// kind (a plain query may call a function that writes), carries in its own
+// round trip one conditional upsert of the session's row in
+// zub_commit_mark with the unit's number until that has written once; it
+// writes only once the unit has written, so a unit that wrote nothing
+// still commits without a disk flush. (The COMMIT's own round trip cannot carry
 // it: that answer would come in the same flush as the COMMIT's and be lost
 // with it.) With the answer lost, the layer reconnects (about once a second
 // while no connection can be had, the wait traced once), waits until the

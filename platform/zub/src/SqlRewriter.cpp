@@ -77,15 +77,7 @@ private:
     SqlKind classify() const {
         int first = nextSig(-1);
         if (first >= size()) return SqlKind::Write;
-        if (at(first, "SELECT") || at(first, "WITH") || atPunct(first, "(")) {
-            for (int i = first; i < size(); ++i) {
-                if (!at(i, "FOR")) continue;
-                int j = nextSig(i);
-                if (at(j, "UPDATE") || at(j, "SHARE") || at(j, "NO") || at(j, "KEY"))
-                    return SqlKind::LockingQuery;
-            }
-            return SqlKind::PlainQuery;
-        }
+        if (at(first, "SELECT") || at(first, "WITH") || atPunct(first, "(")) return queryKind();
         if (at(first, "BEGIN")) {
             int j = nextSig(first);
             if (j < size() && t_[j].kind == TokKind::Word && !at(j, "WORK") && !at(j, "TRANSACTION"))
@@ -98,6 +90,38 @@ private:
             return at(nextSig(first), "TO") ? SqlKind::Write : SqlKind::Rollback;
         }
         return SqlKind::Write;
+    }
+
+    // A text that reads like a query may still change data: a data-modifying
+    // WITH (an INSERT, UPDATE, DELETE or MERGE that begins a statement, after
+    // a '(' at any depth or after the WITH list's ')'), SELECT ... INTO (a
+    // new table), and a draw from a sequence. The UPDATE of FOR [NO KEY]
+    // UPDATE follows FOR or KEY, never a parenthesis. Literals, quoted names
+    // and comments are single tokens, so nothing inside them counts.
+    SqlKind queryKind() const {
+        bool locks = false, draws = false, parenthesis = false;
+        for (int i = 0; i < size(); ++i) {
+            const Token& t = t_[i];
+            if (isPunct(t, "(")) parenthesis = true;
+            if (t.kind != TokKind::Word) continue;
+            const std::string up = upperAscii(t.text);
+            if (up == "INSERT" || up == "UPDATE" || up == "DELETE" || up == "MERGE") {
+                const int p = prevSig(i);
+                if (atPunct(p, "(") || atPunct(p, ")")) return SqlKind::Write;
+            } else if (up == "INTO") {
+                return SqlKind::Write;
+            } else if (up == "FOR") {
+                const int j = nextSig(i);
+                if (at(j, "UPDATE") || at(j, "SHARE") || at(j, "NO") || at(j, "KEY")) locks = true;
+            } else if (up == "NEXTVAL") {
+                draws = true;
+            }
+        }
+        if (locks) return SqlKind::LockingQuery;
+        if (!draws) return SqlKind::PlainQuery;
+        // A draw with anything else that runs code (a call, a subquery) is
+        // not only a draw: it may write, and goes as a write does.
+        return parenthesis ? SqlKind::Write : SqlKind::Draw;
     }
 
     // "BEGIN name(args); END;" -> "CALL name(args)".

@@ -29,10 +29,20 @@ namespace zub {
 namespace db {
 namespace detail {
 
+// What a text may do, read from its tokens. A query-shaped text (SELECT,
+// WITH, a parenthesis) is a write when it holds a statement that writes (a
+// data-modifying WITH at any depth: an INSERT, UPDATE, DELETE or MERGE
+// right after a '(' or a ')') or a SELECT ... INTO; else a locking query
+// when it holds FOR UPDATE/SHARE/NO KEY/KEY; else a draw when it takes a
+// sequence's NEXTVAL and holds no parenthesis (with a call or a subquery
+// beside the draw it is a write); else a plain query. A plain query may
+// still call a function that writes: the text cannot tell, the connection
+// runs it read-only outside a unit of work (ConnectionImpl.h).
 enum class SqlKind {
-    PlainQuery,    // SELECT/WITH without FOR UPDATE: changes and locks nothing
+    PlainQuery,    // a query without FOR UPDATE, INTO or a draw
+    Draw,          // a query whose only change is seq.NEXTVAL, without parentheses
     LockingQuery,  // SELECT ... FOR UPDATE / FOR SHARE
-    Write,         // INSERT, UPDATE, DELETE, DDL and anything else
+    Write,         // INSERT, UPDATE, DELETE, DDL, a writing WITH, SELECT INTO and anything else
     Call,          // a procedure call
     Commit,        // COMMIT [WORK]
     Rollback       // ROLLBACK [WORK]

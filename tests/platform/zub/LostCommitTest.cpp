@@ -10,6 +10,7 @@
 // reaches the server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -112,6 +113,62 @@ TEST_F(ZubLostCommit, TheProgramLearnsWhetherTheServerMadeIt) {
         const std::string prefix = c.kept ? "exec rows=1\nexec rows=1\n" : "exec rows=1\n";
         EXPECT_EQ(out, prefix + c.says);
         EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';' ORDER BY k) FROM tc"), c.rows);
+    }
+}
+
+// Writes a row of tc from a query: tc_put(k) inserts (k, 'f').
+const char* const kPutFunction =
+    "CREATE FUNCTION tc_put(n integer) RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+    "INSERT INTO tc VALUES (n, 'f'); RETURN n; END $$";
+
+struct QueryWriteCase {
+    const char* name;
+    const char* unit;    // the probe's script up to the end of the unit
+    const char* moment;  // the shim's: the COMMIT after it is made, its answer lost
+    const char* says;    // the probe's lines from the end of the unit on
+    const char* rows;    // tc afterwards
+};
+
+// A unit opened by an UPDATE that changes no row, so its mark waits for
+// the unit's first write.
+#define OPENS_EMPTY "listen\nexec UPDATE tc SET v = 'x' WHERE k < 0\n"
+
+const QueryWriteCase kQueryWrites[] = {
+    // The unit's only write is a query's: it carries the mark as well.
+    {"AWritingWith", OPENS_EMPTY "exec WITH n AS (INSERT INTO tc VALUES (1, 'a') RETURNING k) SELECT k FROM n\ncommit\n",
+     "commit-made:INSERT INTO tc:1", "unit committed\ncommit ok\nlosses 0\n", "1"},
+    {"ASelectOfAFunctionThatWrites", OPENS_EMPTY "exec SELECT tc_put(1) FROM DUAL\ncommit\n",
+     "commit-made:tc_put:1", "unit committed\ncommit ok\nlosses 0\n", "1"},
+    {"ASelectOfAFunctionThatWritesBeforeAKeptPoint",
+     OPENS_EMPTY "exec SELECT tc_put(1) FROM DUAL\nkeep\nexec INSERT INTO tc VALUES (9, 'z')\nrollback\n",
+     "commit-made:INSERT INTO tc VALUES (9:1", "unit committed\nrollback ok\nlosses 0\n", "1"},
+    // Controls: an INSERT after the UPDATE; a mark after the kept point,
+    // which the rollback undoes, so nothing stands, then a unit of its own.
+    {"AnInsert", OPENS_EMPTY "exec INSERT INTO tc VALUES (1, 'a')\ncommit\n", "commit-made:INSERT INTO tc:1",
+     "unit committed\ncommit ok\nlosses 0\n", "1"},
+    {"AMarkAfterAKeptPointThenANewUnit",
+     OPENS_EMPTY "keep\nexec INSERT INTO tc VALUES (9, 'z')\nrollback\nlosses\nexec INSERT INTO tc VALUES (2, 'b')\ncommit\n",
+     "commit-made:INSERT INTO tc VALUES (9:1", "unit lost\nrollback ok\nlosses 1\nexec rows=1\nunit committed\ncommit ok\nlosses 1\n",
+     "2"},
+};
+#undef OPENS_EMPTY
+
+// A unit whose only write is made by a query (a data-modifying WITH, a
+// function that writes), and whose COMMIT's answer is lost: told made, the
+// row there once. The old session's mark is removed once read, the new
+// session's at its close.
+TEST_F(ZubLostCommit, AUnitWhoseOnlyWriteIsAQueryIsToldMade) {
+    db().psql(kPutFunction);
+    for (const QueryWriteCase& c : kQueryWrites) {
+        SCOPED_TRACE(c.name);
+        db().psql("DELETE FROM tc");
+        const std::string marks = db().psql("SELECT count(*) FROM zub_commit_mark");
+        const std::string out = run(std::string(c.unit) + "losses\n", c.moment);
+        const std::size_t end = out.find("unit ");
+        ASSERT_NE(end, std::string::npos) << out;
+        EXPECT_EQ(out.substr(end), c.says) << out;
+        EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';' ORDER BY k) FROM tc"), c.rows);
+        EXPECT_EQ(db().psql("SELECT count(*) FROM zub_commit_mark"), marks);
     }
 }
 
@@ -231,6 +288,77 @@ TEST_F(ZubLostCommit, AnOldSessionThatStaysIsWaitedForThenEnded) {
         // The connection goes on on its new session.
         zc.execute("INSERT INTO tc VALUES (2, 'b')");
         zc.commit();
+    }
+}
+
+// A row of tl waits for advisory lock 8 at its insert; tl_put(k) inserts
+// one.
+const char* const kWaitsAtInsert =
+    "SET ROLE qors; CREATE TABLE tl (k integer);"
+    "CREATE FUNCTION tl_wait() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "PERFORM pg_advisory_xact_lock_shared(8); RETURN NEW; END $$;"
+    "CREATE TRIGGER tl_wait BEFORE INSERT ON tl FOR EACH ROW EXECUTE FUNCTION tl_wait();"
+    "CREATE FUNCTION tl_put(n integer) RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+    "INSERT INTO tl VALUES (n); RETURN n; END $$";
+
+// A statement outside a unit of work whose answer is lost (the program's
+// side of the connection cut while the statement waits inside the server)
+// is run again on a new connection only where its first run cannot have
+// written or cannot commit: the writing WITH had opened a unit, which died
+// with its session; the SELECT of a function that writes is refused at
+// once, read-only. The row is never written twice, and the program's
+// commit is the one that makes it.
+TEST_F(ZubLostCommit, AStatementOutsideAUnitWhoseAnswerIsLostIsNeverWrittenTwice) {
+    const struct {
+        const char* sql;
+        const char* outcome;  // "ran", or the error's SQLSTATE
+        const char* rows;     // tl after the program's commit
+    } cases[] = {
+        {"WITH n AS (INSERT INTO tl VALUES (1) RETURNING k) SELECT k FROM n", "ran", "1"},
+        {"SELECT tl_put(1) FROM DUAL", "25006", ""},
+        // The control.
+        {"INSERT INTO tl VALUES (1)", "ran", "1"},
+    };
+    db().psql(kWaitsAtInsert);
+    // This case's one connection to the server is its own.
+    conn_.reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        db().psql("DELETE FROM tl");
+        zub::db::Connection zc(db().name(), kUser, kPassword);
+        BackgroundProcess lock;
+        ASSERT_TRUE(db().hold(lock, "SELECT pg_advisory_lock(8)", 120));
+        std::atomic<bool> done{false};
+        std::thread cut([&] {
+            // The first run waits at its insert: its answer is lost. The run
+            // again waits beside the first, then both go on.
+            if (!waitFor([&] { return done || db().lockWaiters() == 1; }, 30) || done) return;
+            const std::vector<int> fds = serverSockets();
+            if (fds.size() != 1) return;
+            ::shutdown(fds[0], SHUT_RDWR);
+            if (waitFor([&] { return done || db().lockWaiters() == 2; }, 30)) db().endHolds(120);
+        });
+        std::string outcome = "ran";
+        try {
+            zc.execute(c.sql);
+        } catch (const zub::db::SQLException& e) {
+            outcome = e.sqlstate();
+        }
+        done = true;
+        cut.join();
+        db().endHolds(120);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(zc.inTransaction(), outcome == "ran");
+        // Run again on a new session where it ran, the loss costing nothing.
+        EXPECT_EQ(zc.sessionNumber(), outcome == "ran" ? 2u : 1u);
+        EXPECT_EQ(zc.lossCount(), 0u);
+        zc.commit();
+        // The first run's session is gone, and whatever it held with it.
+        EXPECT_TRUE(waitFor([&] {
+            return db().psql("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                             "AND usename = 'qors'") == "1";
+        }, 30));
+        EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';') FROM tl"), c.rows);
     }
 }
 

@@ -92,6 +92,53 @@ TEST(SqlRewrite, KindsAndPlaceholderCounts) {
     }
 }
 
+// A text that reads like a query but writes is never a plain query (which
+// runs read-only outside a unit of work, and carries no commit mark of its
+// own kind); what only reads stays one, whatever literals, quoted names and
+// comments say.
+TEST(SqlRewrite, AQueryThatWritesIsNeverAPlainQuery) {
+    const struct {
+        const char* what;
+        std::string sql;
+        SqlKind kind;
+    } cases[] = {
+        {"a writing WITH", "WITH n AS (INSERT INTO t VALUES (1) RETURNING k) SELECT k FROM n", SqlKind::Write},
+        {"a WITH whose statement inserts", "WITH a AS (SELECT 1 k) INSERT INTO t SELECT k FROM a", SqlKind::Write},
+        {"a writing WITH second in the list, a subquery in it",
+         "WITH a AS (SELECT 1 k), b AS (DELETE FROM t WHERE k IN (SELECT k FROM a) RETURNING k) SELECT count(*) FROM b",
+         SqlKind::Write},
+        {"a materialized writing WITH", "with a as materialized (update t set v = 1 returning k) select * from a",
+         SqlKind::Write},
+        {"a writing WITH two levels down",
+         "WITH a AS (WITH b AS (DELETE FROM t RETURNING k) SELECT k FROM b) SELECT * FROM a", SqlKind::Write},
+        {"a writing WITH in parentheses, a comment before it",
+         "(WITH a AS (/* x */ DELETE FROM t RETURNING k) SELECT 1)",
+         SqlKind::Write},
+        {"SELECT INTO", "SELECT k INTO t2 FROM t", SqlKind::Write},
+        {"SELECT INTO after a WITH", "WITH a AS (SELECT 1 k) SELECT k INTO TEMP t2 FROM a", SqlKind::Write},
+        {"a draw beside a call", "SELECT message_seq.NEXTVAL, tw_put(1) FROM DUAL", SqlKind::Write},
+        {"a draw written as a call", "SELECT nextval('message_seq') FROM DUAL", SqlKind::Write},
+        {"a writing WITH that also locks", "WITH a AS (DELETE FROM t RETURNING k) SELECT * FROM u FOR UPDATE",
+         SqlKind::Write},
+        {"FOR UPDATE after a reading WITH", "WITH a AS (SELECT k FROM t) SELECT * FROM a FOR UPDATE",
+         SqlKind::LockingQuery},
+        {"FOR NO KEY UPDATE", "SELECT k FROM t WHERE (k) = (1) FOR NO KEY UPDATE", SqlKind::LockingQuery},
+        {"a draw", "SELECT message_seq.NEXTVAL VAL FROM DUAL", SqlKind::Draw},
+        {"a draw joined to a text", "select 'M' || s.q.nextval from dual", SqlKind::Draw},
+        {"a reading WITH", "WITH a AS (SELECT k FROM t) SELECT * FROM a", SqlKind::PlainQuery},
+        {"queries in parentheses", "(SELECT k FROM t) UNION (SELECT k FROM u)", SqlKind::PlainQuery},
+        {"verbs in a literal, a quoted name and comments",
+         "SELECT 'INSERT INTO t', \"delete\" FROM t /* (DELETE FROM t) */ WHERE v = ')UPDATE' -- (INSERT\n",
+         SqlKind::PlainQuery},
+        {"verbs inside names", "SELECT insert_date, t.updated FROM t", SqlKind::PlainQuery},
+        {"CURRVAL", "SELECT message_seq.CURRVAL FROM DUAL", SqlKind::PlainQuery},
+        // The text cannot tell: outside a unit of work the server refuses it
+        // the write.
+        {"a call of a function that writes", "SELECT tw_put(1) FROM DUAL", SqlKind::PlainQuery},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rewriteSql(c.sql).kind, c.kind) << c.what;
+}
+
 TEST(SqlRewrite, PasswordValuesAreMaskedInTheTrace) {
     auto ins = rewriteSql("INSERT INTO BNKINFO (BANKNO, PASSWD, NAME) VALUES (:0, :1, 'x')");
     EXPECT_EQ(ins.secretParam, (std::vector<bool>{false, true}));

@@ -107,6 +107,47 @@ TEST_F(ZubTransaction, SequenceNeverHandsOutANumberTwice) {
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
     EXPECT_LT(c, d);
+    // Outside a unit a draw opens none, and runs again after a lost session.
+    EXPECT_FALSE(conn().inTransaction());
+    endSession();
+    EXPECT_LT(d, next());
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(conn().lossCount(), 0u);
+}
+
+// Outside a unit of work a statement that may write is never committed
+// without the program's commit: a query that writes by its text opens a
+// unit, which rollback() undoes; one that calls a function that writes is
+// refused by the server (the session reads only there: SQLSTATE 25006). A
+// draw from a sequence still runs on its own and opens nothing.
+TEST_F(ZubTransaction, AQueryThatMayWriteIsNeverCommittedWithoutTheProgram) {
+    setup({"CREATE FUNCTION tw_put(n integer) RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+           "INSERT INTO tw VALUES (n, 'f'); RETURN n; END $$"});
+    const struct {
+        const char* sql;
+        int code;
+        bool opens;  // a unit of work
+    } cases[] = {
+        {"SELECT tw_put(1) FROM DUAL", 25006, false},
+        {"WITH n AS (INSERT INTO tw VALUES (2, 'w') RETURNING k) SELECT k FROM n", 0, true},
+        {"SELECT 3 k, 'i' v INTO tw2 FROM DUAL", 0, true},
+        {"SELECT message_seq.NEXTVAL, tw_put(4) FROM DUAL", 0, true},
+        // Controls.
+        {"INSERT INTO tw VALUES (5, 'p')", 0, true},
+        {"SELECT message_seq.NEXTVAL FROM DUAL", 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codeOf([&] { conn().execute(c.sql); }), c.code) << c.sql;
+        EXPECT_EQ(conn().inTransaction(), c.opens) << c.sql;
+        conn().rollback();
+        EXPECT_EQ(db().psql("SELECT count(*) FROM tw"), "0") << c.sql;
+        EXPECT_EQ(db().psql("SELECT to_regclass('tw2') IS NULL"), "t") << c.sql;
+    }
+    // Inside a unit the function writes, and commits with the unit.
+    conn().execute("INSERT INTO tw VALUES (6, 'p')");
+    EXPECT_EQ(rows("SELECT tw_put(7) FROM DUAL"), "7");
+    conn().commit();
+    EXPECT_EQ(db().psql("SELECT string_agg(k::text, ';' ORDER BY k) FROM tw"), "6;7");
 }
 
 TEST_F(ZubTransaction, WalkSurvivesCommitRollbackAndChangesToItsRows) {
@@ -271,21 +312,36 @@ TEST_F(ZubTransaction, ALostConnectionBetweenUnitsIsRunAgainOnce) {
 
     // tends() ends its own session on its first two runs: the statement's
     // run and its run again. The sequence counts the runs (a sequence is
-    // never rolled back).
+    // never rolled back). A read outside a unit runs read-only, so tends()
+    // is refused there at its first draw; a read that ends its session
+    // every time counts its runs by the sessions it took.
     setup({"CREATE SEQUENCE truns",
            "CREATE FUNCTION tends() RETURNS bigint LANGUAGE plpgsql AS $$ "
            "DECLARE n bigint := nextval('truns'); BEGIN "
            "IF n <= 2 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
            "RETURN n; END $$"});
-    for (const char* sql : {"SELECT tends() FROM DUAL", "INSERT INTO tw VALUES (tends() + 10, 'e')"}) {
+    const struct {
+        const char* sql;
+        int code;
+        const char* runs;       // truns afterwards
+        unsigned long losses;   // counted
+        unsigned long sessions; // opened
+    } cases[] = {
+        {"INSERT INTO tw VALUES (tends() + 10, 'e')", zub::db::eErrConnectionLost, "2", 1, 1},
+        {"SELECT pg_terminate_backend(pg_backend_pid()) FROM DUAL", zub::db::eErrConnectionLost, "0", 1, 1},
+        {"SELECT tends() FROM DUAL", 25006, "0", 0, 0},
+    };
+    for (const auto& c : cases) {
         db().psql("ALTER SEQUENCE truns RESTART");
         const unsigned long losses = conn().lossCount();
-        EXPECT_EQ(codeOf([&] { conn().execute(sql); }), zub::db::eErrConnectionLost) << sql;
-        EXPECT_EQ(db().psql("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM truns"), "2") << sql;
-        EXPECT_EQ(conn().lossCount(), losses + 1) << sql;
-        EXPECT_FALSE(conn().inTransaction()) << sql;
-        EXPECT_EQ(rows("SELECT k FROM tw ORDER BY k"), "1") << sql;
-        EXPECT_EQ(conn().lossCount(), losses + 1) << sql;
+        const unsigned long sessions = conn().sessionNumber();
+        EXPECT_EQ(codeOf([&] { conn().execute(c.sql); }), c.code) << c.sql;
+        EXPECT_EQ(db().psql("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM truns"), c.runs) << c.sql;
+        EXPECT_EQ(conn().lossCount(), losses + c.losses) << c.sql;
+        EXPECT_EQ(conn().sessionNumber(), sessions + c.sessions) << c.sql;
+        EXPECT_FALSE(conn().inTransaction()) << c.sql;
+        EXPECT_EQ(rows("SELECT k FROM tw ORDER BY k"), "1") << c.sql;
+        EXPECT_EQ(conn().lossCount(), losses + c.losses) << c.sql;
     }
 }
 

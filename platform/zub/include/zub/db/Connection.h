@@ -6,6 +6,16 @@
 //   that ends, without committing loses its uncommitted work. A query that
 //   neither changes nor locks (no FOR UPDATE) outside a unit of work opens
 //   none, so it holds no locks afterwards.
+// - A query that writes by its text (a data-modifying WITH, SELECT ...
+//   INTO) is a write: it opens a unit of work. Outside a unit of work a
+//   query runs read-only (the session's default; every unit is opened READ
+//   WRITE), so a query whose text cannot tell that it writes (a function
+//   that writes) is refused there by the server: zub::db::SQLException with
+//   SQLSTATE 25006 (read_only_sql_transaction), nothing written. Inside a
+//   unit it writes as any statement and commits with the unit. A draw from
+//   a sequence (seq.NEXTVAL, nothing else in parentheses) is the exception:
+//   outside a unit it runs on its own and opens none, since a draw is never
+//   undone anyway; a draw with a call or a subquery beside it opens a unit.
 // - Statement-level atomicity: inside a unit of work each statement runs
 //   under a savepoint; a failed statement is undone alone and the unit of
 //   work goes on, keeping the work before and after it.
@@ -63,13 +73,21 @@ public:
     // unit of work ended on a live connection is rolled back on it.
     // A COMMIT whose answer is lost with the connection is not taken as
     // lost before the database says so: commit() reconnects (trying about
-    // once a second while no connection can be had) and reads the outcome
-    // of the unit's transaction. Made, it returns as after any commit (no
-    // loss counted, the listener told true; the session is a new one, see
+    // once a second while no connection can be had), waits until the
+    // session that sent the COMMIT has ended (ending it after a few
+    // seconds) and reads the unit's commit mark: a row the unit writes in
+    // the table zub_commit_mark as soon as it has written anything, carried
+    // by its statements (whatever their kind: a query that calls a function
+    // that writes too) in their own round trips, so it commits exactly when
+    // the unit does. Made, commit() returns as after any commit (no loss
+    // counted, the listener told true; the session is a new one, see
     // sessionNumber); not made, it throws eErrConnectionLost as for any
-    // lost unit. A unit whose transaction id is unknown (it wrote nothing
-    // the layer saw before its COMMIT's round trip was lost) is taken as
-    // lost. rollback() at a kept point commits the same way.
+    // lost unit. A unit that holds no mark wrote nothing that could stand
+    // and is taken as lost without asking. Where the database cannot tell
+    // (the mark table missing or unreadable) the process ends as a kill
+    // would. rollback() at a kept point commits the same way (a mark
+    // written after the point is undone with it). platform/zub/README.md
+    // gives the whole procedure.
     void commit();
     void rollback();
 
@@ -136,7 +154,11 @@ public:
     // met a second loss. One loss counts once, however many calls meet it
     // before a reconnect succeeds. A statement that meets a lost connection
     // while no unit of work was open before it is run again, once, on a new
-    // connection; that loss cost nothing and is not counted. A program
+    // connection; that loss cost nothing and is not counted. Its first run
+    // cannot have written anything that stands: a query ran read-only, any
+    // other statement in the unit it was opening, which died with the
+    // session (a draw from a sequence may have drawn a number that is then
+    // skipped). A program
     // compares the count before and after some work to learn whether the
     // work met a lost connection, even when the work turned the failure into
     // one of its own or a rollback has reconnected since; the error codes
