@@ -762,9 +762,21 @@ TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
     OddProcesses theirs(nobody);
     ASSERT_TRUE(waitFor([&] { return theirs.Ready(); }, 10));
     const std::string none = "/tmp/" + randomName("vorn-none-");
+    // nobody may not reach the clone (one in root's home, or in a folder of
+    // mode 0700): the stop runs from a copy of the script, all a stop reads.
+    namespace fs = std::filesystem;
+    const fs::path copy = "/tmp/" + randomName("vorn-runcopy-");
+    fs::create_directories(copy / "tools");
+    fs::copy_file(run_path(), copy / "tools/run");
+    for (const fs::path& p : {copy, copy / "tools"})
+        fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(copy / "tools/run", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
     std::vector<std::string> args(nobody.begin() + 1, nobody.end());
-    args.insert(args.end(), {"bash", run_path(), "stop"});
+    args.insert(args.end(), {"bash", (copy / "tools/run").string(), "stop"});
     const ProcResult other = runProgramSameIpc(nobody.front(), args, {{"WORK", none}}, 60, "/tmp");
+    fs::remove_all(copy);
     EXPECT_EQ(0, other.exitCode) << other.err;
     EXPECT_EQ("no centre runs for work folder " + none + "\n", other.out) << other.err;
 }
