@@ -1,6 +1,8 @@
 // cfgload: the first tree's shared configuration memory filled from a file
 // and read back field by field through the library's reader; owner-only
-// permissions; the password masked when shown; bad files load nothing.
+// permissions; the password masked when shown; bad files load nothing; a
+// key of the centre's that another program holds is refused and left as it
+// is.
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 
@@ -8,8 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <iterator>
+#include <sys/prctl.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorn::test;
 
@@ -166,6 +176,212 @@ TEST_F(CfgLoadTest, ABadFileLoadsNothing)
     EXPECT_EQ(runProgramSameIpc("cfgload", {}).exitCode, 2);
     ProcResult show = runProgramSameIpc("cfgload", {"--show"});
     EXPECT_EQ(show.exitCode, 1);
+}
+
+// Another program's object at one of the centre's keys, made before
+// cfgload runs: by the test itself, by a child that stays (named postgres,
+// attached to its segment) or by one that has ended, as root or as nobody;
+// a maker may give its object to this user (root) and stay its creator.
+struct ForeignObject {
+    const char* name;
+    bool shm;          // a segment, else a semaphore set
+    key_t key;
+    int size;          // bytes, or semaphores
+    int mode;
+    uid_t uid;         // the maker's user
+    enum { Test, Child, ChildGone } maker;
+    bool givesItToRoot;
+    std::vector<std::string> says; // "PID" stands for the maker's pid
+};
+
+struct ObjectState {
+    int id = -1;
+    unsigned mode = 0;
+    uid_t uid = 0;
+    std::string bytes; // a segment's content
+    int value = -1, lastPid = -1; // a set's first semaphore
+};
+
+ObjectState StateOf(bool shm, key_t key)
+{
+    ObjectState st;
+    if (shm) {
+        struct shmid_ds ds;
+        st.id = shmget(key, 0, 0);
+        if (st.id < 0 || shmctl(st.id, IPC_STAT, &ds) != 0)
+            return st;
+        st.mode = ds.shm_perm.mode & 0777;
+        st.uid = ds.shm_perm.uid;
+        void* p = shmat(st.id, nullptr, SHM_RDONLY);
+        st.bytes.assign(static_cast<const char*>(p), ds.shm_segsz);
+        shmdt(p);
+    } else {
+        struct semid_ds ds;
+        st.id = semget(key, 0, 0);
+        if (st.id < 0 || semctl(st.id, 0, IPC_STAT, &ds) != 0)
+            return st;
+        st.mode = ds.sem_perm.mode & 0777;
+        st.uid = ds.sem_perm.uid;
+        st.value = semctl(st.id, 0, GETVAL);
+        st.lastPid = semctl(st.id, 0, GETPID);
+    }
+    return st;
+}
+
+// Makes o (the maker's content: a segment filled with 'T', a set whose first
+// semaphore is 7) and returns its maker's pid; *hold keeps a staying child
+// until it is closed.
+pid_t MakeForeign(const ForeignObject& o, int* hold)
+{
+    auto make = [&o]() -> bool {
+        if (o.shm) {
+            int id = shmget(o.key, static_cast<size_t>(o.size), IPC_CREAT | IPC_EXCL | o.mode);
+            void* p = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
+            if (p == reinterpret_cast<void*>(-1))
+                return false;
+            memset(p, 'T', static_cast<size_t>(o.size));
+            if (o.maker != ForeignObject::Child)
+                shmdt(p);
+            if (!o.givesItToRoot)
+                return true;
+            struct shmid_ds ds;
+            if (shmctl(id, IPC_STAT, &ds) != 0)
+                return false;
+            ds.shm_perm.uid = 0;
+            return shmctl(id, IPC_SET, &ds) == 0;
+        }
+        int id = semget(o.key, o.size, IPC_CREAT | IPC_EXCL | o.mode);
+        return id >= 0 && semctl(id, 0, SETVAL, 7) == 0;
+    };
+    if (o.maker == ForeignObject::Test) {
+        EXPECT_TRUE(make()) << o.name << ": " << strerror(errno);
+        return getpid();
+    }
+    int ready[2], stay[2];
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(stay, O_CLOEXEC) != 0)
+        return -1;
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        close(stay[1]);
+        prctl(PR_SET_NAME, "postgres");
+        if (o.uid != 0 && (setgroups(0, nullptr) != 0 || setgid(o.uid) != 0 || setuid(o.uid) != 0))
+            _exit(1);
+        if (!make() || write(ready[1], "x", 1) != 1)
+            _exit(1);
+        char c;
+        if (o.maker == ForeignObject::Child)
+            (void)!read(stay[0], &c, 1); // until the test closes its end
+        _exit(0);
+    }
+    close(ready[1]);
+    close(stay[0]);
+    char c;
+    EXPECT_EQ(read(ready[0], &c, 1), 1) << o.name << ": the maker failed";
+    close(ready[0]);
+    if (o.maker == ForeignObject::ChildGone)
+        waitpid(child, nullptr, 0);
+    *hold = stay[1];
+    return child;
+}
+
+// How many objects of each kind this IPC namespace holds.
+size_t ObjectCount(const char* table)
+{
+    std::string text = readFile(table);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) - 1;
+}
+
+TEST_F(CfgLoadTest, AKeyAnotherProgramHoldsIsRefusedAndLeftAsItIs)
+{
+    const std::string root = "this user uid 0 (root)";
+    const ForeignObject cases[] = {
+        {"PostgreSQL's segment, its server running", true, 10, 56, 0600, 0, ForeignObject::Child, false,
+         {"cfgload: shared memory key 0xa (10) is not the centre's (another size): id ",
+          ", 56 bytes, the centre's 5120; owner uid 0 (root), creator uid 0 (root), " + root +
+              "; created by pid PID (postgres), 1 process attached; left as it is\n"}},
+        {"a larger segment open to all, made by the test", true, 10, 8192, 0666, 0, ForeignObject::Test, false,
+         {"(another size)", "8192 bytes, the centre's 5120", "created by pid PID (cfgload_test), 0 processes attached"}},
+        {"nobody's segment of the centre's size", true, 10, 5120, 0600, 65534, ForeignObject::ChildGone, false,
+         {"shared memory key 0xa (10) is not the centre's (another owner, another creator)",
+          "5120 bytes, the centre's 5120; owner uid 65534 (nobody), creator uid 65534 (nobody), " + root,
+          "created by pid PID, no longer running"}},
+        {"nobody's segment given to root", true, 10, 5120, 0600, 65534, ForeignObject::ChildGone, true,
+         {"(another creator)", "owner uid 0 (root), creator uid 65534 (nobody)"}},
+        {"nobody's configuration lock", false, 10, 1, 0600, 65534, ForeignObject::ChildGone, false,
+         {"cfgload: semaphore key 0xa (10) is not the centre's (another owner, another creator): id ",
+          ", 1 semaphore, the centre's 1; owner uid 65534 (nobody), creator uid 65534 (nobody), " + root +
+              "; last operated by pid PID, no longer running; left as it is\n"}},
+        {"a pool set of 17, its maker running", false, 11, 17, 0666, 0, ForeignObject::Child, false,
+         {"semaphore key 0xb (11) is not the centre's (another size)", "17 semaphores, the centre's 1",
+          "last operated by pid PID (postgres)"}},
+    };
+    for (const ForeignObject& o : cases) {
+        SCOPED_TRACE(o.name);
+        int hold = -1;
+        const pid_t maker = MakeForeign(o, &hold);
+        const ObjectState before = StateOf(o.shm, o.key);
+        ASSERT_GE(before.id, 0);
+
+        ProcResult r = Load(kFullConfig);
+        EXPECT_EQ(r.exitCode, 1);
+        for (std::string text : o.says) {
+            if (size_t at = text.find("PID"); at != std::string::npos)
+                text.replace(at, 3, std::to_string(maker));
+            EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
+        }
+        // Nothing of the centre's was made, and the other program's object
+        // is as its maker left it.
+        EXPECT_EQ(ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"), 1u) << r.err;
+        const ObjectState after = StateOf(o.shm, o.key);
+        EXPECT_EQ(after.id, before.id);
+        EXPECT_EQ(after.mode, static_cast<unsigned>(o.mode));
+        EXPECT_EQ(after.uid, before.uid);
+        EXPECT_EQ(after.bytes, before.bytes);
+        EXPECT_EQ(after.value, before.value);
+        EXPECT_EQ(after.lastPid, before.lastPid);
+        if (o.shm) {
+            ProcResult show = runProgramSameIpc("cfgload", {"--show"});
+            EXPECT_EQ(show.exitCode, 1);
+            EXPECT_EQ(show.err, r.err); // says the same
+            EXPECT_EQ(show.out, "");
+            EXPECT_EQ(shmctl(before.id, IPC_RMID, nullptr), 0);
+        } else {
+            EXPECT_EQ(semctl(before.id, 0, IPC_RMID), 0);
+        }
+        if (hold >= 0) {
+            close(hold);
+            waitpid(maker, nullptr, 0);
+        }
+    }
+
+    // Control: the centre's own objects from an earlier load, whatever mode
+    // a program gave them since, are reused (and narrowed again).
+    ASSERT_EQ(Load("TraceLevel=1\n").exitCode, 0);
+    const struct {
+        const char* name;
+        bool shm;
+        key_t key;
+    } own[] = {{"segment", true, 10}, {"lock", false, 10}, {"pool", false, 11}};
+    const int shmId = shmget(10, 0, 0);
+    struct shmid_ds ds;
+    ASSERT_EQ(shmctl(shmId, IPC_STAT, &ds), 0);
+    ds.shm_perm.mode = 0666;
+    ASSERT_EQ(shmctl(shmId, IPC_SET, &ds), 0);
+    std::vector<int> ids;
+    for (const auto& o : own)
+        ids.push_back(StateOf(o.shm, o.key).id);
+    ProcResult r = Load(kFullConfig);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (size_t i = 0; i < std::size(own); ++i) {
+        const ObjectState st = StateOf(own[i].shm, own[i].key);
+        EXPECT_EQ(st.id, ids[i]) << own[i].name;
+        EXPECT_EQ(st.mode, 0600u) << own[i].name;
+    }
+    EXPECT_EQ(GetTraceLevel(), 7);
+    EXPECT_EQ(ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"), 3u);
 }
 
 } // namespace
