@@ -767,12 +767,15 @@ TEST(RunCommand, ZombiesAndEmptyCommandLinesLeaveRunStopAndResetWorking)
     namespace fs = std::filesystem;
     const fs::path copy = "/tmp/" + randomName("vorn-runcopy-");
     fs::create_directories(copy / "tools");
+    fs::create_directories(copy / "platform/db");
     fs::copy_file(run_path(), copy / "tools/run");
-    for (const fs::path& p : {copy, copy / "tools"})
+    fs::copy_file(sourcePath("platform/db/trusted-path.sh"), copy / "platform/db/trusted-path.sh");
+    for (const fs::path& p : {copy, copy / "tools", copy / "platform", copy / "platform/db"})
         fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(copy / "tools/run", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                            fs::perms::others_read);
+    for (const fs::path& p : {copy / "tools/run", copy / "platform/db/trusted-path.sh"})
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
     std::vector<std::string> args(nobody.begin() + 1, nobody.end());
     args.insert(args.end(), {"bash", (copy / "tools/run").string(), "stop"});
     const ProcResult other = runProgramSameIpc(nobody.front(), args, {{"WORK", none}}, 60, "/tmp");
@@ -1015,10 +1018,14 @@ TEST(RunCommand, DatabaseCredentialsThatWouldNotReadBackAreRefusedBeforeAnything
 // logs), the database instance's folder under /tmp (made first by another
 // user, with initdb.log in it a link to a file of root's, or named by the
 // pg link) and the lock beside it (a link, a FIFO, another user's folder).
-// Each is refused by the run, the stop and the reset alike, before any
-// build or start: status 2, the folder or file named with why, and nothing
-// made or touched (no work folder, instance or lock made, what was planted
-// as it was, the file of root's unchanged). pg-instance refuses such an
+// Each is refused by the run before any build or start: status 2, the
+// folder or file named with why, and nothing made or touched (no work
+// folder, instance or lock made, what was planted as it was, the file of
+// root's unchanged). A stop and a reset refuse a path that another user
+// could make name another folder (a folder above it theirs or open to
+// them) the same way; any other refusal leaves them only the ending of the
+// centre's processes (here none), status 2 and why, with nothing else
+// written, removed or stopped. pg-instance refuses such an
 // instance's folder itself (status 1), before initdb. The control: a reset
 // of this user's own folder removes the run's links (pg, a program's) as
 // links and leaves what they name.
@@ -1056,6 +1063,9 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
     struct Case {
         std::string work, said;
         std::vector<std::string> commands;
+        // Whether the refusal is of the path: a stop and a reset then do
+        // nothing either.
+        bool path = false;
     };
     const struct {
         const char* what;
@@ -1118,7 +1128,7 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
              return Case{up + "/w",
                          "the folder " + up + " above the work folder may be written by other users (mode 0777, no "
                          "sticky bit): they could rename the work folder away",
-                         all};
+                         all, true};
          }},
         {"a folder above the work folder of another user's",
          [&](const std::string& base) {
@@ -1126,7 +1136,7 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
              return Case{up + "/w",
                          "the folder " + up + " above the work folder belongs to nobody (uid 65534): that user could "
                          "rename the work folder away",
-                         all};
+                         all, true};
          }},
         {"the instance's folder made first by another user, open to all, initdb.log in it a link to a file of root's",
          [&](const std::string& base) {
@@ -1172,8 +1182,15 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
             const ProcResult r =
                 runProgramSameIpc("bash", {run_path(), command}, {{"WORK", c.work}, {"VORN_BIN_DIR", bin}}, 30);
             EXPECT_EQ(2, r.exitCode) << r.out << r.err;
-            EXPECT_EQ("", r.out);
-            EXPECT_EQ("tools/run: WORK=\"" + c.work + "\": " + c.said + "; nothing was made or touched\n", r.err);
+            if (command == "start" || c.path) {
+                EXPECT_EQ("", r.out);
+                EXPECT_EQ("tools/run: WORK=\"" + c.work + "\": " + c.said + "; nothing was made or touched\n", r.err);
+            } else {
+                EXPECT_EQ("no centre runs for work folder " + c.work + "\n", r.out);
+                EXPECT_EQ("tools/run: WORK=\"" + c.work + "\": " + c.said + "; the " + command +
+                              " only ends the centre's processes: it writes, removes and stops nothing else\n",
+                          r.err);
+            }
             EXPECT_EQ(kept, readFile(roots));
             EXPECT_EQ(there, Stands(c.work));
             EXPECT_EQ(pgThere, Stands(pg));

@@ -1,0 +1,516 @@
+// What another local user may do to the names the run command and the
+// database instance's script use while they use them: swap a folder or a
+// link in at a name between a check and its use, put a link of theirs on
+// the work folder's path, give the work folder a default ACL; and what a
+// database server may take that is the centre's: a System V key. Each case
+// beside its control.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/ipc.h>
+#include <sys/mount.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+#include "RunCentre.h"
+
+using namespace vorn::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RunPath() { return sourcePath("tools/run"); }
+std::string PgInstance() { return sourcePath("platform/db/pg-instance"); }
+
+// The database instance's folder tools/run names for a work folder (by the
+// md5 of its real path).
+std::string RunPgDir(const std::string& work)
+{
+    return "/tmp/vorn-run-"
+        + runProgramSameIpc("bash", {"-c", "printf %s \"$0\" | md5sum | cut -c1-8", work}).out.substr(0, 8);
+}
+
+// Whether anything (a link, a FIFO) stands at a path.
+bool Stands(const std::string& path) { return fs::symlink_status(path).type() != fs::file_type::not_found; }
+
+// Removes what a case put or left under the shared /tmp, whatever happens.
+struct Planted {
+    std::vector<std::string> paths;
+    ~Planted()
+    {
+        std::error_code ec;
+        for (const std::string& p : paths)
+            fs::remove_all(p, ec);
+    }
+};
+
+// Another local user (nobody) running a shell script in a loop beside the
+// case, in the case's namespaces; what it prints is read at the end.
+struct Neighbour {
+    BackgroundProcess shell;
+    Neighbour(const std::string& script, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv
+            = {"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c", script, "neighbour"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        shell.start("setpriv", argv, {}, "/", false);
+    }
+    std::string Said()
+    {
+        shell.stop(SIGKILL, 5);
+        return shell.out() + shell.err();
+    }
+};
+
+// A default ACL on folder `path` that lets nobody (uid 65534) write what is
+// made in it: user::rwx user:65534:rwx group::r-x mask::rwx other::r-x, in
+// the kernel's own form of the attribute.
+void GiveNobodyADefaultAcl(const std::string& path)
+{
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    const uint32_t none = 0xffffffff;
+    const Entry entries[] = {{0x01, 7, none}, {0x02, 7, 65534}, {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}};
+    std::string acl(4, '\0');
+    acl[0] = 2;
+    for (const Entry& e : entries)
+        acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+    ASSERT_EQ(0, ::setxattr(path.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0)) << path;
+}
+
+// Every folder under `root` (itself included) that carries an ACL, as ls
+// shows one ("+" after the mode).
+std::string FoldersWithAcl(const std::string& root)
+{
+    return runProgramSameIpc("bash",
+        {"-c",
+            "find \"$0\" -type d -exec ls -dlU {} + | "
+            "grep '^.\\{10\\}+' || true",
+            root})
+        .out;
+}
+
+// While another user swaps their own folder or a link at a name again and
+// again, the command that makes the name or a folder above it is tried
+// again and again: each try either refuses what stands there (status 2 for
+// the run, 1 for pg-instance, with the reason) or goes on in a folder of
+// its own; never does it write through the neighbour's link into a folder
+// of root's, into the neighbour's folder (which the neighbour could then
+// not remove), or change a file of root's that a link names. The control
+// is each try that goes on: what it made is this user's.
+TEST(RunCommandTrust, ANameSwappedWhileTheCommandRunsIsNeverTaken)
+{
+    WorkDir dir;
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    const std::string roots = dir.mkdir("roots"), rootFile = dir.file("root-file"), kept = "root's own\n";
+    writeFile(rootFile, kept);
+    ASSERT_EQ(0, ::chmod(rootFile.c_str(), 0600));
+    Planted planted;
+    const uid_t postgres = static_cast<uid_t>(std::stoul(runProgramSameIpc("id", {"-u", "postgres"}).out));
+    // An instance folder of this user's that fails at once: the run goes
+    // through everything up to the database's start, then ends with 1.
+    const auto FailingInstance = [&](const std::string& work) {
+        const std::string pg = RunPgDir(work);
+        planted.paths.push_back(pg);
+        fs::create_directories(pg + "/data");
+        ::chmod(pg.c_str(), 0700);
+        writeFile(pg + "/data/PG_VERSION", "15\n");
+    };
+    const struct {
+        const char* what;
+        // The name the neighbour swaps, and the command's name for it.
+        std::string name, work;
+        // The neighbour's loop; $1 is the name, $2 root's folder, $3
+        // root's file.
+        std::string loop;
+        bool pgInstance;
+    } rows[] = {
+        {"the work folder: the neighbour's folder or a link to a folder of root's", "/tmp/" + randomName("vw", 4), "",
+            "while :; do mkdir \"$1\" 2>/dev/null && { rmdir \"$1\" 2>/dev/null || echo \"kept: $(ls -A \"$1\")\"; }; "
+            "ln -s \"$2\" \"$1\" 2>/dev/null && rm -f \"$1\"; done",
+            false},
+        {"a folder above the work folder: the neighbour's, with a link in it to a folder of root's",
+            "/tmp/" + randomName("vu", 4), "/sub/w",
+            "while :; do mkdir \"$1\" 2>/dev/null && { ln -s \"$2\" \"$1/sub\"; rm -f \"$1/sub\"; "
+            "rmdir \"$1\" 2>/dev/null || echo \"kept: $(ls -A \"$1\")\"; sleep 0.01; }; done",
+            false},
+        {"the database instance's folder: the neighbour's folder or a link to a file of root's",
+            "/tmp/" + randomName("vp", 4), "",
+            "while :; do ln -s \"$3\" \"$1\" 2>/dev/null && rm -f \"$1\"; "
+            "mkdir \"$1\" 2>/dev/null && { rmdir \"$1\" 2>/dev/null || echo \"kept: $(ls -A \"$1\")\"; }; done",
+            true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        planted.paths.push_back(row.name);
+        const std::string work = row.name + row.work;
+        if (!row.pgInstance)
+            FailingInstance(work);
+        Neighbour neighbour(row.loop, {row.name, roots, rootFile});
+        ASSERT_TRUE(neighbour.shell.running());
+        int refused = 0, went = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; i < 60 && std::chrono::steady_clock::now() < until; ++i) {
+            const ProcResult r = row.pgInstance
+                ? runProgramSameIpc("bash", {PgInstance(), "start", row.name}, {}, 120)
+                : runProgramSameIpc("bash", {RunPath()}, {{"WORK", work}, {"VORN_BIN_DIR", bin}}, 60);
+            const int refusal = row.pgInstance ? 1 : 2;
+            struct stat st { };
+            // pg-instance hands the folder it made to the server's owner.
+            const bool ours = ::lstat(row.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                && (st.st_uid == 0 || (row.pgInstance && st.st_uid == postgres));
+            if (r.exitCode == refusal && !ours) {
+                ++refused;
+                EXPECT_TRUE(Has(r.err, "nobody (uid 65534)") || Has(r.err, " is a link") || Has(r.err, "cannot be made")
+                    || Has(r.err, "is gone or cannot be read"))
+                    << r.err;
+            } else {
+                // Went on, in a folder of its own: to the database's start,
+                // which fails at once for the run.
+                ++went;
+                EXPECT_TRUE(ours) << r.out << r.err;
+                EXPECT_EQ(row.pgInstance ? 0 : 1, r.exitCode) << r.out << r.err;
+                if (row.pgInstance)
+                    runProgramSameIpc("bash", {PgInstance(), "stop", row.name}, {}, 120);
+                else
+                    EXPECT_EQ("", runProgramSameIpc("find", {work, "!", "-uid", "0"}).out);
+                fs::remove_all(row.name);
+            }
+            EXPECT_TRUE(fs::is_empty(roots));
+            EXPECT_EQ(kept, readFile(rootFile));
+            ASSERT_EQ(0, ::stat(rootFile.c_str(), &st));
+            EXPECT_EQ(0u, st.st_uid);
+            EXPECT_EQ(0600u, st.st_mode & 07777);
+        }
+        EXPECT_EQ("", neighbour.Said());
+        std::cout << row.what << ": " << refused << " refused, " << went << " went on\n";
+        EXPECT_GT(refused + went, 0);
+    }
+}
+
+// A link of another user's on the work folder's path is never followed,
+// wherever it stands: the run, the stop and the reset refuse it (status 2,
+// the link named) and touch nothing, neither the folder of root's it names
+// nor a centre there. A link of this user's to the same folder is taken
+// (the control, which the run command's own cases take through a whole
+// run).
+TEST(RunCommandTrust, AnotherUsersLinkOnTheWorkFolderPathIsNeverFollowed)
+{
+    WorkDir dir;
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    const std::string target = dir.mkdir("root-folder");
+    writeFile(target + "/kept", "root's own\n");
+    Planted planted;
+    const std::string top = "/tmp/" + randomName("vl", 4);
+    planted.paths.push_back(top);
+    fs::create_directory(top);
+    const struct {
+        const char* what;
+        std::string link, work;
+    } rows[] = {
+        {"the work folder's name", top + "/w", top + "/w"},
+        {"a folder above it", top + "/up", top + "/up/w"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::create_directory_symlink(target, row.link);
+        ASSERT_EQ(0, ::lchown(row.link.c_str(), 65534, 65534));
+        for (const std::string command : {"start", "stop", "reset"}) {
+            SCOPED_TRACE(command);
+            const ProcResult r
+                = runProgramSameIpc("bash", {RunPath(), command}, {{"WORK", row.work}, {"VORN_BIN_DIR", bin}}, 30);
+            EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("", r.out);
+            EXPECT_EQ("tools/run: WORK=\"" + row.work + "\": " + row.link
+                    + " is a link of nobody (uid 65534): a link is followed only "
+                      "where this user or root owns "
+                      "it; nothing was made or touched\n",
+                r.err);
+            EXPECT_EQ(std::vector<std::string>{"kept"}, [&] {
+                std::vector<std::string> names;
+                for (const auto& e : fs::directory_iterator(target))
+                    names.push_back(e.path().filename().string());
+                return names;
+            }());
+        }
+        // The control: this user's link is followed.
+        ASSERT_EQ(0, ::lchown(row.link.c_str(), 0, 0));
+        const ProcResult stop = runProgramSameIpc("bash", {RunPath(), "stop"}, {{"WORK", row.work}}, 30);
+        EXPECT_EQ(0, stop.exitCode) << stop.err;
+        const std::string real = row.work == row.link ? target : target + "/w";
+        EXPECT_EQ("no centre runs for work folder " + real + "\n", stop.out);
+        fs::remove(row.link);
+    }
+}
+
+// A work folder with a default ACL that lets another user write what is
+// made in it is refused before anything is made in it; without it, nothing
+// the run makes carries an ACL. A centre whose folder is refused since it
+// started (a default ACL on its configuration folder, which the stop
+// would otherwise refuse to touch) is still ended by its stop: status 2 and
+// why, every process of the centre gone, nothing in the folder written or
+// removed (its pid files still there), its database server left running;
+// once the folder is put right, a stop and a reset work as ever.
+TEST(RunCommandTrust, AFolderAnAclOpensIsRefusedAndItsCentreStillStops)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("w");
+    ASSERT_EQ(0, ::chmod(work.c_str(), 0755));
+    Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    RunStopper stopper{RunPath(), env, RunPgDir(work)};
+
+    GiveNobodyADefaultAcl(work);
+    const ProcResult refused = runProgramSameIpc("bash", {RunPath()}, env, 60);
+    EXPECT_EQ(2, refused.exitCode) << refused.out << refused.err;
+    EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + work
+            + " carries an ACL (ls -ld shows +), which may let other users "
+              "write it or what is made in it; "
+              "nothing was made or touched\n",
+        refused.err);
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_FALSE(Stands(RunPgDir(work)));
+
+    ASSERT_EQ(0, ::removexattr(work.c_str(), "system.posix_acl_default"));
+    const ProcResult started = stopper.Start();
+    ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+    EXPECT_EQ("", FoldersWithAcl(work));
+    ASSERT_EQ(1, Running("./Warden"));
+
+    GiveNobodyADefaultAcl(work + "/config");
+    // A pid file that names no process, which a stop removes where it may.
+    const std::string stale = work + "/server/vorn_1/run/Stale.pid";
+    writeFile(stale, "999999\n./Stale\n");
+    const ProcResult stop = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 120);
+    EXPECT_EQ(2, stop.exitCode) << stop.out << stop.err;
+    EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + work
+            + "/config carries an ACL (ls -ld shows +), which may let other "
+              "users write it or what is made in "
+              "it; the stop only ends the centre's processes: it writes, "
+              "removes and stops nothing else\n",
+        stop.err);
+    EXPECT_EQ("stopped the centre of work folder " + work + "\n", stop.out);
+    for (const char* program : {"./Warden", "./Inbounder QORRECVQ 1", "./Outflow", "./Clockwork", "./Heartbeat",
+             "./Opsdesk", "./Pactguard 1", "./Pactguard 2"})
+        EXPECT_EQ(0, Running(program)) << program;
+    EXPECT_TRUE(Stands(stale));
+    EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "status", RunPgDir(work)}).exitCode);
+
+    ASSERT_EQ(0, ::removexattr((work + "/config").c_str(), "system.posix_acl_default"));
+    const ProcResult reset = runProgramSameIpc("bash", {RunPath(), "reset"}, env, 120);
+    EXPECT_EQ(0, reset.exitCode) << reset.out << reset.err;
+    EXPECT_TRUE(Has(reset.out, "removed the database instance")) << reset.out;
+    EXPECT_FALSE(Stands(work));
+}
+
+// The key the database server takes for its System V segment is its data
+// folder's inode number or the next free one above: on a fresh tmpfs,
+// where numbers count from 1, a data folder made as the 9th or the 12th
+// thing in it would take the centre's configuration keys 10 and 13. The
+// instance's script makes its data folder with a number above 255 whatever
+// was made before it, and moves a data folder with a small number (as an
+// older script made it) into a new one, its rows kept; the centre's
+// segments of keys 10 and 13 are then made beside the running server. The
+// control: the older script's server takes the folder's own small number.
+TEST(RunCommandTrust, TheDatabaseServerNeverTakesTheCentresKeys)
+{
+    WorkDir dir;
+    // The script as it was before it chose the data folder's number.
+    const std::string old = dir.file("old-pg-instance");
+    writeFile(old,
+        runProgramSameIpc("sed",
+            {"-e", "s/^  \\[ -d \"$data\" \\] || data_folder \"$data\"$/  :/", "-e", "s/^    move_data$/    :/",
+                PgInstance()})
+            .out);
+    fs::copy_file(sourcePath("platform/db/trusted-path.sh"), dir.file("trusted-path.sh"));
+    const auto Key = [](const std::string& pg) {
+        // Line 7 of postmaster.pid: the key and the id of the segment.
+        std::istringstream lines(readFile(pg + "/data/postmaster.pid"));
+        std::string line;
+        for (int i = 0; i < 7; ++i)
+            std::getline(lines, line);
+        return std::strtol(line.c_str(), nullptr, 10);
+    };
+    const auto Inode = [](const std::string& path) {
+        struct stat st { };
+        EXPECT_EQ(0, ::stat(path.c_str(), &st)) << path;
+        return static_cast<long>(st.st_ino & 0xffffffff);
+    };
+    Planted planted;
+    const struct {
+        int before; // files made first
+        bool older; // the data folder made by the older script
+    } rows[] = {{7, false}, {10, false}, {7, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.before) + " files made before" + (row.older ? ", the older script" : ""));
+        // Under /tmp, where the server's owner may reach its socket.
+        const std::string tmpfs = "/tmp/" + randomName("vt", 4);
+        planted.paths.push_back(tmpfs);
+        fs::create_directory(tmpfs);
+        ASSERT_EQ(0, ::mount("none", tmpfs.c_str(), "tmpfs", 0, "mode=1777")) << errno;
+        for (int i = 0; i < row.before; ++i)
+            writeFile(tmpfs + "/f" + std::to_string(i), "");
+        const std::string pg = tmpfs + "/pg";
+        const Env super{{"PGHOST", pg}, {"PGPASSFILE", pg + "/pgpass"}, {"PGUSER", "postgres"}};
+        if (row.older) {
+            const ProcResult made = runProgramSameIpc("bash", {old, "start", pg}, {}, 120);
+            ASSERT_EQ(0, made.exitCode) << made.err;
+            EXPECT_LE(Inode(pg + "/data"), 20);
+            EXPECT_EQ(Inode(pg + "/data"), Key(pg));
+            ASSERT_EQ(0,
+                runProgramSameIpc("psql",
+                    {"-X", "-d", "postgres", "-c", "CREATE TABLE kept (x int); INSERT INTO kept VALUES (42)"}, super)
+                    .exitCode);
+            ASSERT_EQ(0, runProgramSameIpc("bash", {old, "stop", pg}, {}, 120).exitCode);
+        }
+        const ProcResult started = runProgramSameIpc("bash", {PgInstance(), "start", pg}, {}, 120);
+        ASSERT_EQ(0, started.exitCode) << started.err;
+        EXPECT_GT(Inode(pg + "/data"), 255);
+        EXPECT_GT(Key(pg), 255);
+        if (row.older) {
+            EXPECT_EQ("42\n",
+                runProgramSameIpc("psql", {"-X", "-At", "-d", "postgres", "-c", "SELECT x FROM kept"}, super).out);
+            EXPECT_FALSE(Stands(pg + "/data.moving"));
+        }
+        for (const key_t key : {10, 13}) {
+            const int id = ::shmget(key, 4096, IPC_CREAT | IPC_EXCL | 0600);
+            EXPECT_GE(id, 0) << key;
+            ::shmctl(id, IPC_RMID, nullptr);
+        }
+        EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "stop", pg}, {}, 120).exitCode);
+        ASSERT_EQ(0, ::umount2(tmpfs.c_str(), MNT_DETACH));
+    }
+}
+
+// A process of the case's that makes a System V segment of `key` and size
+// `size` (mode 0600) as user `uid`, attached to it while it lives when
+// `attached`; killed when the case ends.
+struct Holder {
+    pid_t pid = -1;
+    Holder(key_t key, size_t size, uid_t uid, bool attached, bool semaphores = false)
+    {
+        int ready[2];
+        EXPECT_EQ(0, ::pipe(ready));
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+                ::_exit(100);
+            const int id = semaphores ? ::semget(key, static_cast<int>(size), IPC_CREAT | IPC_EXCL | 0600)
+                                      : ::shmget(key, size, IPC_CREAT | IPC_EXCL | 0600);
+            if (id < 0 || (attached && ::shmat(id, nullptr, 0) == reinterpret_cast<void*>(-1)))
+                ::_exit(101);
+            if (::write(ready[1], "x", 1) != 1)
+                ::_exit(102);
+            if (!attached)
+                ::_exit(0);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        EXPECT_EQ(1, ::read(ready[0], &c, 1)) << "the holder did not make its object";
+        ::close(ready[0]);
+    }
+    ~Holder()
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// A key of the centre's that another program holds refuses the start,
+// naming the key and the holder: a segment of key 10 of another size that a
+// live program keeps attached (its creator named by pid and command), a
+// segment of key 13 and a set of semaphores of key 11 of another user's.
+// Nothing of the centre is started, and the holder's object is left as it
+// was. The control: once they are gone, the start runs.
+TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("w");
+    Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    RunStopper stopper{RunPath(), env, RunPgDir(work)};
+    const std::string said = "tools/run: WORK=\"" + work + "\": the centre's ";
+    const std::string tail = "; nothing of the centre was started\n";
+    {
+        Holder holder(10, 100, 0, true);
+        std::string comm = readFile("/proc/" + std::to_string(holder.pid) + "/comm");
+        comm.pop_back();
+        const ProcResult r = runProgramSameIpc("bash", {RunPath()}, env, 120);
+        EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+        EXPECT_TRUE(Has(r.err,
+            said
+                + "shared memory key 0xa (10) is held by another program: a "
+                  "segment of 100 "
+                  "bytes made by pid "
+                + std::to_string(holder.pid) + " (" + comm + "), owned by root (uid 0), processes attached: 1" + tail))
+            << r.err;
+        EXPECT_EQ(0, Running("./Warden"));
+    }
+    ::shmctl(::shmget(10, 0, 0), IPC_RMID, nullptr);
+
+    const struct {
+        const char* what;
+        key_t key;
+        bool semaphores;
+        std::string said;
+    } rows[] = {
+        {"a segment of key 13 of nobody's", 13, false,
+            "shared memory key 0xd (13) is held by another program: a segment of "
+            "4096 bytes made by pid "},
+        {"semaphores of key 11 of nobody's", 11, true,
+            "semaphore key 0xb (11) is held by another program: a set of 2 "
+            "semaphores owned by nobody (uid 65534), "
+            "made by uid 65534"
+                + tail},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            const Holder made(row.key, row.semaphores ? 2 : 4096, 65534, false, row.semaphores);
+        }
+        const ProcResult r = runProgramSameIpc("bash", {RunPath()}, env, 120);
+        EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+        EXPECT_TRUE(Has(r.err, said + row.said)) << r.err;
+        if (!row.semaphores) {
+            EXPECT_TRUE(Has(r.err, ", owned by nobody (uid 65534), processes attached: 0" + tail)) << r.err;
+        }
+        EXPECT_EQ(0, Running("./Warden"));
+        // Left as it was: the holder's own, of its size.
+        if (row.semaphores) {
+            semid_ds ds{};
+            const int id = ::semget(row.key, 0, 0);
+            ASSERT_GE(id, 0);
+            ASSERT_EQ(0, ::semctl(id, 0, IPC_STAT, &ds));
+            EXPECT_EQ(65534u, ds.sem_perm.uid);
+            EXPECT_EQ(2u, ds.sem_nsems);
+            ::semctl(id, 0, IPC_RMID);
+        } else {
+            shmid_ds ds{};
+            const int id = ::shmget(row.key, 0, 0);
+            ASSERT_GE(id, 0);
+            ASSERT_EQ(0, ::shmctl(id, IPC_STAT, &ds));
+            EXPECT_EQ(65534u, ds.shm_perm.uid);
+            EXPECT_EQ(4096u, ds.shm_segsz);
+            ::shmctl(id, IPC_RMID, nullptr);
+        }
+    }
+
+    const ProcResult r = stopper.Start();
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+}
+
+} // namespace
