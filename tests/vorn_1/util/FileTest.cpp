@@ -529,4 +529,73 @@ TEST_F(InWorkDir, PrivateFileRefusesAtOnceWhatIsNotItsOwnRegularFile)
     EXPECT_EQ(readFile("log/own.log"), "bank");
 }
 
+// Every refusal of a private path says why, in plain words, through
+// OpenPrivateFile and CFile::OpenPrivate alike: a link, a FIFO, a device, a
+// socket, a folder, another user's file, a second link, a missing file, a
+// folder that cannot be made. Control: this user's own file opens with no
+// reason given.
+TEST_F(InWorkDir, PrivateFileRefusalsSayWhy)
+{
+    mkdir("log", 0700);
+    writeFile("target", "kept");
+    ASSERT_EQ(symlink("../target", "log/link.log"), 0);
+    ASSERT_EQ(symlink("../gone", "log/dangling.log"), 0);
+    ASSERT_EQ(mkfifo("log/f.fifo", 0600), 0);
+    writeFile("log/theirs.log", "theirs");
+    ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
+    writeFile("elsewhere", "kept");
+    ASSERT_EQ(link("elsewhere", "log/work.dtl"), 0);
+    ASSERT_EQ(mkdir("log/dir.log", 0700), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s/log/sock", wd_.path().c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    writeFile("blocker", "x");
+    writeFile("log/own.log", "own");
+
+    struct Case {
+        const char* path;
+        int flags;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"log/link.log", O_WRONLY | O_CREAT | O_APPEND, "is a link"},
+        {"log/dangling.log", O_WRONLY | O_CREAT | O_APPEND, "is a link"},
+        {"log/f.fifo", O_WRONLY | O_CREAT | O_APPEND, "is not a regular file (a FIFO)"},
+        {"log/f.fifo", O_RDONLY, "is not a regular file (a FIFO)"},
+        {"/dev/null", O_WRONLY | O_APPEND, "is not a regular file (a character device)"},
+        {"log/sock", O_WRONLY | O_CREAT | O_APPEND, "is not a regular file (a socket)"},
+        {"log/dir.log", O_WRONLY | O_CREAT | O_APPEND, "is not a regular file (a folder)"},
+        {"log/dir.log", O_RDONLY, "is not a regular file (a folder)"},
+        {"log/theirs.log", O_RDWR | O_CREAT | O_TRUNC, "belongs to another user (uid 65534)"},
+        {"log/work.dtl", O_RDWR | O_CREAT | O_TRUNC, "has 2 links"},
+        {"log/missing.log", O_WRONLY | O_APPEND, "No such file or directory"},
+        {"blocker/sub/f.log", O_WRONLY | O_CREAT | O_APPEND, "its folder could not be made: Not a directory"},
+        {"log/own.log", O_WRONLY | O_CREAT | O_APPEND, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CFile f;
+        EXPECT_EQ(f.OpenPrivate(c.path, c.flags), *c.why == '\0' ? -1 : 0);
+        EXPECT_EQ(std::string(f.GetOpenRefusal()), c.why);
+        f.Close();
+        // A folder is made only by CFile: the function itself meets the
+        // file that is there.
+        if (std::string(c.path).rfind("blocker/", 0) == 0)
+            continue;
+        CString why("untouched");
+        const int fd = OpenPrivateFile(c.path, c.flags, why);
+        EXPECT_EQ(fd < 0, *c.why != '\0');
+        EXPECT_EQ(std::string(why), c.why);
+        if (fd >= 0)
+            close(fd);
+    }
+    close(sock);
+    EXPECT_EQ(readFile("target"), "kept");
+    EXPECT_EQ(readFile("elsewhere"), "kept");
+    EXPECT_EQ(readFile("log/theirs.log"), "theirs");
+}
+
 } // namespace

@@ -108,10 +108,14 @@ TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
     ASSERT_EQ(mkfifo(wd_.file("fifo.bin").c_str(), 0600), 0);
     // A build whose open waits on the FIFO ends here, not at the suite's limit.
     alarm(60);
-    for (const char* name : {"link.bin", "fifo.bin"}) {
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {{"link.bin", "is a link"}, {"fifo.bin", "is not a regular file (a FIFO)"}};
+    for (const auto& [name, why] : refused) {
         const std::string path = wd_.file(name);
         EXPECT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, path.c_str()), -1) << name;
-        EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:打开要发送的文件:" + path + "失败");
+        EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:打开要发送的文件:" + path + "失败: " + why);
         EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, path.c_str()), -1) << name;
         EXPECT_EQ(Depth("Q"), 0) << name;
     }
@@ -133,7 +137,7 @@ TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
     // A file that is not open is an open failure.
     OutsideFile none;
     EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, none), -1);
-    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:失败");
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:失败: is not open");
     EXPECT_EQ(Depth("Q"), 0);
 }
 
@@ -496,7 +500,7 @@ TEST_F(MqAgentTest, FailureTexts)
     EXPECT_EQ(agent_.PutMsg(nullptr, "x", nullptr, 0, nullptr), -1);
     EXPECT_EQ(agent_.GetErrorText(), "MQ错误：输入参数错误szQueueName == NULL");
     EXPECT_EQ(agent_.PutMsg("Q", "x", nullptr, 0, "/no/such/file"), -1);
-    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:/no/such/file失败");
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:/no/such/file失败: No such file or directory");
     EXPECT_EQ(agent_.PutMsg("FULLQ", "x", nullptr, 0, nullptr), -1);
     EXPECT_EQ(agent_.GetErrorText(), "MQ错误,队列:FULLQ 写入消息失败(出错代码:2053)");
     // A full piece that cannot be put, and a last segment that cannot be
@@ -521,7 +525,13 @@ TEST_F(MqAgentTest, FailureTexts)
     writeFile(wd_.file("notadir"), "");
     setenv("QORSMSGPATH", wd_.file("notadir/sub").c_str(), 1);
     EXPECT_EQ(agent_.GetMsg("Q", s, path, longMsg, 1, nullptr), -1);
-    EXPECT_EQ(agent_.GetErrorText(), "MQ错误：生成接收分段报文的报文文件错!");
+    // The text names the file it could not make, and why.
+    const std::string err = Str(agent_.GetErrorText());
+    const std::string head = "MQ错误：生成接收分段报文的报文文件错![" + wd_.file("notadir/sub") + "/";
+    EXPECT_EQ(err.substr(0, head.size()), head);
+    EXPECT_TRUE(std::regex_match(err.substr(std::min(head.size(), err.size())),
+                                 std::regex("\\d{15}\\.MQ\\]: its folder could not be made: Not a directory")))
+        << err;
     EXPECT_EQ(Depth("Q"), 2); // the text and its one last segment
     setenv("QORSMSGPATH", recv_.c_str(), 1);
     std::string text, file;

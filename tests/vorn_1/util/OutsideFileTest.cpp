@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -72,28 +73,35 @@ protected:
 
 TEST_F(OutsideFileTest, OnlyARegularFileThatReallyLiesInTheFolderOpens)
 {
+    // Where a file outside really lies, as its refusal names it.
+    const auto Outside = [&](const std::string& name) {
+        char real[PATH_MAX];
+        return std::string("lies outside its folder (really ") +
+               (::realpath(name.c_str(), real) != nullptr ? real : "?") + ")";
+    };
     struct Case {
         std::string path;
         OutsideFile::Fault fault;
         const char* content;
+        std::string why; // the refusal's reason
     } cases[] = {
-        {wd_.file("msg/a.MQ"), OutsideFile::kNone, "inside"},
-        {wd_.file("msg/sub/b.MQ"), OutsideFile::kNone, "deeper"},
-        {wd_.file("msg/sub/../a.MQ"), OutsideFile::kNone, "inside"},
+        {wd_.file("msg/a.MQ"), OutsideFile::kNone, "inside", ""},
+        {wd_.file("msg/sub/b.MQ"), OutsideFile::kNone, "deeper", ""},
+        {wd_.file("msg/sub/../a.MQ"), OutsideFile::kNone, "inside", ""},
         // A link as the last part is refused wherever it leads.
-        {wd_.file("msg/in.MQ"), OutsideFile::kNotOpened, ""},
-        {wd_.file("msg/out.MQ"), OutsideFile::kNotOpened, ""},
-        {wd_.file("msg/dangling.MQ"), OutsideFile::kNotOpened, ""},
+        {wd_.file("msg/in.MQ"), OutsideFile::kNotOpened, "", "is a link"},
+        {wd_.file("msg/out.MQ"), OutsideFile::kNotOpened, "", "is a link"},
+        {wd_.file("msg/dangling.MQ"), OutsideFile::kNotOpened, "", "is a link"},
         // The opened file's real path is judged: a folder link leading out.
-        {wd_.file("msg/via/c.mbd"), OutsideFile::kOutside, ""},
-        {wd_.file("msg/../outside.mbd"), OutsideFile::kOutside, ""},
-        {wd_.file("outside.mbd"), OutsideFile::kOutside, ""},
-        {"/etc/passwd", OutsideFile::kOutside, ""},
-        {wd_.file("msg/fifo"), OutsideFile::kNotRegular, ""},
-        {wd_.file("msg/sub"), OutsideFile::kNotRegular, ""},
-        {"/dev/null", OutsideFile::kNotRegular, ""},
-        {wd_.file("msg/missing.MQ"), OutsideFile::kNotOpened, ""},
-        {"", OutsideFile::kNotOpened, ""},
+        {wd_.file("msg/via/c.mbd"), OutsideFile::kOutside, "", Outside(wd_.file("away/c.mbd"))},
+        {wd_.file("msg/../outside.mbd"), OutsideFile::kOutside, "", Outside(wd_.file("outside.mbd"))},
+        {wd_.file("outside.mbd"), OutsideFile::kOutside, "", Outside(wd_.file("outside.mbd"))},
+        {"/etc/passwd", OutsideFile::kOutside, "", Outside("/etc/passwd")},
+        {wd_.file("msg/fifo"), OutsideFile::kNotRegular, "", "is not a regular file (a FIFO)"},
+        {wd_.file("msg/sub"), OutsideFile::kNotRegular, "", "is not a regular file (a folder)"},
+        {"/dev/null", OutsideFile::kNotRegular, "", "is not a regular file (a character device)"},
+        {wd_.file("msg/missing.MQ"), OutsideFile::kNotOpened, "", "No such file or directory"},
+        {"", OutsideFile::kNotOpened, "", "no path given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -103,6 +111,10 @@ TEST_F(OutsideFileTest, OnlyARegularFileThatReallyLiesInTheFolderOpens)
         // A FIFO without a writer never holds the open.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(file.IsOpen(), c.fault == OutsideFile::kNone);
+        EXPECT_EQ(Str(file.Refusal()), c.why);
+        CFile opened;
+        EXPECT_EQ(opened.OpenOutside(c.path.c_str(), InMsgFolder), c.fault == OutsideFile::kNone ? -1 : 0);
+        EXPECT_EQ(Str(opened.GetOpenRefusal()), c.why);
         CString content("old");
         EXPECT_EQ(ReadOutsideFile(c.path.c_str(), InMsgFolder, content), c.fault == OutsideFile::kNone);
         EXPECT_EQ(Str(content), c.content);

@@ -47,8 +47,15 @@ public:
     // Closes a file open before, then opens pPath for reading with the
     // checks above; pInFolder null checks no folder. kNone leaves the file
     // open at its start; any other fault leaves none open (errno kept for
-    // kNotOpened).
+    // kNotOpened) and says why in Refusal().
     Fault Open(const char* pPath, FolderCheck pInFolder);
+    // Why the last Open failed, in the plain words of a refusal (a caller's
+    // text names the path with it): "is a link", "is not a regular file (a
+    // FIFO)", "lies outside its folder (really /etc/passwd)", "its real path
+    // cannot be read", "was replaced at its path while it was opened", or
+    // the system's text ("No such file or directory"). Empty after an Open
+    // that opened.
+    const CString& Refusal() const { return m_strRefusal; }
     bool IsOpen() const { return m_fd != -1; }
     void Close();
     // The open descriptor, handed to the caller who closes it (CFile::
@@ -77,6 +84,7 @@ private:
     int m_fd = -1;
     std::uint64_t m_nSize = 0;
     CString m_strPath;
+    CString m_strRefusal;
 };
 
 // Open(pPath, pInFolder) and ReadWhole: the whole file at a path from

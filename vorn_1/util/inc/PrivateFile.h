@@ -44,3 +44,9 @@ int CreatePrivateDir(const CString& sPath);
 // open (what is to be written is not lost). The descriptor, or -1 with
 // errno.
 int OpenPrivateFile(const char* pPath, int nOpenFlags);
+
+// The same, with why it failed in the plain words of a refusal in strWhy
+// (empty on success): "is a link", "is not a regular file (a FIFO)",
+// "belongs to another user (uid 65534)", "has 2 links", or the system's
+// text ("No such file or directory").
+int OpenPrivateFile(const char* pPath, int nOpenFlags, CString& strWhy);

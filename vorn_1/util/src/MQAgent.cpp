@@ -7,6 +7,7 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -168,11 +169,15 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
     // The segments behind the text are the attached file.
     strFilePath = m_hooks.NewReceivedFile();
     CFile file;
-    if (!file.OpenPrivate(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) {
+    // The received file could not be made or written: which one, and why.
+    const auto FileFailed = [&](const char* szWhy) {
         RollBack();
-        m_strErrText = "MQ错误：生成接收分段报文的报文文件错!";
+        m_strErrText.Format("MQ错误：生成接收分段报文的报文文件错![%s]: %s", static_cast<const char*>(strFilePath),
+                            szWhy);
         return -1;
-    }
+    };
+    if (!file.OpenPrivate(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND))
+        return FileFailed(file.GetOpenRefusal());
     bLongMsg = -1;
     for (;;) {
         if (!m_pCurQueue->Get(msg, nWait, nullptr)) {
@@ -195,11 +200,8 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
             Commit();
             return -1;
         }
-        if (msg.m_nDataLen > 0 && !file.Write(msg.m_pBuffer, msg.m_nDataLen)) {
-            RollBack();
-            m_strErrText = "MQ错误：生成接收分段报文的报文文件错!";
-            return -1;
-        }
+        if (msg.m_nDataLen > 0 && !file.Write(msg.m_pBuffer, msg.m_nDataLen))
+            return FileFailed(strerror(errno));
         if (msg.m_iSegmentFlag == 2)
             return 0;
     }
@@ -324,7 +326,14 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
     if (szFilePath != nullptr) {
         // Sent from its start, whatever was read of it before.
         if (pFile == nullptr || !pFile->Rewind()) {
-            m_strErrText.Format("MQ错误:打开要发送的文件:%s失败", szFilePath);
+            CString strWhy;
+            if (pFile == nullptr)
+                strWhy = named.Refusal();
+            else if (!pFile->IsOpen())
+                strWhy = "is not open";
+            else
+                strWhy = strerror(errno);
+            m_strErrText.Format("MQ错误:打开要发送的文件:%s失败: %s", szFilePath, static_cast<const char*>(strWhy));
             return -1;
         }
         msg.m_iSegmentFlag = 1;

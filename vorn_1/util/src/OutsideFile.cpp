@@ -1,8 +1,11 @@
 #include "OutsideFile.h"
 
+#include "FileSystem.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,31 +26,44 @@ bool RealPathOf(int fd, char (&szPath)[PATH_MAX])
 }
 
 // The opened file judged on its descriptor: a regular file, the one looked
-// at by its path, whose real path passes pInFolder; blocking again, its size
-// in nSize. kNone, or the fault (errno kept where it says more).
+// at by its path, whose real path passes pInFolder; blocking again, what it
+// was at its open in stOpen. kNone, or the fault with why in strWhy (errno
+// kept where it says more).
 OutsideFile::Fault Judge(int fd, const struct stat& stPath, OutsideFile::FolderCheck pInFolder,
-                         std::uint64_t& nSize)
+                         struct stat& stOpen, CString& strWhy)
 {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    struct stat& st = stOpen;
+    if (fstat(fd, &st) != 0) {
+        strWhy = strerror(errno);
         return OutsideFile::kNotRegular;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        strWhy = NotRegularFileText(st.st_mode);
+        return OutsideFile::kNotRegular;
+    }
     // Another file put at the path between the look and the open is not the
     // one looked at.
     if (st.st_dev != stPath.st_dev || st.st_ino != stPath.st_ino) {
+        strWhy = "was replaced at its path while it was opened";
         errno = EAGAIN;
         return OutsideFile::kNotOpened;
     }
     if (pInFolder != nullptr) {
         char szReal[PATH_MAX];
-        if (!RealPathOf(fd, szReal))
+        if (!RealPathOf(fd, szReal)) {
+            strWhy = "its real path cannot be read";
             return OutsideFile::kNoRealPath;
-        if (!pInFolder(szReal))
+        }
+        if (!pInFolder(szReal)) {
+            strWhy.Format("lies outside its folder (really %s)", szReal);
             return OutsideFile::kOutside;
+        }
     }
     const int nFlags = fcntl(fd, F_GETFL);
-    if (nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0)
+    if (nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
+        strWhy = strerror(errno);
         return OutsideFile::kNotOpened;
-    nSize = static_cast<std::uint64_t>(st.st_size);
+    }
     return OutsideFile::kNone;
 }
 
@@ -65,6 +81,7 @@ void OutsideFile::Close()
     m_fd = -1;
     m_nSize = 0;
     m_strPath.Empty();
+    m_strRefusal.Empty();
 }
 
 int OutsideFile::Release()
@@ -78,35 +95,45 @@ int OutsideFile::Release()
 OutsideFile::Fault OutsideFile::Open(const char* pPath, FolderCheck pInFolder)
 {
     Close();
+    // Why it was not opened, errno kept.
+    const auto Refuse = [&](Fault fault, const CString& strWhy) {
+        const int nErr = errno;
+        m_strRefusal = strWhy;
+        errno = nErr;
+        return fault;
+    };
     if (pPath == nullptr || *pPath == '\0') {
         errno = ENOENT;
-        return kNotOpened;
+        return Refuse(kNotOpened, "no path given");
     }
     // Looked at before it is opened: a device, a FIFO or a folder is refused
     // without an open, which for some devices is an act of its own.
     struct stat stPath;
     if (lstat(pPath, &stPath) != 0)
-        return kNotOpened;
+        return Refuse(kNotOpened, strerror(errno));
     if (S_ISLNK(stPath.st_mode)) {
         errno = ELOOP;
-        return kNotOpened;
+        return Refuse(kNotOpened, NotRegularFileText(stPath.st_mode));
     }
     if (!S_ISREG(stPath.st_mode))
-        return kNotRegular;
+        return Refuse(kNotRegular, NotRegularFileText(stPath.st_mode));
     // Still O_NONBLOCK and O_NOCTTY: what the path names by the open may no
     // longer be what was looked at, and must neither hold nor take the
     // program.
     const int fd = open(pPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return kNotOpened;
-    const Fault fault = Judge(fd, stPath, pInFolder, m_nSize);
+        return Refuse(kNotOpened, OpenFailureText(pPath, errno));
+    struct stat stOpen;
+    CString strWhy;
+    const Fault fault = Judge(fd, stPath, pInFolder, stOpen, strWhy);
     if (fault != kNone) {
         const int nErr = errno;
         close(fd);
         errno = nErr;
-        return fault;
+        return Refuse(fault, strWhy);
     }
     m_fd = fd;
+    m_nSize = static_cast<std::uint64_t>(stOpen.st_size);
     m_strPath = pPath;
     return kNone;
 }
