@@ -44,7 +44,7 @@ public:
 
     // Open for a file that holds a bank's data (PrivateFile.h): with
     // O_CREAT, the missing directories of the path made 0700; the file
-    // created 0600, and one that is there with a wider mode narrowed when
+    // created 0600, and one that is there with a wider mode made anew when
     // opened to write; a link at the path, another user's file, a second
     // link or anything but a regular file is an open failure
     // (OpenPrivateFile). Same results as Open.
