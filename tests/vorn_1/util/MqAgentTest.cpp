@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <random>
 #include <regex>
 #include <sys/stat.h>
@@ -141,39 +143,69 @@ TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
     EXPECT_EQ(Depth("Q"), 0);
 }
 
-// A file is sent exactly as it stood when it was opened: one cut or grown
-// between its open and the put fails the put, with nothing on the queue
-// (not the fewer bytes, not the more); an unchanged one travels, from its
-// start whatever was read of it before.
+// A file is sent exactly as it stood when it was opened: one cut, grown or
+// rewritten in place at its size (in its first piece or its last, its
+// modification time set back by hand or not) between its open and the put
+// fails the put, with nothing on the queue (not the fewer bytes, not the
+// more, not the new ones); an unchanged one travels, from its start
+// whatever was read of it before, and so does one whose path was unlinked
+// after its open (what it holds is unchanged).
 TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
 {
+    const std::string path = wd_.file("body.bin");
+    // The byte at nAt changed through a descriptor of its own; bTimeBack:
+    // its times then set back to those before.
+    const auto Rewrite = [&](off_t nAt, bool bTimeBack) {
+        return [&path, nAt, bTimeBack] {
+            const int fd = open(path.c_str(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            struct stat st {};
+            ASSERT_EQ(fstat(fd, &st), 0);
+            char c = 0;
+            ASSERT_EQ(pread(fd, &c, 1, nAt), 1);
+            c = static_cast<char>(~c);
+            ASSERT_EQ(pwrite(fd, &c, 1, nAt), 1);
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            if (bTimeBack) {
+                ASSERT_EQ(futimens(fd, times), 0);
+            }
+            close(fd);
+        };
+    };
+    const auto CutTo = [&](off_t nSize) {
+        return [&path, nSize] { ASSERT_EQ(truncate(path.c_str(), nSize), 0); };
+    };
     struct Case {
         const char* name;
-        size_t size;    // when opened
-        off_t changeTo; // its size by the put; -1: unchanged
+        size_t size;                 // when opened
+        std::function<void()> change; // after the open; null: none
+        bool sent;
     };
     const Case cases[] = {
-        {"unchanged", 30000, -1},
-        {"unchangedPiece", 25600, -1},
-        {"unchangedEmpty", 0, -1},
-        {"cut", 30000, 4},
-        {"cutToAPiece", 30000, 25600},
-        {"cutToNothing", 30000, 0},
-        {"grown", 30000, 30008},
-        {"grownPastAPiece", 25600, 25608},
+        {"unchanged", 30000, nullptr, true},
+        {"unchangedPiece", 25600, nullptr, true},
+        {"unchangedEmpty", 0, nullptr, true},
+        {"unlinked", 30000, [&] { ASSERT_EQ(unlink(path.c_str()), 0); }, true},
+        {"cut", 30000, CutTo(4), false},
+        {"cutToAPiece", 30000, CutTo(25600), false},
+        {"cutToNothing", 30000, CutTo(0), false},
+        {"grown", 30000, CutTo(30008), false},
+        {"grownPastAPiece", 25600, CutTo(25608), false},
+        {"rewrittenInItsFirstPiece", 30000, Rewrite(10, false), false},
+        {"rewrittenInItsLastPiece", 30000, Rewrite(29000, false), false},
+        {"rewrittenWithItsTimeSetBack", 30000, Rewrite(10, true), false},
+        {"rewrittenInASinglePiece", 200, Rewrite(199, false), false},
     };
-    const std::string path = wd_.file("body.bin");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string data = Bytes(c.size, static_cast<unsigned>(c.size));
         writeFile(path, data);
         OutsideFile opened;
         ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
-        if (c.changeTo >= 0) {
-            ASSERT_EQ(truncate(path.c_str(), c.changeTo), 0);
-        }
+        if (c.change)
+            c.change();
         const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
-        if (c.changeTo >= 0) {
+        if (!c.sent) {
             EXPECT_EQ(rc, -1);
             EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
             EXPECT_EQ(Depth("Q"), 0);
@@ -196,6 +228,33 @@ TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
     int longMsg = 0;
     ASSERT_EQ(Receive(text, file, longMsg), 0);
     EXPECT_EQ(readFile(file), "the whole body");
+}
+
+// A file whose bytes are not its size though nothing changed it is no file
+// of a fixed size, and is refused for that, not as a file changed after its
+// open: /proc/self/status (its size reads 0), by its path and opened by the
+// caller, with nothing on the queue. Control: the same bytes in a regular
+// file travel.
+TEST_F(MqAgentTest, AFileWhoseBytesAreNotItsSizeIsRefusedForThat)
+{
+    const char* proc = "/proc/self/status";
+    EXPECT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, proc), -1);
+    EXPECT_EQ(Str(agent_.GetErrorText()), std::string("MQ错误:要发送的文件:") + proc + "不是大小固定的普通文件");
+    OutsideFile opened;
+    ASSERT_EQ(opened.Open(proc, nullptr), OutsideFile::kNone);
+    EXPECT_EQ(opened.Size(), 0u);
+    EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, opened), -1);
+    EXPECT_EQ(Str(agent_.GetErrorText()), std::string("MQ错误:要发送的文件:") + proc + "不是大小固定的普通文件");
+    EXPECT_EQ(Depth("Q"), 0);
+
+    const std::string copy = readFile(proc);
+    ASSERT_FALSE(copy.empty());
+    writeFile(wd_.file("status"), copy);
+    ASSERT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, wd_.file("status").c_str()), 0) << agent_.GetErrorText();
+    std::string text, file;
+    int longMsg = 0;
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(readFile(file), copy);
 }
 
 TEST_F(MqAgentTest, TextAloneTravelsBothWays)

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -193,6 +194,54 @@ TEST_F(OutsideFileTest, WholeReadsAreRightAtAnySizeOrRefused)
     CString content;
     EXPECT_FALSE(file.ReadWhole(content));
     EXPECT_EQ(content.GetLength(), 0);
+}
+
+// A whole read takes the file only as it stood when it was opened: one
+// rewritten in place at its size since (its modification time set back by
+// hand or not) is refused as changed; one whose bytes are not its size
+// though nothing changed it (/proc/self/status, whose size reads 0) is
+// refused as no file of a fixed size. Controls: the file unchanged, and the
+// file whose path was unlinked after its open (what it holds is the same).
+TEST_F(OutsideFileTest, AWholeReadTakesTheFileOnlyAsItStoodAtItsOpen)
+{
+    const std::string path = wd_.file("msg/body.MQ");
+    // One byte of the file changed through a descriptor of its own.
+    const auto Rewrite = [&](bool bTimeBack) {
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(fstat(fd, &st), 0);
+        ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (bTimeBack) {
+            ASSERT_EQ(futimens(fd, times), 0);
+        }
+        close(fd);
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void()> change; // after the open
+        const char* why;               // "": read whole
+    };
+    const Case cases[] = {
+        {"unchanged", path, [] {}, ""},
+        {"unlinked", path, [&] { ASSERT_EQ(unlink(path.c_str()), 0); }, ""},
+        {"rewrittenAtItsSize", path, [&] { Rewrite(false); }, "changed after its open"},
+        {"rewrittenWithItsTimeSetBack", path, [&] { Rewrite(true); }, "changed after its open"},
+        {"procStatus", "/proc/self/status", [] {}, "is not a regular file of fixed size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, "0123456789");
+        OutsideFile file;
+        ASSERT_EQ(file.Open(c.path.c_str(), nullptr), OutsideFile::kNone);
+        c.change();
+        CString content;
+        EXPECT_EQ(file.ReadWhole(content), *c.why == '\0');
+        EXPECT_EQ(Str(file.Refusal()), c.why);
+        EXPECT_EQ(Str(content), *c.why == '\0' ? "0123456789" : "");
+    }
 }
 
 // A terminal named by the path is refused and never becomes the controlling

@@ -84,9 +84,14 @@ public:
     // from its path again. A file not open is an open failure.
     //
     // Either way a file is sent exactly as it stood when it was opened: its
-    // OutsideFile::Size() bytes. One that ends before that size or still
-    // has bytes after it (cut or grown since) fails the put, backed out
-    // with the text: "MQ错误:要发送的文件:<path>在打开后已改变".
+    // OutsideFile::Size() bytes, and nothing written over since. One that
+    // ends before that size, still has bytes after it, or whose size or
+    // times moved since its open (cut, grown, rewritten in place;
+    // OutsideFile::AfterRead, one fstat after the last read) fails the put,
+    // backed out with the text: "MQ错误:要发送的文件:<path>在打开后已改变";
+    // one whose bytes are not its size though nothing changed it (a /proc
+    // file) with "MQ错误:要发送的文件:<path>不是大小固定的普通文件"; a
+    // failed read with "MQ错误:从要发送的文件:<path>读内容失败: <reason>".
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                OutsideFile& file);
     // As PutMsg for a text of any length: the exception queue takes whole

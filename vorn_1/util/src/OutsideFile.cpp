@@ -80,6 +80,9 @@ void OutsideFile::Close()
         close(m_fd);
     m_fd = -1;
     m_nSize = 0;
+    m_tmModify = {};
+    m_tmChange = {};
+    m_nLinks = 0;
     m_strPath.Empty();
     m_strRefusal.Empty();
 }
@@ -134,8 +137,44 @@ OutsideFile::Fault OutsideFile::Open(const char* pPath, FolderCheck pInFolder)
     }
     m_fd = fd;
     m_nSize = static_cast<std::uint64_t>(stOpen.st_size);
+    m_tmModify = stOpen.st_mtim;
+    m_tmChange = stOpen.st_ctim;
+    m_nLinks = static_cast<std::uint64_t>(stOpen.st_nlink);
     m_strPath = pPath;
     return kNone;
+}
+
+OutsideFile::Standing OutsideFile::AfterRead(bool bSizeRead) const
+{
+    // Every write or cut moves the file's modification and change times; one
+    // made after the look at its open is stamped apart from it. The change
+    // time alone also moves when the modification time is set back by hand
+    // (touch -d) after a write, and when its links change: a path unlinked
+    // or linked elsewhere since the open changes nothing the file holds, so
+    // a change time that moved with its link count is no change of it.
+    struct stat st;
+    if (m_fd == -1 || fstat(m_fd, &st) != 0)
+        return kChanged;
+    const auto Same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    if (static_cast<std::uint64_t>(st.st_size) != m_nSize || !Same(st.st_mtim, m_tmModify) ||
+        (!Same(st.st_ctim, m_tmChange) && st.st_nlink == m_nLinks))
+        return kChanged;
+    return bSizeRead ? kAsOpened : kNotFixed;
+}
+
+const char* OutsideFile::StandingText(Standing standing)
+{
+    switch (standing) {
+    case kAsOpened:
+        return "";
+    case kChanged:
+        return "changed after its open";
+    case kNotFixed:
+        break;
+    }
+    return "is not a regular file of fixed size";
 }
 
 ssize_t OutsideFile::Read(void* pBuffer, size_t nCount)
@@ -157,22 +196,36 @@ bool OutsideFile::Rewind()
 bool OutsideFile::ReadWhole(CString& content)
 {
     content.Empty();
-    if (m_nSize > kWholeReadMax || !Rewind())
+    if (m_nSize > kWholeReadMax) {
+        m_strRefusal = "is larger than 1 GiB";
         return false;
+    }
+    if (!Rewind()) {
+        m_strRefusal = m_fd == -1 ? "is not open" : strerror(errno);
+        return false;
+    }
     const size_t nLen = static_cast<size_t>(m_nSize);
     char* p = content.GetBufferSetLength(static_cast<int>(nLen));
     size_t nDone = 0;
-    while (nDone < nLen) {
-        const ssize_t n = Read(p + nDone, nLen - nDone);
-        if (n <= 0) {
-            content.Empty();
-            return false;
-        }
+    // Its size read, and then its end: a file that grew since it was opened
+    // is not the one measured.
+    bool bSizeRead = true;
+    ssize_t n = 0;
+    while (nDone < nLen && (n = Read(p + nDone, nLen - nDone)) > 0)
         nDone += static_cast<size_t>(n);
-    }
-    // A file that grew since it was opened is not the one measured.
     char chMore;
-    if (Read(&chMore, 1) != 0) {
+    if (n >= 0 && nDone < nLen)
+        bSizeRead = false;
+    else if (n >= 0 && (n = Read(&chMore, 1)) > 0)
+        bSizeRead = false;
+    if (n < 0) {
+        m_strRefusal = strerror(errno);
+        content.Empty();
+        return false;
+    }
+    const Standing standing = AfterRead(bSizeRead);
+    if (standing != kAsOpened) {
+        m_strRefusal = StandingText(standing);
         content.Empty();
         return false;
     }
