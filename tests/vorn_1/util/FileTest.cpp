@@ -9,6 +9,7 @@
 #include "LocalTime.h"
 #include "LogFile.h"
 #include "PrivateFile.h"
+#include "ShmHelpers.h"
 
 #include "vorn_test/support.h"
 
@@ -678,6 +679,34 @@ TEST_F(InWorkDir, PrivateFileOpenToOthersIsMadeAnewSoAnEarlierReaderSeesNothingA
         EXPECT_LT(getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), 0);
         EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "f.log\n");
     }
+
+    // A user other than root whose own file its owner may not read (0266):
+    // its bytes are still taken over, and the old file keeps its mode.
+    ASSERT_EQ(mkdir("kept/user", 0755), 0);
+    ASSERT_EQ(chown("kept/user", 65534, 65534), 0);
+    writeFile("kept/user/f.log", "old bytes");
+    ASSERT_EQ(chown("kept/user/f.log", 65534, 65534), 0);
+    ASSERT_EQ(chmod("kept/user/f.log", 0266), 0);
+    const int oldFd = open("kept/user/f.log", O_RDONLY); // the old file, looked at after
+    ASSERT_GE(oldFd, 0);
+    ASSERT_TRUE(utiltest::RunChildren(1, [](int) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 10;
+        const int fd = OpenPrivateFile("kept/user/f.log", O_WRONLY | O_APPEND);
+        if (fd < 0)
+            return 11;
+        const bool bWritten = write(fd, "NEW", 3) == 3;
+        close(fd);
+        return bWritten ? 0 : 12;
+    }));
+    struct stat st {};
+    ASSERT_EQ(stat("kept/user/f.log", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(readFile("kept/user/f.log"), "old bytesNEW");
+    ASSERT_EQ(fstat(oldFd, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0266u);
+    close(oldFd);
 }
 
 // Every refusal of a private path says why, in plain words, through

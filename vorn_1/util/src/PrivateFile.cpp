@@ -39,7 +39,8 @@ bool WriteAll(int fd, const char* p, size_t nLen)
 int MakeBeside(const char* pPath, int nOpenFlags, std::string& strName)
 {
     const char* pSlash = strrchr(pPath, '/');
-    const std::string strFolder = pSlash == nullptr ? std::string() : std::string(pPath, static_cast<size_t>(pSlash + 1 - pPath));
+    const std::string strFolder =
+        pSlash == nullptr ? std::string() : std::string(pPath, static_cast<size_t>(pSlash + 1 - pPath));
     for (int nTry = 0; nTry < 8; ++nTry) {
         unsigned char bytes[8];
         if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
@@ -60,8 +61,8 @@ int MakeBeside(const char* pPath, int nOpenFlags, std::string& strName)
 // A descriptor that reads the judged file fdOld (st): fdOld itself when it
 // was opened to read too (*pOwned -1), else a new read-only open of the
 // path, which must still be that file (*pOwned the descriptor to close). A
-// file of this user's that its owner may not read is given the owner's read
-// bit first: it is about to be left behind. -1 with errno.
+// file of this user's that its owner may not read has the owner's read bit
+// for that open only. -1 with errno.
 int ReaderOf(int fdOld, const char* pPath, int nOpenFlags, const struct stat& st, int* pOwned)
 {
     *pOwned = -1;
@@ -69,8 +70,13 @@ int ReaderOf(int fdOld, const char* pPath, int nOpenFlags, const struct stat& st
         return fdOld;
     const int nFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = open(pPath, nFlags);
-    if (fd < 0 && errno == EACCES && (st.st_mode & S_IRUSR) == 0 && fchmod(fdOld, (st.st_mode & 07777) | S_IRUSR) == 0)
+    if (fd < 0 && errno == EACCES && (st.st_mode & S_IRUSR) == 0 &&
+        fchmod(fdOld, (st.st_mode & 07777) | S_IRUSR) == 0) {
         fd = open(pPath, nFlags);
+        const int nErr = errno;
+        (void)fchmod(fdOld, st.st_mode & 07777);
+        errno = nErr;
+    }
     if (fd < 0)
         return -1;
     struct stat stRead;
