@@ -9,20 +9,25 @@
 #include "LocalTime.h"
 #include "LogFile.h"
 #include "PrivateFile.h"
+#include "ShmHelpers.h"
 
 #include "vorn_test/support.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <csignal>
+#include <memory>
 #include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace vorn::test;
@@ -527,6 +532,250 @@ TEST_F(InWorkDir, PrivateFileRefusesAtOnceWhatIsNotItsOwnRegularFile)
     EXPECT_EQ(readFile("elsewhere"), "kept");
     EXPECT_EQ(readFile("log/theirs.log"), "theirs");
     EXPECT_EQ(readFile("log/own.log"), "bank");
+}
+
+// Another user's descriptor on a file, opened before the centre writes it:
+// a child that becomes uid 65534, opens the path to read, and once told,
+// reads what its descriptor then shows from its start.
+class EarlierReader {
+public:
+    explicit EarlierReader(const std::string& path)
+    {
+        if (pipe(ready_) != 0 || pipe(go_) != 0 || pipe(result_) != 0)
+            return;
+        fflush(nullptr);
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        char opened = 0;
+        int fd = -1;
+        if (setgid(65534) == 0 && setuid(65534) == 0 && (fd = open(path.c_str(), O_RDONLY)) >= 0)
+            opened = 1;
+        if (write(ready_[1], &opened, 1) != 1 || fd < 0)
+            _exit(1);
+        char go = 0;
+        if (read(go_[0], &go, 1) != 1)
+            _exit(2);
+        char buf[4096];
+        off_t at = 0;
+        ssize_t n;
+        while ((n = pread(fd, buf, sizeof buf, at)) > 0) {
+            if (write(result_[1], buf, static_cast<size_t>(n)) != n)
+                _exit(3);
+            at += n;
+        }
+        _exit(n == 0 ? 0 : 4);
+    }
+    ~EarlierReader()
+    {
+        for (int* p : {ready_, go_, result_})
+            for (int i : {0, 1})
+                if (p[i] >= 0)
+                    close(p[i]);
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+    }
+    // Waits until the child opened the path (or failed to).
+    bool Opened()
+    {
+        char opened = 0;
+        return pid_ > 0 && read(ready_[0], &opened, 1) == 1 && opened == 1;
+    }
+    // What the child's descriptor reads now, whole.
+    std::string ReadsNow()
+    {
+        close(result_[1]);
+        result_[1] = -1;
+        if (write(go_[1], "g", 1) != 1)
+            return "(no child)";
+        std::string got;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(result_[0], buf, sizeof buf)) > 0)
+            got.append(buf, static_cast<size_t>(n));
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : "(read failed)";
+    }
+
+private:
+    pid_t pid_ = -1;
+    int ready_[2] = {-1, -1}, go_[2] = {-1, -1}, result_[2] = {-1, -1};
+};
+
+// Grants uid 65534 reading by a POSIX ACL entry (u:65534:r, mask r): the
+// mask shows in the group bits, 0640.
+bool GrantReadByAcl(const char* path)
+{
+    struct __attribute__((packed)) Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    const struct __attribute__((packed)) {
+        uint32_t version;
+        Entry entries[5];
+    } acl = {2, {{0x01, 6, ~0u}, {0x02, 4, 65534}, {0x04, 0, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}}};
+    return setxattr(path, "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
+}
+
+// A file of this user's that others may read (its mode, or an ACL entry)
+// is made anew when opened to write: a descriptor another user opened
+// before reads nothing written afterwards (it keeps the old file, bytes and
+// all, not even emptied by O_TRUNC), and the path is a new file, 0600 and
+// without the ACL, with the old bytes kept unless O_TRUNC, the offset and
+// O_APPEND as a plain open gives them, and no other file left in the
+// folder. Control: a file already 0600 is the same file afterwards.
+TEST_F(InWorkDir, PrivateFileOpenToOthersIsMadeAnewSoAnEarlierReaderSeesNothingAfter)
+{
+    struct Case {
+        const char* name;
+        int mode;    // before
+        bool acl;    // u:65534:r given besides
+        int flags;
+        const char* after; // at the path, once "NEW" is written
+    };
+    const Case cases[] = {
+        {"wideAppended", 0666, false, O_WRONLY | O_CREAT | O_APPEND, "old bytesNEW"},
+        {"wideReadWrite", 0644, false, O_RDWR, "NEW bytes"},
+        {"wideTruncated", 0666, false, O_WRONLY | O_CREAT | O_TRUNC, "NEW"},
+        {"readableByAcl", 0600, true, O_RDWR | O_CREAT | O_APPEND, "old bytesNEW"},
+        {"ownOnly", 0600, false, O_WRONLY | O_APPEND, "old bytesNEW"},
+    };
+    ASSERT_EQ(mkdir("kept", 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = std::string("kept/") + c.name;
+        const std::string path = dir + "/f.log";
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        writeFile(path, "old bytes");
+        ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+        if (c.acl) {
+            if (!GrantReadByAcl(path.c_str()) && errno == EOPNOTSUPP)
+                GTEST_SKIP() << "no POSIX ACLs on " << wd_.path();
+        }
+        struct stat before {}, after {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        const bool bOpenToOthers = (before.st_mode & 077) != 0;
+        std::unique_ptr<EarlierReader> reader;
+        if (bOpenToOthers) {
+            reader = std::make_unique<EarlierReader>(path);
+            ASSERT_TRUE(reader->Opened());
+        }
+
+        const int fd = OpenPrivateFile(path.c_str(), c.flags);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        EXPECT_EQ(fcntl(fd, F_GETFL) & (O_APPEND | O_NONBLOCK), c.flags & O_APPEND);
+        EXPECT_EQ(write(fd, "NEW", 3), 3);
+        close(fd);
+
+        if (reader) {
+            EXPECT_EQ(reader->ReadsNow(), "old bytes");
+        }
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+        EXPECT_EQ(after.st_ino != before.st_ino, bOpenToOthers);
+        EXPECT_EQ(readFile(path), c.after);
+        EXPECT_LT(getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), 0);
+        EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "f.log\n");
+    }
+
+    // A user other than root whose own file its owner may not read (0266):
+    // its bytes are still taken over, and the old file keeps its mode.
+    ASSERT_EQ(mkdir("kept/user", 0755), 0);
+    ASSERT_EQ(chown("kept/user", 65534, 65534), 0);
+    writeFile("kept/user/f.log", "old bytes");
+    ASSERT_EQ(chown("kept/user/f.log", 65534, 65534), 0);
+    ASSERT_EQ(chmod("kept/user/f.log", 0266), 0);
+    const int oldFd = open("kept/user/f.log", O_RDONLY); // the old file, looked at after
+    ASSERT_GE(oldFd, 0);
+    ASSERT_TRUE(utiltest::RunChildren(1, [](int) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 10;
+        const int fd = OpenPrivateFile("kept/user/f.log", O_WRONLY | O_APPEND);
+        if (fd < 0)
+            return 11;
+        const bool bWritten = write(fd, "NEW", 3) == 3;
+        close(fd);
+        return bWritten ? 0 : 12;
+    }));
+    struct stat st {};
+    ASSERT_EQ(stat("kept/user/f.log", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(readFile("kept/user/f.log"), "old bytesNEW");
+    ASSERT_EQ(fstat(oldFd, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0266u);
+    close(oldFd);
+}
+
+// Every refusal of a private path says why, in plain words, through
+// OpenPrivateFile and CFile::OpenPrivate alike: a link, a FIFO, a device, a
+// socket, a folder, another user's file, a second link, a missing file, a
+// folder that cannot be made. Control: this user's own file opens with no
+// reason given.
+TEST_F(InWorkDir, PrivateFileRefusalsSayWhy)
+{
+    mkdir("log", 0700);
+    writeFile("target", "kept");
+    ASSERT_EQ(symlink("../target", "log/link.log"), 0);
+    ASSERT_EQ(symlink("../gone", "log/dangling.log"), 0);
+    ASSERT_EQ(mkfifo("log/f.fifo", 0600), 0);
+    writeFile("log/theirs.log", "theirs");
+    ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
+    writeFile("elsewhere", "kept");
+    ASSERT_EQ(link("elsewhere", "log/work.dtl"), 0);
+    ASSERT_EQ(mkdir("log/dir.log", 0700), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    snprintf(addr.sun_path, sizeof addr.sun_path, "%s/log/sock", wd_.path().c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    writeFile("blocker", "x");
+    writeFile("log/own.log", "own");
+
+    struct Case {
+        const char* path;
+        int flags;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"log/link.log", O_WRONLY | O_CREAT | O_APPEND, "is a link"},
+        {"log/dangling.log", O_WRONLY | O_CREAT | O_APPEND, "is a link"},
+        {"log/f.fifo", O_WRONLY | O_CREAT | O_APPEND, "is not a regular file (a FIFO)"},
+        {"log/f.fifo", O_RDONLY, "is not a regular file (a FIFO)"},
+        {"/dev/null", O_WRONLY | O_APPEND, "is not a regular file (a character device)"},
+        {"log/sock", O_WRONLY | O_CREAT | O_APPEND, "is not a regular file (a socket)"},
+        {"log/dir.log", O_WRONLY | O_CREAT | O_APPEND, "is not a regular file (a folder)"},
+        {"log/dir.log", O_RDONLY, "is not a regular file (a folder)"},
+        {"log/theirs.log", O_RDWR | O_CREAT | O_TRUNC, "belongs to another user (uid 65534)"},
+        {"log/work.dtl", O_RDWR | O_CREAT | O_TRUNC, "has 2 links"},
+        {"log/missing.log", O_WRONLY | O_APPEND, "No such file or directory"},
+        {"blocker/sub/f.log", O_WRONLY | O_CREAT | O_APPEND, "its folder could not be made: Not a directory"},
+        {"log/own.log", O_WRONLY | O_CREAT | O_APPEND, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CFile f;
+        EXPECT_EQ(f.OpenPrivate(c.path, c.flags), *c.why == '\0' ? -1 : 0);
+        EXPECT_EQ(std::string(f.GetOpenRefusal()), c.why);
+        f.Close();
+        // A folder is made only by CFile: the function itself meets the
+        // file that is there.
+        if (std::string(c.path).rfind("blocker/", 0) == 0)
+            continue;
+        CString why("untouched");
+        const int fd = OpenPrivateFile(c.path, c.flags, why);
+        EXPECT_EQ(fd < 0, *c.why != '\0');
+        EXPECT_EQ(std::string(why), c.why);
+        if (fd >= 0)
+            close(fd);
+    }
+    close(sock);
+    EXPECT_EQ(readFile("target"), "kept");
+    EXPECT_EQ(readFile("elsewhere"), "kept");
+    EXPECT_EQ(readFile("log/theirs.log"), "theirs");
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <random>
 #include <regex>
 #include <sys/stat.h>
@@ -108,10 +110,14 @@ TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
     ASSERT_EQ(mkfifo(wd_.file("fifo.bin").c_str(), 0600), 0);
     // A build whose open waits on the FIFO ends here, not at the suite's limit.
     alarm(60);
-    for (const char* name : {"link.bin", "fifo.bin"}) {
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {{"link.bin", "is a link"}, {"fifo.bin", "is not a regular file (a FIFO)"}};
+    for (const auto& [name, why] : refused) {
         const std::string path = wd_.file(name);
         EXPECT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, path.c_str()), -1) << name;
-        EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:打开要发送的文件:" + path + "失败");
+        EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:打开要发送的文件:" + path + "失败: " + why);
         EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, path.c_str()), -1) << name;
         EXPECT_EQ(Depth("Q"), 0) << name;
     }
@@ -133,43 +139,73 @@ TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
     // A file that is not open is an open failure.
     OutsideFile none;
     EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, none), -1);
-    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:失败");
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:失败: is not open");
     EXPECT_EQ(Depth("Q"), 0);
 }
 
-// A file is sent exactly as it stood when it was opened: one cut or grown
-// between its open and the put fails the put, with nothing on the queue
-// (not the fewer bytes, not the more); an unchanged one travels, from its
-// start whatever was read of it before.
+// A file is sent exactly as it stood when it was opened: one cut, grown or
+// rewritten in place at its size (in its first piece or its last, its
+// modification time set back by hand or not) between its open and the put
+// fails the put, with nothing on the queue (not the fewer bytes, not the
+// more, not the new ones); an unchanged one travels, from its start
+// whatever was read of it before, and so does one whose path was unlinked
+// after its open (what it holds is unchanged).
 TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
 {
+    const std::string path = wd_.file("body.bin");
+    // The byte at nAt changed through a descriptor of its own; bTimeBack:
+    // its times then set back to those before.
+    const auto Rewrite = [&](off_t nAt, bool bTimeBack) {
+        return [&path, nAt, bTimeBack] {
+            const int fd = open(path.c_str(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            struct stat st {};
+            ASSERT_EQ(fstat(fd, &st), 0);
+            char c = 0;
+            ASSERT_EQ(pread(fd, &c, 1, nAt), 1);
+            c = static_cast<char>(~c);
+            ASSERT_EQ(pwrite(fd, &c, 1, nAt), 1);
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            if (bTimeBack) {
+                ASSERT_EQ(futimens(fd, times), 0);
+            }
+            close(fd);
+        };
+    };
+    const auto CutTo = [&](off_t nSize) {
+        return [&path, nSize] { ASSERT_EQ(truncate(path.c_str(), nSize), 0); };
+    };
     struct Case {
         const char* name;
-        size_t size;    // when opened
-        off_t changeTo; // its size by the put; -1: unchanged
+        size_t size;                 // when opened
+        std::function<void()> change; // after the open; null: none
+        bool sent;
     };
     const Case cases[] = {
-        {"unchanged", 30000, -1},
-        {"unchangedPiece", 25600, -1},
-        {"unchangedEmpty", 0, -1},
-        {"cut", 30000, 4},
-        {"cutToAPiece", 30000, 25600},
-        {"cutToNothing", 30000, 0},
-        {"grown", 30000, 30008},
-        {"grownPastAPiece", 25600, 25608},
+        {"unchanged", 30000, nullptr, true},
+        {"unchangedPiece", 25600, nullptr, true},
+        {"unchangedEmpty", 0, nullptr, true},
+        {"unlinked", 30000, [&] { ASSERT_EQ(unlink(path.c_str()), 0); }, true},
+        {"cut", 30000, CutTo(4), false},
+        {"cutToAPiece", 30000, CutTo(25600), false},
+        {"cutToNothing", 30000, CutTo(0), false},
+        {"grown", 30000, CutTo(30008), false},
+        {"grownPastAPiece", 25600, CutTo(25608), false},
+        {"rewrittenInItsFirstPiece", 30000, Rewrite(10, false), false},
+        {"rewrittenInItsLastPiece", 30000, Rewrite(29000, false), false},
+        {"rewrittenWithItsTimeSetBack", 30000, Rewrite(10, true), false},
+        {"rewrittenInASinglePiece", 200, Rewrite(199, false), false},
     };
-    const std::string path = wd_.file("body.bin");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string data = Bytes(c.size, static_cast<unsigned>(c.size));
         writeFile(path, data);
         OutsideFile opened;
         ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
-        if (c.changeTo >= 0) {
-            ASSERT_EQ(truncate(path.c_str(), c.changeTo), 0);
-        }
+        if (c.change)
+            c.change();
         const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
-        if (c.changeTo >= 0) {
+        if (!c.sent) {
             EXPECT_EQ(rc, -1);
             EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
             EXPECT_EQ(Depth("Q"), 0);
@@ -192,6 +228,33 @@ TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
     int longMsg = 0;
     ASSERT_EQ(Receive(text, file, longMsg), 0);
     EXPECT_EQ(readFile(file), "the whole body");
+}
+
+// A file whose bytes are not its size though nothing changed it is no file
+// of a fixed size, and is refused for that, not as a file changed after its
+// open: /proc/self/status (its size reads 0), by its path and opened by the
+// caller, with nothing on the queue. Control: the same bytes in a regular
+// file travel.
+TEST_F(MqAgentTest, AFileWhoseBytesAreNotItsSizeIsRefusedForThat)
+{
+    const char* proc = "/proc/self/status";
+    EXPECT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, proc), -1);
+    EXPECT_EQ(Str(agent_.GetErrorText()), std::string("MQ错误:要发送的文件:") + proc + "不是大小固定的普通文件");
+    OutsideFile opened;
+    ASSERT_EQ(opened.Open(proc, nullptr), OutsideFile::kNone);
+    EXPECT_EQ(opened.Size(), 0u);
+    EXPECT_EQ(agent_.PutWholeMsg("Q", "t", nullptr, 0, opened), -1);
+    EXPECT_EQ(Str(agent_.GetErrorText()), std::string("MQ错误:要发送的文件:") + proc + "不是大小固定的普通文件");
+    EXPECT_EQ(Depth("Q"), 0);
+
+    const std::string copy = readFile(proc);
+    ASSERT_FALSE(copy.empty());
+    writeFile(wd_.file("status"), copy);
+    ASSERT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, wd_.file("status").c_str()), 0) << agent_.GetErrorText();
+    std::string text, file;
+    int longMsg = 0;
+    ASSERT_EQ(Receive(text, file, longMsg), 0);
+    EXPECT_EQ(readFile(file), copy);
 }
 
 TEST_F(MqAgentTest, TextAloneTravelsBothWays)
@@ -496,7 +559,7 @@ TEST_F(MqAgentTest, FailureTexts)
     EXPECT_EQ(agent_.PutMsg(nullptr, "x", nullptr, 0, nullptr), -1);
     EXPECT_EQ(agent_.GetErrorText(), "MQ错误：输入参数错误szQueueName == NULL");
     EXPECT_EQ(agent_.PutMsg("Q", "x", nullptr, 0, "/no/such/file"), -1);
-    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:/no/such/file失败");
+    EXPECT_EQ(agent_.GetErrorText(), "MQ错误:打开要发送的文件:/no/such/file失败: No such file or directory");
     EXPECT_EQ(agent_.PutMsg("FULLQ", "x", nullptr, 0, nullptr), -1);
     EXPECT_EQ(agent_.GetErrorText(), "MQ错误,队列:FULLQ 写入消息失败(出错代码:2053)");
     // A full piece that cannot be put, and a last segment that cannot be
@@ -521,7 +584,13 @@ TEST_F(MqAgentTest, FailureTexts)
     writeFile(wd_.file("notadir"), "");
     setenv("QORSMSGPATH", wd_.file("notadir/sub").c_str(), 1);
     EXPECT_EQ(agent_.GetMsg("Q", s, path, longMsg, 1, nullptr), -1);
-    EXPECT_EQ(agent_.GetErrorText(), "MQ错误：生成接收分段报文的报文文件错!");
+    // The text names the file it could not make, and why.
+    const std::string err = Str(agent_.GetErrorText());
+    const std::string head = "MQ错误：生成接收分段报文的报文文件错![" + wd_.file("notadir/sub") + "/";
+    EXPECT_EQ(err.substr(0, head.size()), head);
+    EXPECT_TRUE(std::regex_match(err.substr(std::min(head.size(), err.size())),
+                                 std::regex("\\d{15}\\.MQ\\]: its folder could not be made: Not a directory")))
+        << err;
     EXPECT_EQ(Depth("Q"), 2); // the text and its one last segment
     setenv("QORSMSGPATH", recv_.c_str(), 1);
     std::string text, file;

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -72,28 +74,35 @@ protected:
 
 TEST_F(OutsideFileTest, OnlyARegularFileThatReallyLiesInTheFolderOpens)
 {
+    // Where a file outside really lies, as its refusal names it.
+    const auto Outside = [&](const std::string& name) {
+        char real[PATH_MAX];
+        return std::string("lies outside its folder (really ") +
+               (::realpath(name.c_str(), real) != nullptr ? real : "?") + ")";
+    };
     struct Case {
         std::string path;
         OutsideFile::Fault fault;
         const char* content;
+        std::string why; // the refusal's reason
     } cases[] = {
-        {wd_.file("msg/a.MQ"), OutsideFile::kNone, "inside"},
-        {wd_.file("msg/sub/b.MQ"), OutsideFile::kNone, "deeper"},
-        {wd_.file("msg/sub/../a.MQ"), OutsideFile::kNone, "inside"},
+        {wd_.file("msg/a.MQ"), OutsideFile::kNone, "inside", ""},
+        {wd_.file("msg/sub/b.MQ"), OutsideFile::kNone, "deeper", ""},
+        {wd_.file("msg/sub/../a.MQ"), OutsideFile::kNone, "inside", ""},
         // A link as the last part is refused wherever it leads.
-        {wd_.file("msg/in.MQ"), OutsideFile::kNotOpened, ""},
-        {wd_.file("msg/out.MQ"), OutsideFile::kNotOpened, ""},
-        {wd_.file("msg/dangling.MQ"), OutsideFile::kNotOpened, ""},
+        {wd_.file("msg/in.MQ"), OutsideFile::kNotOpened, "", "is a link"},
+        {wd_.file("msg/out.MQ"), OutsideFile::kNotOpened, "", "is a link"},
+        {wd_.file("msg/dangling.MQ"), OutsideFile::kNotOpened, "", "is a link"},
         // The opened file's real path is judged: a folder link leading out.
-        {wd_.file("msg/via/c.mbd"), OutsideFile::kOutside, ""},
-        {wd_.file("msg/../outside.mbd"), OutsideFile::kOutside, ""},
-        {wd_.file("outside.mbd"), OutsideFile::kOutside, ""},
-        {"/etc/passwd", OutsideFile::kOutside, ""},
-        {wd_.file("msg/fifo"), OutsideFile::kNotRegular, ""},
-        {wd_.file("msg/sub"), OutsideFile::kNotRegular, ""},
-        {"/dev/null", OutsideFile::kNotRegular, ""},
-        {wd_.file("msg/missing.MQ"), OutsideFile::kNotOpened, ""},
-        {"", OutsideFile::kNotOpened, ""},
+        {wd_.file("msg/via/c.mbd"), OutsideFile::kOutside, "", Outside(wd_.file("away/c.mbd"))},
+        {wd_.file("msg/../outside.mbd"), OutsideFile::kOutside, "", Outside(wd_.file("outside.mbd"))},
+        {wd_.file("outside.mbd"), OutsideFile::kOutside, "", Outside(wd_.file("outside.mbd"))},
+        {"/etc/passwd", OutsideFile::kOutside, "", Outside("/etc/passwd")},
+        {wd_.file("msg/fifo"), OutsideFile::kNotRegular, "", "is not a regular file (a FIFO)"},
+        {wd_.file("msg/sub"), OutsideFile::kNotRegular, "", "is not a regular file (a folder)"},
+        {"/dev/null", OutsideFile::kNotRegular, "", "is not a regular file (a character device)"},
+        {wd_.file("msg/missing.MQ"), OutsideFile::kNotOpened, "", "No such file or directory"},
+        {"", OutsideFile::kNotOpened, "", "no path given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -103,6 +112,10 @@ TEST_F(OutsideFileTest, OnlyARegularFileThatReallyLiesInTheFolderOpens)
         // A FIFO without a writer never holds the open.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(file.IsOpen(), c.fault == OutsideFile::kNone);
+        EXPECT_EQ(Str(file.Refusal()), c.why);
+        CFile opened;
+        EXPECT_EQ(opened.OpenOutside(c.path.c_str(), InMsgFolder), c.fault == OutsideFile::kNone ? -1 : 0);
+        EXPECT_EQ(Str(opened.GetOpenRefusal()), c.why);
         CString content("old");
         EXPECT_EQ(ReadOutsideFile(c.path.c_str(), InMsgFolder, content), c.fault == OutsideFile::kNone);
         EXPECT_EQ(Str(content), c.content);
@@ -181,6 +194,54 @@ TEST_F(OutsideFileTest, WholeReadsAreRightAtAnySizeOrRefused)
     CString content;
     EXPECT_FALSE(file.ReadWhole(content));
     EXPECT_EQ(content.GetLength(), 0);
+}
+
+// A whole read takes the file only as it stood when it was opened: one
+// rewritten in place at its size since (its modification time set back by
+// hand or not) is refused as changed; one whose bytes are not its size
+// though nothing changed it (/proc/self/status, whose size reads 0) is
+// refused as no file of a fixed size. Controls: the file unchanged, and the
+// file whose path was unlinked after its open (what it holds is the same).
+TEST_F(OutsideFileTest, AWholeReadTakesTheFileOnlyAsItStoodAtItsOpen)
+{
+    const std::string path = wd_.file("msg/body.MQ");
+    // One byte of the file changed through a descriptor of its own.
+    const auto Rewrite = [&](bool bTimeBack) {
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(fstat(fd, &st), 0);
+        ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (bTimeBack) {
+            ASSERT_EQ(futimens(fd, times), 0);
+        }
+        close(fd);
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void()> change; // after the open
+        const char* why;               // "": read whole
+    };
+    const Case cases[] = {
+        {"unchanged", path, [] {}, ""},
+        {"unlinked", path, [&] { ASSERT_EQ(unlink(path.c_str()), 0); }, ""},
+        {"rewrittenAtItsSize", path, [&] { Rewrite(false); }, "changed after its open"},
+        {"rewrittenWithItsTimeSetBack", path, [&] { Rewrite(true); }, "changed after its open"},
+        {"procStatus", "/proc/self/status", [] {}, "is not a regular file of fixed size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, "0123456789");
+        OutsideFile file;
+        ASSERT_EQ(file.Open(c.path.c_str(), nullptr), OutsideFile::kNone);
+        c.change();
+        CString content;
+        EXPECT_EQ(file.ReadWhole(content), *c.why == '\0');
+        EXPECT_EQ(Str(file.Refusal()), c.why);
+        EXPECT_EQ(Str(content), *c.why == '\0' ? "0123456789" : "");
+    }
 }
 
 // A terminal named by the path is refused and never becomes the controlling

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace vorn::test;
 using utiltest::SetTraceLevel;
@@ -143,6 +146,54 @@ TEST_F(TraceTest, FirstLineOfTheDayCreatesItsDirectory)
     setenv("QORSLOGPATH", (wd_.path() + "/" + std::string(120, 'l')).c_str(), 1);
     EXPECT_NE(ErrOf([] { Trace2(0, "F", 1, "long\n"); }).find("long"), std::string::npos);
     EXPECT_FALSE(IsFileExist((wd_.path() + "/" + std::string(120, 'l')).c_str()));
+}
+
+// A day file that is not this user's own regular file of one link is
+// refused, the line going to standard error only, and the refusal names the
+// file and why: a link, a FIFO, a device, another user's file, a second
+// link. Control: the same day file as this user's own takes the line.
+TEST_F(TraceTest, ARefusedDayFileIsNamedWithItsReason)
+{
+    SetTraceLevel(9);
+    char date[9];
+    GetCurrentDate(date);
+    const std::string day = wd_.path() + "/" + date;
+    ASSERT_EQ(mkdir(day.c_str(), 0700), 0);
+    const std::string file = TraceFile();
+    writeFile(wd_.file("elsewhere"), "kept");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why; // "": the line is written
+    };
+    const Case cases[] = {
+        {"link", [&] { ASSERT_EQ(symlink("../elsewhere", file.c_str()), 0); }, "is a link"},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "is not a regular file (a FIFO)"},
+        {"device", [&] { ASSERT_EQ(mknod(file.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); },
+         "is not a regular file (a character device)"},
+        {"theirs",
+         [&] {
+             writeFile(file, "theirs");
+             ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+         },
+         "belongs to another user (uid 65534)"},
+        {"secondLink", [&] { ASSERT_EQ(link(wd_.file("elsewhere").c_str(), file.c_str()), 0); }, "has 2 links"},
+        {"own", [&] { writeFile(file, ""); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(file.c_str());
+        c.make();
+        const std::string err = ErrOf([] { Trace2(0, "T", 1, "a line\n"); });
+        const std::string refusal = "open log file[" + file + "] error: " + c.why + "\n";
+        if (*c.why == '\0') {
+            EXPECT_EQ(err.find("open log file["), std::string::npos) << err;
+            EXPECT_TRUE(fileHasLine(file, "a line"));
+            continue;
+        }
+        EXPECT_NE(err.find("a line\n" + refusal), std::string::npos) << err;
+    }
+    EXPECT_EQ(readFile(wd_.file("elsewhere")), "kept");
 }
 
 TEST(UniqueNames, PathPrefixAndSuffixAroundTimeAndIndex)

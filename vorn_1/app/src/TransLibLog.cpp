@@ -195,7 +195,7 @@ int WriteMsg(const char* szProcName, const char* szMsgID, const char* szMsg, int
                        static_cast<const char*>(strTime) + "-" + id;
     CFile file;
     if (!file.OpenPrivate(name.c_str(), O_WRONLY | O_CREAT | O_APPEND)) {
-        strErrMsg = CString("Open [") + name.c_str() + "]失败";
+        strErrMsg = CString("Open [") + name.c_str() + "]失败: " + file.GetOpenRefusal();
         return -1;
     }
     if (!file.Write(szMsg, MsgLen)) {

@@ -222,8 +222,11 @@ bool WardenWatch::Start(Slot& slot, std::string& strWhy)
         sigprocmask(SIG_SETMASK, &none, nullptr);
         umask(022);
         int nErr = 0;
+        // The output file refused, in the words of its refusal: it is named
+        // in the report, not the program.
+        CString strOutWhy;
         const int fdIn = open("/dev/null", O_RDONLY);
-        const int fdOut = OpenPrivateFile(strOut.c_str(), O_WRONLY | O_CREAT | O_APPEND);
+        const int fdOut = OpenPrivateFile(strOut.c_str(), O_WRONLY | O_CREAT | O_APPEND, strOutWhy);
         if (fdIn < 0 || fdOut < 0 || dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 || dup2(fdOut, 2) < 0)
             nErr = errno;
         if (nErr == 0 && chdir(m_folders.strBin.c_str()) != 0)
@@ -232,19 +235,29 @@ bool WardenWatch::Start(Slot& slot, std::string& strWhy)
             execv(strProg.c_str(), argv.data());
             nErr = errno;
         }
-        if (write(fds[1], &nErr, sizeof nErr) < 0) {
+        std::string strReport(reinterpret_cast<const char*>(&nErr), sizeof nErr);
+        if (fdIn >= 0 && fdOut < 0)
+            strReport += strOut + ": " + static_cast<const char*>(strOutWhy);
+        if (write(fds[1], strReport.data(), strReport.size()) < 0) {
         }
         _exit(127);
     }
     close(fds[1]);
-    int nErr = 0;
+    // The child's errno, then the output file's refusal when it was that.
+    std::string strReport;
+    char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], &nErr, sizeof nErr)) < 0 && errno == EINTR) {
+    while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            strReport.append(buf, static_cast<size_t>(n));
     }
     close(fds[0]);
-    if (n > 0) {
+    if (strReport.size() >= sizeof(int)) {
+        int nErr = 0;
+        memcpy(&nErr, strReport.data(), sizeof nErr);
         waitpid(pid, nullptr, 0);
-        strWhy = std::string(strProg) + ": " + strerror(nErr);
+        strWhy = strReport.size() > sizeof nErr ? strReport.substr(sizeof nErr)
+                                                : std::string(strProg) + ": " + strerror(nErr);
         return false;
     }
     slot.pid = pid;

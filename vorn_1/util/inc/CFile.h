@@ -44,15 +44,23 @@ public:
 
     // Open for a file that holds a bank's data (PrivateFile.h): with
     // O_CREAT, the missing directories of the path made 0700; the file
-    // created 0600, and one that is there with a wider mode narrowed when
-    // opened to write; a link at the path, or another user's file opened to
-    // write, is an open failure (OpenPrivateFile). Same results as Open.
+    // created 0600, and one that is there with a wider mode made anew when
+    // opened to write; a link at the path, another user's file, a second
+    // link or anything but a regular file is an open failure
+    // (OpenPrivateFile). Same results as Open.
     int OpenPrivate(const char* pPath, int nOpenFlags);
     // A path from outside (a text's file block, a row) opened to read as
     // OutsideFile opens it, once, and judged on what was opened (no link
     // as its last part, a regular file, its real path passing pInFolder
     // when given). Same results as Open.
     int OpenOutside(const char* pPath, OutsideFile::FolderCheck pInFolder);
+
+    // Why the last Open, OpenPrivate or OpenOutside failed, in the plain
+    // words of a refusal (OpenPrivateFile, OutsideFile::Refusal, the
+    // system's text; "its folder could not be made: ..." when a missing
+    // folder could not be made); empty after one that opened. A caller's
+    // refusal names the path with it.
+    const CString& GetOpenRefusal() const { return m_strOpenRefusal; }
 
     CString GetFilePath() const { return m_strFileName; }
     CString GetFileDir() const;
@@ -61,6 +69,7 @@ public:
 protected:
     int m_hFile;
     CString m_strFileName;
+    CString m_strOpenRefusal;
 
 private:
     // Open and OpenPrivate: a private file's folders are made 0700 and the

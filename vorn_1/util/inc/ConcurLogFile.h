@@ -24,7 +24,7 @@ private:
 };
 
 // Opens fname read-write, created 0600 (an existing file with a wider mode
-// narrowed, OpenPrivateFile), not truncated; -1 on failure. With
+// made anew, OpenPrivateFile), not truncated; -1 on failure. With
 // remove non-zero the name is unlinked at once. Takes no lock.
 int flock_open(const char* fname, int remove);
 // -1 for a descriptor below 1, else the result of close.

@@ -41,3 +41,16 @@ bool LiesInFolder(const char* pPath, const char* pFolder);
 // Writes all n bytes to the descriptor, going on after a partial write or an
 // interrupted call; stops silently at any other failure.
 void WriteAllBytes(int fd, const char* p, size_t n);
+
+// What stands at a path that is not a regular file, in the plain words of a
+// refusal: "is a link", "is not a regular file (a FIFO)", "(a folder)",
+// "(a character device)", "(a block device)", "(a socket)".
+CString NotRegularFileText(unsigned int nMode);
+
+// Why an open of pPath failed with nErr, in the plain words of a refusal:
+// what stands at the path (lstat, no link followed) when that says more
+// than the system's text -- a link (the ELOOP of O_NOFOLLOW), a FIFO, a
+// device or a socket (ENXIO), a folder (EISDIR) -- and else strerror(nErr)
+// ("No such file or directory", "Permission denied"). Only for a text: what
+// stands there now may no longer be what the open met.
+CString OpenFailureText(const char* pPath, int nErr);

@@ -65,14 +65,18 @@ public:
     // Receives one message, waiting up to nWait seconds; by message id when
     // szMsgID is given. 0: strMsg holds the text (exactly the bytes received)
     // and bLongMsg is 0, or nonzero with strFilePath the received file. 1: no
-    // message. -1: failure.
+    // message. -1: failure; a received file that could not be made or
+    // written backs the get out, with
+    // "MQ错误：生成接收分段报文的报文文件错![<path>]: <reason>".
     int GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePath, int& bLongMsg,
                int nWait, const char* szMsgID);
     // Sends nMsgLen bytes of szMsg (its string length when nMsgLen <= 0),
     // then the file szFilePath when given, and commits. 0 or -1. (The
     // simulator tree's agent takes an empty szFilePath as no file.)
     // szFilePath is opened as OutsideFile does (no folder check): a link
-    // as its last part or a file that is not regular is an open failure.
+    // as its last part or a file that is not regular is an open failure,
+    // "MQ错误:打开要发送的文件:<path>失败: <reason>" (OutsideFile::
+    // Refusal).
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                const char* szFilePath);
     // As PutMsg with a file the caller opened and checked (OutsideFile):
@@ -80,9 +84,14 @@ public:
     // from its path again. A file not open is an open failure.
     //
     // Either way a file is sent exactly as it stood when it was opened: its
-    // OutsideFile::Size() bytes. One that ends before that size or still
-    // has bytes after it (cut or grown since) fails the put, backed out
-    // with the text: "MQ错误:要发送的文件:<path>在打开后已改变".
+    // OutsideFile::Size() bytes, and nothing written over since. One that
+    // ends before that size, still has bytes after it, or whose size or
+    // times moved since its open (cut, grown, rewritten in place;
+    // OutsideFile::AfterRead, one fstat after the last read) fails the put,
+    // backed out with the text: "MQ错误:要发送的文件:<path>在打开后已改变";
+    // one whose bytes are not its size though nothing changed it (a /proc
+    // file) with "MQ错误:要发送的文件:<path>不是大小固定的普通文件"; a
+    // failed read with "MQ错误:从要发送的文件:<path>读内容失败: <reason>".
     int PutMsg(const char* szQueueName, const char* szMsg, const char* szMsgID, int nMsgLen,
                OutsideFile& file);
     // As PutMsg for a text of any length: the exception queue takes whole

@@ -13,12 +13,24 @@
 // (device and inode), and the path it really has (as the kernel names the
 // open descriptor, all links and ".." resolved) must pass the caller's
 // folder check.
+//
+// A file is taken as it stood when it was opened: its size, its
+// modification and change times (to the nanosecond) and its link count are
+// kept from the open, and a read to its end is judged against them
+// (AfterRead), so a file written after its open -- cut, grown, or
+// rewritten in place at its size, its modification time set back or not --
+// is told from one that stands as it did. The kernel stamps a change made
+// after that look with a time of its own (multigrain time stamps, Linux
+// 6.13 on ext4, XFS, Btrfs and tmpfs); on a file system with coarse time
+// stamps, a rewrite at the same size within the clock tick of the file's
+// last change before its open would not show.
 #pragma once
 
 #include "cstring.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <sys/types.h>
 
 // A whole read holds the file in a CString (an int length): a larger file is
@@ -47,8 +59,16 @@ public:
     // Closes a file open before, then opens pPath for reading with the
     // checks above; pInFolder null checks no folder. kNone leaves the file
     // open at its start; any other fault leaves none open (errno kept for
-    // kNotOpened).
+    // kNotOpened) and says why in Refusal().
     Fault Open(const char* pPath, FolderCheck pInFolder);
+    // Why the last Open failed, or why the last ReadWhole refused the file,
+    // in the plain words of a refusal (a caller's text names the path with
+    // it): "is a link", "is not a regular file (a FIFO)", "lies outside its
+    // folder (really /etc/passwd)", "its real path cannot be read", "was
+    // replaced at its path while it was opened", "changed after its open",
+    // "is not a regular file of fixed size", or the system's text ("No such
+    // file or directory"). Empty after an Open that opened.
+    const CString& Refusal() const { return m_strRefusal; }
     bool IsOpen() const { return m_fd != -1; }
     void Close();
     // The open descriptor, handed to the caller who closes it (CFile::
@@ -68,15 +88,38 @@ public:
     // Back to the file's start: false with no file or when the seek fails.
     bool Rewind();
 
-    // The whole file from its start into content: false (content empty)
-    // when it is larger than kWholeReadMax, or when the bytes that come are
-    // not exactly the size it had when it was opened.
+    // The whole file from its start into content: false (content empty,
+    // the reason in Refusal()) when it is larger than kWholeReadMax, when
+    // the read fails, or when AfterRead does not find it as it was opened.
     bool ReadWhole(CString& content);
+
+    // How the file stands after a read to its end, against its open.
+    enum Standing {
+        kAsOpened, // its Size() bytes came, then its end, and nothing changed it
+        kChanged,  // its size or times moved since its open (written, cut,
+                   // grown, rewritten in place at its size, its attributes
+                   // changed or it was renamed; not a link of it unlinked or
+                   // made, which leaves what it holds)
+        kNotFixed  // nothing changed it, yet its bytes were not its size: not
+                   // a regular file of fixed size (a /proc file, whose size
+                   // reads 0)
+    };
+    // bSizeRead: the read gave exactly Size() bytes, then the end. One
+    // fstat(2) of the descriptor; a file that cannot be looked at counts as
+    // changed. kChanged or kNotFixed with no file open.
+    Standing AfterRead(bool bSizeRead) const;
+    // A standing in the plain words of Refusal(): "changed after its open",
+    // "is not a regular file of fixed size"; empty for kAsOpened.
+    static const char* StandingText(Standing standing);
 
 private:
     int m_fd = -1;
     std::uint64_t m_nSize = 0;
+    struct timespec m_tmModify = {};
+    struct timespec m_tmChange = {};
+    std::uint64_t m_nLinks = 0;
     CString m_strPath;
+    CString m_strRefusal;
 };
 
 // Open(pPath, pInFolder) and ReadWhole: the whole file at a path from

@@ -7,11 +7,14 @@
 // made 0600 and each folder for them 0700 at its creation, whatever the
 // umask of the program that writes it (a umask only ever narrows a mode
 // further). A file that is there already with group or other bits (written
-// before this rule, or by hand) loses those bits when the centre opens it to
-// write; a link, another user's file, a file linked from elsewhere or
-// anything but a regular file at a private path is never written nor read,
-// and none of them holds the program: such an open fails at once (a folder
-// another user made, in a shared trace folder, may hold any of them).
+// before this rule, by hand, or given to others by an ACL entry, whose mask
+// shows in the group bits) is made anew when the centre opens it to write:
+// a narrowing would revoke no descriptor another user opened before, and
+// that user would read all that is written afterwards. A link, another
+// user's file, a file linked from elsewhere or anything but a regular file
+// at a private path is never written nor read, and none of them holds the
+// program: such an open fails at once (a folder another user made, in a
+// shared trace folder, may hold any of them).
 // A folder that is there already is left as it is: the walk of a path passes
 // folders that are not the centre's (/tmp, a home folder); the run
 // command narrows the work folder's own.
@@ -39,8 +42,23 @@ int CreatePrivateDir(const CString& sPath);
 // or a socket (ENXIO; a FIFO is never waited on, a terminal never becomes
 // the program's own), another user's file (EACCES), a file with a second
 // link elsewhere (EMLINK). The descriptor blocks as an open without
-// O_NONBLOCK does. Opened to write, a file that has group or other bits
-// loses them on the descriptor; a failure of that narrowing keeps the file
-// open (what is to be written is not lost). The descriptor, or -1 with
-// errno.
+// O_NONBLOCK does.
+//
+// Opened to write, a file that has group or other bits is made anew: a new
+// file, 0600, made by O_CREAT|O_EXCL under a random name in the same folder,
+// takes over the old one's bytes (all of them as they stood when it was
+// judged, unless O_TRUNC empties it) and is renamed over the name; the
+// descriptor given back is the new file's, opened with nOpenFlags and at
+// the offset a plain open gives (its start; O_APPEND writes at its end).
+// The old file is left to whoever holds it open and sees nothing written
+// afterwards. Where it cannot be made anew (a folder this user may not
+// write, a full disk) the open fails with that errno; the old file is left
+// as it was. The descriptor, or -1 with errno.
 int OpenPrivateFile(const char* pPath, int nOpenFlags);
+
+// The same, with why it failed in the plain words of a refusal in strWhy
+// (empty on success): "is a link", "is not a regular file (a FIFO)",
+// "belongs to another user (uid 65534)", "has 2 links", "is open to others
+// and could not be made anew: Permission denied", or the system's text
+// ("No such file or directory").
+int OpenPrivateFile(const char* pPath, int nOpenFlags, CString& strWhy);

@@ -4,6 +4,7 @@
 #include "PrivateFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,8 +38,11 @@ int CFile::OpenOutside(const char* pPath, OutsideFile::FolderCheck pInFolder)
     if (m_hFile != -1)
         Close();
     OutsideFile file;
-    if (file.Open(pPath, pInFolder) != OutsideFile::kNone)
+    if (file.Open(pPath, pInFolder) != OutsideFile::kNone) {
+        m_strOpenRefusal = file.Refusal();
         return 0;
+    }
+    m_strOpenRefusal.Empty();
     m_hFile = file.Release();
     m_strFileName = pPath;
     return -1;
@@ -48,16 +52,30 @@ int CFile::OpenAs(const char* pPath, int nOpenFlags, int nMode, bool bPrivate)
 {
     if (m_hFile != -1)
         Close();
-    if (pPath == nullptr)
+    m_strOpenRefusal.Empty();
+    if (pPath == nullptr) {
+        m_strOpenRefusal = "no path given";
         return 0;
+    }
     // Only an open that may create the file makes its folder: a read of a
     // path from outside leaves no folder behind, wherever the path points.
     if ((nOpenFlags & O_CREAT) != 0) {
         CString strDir = ::GetFileDir(CString(pPath));
-        if (!strDir.IsEmpty() && !(bPrivate ? CreatePrivateDir(strDir) : CreateDir(strDir)))
+        if (!strDir.IsEmpty() && !(bPrivate ? CreatePrivateDir(strDir) : CreateDir(strDir))) {
+            const int nErr = errno;
+            m_strOpenRefusal.Format("its folder could not be made: %s", strerror(nErr));
+            errno = nErr;
             return 0;
+        }
     }
-    const int fd = bPrivate ? OpenPrivateFile(pPath, nOpenFlags) : open(pPath, nOpenFlags, nMode);
+    int fd = -1;
+    if (bPrivate) {
+        fd = OpenPrivateFile(pPath, nOpenFlags, m_strOpenRefusal);
+    } else if ((fd = open(pPath, nOpenFlags, nMode)) < 0) {
+        const int nErr = errno;
+        m_strOpenRefusal = strerror(nErr);
+        errno = nErr;
+    }
     if (fd < 0) {
         m_hFile = -1;
         return 0;

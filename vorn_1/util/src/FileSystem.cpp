@@ -84,3 +84,29 @@ void WriteAllBytes(int fd, const char* p, size_t n)
         n -= static_cast<size_t>(w);
     }
 }
+
+CString NotRegularFileText(unsigned int nMode)
+{
+    const mode_t mode = static_cast<mode_t>(nMode);
+    if (S_ISLNK(mode))
+        return "is a link";
+    if (S_ISDIR(mode))
+        return "is not a regular file (a folder)";
+    if (S_ISFIFO(mode))
+        return "is not a regular file (a FIFO)";
+    if (S_ISCHR(mode))
+        return "is not a regular file (a character device)";
+    if (S_ISBLK(mode))
+        return "is not a regular file (a block device)";
+    if (S_ISSOCK(mode))
+        return "is not a regular file (a socket)";
+    return "is not a regular file";
+}
+
+CString OpenFailureText(const char* pPath, int nErr)
+{
+    struct stat st;
+    if (nErr != ENOENT && nErr != ENOTDIR && pPath != nullptr && lstat(pPath, &st) == 0 && !S_ISREG(st.st_mode))
+        return NotRegularFileText(st.st_mode);
+    return strerror(nErr);
+}

@@ -7,6 +7,7 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -168,11 +169,15 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
     // The segments behind the text are the attached file.
     strFilePath = m_hooks.NewReceivedFile();
     CFile file;
-    if (!file.OpenPrivate(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) {
+    // The received file could not be made or written: which one, and why.
+    const auto FileFailed = [&](const char* szWhy) {
         RollBack();
-        m_strErrText = "MQ错误：生成接收分段报文的报文文件错!";
+        m_strErrText.Format("MQ错误：生成接收分段报文的报文文件错![%s]: %s", static_cast<const char*>(strFilePath),
+                            szWhy);
         return -1;
-    }
+    };
+    if (!file.OpenPrivate(strFilePath, O_RDWR | O_CREAT | O_TRUNC | O_APPEND))
+        return FileFailed(file.GetOpenRefusal());
     bLongMsg = -1;
     for (;;) {
         if (!m_pCurQueue->Get(msg, nWait, nullptr)) {
@@ -195,11 +200,8 @@ int MQAgent::GetMsg(const char* szQueueName, CString& strMsg, CString& strFilePa
             Commit();
             return -1;
         }
-        if (msg.m_nDataLen > 0 && !file.Write(msg.m_pBuffer, msg.m_nDataLen)) {
-            RollBack();
-            m_strErrText = "MQ错误：生成接收分段报文的报文文件错!";
-            return -1;
-        }
+        if (msg.m_nDataLen > 0 && !file.Write(msg.m_pBuffer, msg.m_nDataLen))
+            return FileFailed(strerror(errno));
         if (msg.m_iSegmentFlag == 2)
             return 0;
     }
@@ -324,7 +326,14 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
     if (szFilePath != nullptr) {
         // Sent from its start, whatever was read of it before.
         if (pFile == nullptr || !pFile->Rewind()) {
-            m_strErrText.Format("MQ错误:打开要发送的文件:%s失败", szFilePath);
+            CString strWhy;
+            if (pFile == nullptr)
+                strWhy = named.Refusal();
+            else if (!pFile->IsOpen())
+                strWhy = "is not open";
+            else
+                strWhy = strerror(errno);
+            m_strErrText.Format("MQ错误:打开要发送的文件:%s失败: %s", szFilePath, static_cast<const char*>(strWhy));
             return -1;
         }
         msg.m_iSegmentFlag = 1;
@@ -346,18 +355,29 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
     if (szFilePath != nullptr) {
         m_hooks.TraceFileSent(szFilePath);
         // The file leaves exactly as it stood when it was opened: its Size()
-        // bytes, no fewer (cut since) and no more (grown since); a file
-        // changed in between is this put's failure, and nothing of it stays.
+        // bytes, no fewer (cut since) and no more (grown since), and none
+        // written over since (its times, OutsideFile::AfterRead: one fstat
+        // after the last read); a file changed in between is this put's
+        // failure, and nothing of it stays. One whose bytes are
+        // not its size though nothing changed it (a /proc file) is no file
+        // of a fixed size, refused for that.
         const std::uint64_t nSize = pFile->Size();
         std::uint64_t nSent = 0;
-        // A read that failed (-1), or that ended the file before its size or
-        // went on after it (0, more).
-        const auto Refuse = [&](ssize_t nCount) {
-            m_strErrText.Format(nCount < 0 ? "MQ错误:从要发送的文件:%s读内容失败"
-                                           : "MQ错误:要发送的文件:%s在打开后已改变",
-                                szFilePath);
+        const auto ReadFailed = [&] {
+            m_strErrText.Format("MQ错误:从要发送的文件:%s读内容失败: %s", szFilePath, strerror(errno));
             RollBack();
             return -1;
+        };
+        // After the last read: bSizeRead, its size came and then its end.
+        const auto Standing = [&](bool bSizeRead) {
+            const OutsideFile::Standing standing = pFile->AfterRead(bSizeRead);
+            if (standing == OutsideFile::kAsOpened)
+                return true;
+            m_strErrText.Format(standing == OutsideFile::kChanged ? "MQ错误:要发送的文件:%s在打开后已改变"
+                                                                  : "MQ错误:要发送的文件:%s不是大小固定的普通文件",
+                                szFilePath);
+            RollBack();
+            return false;
         };
         for (;;) {
             // Fill a whole piece unless the file ends first.
@@ -366,18 +386,26 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
                 const size_t nWant = static_cast<size_t>(
                     std::min<std::uint64_t>(static_cast<std::uint64_t>(MQAGENT_PIECE_SIZE - nGot), nSize - nSent));
                 const ssize_t nCount = pFile->Read(m_buffer.GetBuffer() + nGot, nWant);
-                if (nCount <= 0)
-                    return Refuse(nCount);
+                if (nCount < 0)
+                    return ReadFailed();
+                if (nCount == 0) {
+                    // Ended before its size: never as it was opened.
+                    Standing(false);
+                    return -1;
+                }
                 nGot += static_cast<int>(nCount);
                 nSent += static_cast<std::uint64_t>(nCount);
             }
             const bool bLast = nGot < MQAGENT_PIECE_SIZE;
-            // Before the last segment: the file must end where it ended.
+            // Before the last segment: the file must end where it ended, and
+            // stand as it stood.
             char chMore;
             if (bLast) {
                 const ssize_t nMore = pFile->Read(&chMore, 1);
-                if (nMore != 0)
-                    return Refuse(nMore);
+                if (nMore < 0)
+                    return ReadFailed();
+                if (!Standing(nMore == 0))
+                    return -1;
             }
             PrepareSend(msg, szMsgID, m_buffer, nGot, bLast ? 2 : 1);
             if (!m_pCurQueue->Put(msg)) {

@@ -98,9 +98,10 @@ void Trace2(int nLevel, const char* szFileName, int iLineNum, const char* szcmf,
         return;
     if (!CreatePrivateDir(CString(szDir)))
         return;
-    int fd = OpenPrivateFile(szFile, O_WRONLY | O_CREAT | O_APPEND);
+    CString strWhy;
+    int fd = OpenPrivateFile(szFile, O_WRONLY | O_CREAT | O_APPEND, strWhy);
     if (fd < 0) {
-        fprintf(stderr, "%s\n", strerror(errno));
+        fprintf(stderr, "open log file[%s] error: %s\n", szFile, static_cast<const char*>(strWhy));
         return;
     }
     WriteAllBytes(fd, szLine, static_cast<size_t>(nLen));

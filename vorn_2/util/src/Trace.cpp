@@ -79,8 +79,12 @@ void CTrace::commit()
     char szPath[kLogPathMax + 1];
     int n = snprintf(szPath, sizeof szPath, "%s/%04d%02d%02d/%s.log", pDir, tmNow.tm_year + 1900,
                      tmNow.tm_mon + 1, tmNow.tm_mday, m_sProName);
-    if (n < 0 || n > kLogPathMax || !m_cLogFile.OpenPrivate(szPath, O_WRONLY | O_CREAT | O_APPEND)) {
-        fprintf(stderr, "open log file[%s] error\n", szPath);
+    if (n < 0 || n > kLogPathMax) {
+        fprintf(stderr, "open log file[%s] error: its path is longer than %d bytes\n", szPath, kLogPathMax);
+        return;
+    }
+    if (!m_cLogFile.OpenPrivate(szPath, O_WRONLY | O_CREAT | O_APPEND)) {
+        fprintf(stderr, "open log file[%s] error: %s\n", szPath, static_cast<const char*>(m_cLogFile.GetOpenRefusal()));
         return;
     }
     if (!m_cLogFile.Write(m_szTrace, static_cast<int>(strlen(m_szTrace))))
