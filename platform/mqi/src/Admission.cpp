@@ -1,6 +1,7 @@
 #include "Admission.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -145,6 +146,23 @@ bool marks(const std::string& conn, std::vector<std::string>& out, OpenFailure& 
     return true;
 }
 
+// Whether anyone has the file of `fd` (opened to read) open for writing: a
+// read lease is granted only while nobody has. It is given back at once. A
+// lease broken meanwhile (an open for writing in between) would signal this
+// process with SIGIO, whose default ends it: ignored for that moment. A
+// file system without leases answers "yes", so the caller holds back.
+bool openForWriting(int fd)
+{
+    struct sigaction ignore = {}, was;
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGIO, &ignore, &was);
+    const bool leased = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (leased)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::sigaction(SIGIO, &was, nullptr);
+    return !leased;
+}
+
 // True when no connection of an older version, which knows no
 // connect.lock, still holds its mark. A mark nobody locks is a dead owner's.
 // One that is locked but open for writing by nobody was locked through a
@@ -167,11 +185,7 @@ bool noOlderConnection(const std::string& folder, const std::string& why, OpenFa
             failure = opened;
             return false;
         }
-        bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (held && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-            ::fcntl(fd, F_SETLEASE, F_UNLCK);
-            held = false;
-        }
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && openForWriting(fd);
         ::close(fd);
         if (held)
             return fail(failure, OpenFailure::kFileRefused,
