@@ -780,6 +780,38 @@ TEST_F(StoreTrust, AStoreIsMadeAnewOnlyOnceNoProgramUsesIt)
     }
 }
 
+// A store made anew but cut short -- here by a folder standing at a name the
+// new files are built under, before the database is copied or after it
+// replaced qmgr.db -- fails the connect as a store failure (2102, the reason
+// in the error log) and stays whole; the next connect makes it anew, and
+// nothing queued is lost or doubled.
+TEST_F(StoreTrust, AStoreMadeAnewButCutShortIsWholeAndMadeAnewAtTheNextConnect)
+{
+    const char* cuts[] = {"qmgr.db.take-wal", "write.lock.take"};
+    int n = 0;
+    for (const char* cut : cuts) {
+        freshRoot(n++);
+        const std::string qm = root_ + "/QM1", in = qm + "/" + cut;
+        for (const char* text : {"BEFORE-1", "BEFORE-2"})
+            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << cut;
+        dieHoldingOne();
+        ASSERT_EQ(0, ::mkdir(in.c_str(), 0700)) << cut;
+        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << cut;
+
+        EXPECT_EQ(std::to_string(MQRC_RESOURCE_PROBLEM), connectReason("QM1")) << cut;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "MQCONN 2102: cannot remove " + in + ": Is a directory"))
+            << cut;
+        ASSERT_EQ(0, ::rmdir(in.c_str())) << cut;
+        EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << cut;
+        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
+            auto got = mqadmin({"get", "QM1", "Q.T"});
+            EXPECT_EQ(text, got.out) << cut << ": " << got.err;
+        }
+        EXPECT_EQ(0, depth("Q.T")) << cut;
+        expectPrivate(qm, cut);
+    }
+}
+
 // A store made under umask 002: others of the group may write MQ_ROOT, the
 // folders and the files, so what is there may be theirs, and it is refused
 // (2035). Once a person takes their write away, as the README says (chmod
