@@ -26,8 +26,12 @@ bool Admin::create(const std::string& qmgr, std::string& err)
         err = "invalid queue manager name '" + qmgr + "'";
         return false;
     }
-    const std::string folder = qmgrFolder(qmgr);
+    std::string folder;
     OpenFailure failure;
+    if (!storeFolder(qmgr, folder, failure)) {
+        err = "queue manager '" + qmgr + "': " + failure.why;
+        return false;
+    }
     if (!createStore(folder, failure)) {
         logRefusal(folder, failure);
         err = "queue manager '" + qmgr + "': " + failure.why;
@@ -42,13 +46,16 @@ bool Admin::open(const std::string& qmgr, std::string& err)
         err = "invalid queue manager name '" + qmgr + "'";
         return false;
     }
-    folder_ = qmgrFolder(qmgr);
+    OpenFailure failure;
+    if (!storeFolder(qmgr, folder_, failure)) {
+        err = failure.why;
+        return false;
+    }
     if (!storeExists(folder_)) {
         err = "queue manager '" + qmgr + "' does not exist";
         return false;
     }
-    OpenFailure failure;
-    if (!checkStore(folder_, failure)) {
+    if (!admission_.enter(folder_, failure)) {
         logRefusal(folder_, failure);
         err = failure.why;
         return false;

@@ -5,8 +5,9 @@
 // Every operation that reads depths first undoes the work of connections
 // whose process died, so the numbers are those a live reader would act on.
 // Failures come back as false with a one-line reason in `err`. A store that
-// is not its user's alone is refused (StoreFiles.h); the refusal goes to the
-// queue manager's error log too, unless its folder is what was refused.
+// is not its user's alone is refused (StoreFiles.h), one others may read is
+// made private first (Admission.h); a refusal goes to the queue manager's
+// error log too, unless its folder is what was refused.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Admission.h"
 #include "FileLocks.h"
 #include "LogSync.h"
 #include "Sqlite.h"
@@ -54,6 +56,8 @@ private:
     void recover();
 
     std::string folder_;
+    // Ends last, as a connection's (Session.h).
+    Admission admission_;
     std::unique_ptr<Db> db_;
     WriteGate gate_;
     WakeBoard board_;

@@ -16,6 +16,7 @@
 #include "ErrorLog.h"
 #include "Names.h"
 #include "Session.h"
+#include "StoreFiles.h"
 #include "cmqc.h"
 
 using namespace mqi;
@@ -244,7 +245,15 @@ void MQENTRY MQCONN(const MQCHAR* pQMgrName, PMQHCONN pHconn, PMQLONG pCompCode,
             fail(pCompCode, pReason, MQRC_Q_MGR_NAME_ERROR);
             return;
         }
-        std::string folder = qmgrFolder(name);
+        // The folder is named by the path $MQ_ROOT's links lead to: one
+        // connection per store whichever name reached it, and no link in
+        // the path SQLite opens.
+        std::string folder;
+        OpenFailure refused;
+        if (!storeFolder(name, folder, refused)) {
+            fail(pCompCode, pReason, Session::failConnect(qmgrFolder(name), refused));
+            return;
+        }
         Connections& table = Connections::instance();
         std::lock_guard<std::mutex> g(table.mutex());
         if (MQHCONN h = table.findByFolder(folder)) {

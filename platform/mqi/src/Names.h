@@ -42,7 +42,13 @@ constexpr const char* kWriteLockFile = "write.lock";
 constexpr const char* kLogSyncFile = "logsync";
 constexpr const char* kWakeFile = "wake";
 constexpr const char* kErrorLogFile = "errors.log";
+constexpr const char* kConnectLockFile = "connect.lock";
 constexpr const char* kConnFolder = "conn";
+
+// The database's application id (the SQLite header's field at offset 68)
+// marks a store kept private since it was made, or since it was taken over
+// from an older version (Admission.h); "MQIP".
+constexpr int kPrivateStoreId = 0x4D514950;
 
 // The database file inside a queue manager's folder.
 std::string storePath(const std::string& folder);

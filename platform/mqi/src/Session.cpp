@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
@@ -54,18 +55,23 @@ void bindAll(Stmt& s, const std::vector<Bind>& binds)
 Bind num(int64_t v) { return Bind{false, v, std::string()}; }
 Bind blob(const std::string& v) { return Bind{true, 0, v}; }
 
-// The reason of a connection the store was not opened for, told to the
-// error log: a store refused is MQRC_NOT_AUTHORIZED (its owner or modes are
-// at fault, which no retry outlives, unlike the MQRC_Q_MGR_NOT_AVAILABLE
-// that programs wait out), anything else a store failure.
-MQLONG failConnect(const std::string& folder, const OpenFailure& failure)
+// Plain bytes, as the call folder in Mqi.cpp: never destroyed at exit.
+thread_local char tLastRefusal[1024];
+
+} // namespace
+
+// A store refused is MQRC_NOT_AUTHORIZED (its owner or modes are at fault,
+// which no retry outlives, unlike the MQRC_Q_MGR_NOT_AVAILABLE that programs
+// wait out), anything else a store failure.
+MQLONG Session::failConnect(const std::string& folder, const OpenFailure& failure)
 {
     const MQLONG reason = failure.refused() ? MQRC_NOT_AUTHORIZED : MQRC_RESOURCE_PROBLEM;
     logOpenFailure(folder, "MQCONN", reason, failure);
+    std::snprintf(tLastRefusal, sizeof tLastRefusal, "%s", failure.refused() ? failure.why.c_str() : "");
     return reason;
 }
 
-} // namespace
+std::string Session::lastRefusal() { return tLastRefusal; }
 
 struct Session::Candidate {
     int64_t seq = 0, priority = 0, len = 0, backout = 0, segno = 0, expires = -1;
@@ -80,18 +86,19 @@ Session::~Session() = default;
 
 std::unique_ptr<Session> Session::connect(const std::string& qmgr, const std::string& folder, MQLONG& reason)
 {
+    tLastRefusal[0] = '\0';
     if (!storeExists(folder)) {
         reason = MQRC_Q_MGR_NAME_ERROR;
         return nullptr;
     }
-    // A store another user could change is refused before anything in it is
-    // opened.
+    // A store another user could change is refused, and one others could
+    // read is made private, before anything in it is opened.
+    std::unique_ptr<Session> s(new Session(qmgr, folder));
     OpenFailure failure;
-    if (!checkStore(folder, failure)) {
+    if (!s->admission_.enter(folder, failure)) {
         reason = failConnect(folder, failure);
         return nullptr;
     }
-    std::unique_ptr<Session> s(new Session(qmgr, folder));
     try {
         s->db_ = openStore(folder);
         // A store that cannot be written (its write gate cannot be opened,
@@ -691,6 +698,7 @@ void Session::abandonAfterFork()
 {
     mark_.closeInherited();
     gate_.closeInherited();
+    admission_.closeInherited();
     // The SQLite handle belongs to the parent: closing it here could disturb
     // the parent's locks and log, so the child simply never uses it.
     db_.release();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "cmqc.h"
+#include "Admission.h"
 #include "FileLocks.h"
 #include "LogSync.h"
 #include "Sqlite.h"
@@ -105,6 +106,14 @@ public:
     // is not its user's alone (StoreFiles.h), told to the error log unless
     // its folder is what was refused.
     static std::unique_ptr<Session> connect(const std::string& qmgr, const std::string& folder, MQLONG& reason);
+    // The reason a connection to `folder` fails with when the store is not
+    // opened for it (`failure`): MQRC_NOT_AUTHORIZED for a store refused,
+    // else MQRC_RESOURCE_PROBLEM; told to the error log, and a refusal kept
+    // for lastRefusal.
+    static MQLONG failConnect(const std::string& folder, const OpenFailure& failure);
+    // Why the last MQCONN of this thread was refused ("" when it was not):
+    // what the reason code 2035 cannot say, for mqadmin's message.
+    static std::string lastRefusal();
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -155,6 +164,9 @@ private:
                    std::set<int64_t>& drop);
 
     std::string qmgr_, folder_;
+    // Ends last: this process counts as a user of the store until every
+    // file of it is closed.
+    Admission admission_;
     std::unique_ptr<Db> db_;
     WriteGate gate_;
     WakeBoard board_;

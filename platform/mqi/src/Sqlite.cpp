@@ -160,6 +160,22 @@ void Db::syncLog()
         throw StoreError(rc & 0xff, "sync of the write-ahead log failed");
 }
 
+bool readDatabaseHeader(const std::string& path, unsigned char* out, int n)
+{
+    // Opening reads the header already, without a lock; nothing runs on the
+    // connection, so no lock is ever asked for.
+    sqlite3* db = nullptr;
+    bool read = false;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_file* file = nullptr;
+        read = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+               file->pMethods && file->pMethods->xRead(file, out, n, 0) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return read;
+}
+
 int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::changes() const { return sqlite3_changes(db_); }
 

@@ -97,6 +97,14 @@ private:
     std::map<std::string, std::unique_ptr<Stmt>> cache_;
 };
 
+// Reads the first `n` bytes of the database file at `path` (never through
+// a link) through SQLite's own file layer, which takes no lock for it and
+// looks at no journal or log. False when it cannot. A descriptor of the
+// caller's own, opened and closed beside a connection of this process, would
+// drop that connection's locks: POSIX locks belong to the process and go
+// with any close of the file, and SQLite's layer is what keeps them.
+bool readDatabaseHeader(const std::string& path, unsigned char* out, int n);
+
 // A cached statement in use: reset when the scope ends, so a query read only
 // up to its first row never keeps a read snapshot open between calls.
 class Use {

@@ -68,20 +68,6 @@ bool makeDirs(const std::string& path)
     return makeDir(path);
 }
 
-// A store made before its files were owner-only: its user's own database
-// files lose their group and other bits (the -wal and -shm files that SQLite
-// makes later copy the database file's mode).
-void narrowStoreFiles(const std::string& folder)
-{
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::string path = storePath(folder) + suffix;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            (st.st_mode & 077) != 0)
-            ::chmod(path.c_str(), st.st_mode & kFileMode);
-    }
-}
-
 // Moves the database built under `tmp` into place: never over a store
 // another creator installed first. Where the file system cannot rename
 // without replacing, link() and unlink() do it, the database having two
@@ -139,6 +125,9 @@ bool createStore(const std::string& folder, OpenFailure& failure)
         {
             Db db(tmp, true);
             db.exec("PRAGMA journal_mode=DELETE");
+            // Marked in the file itself, before the log exists: a store
+            // private since it was made (Admission.h).
+            db.exec("PRAGMA application_id=" + std::to_string(kPrivateStoreId));
             db.exec(std::string("BEGIN;") + kSchema + "COMMIT;");
             db.exec("PRAGMA journal_mode=WAL");
         }
@@ -163,7 +152,6 @@ bool createStore(const std::string& folder, OpenFailure& failure)
 
 std::unique_ptr<Db> openStore(const std::string& folder)
 {
-    narrowStoreFiles(folder);
     auto db = std::make_unique<Db>(storePath(folder), false);
     db->exec("PRAGMA busy_timeout=60000");
     db->exec("PRAGMA journal_mode=WAL");

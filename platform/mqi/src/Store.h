@@ -4,6 +4,7 @@
 // Folder layout ($MQ_ROOT/<name>):
 //   qmgr.db (+ -wal, -shm)  queues, messages, connections
 //   write.lock              taken (flock) around every write transaction
+//   connect.lock            held by every user of the store (Admission.h)
 //   logsync                 counts of commits written and synced (LogSync)
 //   wake                    futex words that wake waiting getters
 //   conn/<id>               one file per live connection, locked by its owner
@@ -12,9 +13,10 @@
 // Every file and folder of the store is its user's alone (kFileMode and
 // kFolderMode in Names.h, whatever the umask leaves wider): the messages waiting on the
 // queues are the banks' texts in clear. A store that is not its user's alone,
-// or a file in it reached through a link, is refused (StoreFiles.h). SQLite gives the -wal and -shm files
-// the database file's own mode, so the database is made 0600 before SQLite
-// first opens it.
+// or a file in it reached through a link, is refused (StoreFiles.h); one
+// that others may read is made anew before it is used (Admission.h). SQLite
+// gives the -wal and -shm files the database file's own mode, so the
+// database is made 0600 before SQLite first opens it.
 //
 // Tables:
 //   meta(key, value)        'schema' version, 'next_uid' (unique id source)
@@ -54,8 +56,8 @@ bool storeExists(const std::string& folder);
 
 // Opens the database of an existing queue manager, ready for use by one
 // connection (WAL, busy timeout; commits are made durable by LogSync after
-// the write gate is released, not by SQLite). The caller has judged the
-// store with checkStore. Throws StoreError.
+// the write gate is released, not by SQLite). The caller has been admitted
+// to the store (Admission.h). Throws StoreError.
 std::unique_ptr<Db> openStore(const std::string& folder);
 
 } // namespace mqi

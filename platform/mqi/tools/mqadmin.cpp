@@ -25,6 +25,7 @@
 
 #include "Admin.h"
 #include "Names.h"
+#include "Session.h"
 #include "Store.h"
 #include "StoreFiles.h"
 #include "Transfer.h"
@@ -151,13 +152,9 @@ bool connect(const std::string& qmgr, MQHCONN& h, int& status)
     MQLONG cc, rc;
     MQCONN(qmgr.c_str(), &h, &cc, &rc);
     if (cc == MQCC_FAILED) {
-        std::string name = mqi::fieldName(qmgr.c_str(), std::min<size_t>(qmgr.size(), MQ_Q_MGR_NAME_LENGTH));
-        if (name.empty())
-            name = mqi::defaultQmgrName();
         std::string why;
-        mqi::OpenFailure refused;
-        if (rc == MQRC_NOT_AUTHORIZED && !mqi::checkStore(mqi::qmgrFolder(name), refused))
-            why = ": " + refused.why;
+        if (rc == MQRC_NOT_AUTHORIZED && !mqi::Session::lastRefusal().empty())
+            why = ": " + mqi::Session::lastRefusal();
         status = fail("cannot connect to queue manager '" + qmgr + "' (reason " + std::to_string(rc) + ")" + why);
         return false;
     }

@@ -1,6 +1,8 @@
 // The queue store holds the texts waiting on its queues in clear: every file
-// and folder it makes is its user's alone, whatever the umask, and a store
-// made wider before is narrowed when it is opened.
+// and folder it makes is its user's alone, whatever the umask, and a file
+// made wider in a store whose folders were private all along (so no other
+// user could ever reach it) is narrowed when the store is opened. A store
+// other users could reach is made anew instead (trust_test.cpp).
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -79,6 +81,8 @@ TEST_F(StoreModes, AStoreMadeWiderBeforeIsNarrowedWhenOpened)
     const std::string db = root_ + "/QM1/qmgr.db";
     Client c;  // holds the -wal and -shm files open
     ASSERT_EQ(MQRC_NONE, c.connReason());
+    struct stat was;
+    ASSERT_EQ(0, ::stat(db.c_str(), &was));
     for (const char* suffix : {"", "-wal", "-shm"}) {
         ASSERT_EQ(0, ::chmod((db + suffix).c_str(), 0644)) << suffix;
     }
@@ -92,6 +96,14 @@ TEST_F(StoreModes, AStoreMadeWiderBeforeIsNarrowedWhenOpened)
         ASSERT_EQ(0, ::stat((db + suffix).c_str(), &st)) << suffix;
         EXPECT_EQ(0600u, st.st_mode & 0777) << suffix;
     }
+    // Narrowed in place: the connection open on the files goes on with them.
+    struct stat now;
+    ASSERT_EQ(0, ::stat(db.c_str(), &now));
+    EXPECT_EQ(was.st_ino, now.st_ino);
+    MQHOBJ q = c.open("Q.M", MQOO_OUTPUT | MQOO_INPUT_AS_Q_DEF);
+    ASSERT_EQ(MQRC_NONE, c.put(q, "after", MQPMO_NO_SYNCPOINT));
+    EXPECT_EQ("after", c.get(q, MQGMO_NO_SYNCPOINT).data);
+    EXPECT_EQ(0, depth("Q.M"));
 }
 
 } // namespace

@@ -3,16 +3,22 @@
 // 2035, mqadmin with the reason -- and nothing outside it is written. The
 // cases run as root and stand uid 65534 for the other user.
 #include <csignal>
+#include <cstdint>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Admin.h"
 #include "ErrorLog.h"
 #include "MqTestKit.h"
+#include "Sqlite.h"
 
 using namespace mqtest;
 using vorn::test::readFile;
@@ -167,7 +173,7 @@ TEST_F(StoreTrust, AFolderAnotherUserOwnsOrMayWriteIsRefused)
 // not the file refused, told why.
 TEST_F(StoreTrust, AStoreFileThatIsNotItsUsersAloneIsRefused)
 {
-    enum Plant { kLink, kFifo, kOtherOwner, kSecondName, kOthersWrite };
+    enum Plant { kLink, kFifo, kOtherOwner, kSecondName, kOthersWrite, kOthersRead };
     struct Case {
         const char* name;
         Plant plant;
@@ -183,12 +189,20 @@ TEST_F(StoreTrust, AStoreFileThatIsNotItsUsersAloneIsRefused)
         {"qmgr.db", kLink, "is a link", false},  // to a create, a queue manager that exists
         {"qmgr.db-wal", kLink, "is a link", true},
         {"qmgr.db-shm", kLink, "is a link", true},
+        {"connect.lock", kLink, "is a link", true},
         {"errors.log", kFifo, "is not a regular file", true},
         {"qmgr.db", kOtherOwner, "belongs to uid 65534, not to this user (uid 0)", false},
         {"write.lock", kOtherOwner, "belongs to uid 65534, not to this user (uid 0)", false},
         {"qmgr.db", kSecondName, "has 2 links", false},
         {"logsync", kSecondName, "has 2 links", false},
         {"wake", kOthersWrite, "may be written by other users (mode 0666)", false},
+        {"connect.lock", kOtherOwner, "belongs to uid 65534, not to this user (uid 0)", false},
+        // Made 0600 by the store: wider, it was widened by hand, and a
+        // descriptor opened since could hold every connect.
+        {"connect.lock", kOthersRead,
+         "may be read by other users (mode 0644), who could hold it to keep every connect waiting: remove it while "
+         "no program uses the queue manager",
+         false},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -218,6 +232,9 @@ TEST_F(StoreTrust, AStoreFileThatIsNotItsUsersAloneIsRefused)
                 break;
             case kOthersWrite:
                 ASSERT_EQ(0, ::chmod(path.c_str(), 0666)) << what;
+                break;
+            case kOthersRead:
+                ASSERT_EQ(0, ::chmod(path.c_str(), 0644)) << what;
                 break;
             }
         }
@@ -283,6 +300,546 @@ TEST_F(StoreTrust, UnderASharedStickyRootEachUserUsesOnlyItsOwnStore)
     EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1"));
     EXPECT_EQ(0, mqadmin({"put", "QM1", "Q.T", "root's"}).exitCode);
     EXPECT_EQ(1, depth("Q.T"));
+}
+
+// A rollback journal as SQLite writes one: a 512-byte header (magic, no
+// records, a nonce, the database's size in pages before the transaction,
+// sector and page size) and, with `super`, the super-journal's record (the
+// lock page's number, the name, its length and checksum, the magic). Played
+// back it cuts the database to `pages` pages; naming `super`, SQLite then
+// deletes that file.
+std::string journal(uint32_t pages, const std::string& super = "")
+{
+    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    auto be32 = [](std::string& s, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            s.push_back(static_cast<char>((v >> shift) & 0xff));
+    };
+    std::string j(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
+    be32(j, 0);
+    be32(j, 0x5eed5eed);
+    be32(j, pages);
+    be32(j, 512);
+    be32(j, 4096);
+    j.resize(512, '\0');
+    if (!super.empty()) {
+        be32(j, 0x40000000 / 4096 + 1);
+        j += super;
+        be32(j, static_cast<uint32_t>(super.size()));
+        uint32_t sum = 0;
+        for (unsigned char c : super)
+            sum += c;
+        be32(j, sum);
+        j.append(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
+    }
+    return j;
+}
+
+off_t fileSize(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+ino_t inode(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// SQLite plays a rollback journal back at its first read, a store in WAL
+// mode's too, and then deletes the super-journal it names. So the journal
+// is judged before, as the store's other files are, and one naming a
+// super-journal is refused: the queued message stays and the file named is
+// not deleted (the journals here, played back, would cut qmgr.db to one
+// page, the measured loss).
+TEST_F(StoreTrust, AJournalIsJudgedBeforeSQLiteCouldPlayItBack)
+{
+    enum Plant { kOthers, kLinked, kNamesFile, kSecondName };
+    struct Case {
+        const char* what;
+        Plant plant;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"another user's journal", kOthers, "belongs to uid 65534, not to this user (uid 0)"},
+        {"a link as the journal", kLinked, "is a link"},
+        {"a journal naming a super-journal", kNamesFile, ""},
+        {"a journal with a second name", kSecondName, "has 2 links"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        freshRoot(n);
+        const std::string qm = root_ + "/QM1", db = qm + "/qmgr.db", jr = db + "-journal";
+        ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", "QUEUED"}).exitCode) << k.what;
+        const off_t size = fileSize(db);
+        std::string says = k.says;
+        switch (k.plant) {
+        case kOthers:
+            writeFile(jr, journal(1));
+            ASSERT_EQ(0, ::chown(jr.c_str(), kOther, kOther)) << k.what;
+            break;
+        case kLinked: {
+            const std::string planted = dir_.file("planted" + std::to_string(n));
+            writeFile(planted, journal(1));
+            ASSERT_EQ(0, ::symlink(planted.c_str(), jr.c_str())) << k.what;
+            break;
+        }
+        case kNamesFile:
+            writeFile(jr, journal(1, outside_));
+            ASSERT_EQ(0, ::chmod(jr.c_str(), 0600)) << k.what;
+            says = "names " + outside_ + " as its super-journal, which this store never writes (SQLite would delete it)";
+            break;
+        case kSecondName:
+            writeFile(jr, journal(1));
+            ASSERT_EQ(0, ::chmod(jr.c_str(), 0600)) << k.what;
+            ASSERT_EQ(0, ::link(jr.c_str(), dir_.file("second" + std::to_string(n)).c_str())) << k.what;
+            break;
+        }
+        expectRefused(k.what, "store refused: " + jr + " " + says);
+        EXPECT_EQ("OUTSIDE\n", readFile(outside_)) << k.what;
+        EXPECT_EQ(size, fileSize(db)) << k.what;
+        ASSERT_EQ(0, ::unlink(jr.c_str())) << k.what;
+        auto got = mqadmin({"get", "QM1", "Q.T"});
+        EXPECT_EQ(0, got.exitCode) << k.what << ": " << got.err;
+        EXPECT_EQ("QUEUED", got.out) << k.what;
+        ++n;
+    }
+}
+
+// The control: a journal of the store's own user that names no
+// super-journal is SQLite's own recovery. A writer of this user's that died
+// inside a rollback-mode transaction (a tool run on the store) left one
+// after its deletion reached the database file; the next connect has SQLite
+// play it back, and the message is there again.
+TEST_F(StoreTrust, TheStoresOwnJournalIsPlayedBackBySQLite)
+{
+    freshRoot(0);
+    const std::string db = root_ + "/QM1/qmgr.db";
+    const std::string big(300000, 'B'), text = dir_.file("big.txt");
+    writeFile(text, big);
+    ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", "--file", text}).exitCode);
+    ASSERT_EQ(0, inChild([&] {
+        mqi::Db d(db, false);
+        d.exec("PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN; DELETE FROM msg;");
+        ::_exit(0);
+        return 0;
+    }));
+    ASSERT_GT(fileSize(db + "-journal"), 512) << "the writer left its journal";
+    EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1"));
+    EXPECT_EQ(1, depth("Q.T"));
+    auto got = mqadmin({"get", "QM1", "Q.T"});
+    EXPECT_EQ(0, got.exitCode) << got.err;
+    EXPECT_TRUE(got.out == big) << "got " << got.out.size() << " bytes";
+    EXPECT_EQ(-1, fileSize(db + "-journal"));
+}
+
+// $MQ_ROOT reached through a link, or through a linked folder above it, is
+// used where the links lead, when each link is this user's or root's (the
+// kernel's rule for links in sticky folders); another user's link is refused
+// (2035) with its name, and nothing fails with 2102. The real path is the
+// control.
+TEST_F(StoreTrust, AnMqRootThroughLinksIsUsedWhereTheyLeadWhenTheirOwnersMayBeFollowed)
+{
+    struct Case {
+        const char* what;
+        bool asRoot;     // the link is MQ_ROOT itself, else a folder above it
+        bool relative;   // the link's target is relative
+        uid_t owner;
+    };
+    const Case cases[] = {
+        {"the real path", false, false, 0},
+        {"a link of root's as MQ_ROOT", true, true, 0},
+        {"a link of root's above MQ_ROOT", false, false, 0},
+        {"a link of uid 65534 as MQ_ROOT", true, false, kOther},
+        {"a link of uid 65534 above MQ_ROOT", false, true, kOther},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        freshRoot(n);
+        const std::string name = "root" + std::to_string(n);
+        const std::string real = root_;
+        std::string link, root = real;
+        if (n > 0) {
+            link = dir_.file("link" + std::to_string(n));
+            const std::string target = k.asRoot ? (k.relative ? name : real) : (k.relative ? "." : dir_.path());
+            ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str())) << k.what;
+            ASSERT_EQ(0, ::lchown(link.c_str(), k.owner, k.owner)) << k.what;
+            root = k.asRoot ? link : link + "/" + name;
+        }
+        root_ = root;
+        ::setenv("MQ_ROOT", root_.c_str(), 1);
+        if (k.owner != 0) {
+            const std::string says =
+                "store refused: " + link + " is a link of uid 65534, and a link is followed only where this user (uid 0) "
+                "or root owns it";
+            expectCreateRefused(k.what, says);
+            expectRefused(k.what, says);
+            EXPECT_FALSE(exists(real + "/QM1/errors.log")) << k.what;
+        } else {
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+            auto put = mqadmin({"put", "QM1", "Q.T", "through " + root_});
+            EXPECT_EQ(0, put.exitCode) << k.what << ": " << put.err;
+            auto define = mqadmin({"define", "QM1", "Q.NEW"});
+            EXPECT_EQ(0, define.exitCode) << k.what << ": " << define.err;
+            EXPECT_EQ(0, mqadmin({"create", "QM3"}).exitCode) << k.what;
+            auto got = mqadmin({"get", "QM1", "Q.T"});
+            EXPECT_EQ("through " + root_, got.out) << k.what << ": " << got.err;
+            EXPECT_TRUE(exists(real + "/QM3/qmgr.db")) << k.what;
+        }
+        ++n;
+    }
+}
+
+// Every folder under `folder` is 0700 and every file 0600.
+void expectPrivate(const std::string& folder, const std::string& what)
+{
+    DIR* d = ::opendir(folder.c_str());
+    ASSERT_NE(nullptr, d) << what << ": " << folder;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(path.c_str(), &st)) << path;
+        EXPECT_EQ(S_ISDIR(st.st_mode) ? 0700u : 0600u, st.st_mode & 07777) << what << ": " << path;
+        if (S_ISDIR(st.st_mode))
+            expectPrivate(path, what);
+    }
+    ::closedir(d);
+}
+
+// Sets the modes of `folder` and of everything under it: folders `dirs`,
+// files `files`.
+void setModes(const std::string& folder, mode_t dirs, mode_t files)
+{
+    ASSERT_EQ(0, ::chmod(folder.c_str(), dirs)) << folder;
+    DIR* d = ::opendir(folder.c_str());
+    ASSERT_NE(nullptr, d) << folder;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(path.c_str(), &st)) << path;
+        if (S_ISDIR(st.st_mode))
+            setModes(path, dirs, files);
+        else
+            ASSERT_EQ(0, ::chmod(path.c_str(), files)) << path;
+    }
+    ::closedir(d);
+}
+
+// Takes the mark of a private store out of qmgr.db's header, as a store of
+// an older version lacks it.
+void unmark(const std::string& db)
+{
+    const int fd = ::open(db.c_str(), O_WRONLY);
+    ASSERT_LE(0, fd) << db;
+    const char zeros[4] = {};
+    ASSERT_EQ(4, ::pwrite(fd, zeros, 4, 68)) << db;
+    ::close(fd);
+}
+
+// Another user (uid 65534) who opened the store's files while an older
+// version left them open to it: every file it can open it holds, write.lock
+// and the marks locked (flock needs no write permission) and each whole
+// file read-locked (SQLite's lock bytes of qmgr.db and -shm among them),
+// until told to look whether what was put since reaches any descriptor.
+class OtherUser {
+public:
+    explicit OtherUser(const std::string& folder)
+    {
+        pid_ = spawn([this, folder] {
+            if (::setgid(kOther) != 0 || ::setuid(kOther) != 0)
+                return 10;
+            std::vector<std::pair<std::string, int>> held;
+            for (const std::string& dir : {folder, folder + "/conn"}) {
+                DIR* d = ::opendir(dir.c_str());
+                while (dirent* e = d ? ::readdir(d) : nullptr) {
+                    const std::string path = dir + "/" + e->d_name;
+                    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+                    struct stat st;
+                    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                        if (fd >= 0)
+                            ::close(fd);
+                        continue;
+                    }
+                    ::flock(fd, LOCK_EX | LOCK_NB);
+                    struct flock fl = {};
+                    fl.l_type = F_RDLCK;
+                    fl.l_whence = SEEK_SET;
+                    ::fcntl(fd, F_SETLK, &fl);
+                    held.emplace_back(dir == folder ? e->d_name : "a mark", fd);
+                }
+                if (d)
+                    ::closedir(d);
+            }
+            std::set<std::string> names;
+            for (const auto& h : held)
+                names.insert(h.first);
+            std::string line = "held";
+            for (const std::string& name : names)
+                line += " " + name;
+            report_.send(line);
+            std::string text;
+            if (!order_.receive(text, 60000))
+                return 11;
+            std::string seen;
+            for (const auto& [name, fd] : held) {
+                std::string all;
+                char buf[65536];
+                ssize_t r;
+                for (off_t at = 0; (r = ::pread(fd, buf, sizeof buf, at)) > 0; at += r)
+                    all.append(buf, static_cast<size_t>(r));
+                if (all.find(text) != std::string::npos)
+                    seen += " " + name;
+            }
+            report_.send(seen.empty() ? "nothing new" : "seen in" + seen);
+            ::pause();
+            return 0;
+        });
+    }
+    ~OtherUser()
+    {
+        ::kill(pid_, SIGKILL);
+        reap(pid_);
+    }
+    // The files it holds ("held" and their names), once it holds them.
+    std::string holding()
+    {
+        std::string line;
+        return report_.receive(line, kHangMs) ? line : "no answer";
+    }
+    // "nothing new", or the files whose descriptors show `text`.
+    std::string look(const std::string& text)
+    {
+        order_.send(text);
+        std::string line;
+        return report_.receive(line, kHangMs) ? line : "no answer";
+    }
+
+private:
+    Pipe report_, order_;
+    pid_t pid_ = -1;
+};
+
+// A connection that dies inside a unit of work holding the first message it
+// gets: its mark and the store's -wal and -shm stay behind.
+void dieHoldingOne()
+{
+    ASSERT_EQ(0, inChild([] {
+        Client c;
+        MQHOBJ q = c.open("Q.T", MQOO_INPUT_AS_Q_DEF);
+        if (c.get(q, MQGMO_SYNCPOINT).rc != MQRC_NONE)
+            return 1;
+        ::_exit(0);
+    }));
+}
+
+// A store another user may have opened -- 0755 folders and 0644 files as an
+// older version made them, or such a store narrowed by hand since -- is
+// made anew at the next connect, though that user holds every file it could
+// open, locked: the connect waits for none of its locks, nothing put after
+// reaches its descriptors, nothing queued is lost or doubled (a dead owner's
+// message, whose mark it holds locked, comes back), and every folder and
+// file is then private. The control: a store private all along is used as
+// it stands (the same files), the other user holding nothing.
+TEST_F(StoreTrust, AStoreAnotherUserMayHaveOpenedIsMadeAnewBeforeItIsUsed)
+{
+    struct Case {
+        const char* what;
+        bool open;          // folders and files open to others when that user comes
+        bool narrowedAfter; // and narrowed by hand after it opened them
+    };
+    const Case cases[] = {
+        {"private all along", false, false},
+        {"0755 folders and 0644 files, as an older version made them", true, false},
+        {"the same, narrowed by hand after the other user opened it", true, true},
+    };
+    const char* files[] = {"qmgr.db", "write.lock", "wake", "logsync"};
+    int n = 0;
+    for (const Case& k : cases) {
+        freshRoot(n++);
+        const std::string qm = root_ + "/QM1";
+        for (const char* text : {"BEFORE-1", "BEFORE-2"})
+            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << k.what;
+        dieHoldingOne();
+        mqi::logStoreFailure(qm, "MQGET", 2102, "a failure for the log");
+        ASSERT_TRUE(exists(qm + "/qmgr.db-wal")) << k.what;
+        std::vector<ino_t> before;
+        for (const char* f : files)
+            before.push_back(inode(qm + "/" + f));
+        if (k.open) {
+            // As an older version left it: no mark, no connect.lock.
+            unmark(qm + "/qmgr.db");
+            ASSERT_EQ(0, ::unlink((qm + "/connect.lock").c_str())) << k.what;
+            ASSERT_EQ(0, ::chmod(root_.c_str(), 0755)) << k.what;
+            setModes(qm, 0755, 0644);
+        }
+        OtherUser other(qm);
+        EXPECT_EQ(k.open ? "held a mark errors.log logsync qmgr.db qmgr.db-shm qmgr.db-wal wake write.lock" : "held",
+                  other.holding())
+            << k.what;
+        if (k.narrowedAfter)
+            setModes(qm, 0700, 0600);
+
+        // Within kHangMs: a lock another user holds is never waited for.
+        ASSERT_EQ("0 0", within([] {
+                      Client c;
+                      MQHOBJ q = c.open("Q.T", MQOO_OUTPUT);
+                      return std::to_string(c.connReason()) + " " +
+                             std::to_string(c.put(q, "AFTER-LPW:SECRETPW", MQPMO_NO_SYNCPOINT));
+                  }))
+            << k.what;
+        EXPECT_EQ("nothing new", other.look("AFTER-LPW:SECRETPW")) << k.what;
+        for (size_t f = 0; f < before.size(); ++f) {
+            EXPECT_EQ(k.open, before[f] != inode(qm + "/" + files[f])) << k.what << ": " << files[f];
+        }
+        for (const char* text : {"BEFORE-1", "BEFORE-2", "AFTER-LPW:SECRETPW"}) {
+            auto got = mqadmin({"get", "QM1", "Q.T"});
+            EXPECT_EQ(text, got.out) << k.what << ": " << got.err;
+        }
+        EXPECT_EQ(0, depth("Q.T")) << k.what;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "a failure for the log")) << k.what;
+        expectPrivate(qm, k.what);
+    }
+}
+
+// A store to be made anew while a program still uses its files -- a
+// connection of this user's, or an older version's, known by its mark held
+// open to write -- is refused (2035) with the reason, and left as it is; once
+// that program ended, the next connect makes it anew.
+TEST_F(StoreTrust, AStoreIsMadeAnewOnlyOnceNoProgramUsesIt)
+{
+    enum User { kConnection, kOlderConnection };
+    struct Case {
+        const char* what;
+        User user;
+    };
+    const Case cases[] = {
+        {"a connection of this user's", kConnection},
+        {"an older version's connection", kOlderConnection},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        freshRoot(n++);
+        const std::string qm = root_ + "/QM1", mark = qm + "/conn/77";
+        ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", "BEFORE"}).exitCode) << k.what;
+        Pipe held, done;
+        const pid_t user = spawn([&] {
+            Client c;
+            int fd = -1;
+            if (k.user == kOlderConnection) {
+                // Its mark, as an older version made and held it.
+                fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
+                ::flock(fd, LOCK_EX);
+            }
+            held.send(k.user == kOlderConnection ? std::to_string(fd) : std::to_string(c.connReason()));
+            std::string line;
+            done.receive(line, 60000);
+            return 0;
+        });
+        std::string line;
+        ASSERT_TRUE(held.receive(line, kHangMs)) << k.what;
+        ASSERT_NE("-1", line) << k.what;
+        const ino_t db = inode(qm + "/qmgr.db");
+        if (k.user == kConnection) {
+            // Its folder opened to others by hand while it runs.
+            ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << k.what;
+        } else {
+            // An older version's store: no connect.lock, folders and files
+            // open to others.
+            ASSERT_EQ(0, ::unlink((qm + "/connect.lock").c_str())) << k.what;
+            setModes(qm, 0755, 0644);
+        }
+
+        const std::string why = qm + " may be read by other users (mode 0755), so the store is to be made anew, but ";
+        const std::string says = k.user == kConnection
+                                     ? why + "a program of this user's uses it: end the programs connected to " + qm +
+                                           ", then connect again"
+                                     : why + "connection 77 still holds its mark " + mark +
+                                           " open: end that program, then connect again";
+        auto put = mqadmin({"put", "QM1", "Q.T", "REFUSED"});
+        EXPECT_EQ(1, put.exitCode) << k.what;
+        EXPECT_NE(std::string::npos, put.err.find("(reason 2035): store refused: " + says)) << k.what << ": " << put.err;
+        EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), connectReason("QM1")) << k.what;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "MQCONN 2035: store refused: " + says)) << k.what;
+        EXPECT_EQ(db, inode(qm + "/qmgr.db")) << k.what;
+
+        done.send("end");
+        EXPECT_EQ(0, reap(user)) << k.what;
+        EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+        EXPECT_NE(db, inode(qm + "/qmgr.db")) << k.what;
+        auto got = mqadmin({"get", "QM1", "Q.T"});
+        EXPECT_EQ("BEFORE", got.out) << k.what << ": " << got.err;
+        EXPECT_EQ(0, depth("Q.T")) << k.what;
+        expectPrivate(qm, k.what);
+    }
+}
+
+// A store made anew but cut short -- here by a folder standing at a name the
+// new files are built under, before the database is copied or after it
+// replaced qmgr.db -- fails the connect as a store failure (2102, the reason
+// in the error log) and stays whole; the next connect makes it anew, and
+// nothing queued is lost or doubled.
+TEST_F(StoreTrust, AStoreMadeAnewButCutShortIsWholeAndMadeAnewAtTheNextConnect)
+{
+    const char* cuts[] = {"qmgr.db.take-wal", "write.lock.take"};
+    int n = 0;
+    for (const char* cut : cuts) {
+        freshRoot(n++);
+        const std::string qm = root_ + "/QM1", in = qm + "/" + cut;
+        for (const char* text : {"BEFORE-1", "BEFORE-2"})
+            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << cut;
+        dieHoldingOne();
+        ASSERT_EQ(0, ::mkdir(in.c_str(), 0700)) << cut;
+        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << cut;
+
+        EXPECT_EQ(std::to_string(MQRC_RESOURCE_PROBLEM), connectReason("QM1")) << cut;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "MQCONN 2102: cannot remove " + in + ": Is a directory"))
+            << cut;
+        ASSERT_EQ(0, ::rmdir(in.c_str())) << cut;
+        EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << cut;
+        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
+            auto got = mqadmin({"get", "QM1", "Q.T"});
+            EXPECT_EQ(text, got.out) << cut << ": " << got.err;
+        }
+        EXPECT_EQ(0, depth("Q.T")) << cut;
+        expectPrivate(qm, cut);
+    }
+}
+
+// A store made under umask 002: others of the group may write MQ_ROOT, the
+// folders and the files, so what is there may be theirs, and it is refused
+// (2035). Once a person takes their write away, as the README says (chmod
+// -R go-w "$MQ_ROOT"), the next connect makes the store anew, and nothing
+// queued is lost.
+TEST_F(StoreTrust, AStoreOthersMayWriteIsRefusedUntilTheirWriteIsTakenAway)
+{
+    freshRoot(0);
+    const std::string qm = root_ + "/QM1";
+    ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", "BEFORE"}).exitCode);
+    const ino_t db = inode(qm + "/qmgr.db");
+    // As an older version left it: no mark, no connect.lock.
+    unmark(qm + "/qmgr.db");
+    ASSERT_EQ(0, ::unlink((qm + "/connect.lock").c_str()));
+    setModes(root_, 0775, 0664);
+    auto put = mqadmin({"put", "QM1", "Q.T", "REFUSED"});
+    EXPECT_EQ(1, put.exitCode);
+    EXPECT_NE(std::string::npos,
+              put.err.find("(reason 2035): store refused: " + root_ + " may be written by other users (mode 0775)"))
+        << put.err;
+    ASSERT_EQ(0, ::chmod(root_.c_str(), 0755));
+    EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), connectReason("QM1"));
+
+    EXPECT_EQ(0, vorn::test::runProgram("chmod", {"-R", "go-w", root_}).exitCode);
+    EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1"));
+    EXPECT_NE(db, inode(qm + "/qmgr.db"));
+    EXPECT_EQ("BEFORE", mqadmin({"get", "QM1", "Q.T"}).out);
+    expectPrivate(qm, "after chmod -R go-w");
 }
 
 } // namespace

@@ -1,0 +1,392 @@
+#include "Admission.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Names.h"
+#include "Sqlite.h"
+
+namespace mqi {
+
+namespace {
+
+// The two locks of connect.lock (Admission.h).
+constexpr off_t kJudging = 0;
+constexpr off_t kUsing = 1;
+
+// What a file made anew is built under before it is moved over its name;
+// one left by a takeover cut short is removed first.
+constexpr const char* kNewSuffix = ".take";
+
+bool lockByte(int fd, off_t byte, short type, bool wait)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    int rc;
+    do
+        rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool fail(OpenFailure& failure, OpenFailure::Kind kind, const std::string& why)
+{
+    failure.kind = kind;
+    failure.why = why;
+    return false;
+}
+
+bool failSystem(OpenFailure& failure, const std::string& what)
+{
+    return fail(failure, OpenFailure::kError, what + ": " + std::strerror(errno));
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool removeName(const std::string& path, OpenFailure& failure)
+{
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT || failSystem(failure, "cannot remove " + path);
+}
+
+bool writeAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Makes `to` a new file holding what `from` holds (nothing when `copy` is
+// false), synced. Made here, 0600, and never wider: no other user can ever
+// have opened it.
+bool writeNew(const std::string& from, const std::string& to, bool copy, OpenFailure& failure)
+{
+    if (!removeName(to, failure))
+        return false;
+    OpenFailure opened;
+    const int out = openStoreFile(to, O_CREAT | O_EXCL | O_RDWR, opened);
+    if (out < 0) {
+        failure = opened;
+        return false;
+    }
+    bool good = true;
+    if (copy) {
+        const int in = openStoreFile(from, O_RDONLY, opened);
+        if (in < 0) {
+            ::close(out);
+            failure = opened;
+            return false;
+        }
+        char buf[65536];
+        for (;;) {
+            const ssize_t r = ::read(in, buf, sizeof buf);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0) {
+                good = r == 0;
+                break;
+            }
+            if (!writeAll(out, buf, static_cast<size_t>(r))) {
+                good = false;
+                break;
+            }
+        }
+        ::close(in);
+    }
+    good = good && ::fsync(out) == 0;
+    const int err = errno;
+    ::close(out);
+    errno = err;
+    return good || failSystem(failure, "cannot write " + to);
+}
+
+bool syncFolder(const std::string& path, OpenFailure& failure)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || failSystem(failure, "cannot open " + path);
+    const bool good = ::fsync(fd) == 0;
+    ::close(fd);
+    return good || failSystem(failure, "cannot sync " + path);
+}
+
+// The entries of conn/ (none when it is absent).
+bool marks(const std::string& conn, std::vector<std::string>& out, OpenFailure& failure)
+{
+    DIR* d = ::opendir(conn.c_str());
+    if (!d)
+        return errno == ENOENT || failSystem(failure, "cannot read " + conn);
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            out.push_back(name);
+    }
+    ::closedir(d);
+    return true;
+}
+
+// Whether anyone has the file of `fd` (opened to read) open for writing: a
+// read lease is granted only while nobody has. It is given back at once. A
+// lease broken meanwhile (an open for writing in between) would signal this
+// process with SIGIO, whose default ends it: ignored for that moment. A
+// file system without leases answers "yes", so the caller holds back.
+bool openForWriting(int fd)
+{
+    struct sigaction ignore = {}, was;
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGIO, &ignore, &was);
+    const bool leased = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (leased)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::sigaction(SIGIO, &was, nullptr);
+    return !leased;
+}
+
+// True when no connection of an older version, which knows no
+// connect.lock, still holds its mark. A mark nobody locks is a dead owner's.
+// One that is locked but open for writing by nobody was locked through a
+// descriptor opened to read -- another user's, since every owner keeps its
+// mark open to write -- and its owner is gone too: a read lease, granted
+// only while nobody has the file open for writing, tells the two apart.
+bool noOlderConnection(const std::string& folder, const std::string& why, OpenFailure& failure)
+{
+    const std::string conn = folder + "/" + kConnFolder;
+    std::vector<std::string> names;
+    if (!marks(conn, names, failure))
+        return false;
+    for (const std::string& name : names) {
+        const std::string path = conn + "/" + name;
+        OpenFailure opened;
+        const int fd = openStoreFile(path, O_RDONLY, opened);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            failure = opened;
+            return false;
+        }
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && openForWriting(fd);
+        ::close(fd);
+        if (held)
+            return fail(failure, OpenFailure::kFileRefused,
+                        "store refused: " + why + ", so the store is to be made anew, but connection " + name +
+                            " still holds its mark " + path + " open: end that program, then connect again");
+    }
+    return true;
+}
+
+// qmgr.db made anew: the database file and the files SQLite reads with it
+// (its log, a rollback journal left there) copied as they stand into new
+// files, the copy opened by SQLite -- which plays the journal back and
+// applies the log, as it would to the store itself -- and checkpointed into
+// one file, which then replaces qmgr.db. Nobody writes the store meanwhile:
+// no user of it is left (kUsing is held exclusively), and the copy is taken
+// from the files, not through SQLite, whose locks on them (byte ranges of
+// qmgr.db and -shm) a descriptor of another user's could hold. The -shm is
+// not copied: it is an index SQLite rebuilds from the log.
+//
+// Cut short anywhere, the store stays as consistent as before: until the
+// rename, qmgr.db and its log are untouched; after it, the old log and
+// journal still beside the copy hold only what the copy holds already, so
+// SQLite applying them again changes nothing; and the store is still
+// unmarked and its folder open, so the next connect makes it anew again.
+bool renewDatabase(const std::string& folder, OpenFailure& failure)
+{
+    const std::string db = storePath(folder), copy = db + kNewSuffix;
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        if (!removeName(copy + beside, failure))
+            return false;
+    if (!writeNew(db, copy, true, failure))
+        return false;
+    for (const char* beside : {"-wal", "-journal"})
+        if (exists(db + beside) && !writeNew(db + beside, copy + beside, true, failure))
+            return false;
+    try {
+        Db d(copy, false);
+        d.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const StoreError& e) {
+        return fail(failure, OpenFailure::kError, "cannot copy " + db + ": " + e.what());
+    }
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        if (!removeName(copy + beside, failure))
+            return false;
+    if (::rename(copy.c_str(), db.c_str()) != 0)
+        return failSystem(failure, "cannot move " + copy + " over " + db);
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        if (!removeName(db + beside, failure))
+            return false;
+    return true;
+}
+
+// Marks the database as a private store, in its file's header (where
+// storeMarked reads it without SQLite), not only in its log.
+bool markDatabase(const std::string& folder, OpenFailure& failure)
+{
+    try {
+        Db d(storePath(folder), false);
+        d.exec("PRAGMA application_id=" + std::to_string(kPrivateStoreId));
+        d.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const StoreError& e) {
+        return fail(failure, OpenFailure::kError, "cannot mark " + storePath(folder) + ": " + e.what());
+    }
+    return true;
+}
+
+bool narrowFolder(const std::string& path, OpenFailure& failure)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || failSystem(failure, "cannot open " + path);
+    struct stat st;
+    // Judged a moment ago; nobody else may write the folder above it.
+    const bool good = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ::fchmod(fd, kFolderMode) == 0;
+    ::close(fd);
+    return good || failSystem(failure, "cannot make " + path + " private");
+}
+
+// The store made anew (Admission.h); the caller holds kUsing exclusively.
+// The folders are narrowed last, and the database marked just before: until
+// both are done the store still reads as one to make anew.
+bool makeAnew(const std::string& folder, OpenFailure& failure)
+{
+    if (!renewDatabase(folder, failure))
+        return false;
+    // The other files hold nothing a new one would miss: no user is left to
+    // count on the wake words, the sync counts or the gate; the log's lines
+    // are kept.
+    for (const char* name : {kWriteLockFile, kWakeFile, kLogSyncFile, kErrorLogFile}) {
+        const std::string path = folder + "/" + name;
+        const bool log = std::string(name) == kErrorLogFile;
+        if (log && !exists(path))
+            continue;
+        if (!writeNew(path, path + kNewSuffix, log, failure))
+            return false;
+        if (::rename((path + kNewSuffix).c_str(), path.c_str()) != 0)
+            return failSystem(failure, "cannot move " + path + kNewSuffix + " over " + path);
+    }
+    // Every mark is a dead owner's (noOlderConnection): without it the next
+    // look for dead owners undoes the owner's work, as after any death.
+    const std::string conn = folder + "/" + kConnFolder;
+    std::vector<std::string> names;
+    if (!marks(conn, names, failure))
+        return false;
+    for (const std::string& name : names)
+        if (!removeName(conn + "/" + name, failure))
+            return false;
+    return syncFolder(conn, failure) && syncFolder(folder, failure) && markDatabase(folder, failure) &&
+           narrowFolder(conn, failure) && narrowFolder(folder, failure);
+}
+
+// Files others may read in a store private all along: nobody else could
+// ever reach them, so narrowing them is enough (and keeps what this user's
+// own connections have open). The database file first of all: SQLite gives
+// the -wal and -shm files it makes the database file's mode. By name, not
+// through a descriptor: closing one of qmgr.db would drop the locks this
+// process's own SQLite connections hold on it; and the names were judged
+// in a folder nobody else may write.
+void narrowFiles(const std::vector<std::string>& files)
+{
+    for (const std::string& path : files) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::chmod(path.c_str(), st.st_mode & kFileMode);
+    }
+}
+
+} // namespace
+
+Admission::~Admission()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void Admission::closeInherited()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool Admission::enter(const std::string& folder, OpenFailure& failure)
+{
+    // connect.lock is opened only inside a folder judged first, where nobody
+    // else can have put anything at its name.
+    if (!checkStoreFolders(folder, failure))
+        return false;
+    const std::string path = folder + "/" + kConnectLockFile;
+    fd_ = openStoreFile(path, O_CREAT | O_RDWR, failure);
+    if (fd_ < 0)
+        return false;
+    struct stat st;
+    bool admitted = false;
+    if (::fstat(fd_, &st) != 0) {
+        failSystem(failure, "cannot examine " + path);
+    } else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        // Made 0600 by the store: a wider one was widened by hand, and
+        // another user may have opened it since to hold every connect.
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        fail(failure, OpenFailure::kFileRefused,
+             "store refused: " + path + " may be read by other users (mode " + mode +
+                 "), who could hold it to keep every connect waiting: remove it while no program uses the queue "
+                 "manager");
+    } else if (!lockByte(fd_, kJudging, F_WRLCK, true)) {
+        failSystem(failure, "cannot lock " + path);
+    } else {
+        admitted = admit(folder, failure);
+        lockByte(fd_, kJudging, F_UNLCK, false);
+    }
+    if (!admitted)
+        closeInherited();
+    return admitted;
+}
+
+bool Admission::admit(const std::string& folder, OpenFailure& failure)
+{
+    Openness open;
+    if (!checkStore(folder, failure, &open))
+        return false;
+    std::string why = open.folder;
+    if (why.empty() && !storeMarked(folder))
+        why = storePath(folder) + " carries no mark of a store kept private (an older version made it)";
+    if (why.empty()) {
+        narrowFiles(open.files);
+        // Never waits: kUsing is exclusive only while kJudging is, which this
+        // process holds.
+        return lockByte(fd_, kUsing, F_RDLCK, true) || failSystem(failure, "cannot lock " + folder + "/connect.lock");
+    }
+    if (!lockByte(fd_, kUsing, F_WRLCK, false))
+        return fail(failure, OpenFailure::kFileRefused,
+                    "store refused: " + why + ", so the store is to be made anew, but a program of this user's uses "
+                    "it: end the programs connected to " + folder + ", then connect again");
+    if (!noOlderConnection(folder, why, failure) || !makeAnew(folder, failure)) {
+        lockByte(fd_, kUsing, F_UNLCK, false);
+        return false;
+    }
+    // Turned shared in place: no other process can make the store anew
+    // between.
+    return lockByte(fd_, kUsing, F_RDLCK, false) || failSystem(failure, "cannot lock " + folder + "/connect.lock");
+}
+
+} // namespace mqi
