@@ -48,6 +48,22 @@ protected:
         struct stat st;
         return stat(p, &st) == 0 && S_ISDIR(st.st_mode);
     }
+    // What may stand at a private path in log/ that is not this user's own
+    // regular file: log/theirs.log (nobody's), log/work.dtl (a second link
+    // to ./elsewhere, which holds "kept") and the socket log/sock.
+    void PlantStrangers()
+    {
+        writeFile("log/theirs.log", "theirs");
+        ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
+        writeFile("elsewhere", "kept");
+        ASSERT_EQ(link("elsewhere", "log/work.dtl"), 0);
+        const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(sock, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s/log/sock", wd_.path().c_str());
+        ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
     WorkDir wd_;
     char oldCwd_[4096];
 };
@@ -468,16 +484,7 @@ TEST_F(InWorkDir, PrivateFileRefusesAtOnceWhatIsNotItsOwnRegularFile)
     ASSERT_EQ(mkfifo("log/theirs.fifo", 0666), 0);
     ASSERT_EQ(chown("log/theirs.fifo", 65534, 65534), 0);
     ASSERT_EQ(mkfifo("log/own.fifo", 0600), 0);
-    writeFile("log/theirs.log", "theirs");
-    ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
-    writeFile("elsewhere", "kept");
-    ASSERT_EQ(link("elsewhere", "log/work.dtl"), 0);
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    snprintf(addr.sun_path, sizeof addr.sun_path, "%s/log/sock", wd_.path().c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    PlantStrangers();
     writeFile("log/own.log", "own");
 
     struct Case {
@@ -721,17 +728,8 @@ TEST_F(InWorkDir, PrivateFileRefusalsSayWhy)
     ASSERT_EQ(symlink("../target", "log/link.log"), 0);
     ASSERT_EQ(symlink("../gone", "log/dangling.log"), 0);
     ASSERT_EQ(mkfifo("log/f.fifo", 0600), 0);
-    writeFile("log/theirs.log", "theirs");
-    ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
-    writeFile("elsewhere", "kept");
-    ASSERT_EQ(link("elsewhere", "log/work.dtl"), 0);
+    PlantStrangers();
     ASSERT_EQ(mkdir("log/dir.log", 0700), 0);
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    snprintf(addr.sun_path, sizeof addr.sun_path, "%s/log/sock", wd_.path().c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     writeFile("blocker", "x");
     writeFile("log/own.log", "own");
 

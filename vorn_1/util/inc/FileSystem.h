@@ -39,8 +39,8 @@ int IsFileExist(const char* pPath);
 bool LiesInFolder(const char* pPath, const char* pFolder);
 
 // Writes all n bytes to the descriptor, going on after a partial write or an
-// interrupted call; stops silently at any other failure.
-void WriteAllBytes(int fd, const char* p, size_t n);
+// interrupted call; stops at any other failure: false, errno kept.
+bool WriteAllBytes(int fd, const char* p, size_t n);
 
 // What stands at a path that is not a regular file, in the plain words of a
 // refusal: "is a link", "is not a regular file (a FIFO)", "(a folder)",

@@ -71,18 +71,19 @@ bool LiesInFolder(const char* pPath, const char* pFolder)
     return strncmp(szFile, szFolder, nFolder) == 0 && szFile[nFolder] == '/' && szFile[nFolder + 1] != '\0';
 }
 
-void WriteAllBytes(int fd, const char* p, size_t n)
+bool WriteAllBytes(int fd, const char* p, size_t n)
 {
     while (n > 0) {
         ssize_t w = write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return false;
         }
         p += w;
         n -= static_cast<size_t>(w);
     }
+    return true;
 }
 
 CString NotRegularFileText(unsigned int nMode)

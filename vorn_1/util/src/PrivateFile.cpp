@@ -15,22 +15,6 @@
 
 namespace {
 
-// Writes all nLen bytes: false (errno) when a write fails.
-bool WriteAll(int fd, const char* p, size_t nLen)
-{
-    while (nLen > 0) {
-        const ssize_t n = write(fd, p, nLen);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        nLen -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A new file beside pPath, in the same folder (a rename over the name never
 // crosses a file system), made by O_CREAT|O_EXCL under a random name, so
 // nothing that stands at a name -- a link, another user's file -- is ever
@@ -107,7 +91,7 @@ bool CopyInto(int fdRead, off_t nSize, int fdNew)
             return false;
         if (n == 0)
             break;
-        if (!WriteAll(fdNew, buffer.get(), static_cast<size_t>(n)))
+        if (!WriteAllBytes(fdNew, buffer.get(), static_cast<size_t>(n)))
             return false;
         nDone += n;
     }
