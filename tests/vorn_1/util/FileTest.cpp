@@ -42,7 +42,12 @@ protected:
         ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
         ASSERT_EQ(chdir(wd_.path().c_str()), 0);
     }
-    void TearDown() override { ASSERT_EQ(chdir(oldCwd_), 0); }
+    void TearDown() override
+    {
+        if (sock_ >= 0)
+            close(sock_);
+        ASSERT_EQ(chdir(oldCwd_), 0);
+    }
     bool IsDir(const char* p)
     {
         struct stat st;
@@ -50,21 +55,23 @@ protected:
     }
     // What may stand at a private path in log/ that is not this user's own
     // regular file: log/theirs.log (nobody's), log/work.dtl (a second link
-    // to ./elsewhere, which holds "kept") and the socket log/sock.
+    // to ./elsewhere, which holds "kept") and the socket log/sock (bound
+    // until the case ends).
     void PlantStrangers()
     {
         writeFile("log/theirs.log", "theirs");
         ASSERT_EQ(chown("log/theirs.log", 65534, 65534), 0);
         writeFile("elsewhere", "kept");
         ASSERT_EQ(link("elsewhere", "log/work.dtl"), 0);
-        const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(sock, 0);
+        sock_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(sock_, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         snprintf(addr.sun_path, sizeof addr.sun_path, "%s/log/sock", wd_.path().c_str());
-        ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(bind(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     }
     WorkDir wd_;
+    int sock_ = -1;
     char oldCwd_[4096];
 };
 
@@ -535,7 +542,6 @@ TEST_F(InWorkDir, PrivateFileRefusesAtOnceWhatIsNotItsOwnRegularFile)
         }
     }
     sigaction(SIGALRM, &old, nullptr);
-    close(sock);
     EXPECT_EQ(readFile("elsewhere"), "kept");
     EXPECT_EQ(readFile("log/theirs.log"), "theirs");
     EXPECT_EQ(readFile("log/own.log"), "bank");
@@ -770,7 +776,6 @@ TEST_F(InWorkDir, PrivateFileRefusalsSayWhy)
         if (fd >= 0)
             close(fd);
     }
-    close(sock);
     EXPECT_EQ(readFile("target"), "kept");
     EXPECT_EQ(readFile("elsewhere"), "kept");
     EXPECT_EQ(readFile("log/theirs.log"), "theirs");
