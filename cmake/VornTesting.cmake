@@ -1,6 +1,7 @@
 # Test helpers shared by every test folder.
 #
-#   vorn_gtest(NAME name SOURCES a.cpp ... [LIBS lib ...] [DB] [SERIAL] [TIMEOUT s] [LOCK name])
+#   vorn_gtest(NAME name SOURCES a.cpp ... [LIBS lib ...] [DB] [SERIAL]
+#              [SERIAL_CASES filter] [TIMEOUT s] [LOCK name])
 #
 # builds a GoogleTest executable linked with the test-support library and
 # registers each of its cases as its own CTest test, so ctest -j runs them in
@@ -13,7 +14,9 @@
 # tests that need the private PostgreSQL instance of this test run: they get
 # PGHOST and the superuser's password file, and the instance is started
 # before them and stopped after the last one. SERIAL marks timing
-# measurements that must not share the machine with other tests. LOCK names
+# measurements that must not share the machine with other tests;
+# SERIAL_CASES marks only the cases a GoogleTest filter names so (the
+# executable's other cases run beside the rest). LOCK names
 # a resource the cases must not use at the same time as any other case of
 # that lock (the other tests still run beside them).
 
@@ -47,7 +50,7 @@ set(VORN_DB_TEST_ENV
   CACHE INTERNAL "")
 
 function(vorn_gtest)
-  cmake_parse_arguments(T "DB;SERIAL" "NAME;TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DB;SERIAL" "NAME;TIMEOUT;LOCK;SERIAL_CASES" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -70,9 +73,22 @@ function(vorn_gtest)
   set_target_properties(${T_NAME} PROPERTIES
     CROSSCOMPILING_EMULATOR "env;${_env};${VORN_TEST_WRAPPER}")
   add_dependencies(${T_NAME} vorn-nsinit)
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${_props})
+  if(T_SERIAL_CASES)
+    # Two discoveries of one executable: the cases the filter names, alone,
+    # and all the others, in parallel.
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${T_SERIAL_CASES}"
+      PROPERTIES ${_props} RUN_SERIAL TRUE)
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "-${T_SERIAL_CASES}"
+      PROPERTIES ${_props})
+  else()
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${_props})
+  endif()
 endfunction()
 
 # The private PostgreSQL instance: started once before the first test that
