@@ -151,6 +151,19 @@ trusted_made_fix() {
   TRUST_FIX="take the default ACL off the folder it is made in$(trusted_as "$(stat -c %u -- "$up" 2>/dev/null || echo 0)"): setfacl -k $(printf %q "$up")"
 }
 
+# Removes the folders "$@" that this command made (the first made first;
+# nothing was written in them), the last made first, as a refusal does, and
+# sets TRUST_LEFT to the command that removes those that stay (something
+# was put in them meanwhile), empty when none does.
+trusted_unmake() {
+  local i left=()
+  for ((i = $#; i >= 1; i--)); do
+    rmdir -- "${!i}" 2>/dev/null || left=("${!i}" "${left[@]}")
+  done
+  TRUST_LEFT=""
+  [ ${#left[@]} -eq 0 ] || TRUST_LEFT="rm -r$(printf ' %q' "${left[@]}")"
+}
+
 # Whether the folder or file $1 carries an ACL (ls -ld shows "+"), read as
 # it stands.
 has_acl() {
