@@ -1,9 +1,10 @@
 // What another local user may do to the names the run command and the
 // database instance's script use while they use them: swap a folder or a
 // link in at a name between a check and its use, put a link of theirs on
-// the work folder's path, give the work folder a default ACL; and what a
-// database server may take that is the centre's: a System V key. Each case
-// beside its control.
+// the work folder's path, give the work folder a default ACL, rename what
+// is in it under a running centre, have /tmp open to them or give it a
+// default ACL; and what a database server may take that is the centre's: a
+// System V key. Each case beside its control.
 #include <gtest/gtest.h>
 
 #include <cerrno>
