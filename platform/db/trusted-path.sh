@@ -15,16 +15,26 @@
 # What is not there yet is made one folder at a time with mkdir, which fails
 # where anything stands at the name, and what stands there then is judged as
 # it stands, whoever made it: never `[ -e ] || mkdir`, never `mkdir -p`.
+#
+# Every refusal comes with what puts it right (TRUST_FIX), the command to
+# type, "as root" where this user may not type it; empty where the only way
+# is another path.
 
 trusted_me=$(id -u)
 
-# Sets TRUST_WHY to why the folder $1 may not be passed through, empty when
-# it may: a folder of this user's or root's that no other user may write
-# unless it is sticky. $2 names what lies below it in the reason ("the work
-# folder").
+# " as root" where this user may not change what user $1 owns.
+trusted_as() {
+  [ "$trusted_me" = 0 ] || [ "$1" = "$trusted_me" ] || printf ' as root'
+}
+
+# Sets TRUST_WHY to why the folder $1 may not be passed through or hold a
+# name, empty when it may: a folder of this user's or root's that no other
+# user may write unless it is sticky. $2 names what lies below it in the
+# reason ("the work folder"). TRUST_FIX is what puts it right: the folder
+# given to root, or made sticky; TRUST_AT names the folder refused.
 trusted_folder() {
   local f uid user mode
-  TRUST_WHY=""
+  TRUST_WHY="" TRUST_FIX="" TRUST_AT=$1
   if ! read -r f uid user < <(stat -c '%f %u %U' -- "$1" 2>/dev/null); then
     TRUST_WHY="the folder $1 above $2 is gone or cannot be read"
     return 0
@@ -34,9 +44,11 @@ trusted_folder() {
     TRUST_WHY="$1 above $2 is no folder"
   elif [ "$uid" != "$trusted_me" ] && [ "$uid" != 0 ]; then
     TRUST_WHY="the folder $1 above $2 belongs to $user (uid $uid): that user could rename $2 away"
+    TRUST_FIX="give it to root$(trusted_as 0): chown root: $(printf %q "$1")"
   elif ((mode & 022)) && ! ((mode & 01000)); then
     TRUST_WHY=$(printf 'the folder %s above %s may be written by other users (mode %04o, no sticky bit): they could rename %s away' \
       "$1" "$2" $((mode & 07777)) "$2")
+    TRUST_FIX="make it sticky$(trusted_as "$uid"): chmod +t $(printf %q "$1")"
   fi
 }
 
@@ -46,10 +58,12 @@ trusted_folder() {
 # TRUST_PATH to the path with its links resolved, TRUST_WHY to why it may
 # not be used (empty when it may), and TRUST_MISSING to the first part of
 # it that is not there (empty when all is): the rest of TRUST_PATH is then
-# the path as written, "." and ".." taken by their names.
+# the path as written, "." and ".." taken by their names. TRUST_FIX is what
+# puts a refusal right (trusted_folder), empty where only another path does,
+# and TRUST_AT the folder or link refused.
 trusted_walk() {
   local rest=$1 out="" part f uid user hops=0 target missing=""
-  TRUST_PATH="" TRUST_WHY="" TRUST_MISSING=""
+  TRUST_PATH="" TRUST_WHY="" TRUST_FIX="" TRUST_AT="" TRUST_MISSING=""
   while :; do
     while [ "${rest:0:1}" = / ]; do rest=${rest:1}; done
     [ -n "$rest" ] || break
@@ -75,6 +89,7 @@ trusted_walk() {
     fi
     if [ "$uid" != "$trusted_me" ] && [ "$uid" != 0 ]; then
       TRUST_WHY="$out/$part is a link of $user (uid $uid): a link is followed only where this user or root owns it"
+      TRUST_FIX="remove it$(trusted_as "$uid"): rm $(printf %q "$out/$part")" TRUST_AT=$out/$part
       return 0
     fi
     hops=$((hops + 1))
@@ -89,6 +104,17 @@ trusted_walk() {
     rest=$target$rest
   done
   TRUST_PATH=${out:-/} TRUST_MISSING=$missing
+}
+
+# Walks to the folder $1 in which a name ($2 in a reason) is made or judged,
+# as trusted_walk does, and judges that folder too (trusted_folder): whoever
+# may rename what is in it could put their own at the name once the name is
+# judged. Sets what trusted_walk sets; a folder that is missing is judged by
+# the walk that makes it (trusted_make) and again once it stands.
+trusted_dir() {
+  trusted_walk "$1" "$2"
+  [ -z "$TRUST_WHY" ] && [ -z "$TRUST_MISSING" ] || return 0
+  trusted_folder "$TRUST_PATH" "$2"
 }
 
 # Makes what is missing of the absolute path $1, one folder at a time, each
@@ -114,6 +140,28 @@ trusted_make() {
     fi
     # Made or not, the next walk judges what stands there now.
   done
+}
+
+# Sets TRUST_FIX for a folder $1 that this command made and then refused:
+# made with mkdir, it is what the folder it is made in gives what is made
+# there, a default ACL, which is to be taken off.
+trusted_made_fix() {
+  local up
+  up=$(dirname -- "$1")
+  TRUST_FIX="take the default ACL off the folder it is made in$(trusted_as "$(stat -c %u -- "$up" 2>/dev/null || echo 0)"): setfacl -k $(printf %q "$up")"
+}
+
+# Removes the folders "$@" that this command made (the first made first;
+# nothing was written in them), the last made first, as a refusal does, and
+# sets TRUST_LEFT to the command that removes those that stay (something
+# was put in them meanwhile), empty when none does.
+trusted_unmake() {
+  local i left=()
+  for ((i = $#; i >= 1; i--)); do
+    rmdir -- "${!i}" 2>/dev/null || left=("${!i}" "${left[@]}")
+  done
+  TRUST_LEFT=""
+  [ ${#left[@]} -eq 0 ] || TRUST_LEFT="rm -r$(printf ' %q' "${left[@]}")"
 }
 
 # Whether the folder or file $1 carries an ACL (ls -ld shows "+"), read as

@@ -1066,6 +1066,8 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
         // Whether the refusal is of the path: a stop and a reset then do
         // nothing either.
         bool path = false;
+        // The step that puts it right; empty: removing what was refused.
+        std::string fix = "";
     };
     const struct {
         const char* what;
@@ -1128,7 +1130,7 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
              return Case{up + "/w",
                          "the folder " + up + " above the work folder may be written by other users (mode 0777, no "
                          "sticky bit): they could rename the work folder away",
-                         all, true};
+                         all, true, "make it sticky: chmod +t " + up};
          }},
         {"a folder above the work folder of another user's",
          [&](const std::string& base) {
@@ -1136,7 +1138,7 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
              return Case{up + "/w",
                          "the folder " + up + " above the work folder belongs to nobody (uid 65534): that user could "
                          "rename the work folder away",
-                         all, true};
+                         all, true, "give it to root: chown root: " + up};
          }},
         {"the instance's folder made first by another user, open to all, initdb.log in it a link to a file of root's",
          [&](const std::string& base) {
@@ -1177,18 +1179,25 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
         const Case c = row.plant(dir.mkdir("case" + std::to_string(++n)));
         const std::string pg = RunPgDir(c.work);
         const bool there = Stands(c.work), pgThere = Stands(pg), lockThere = Stands(pg + ".lock");
+        // What was refused: the first path the reason names.
+        const size_t at = c.said.find('/');
+        const std::string fix = c.fix.empty() ? "remove it: rm -r " + c.said.substr(at, c.said.find(' ', at) - at) : c.fix;
         for (const std::string& command : c.commands) {
             SCOPED_TRACE(command);
             const ProcResult r =
                 runProgramSameIpc("bash", {run_path(), command}, {{"WORK", c.work}, {"VORN_BIN_DIR", bin}}, 30);
             EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            const std::string next = command == "start" ? fix + ", or name another WORK\n"
+                                                        : fix + ", then type 'WORK=" + c.work + " bash " + RunByPath() +
+                                                              " " + command + "' again\n";
             if (command == "start" || c.path) {
                 EXPECT_EQ("", r.out);
-                EXPECT_EQ("tools/run: WORK=\"" + c.work + "\": " + c.said + "; nothing was made or touched\n", r.err);
+                EXPECT_EQ("tools/run: WORK=\"" + c.work + "\": " + c.said + "; nothing was made or touched; " + next,
+                          r.err);
             } else {
                 EXPECT_EQ("no centre runs for work folder " + c.work + "\n", r.out);
                 EXPECT_EQ("tools/run: WORK=\"" + c.work + "\": " + c.said + "; the " + command +
-                              " only ends the centre's processes: it writes, removes and stops nothing else\n",
+                              " only ends the centre's processes: it writes, removes and stops nothing else; " + next,
                           r.err);
             }
             EXPECT_EQ(kept, readFile(roots));
@@ -1217,7 +1226,9 @@ TEST(RunCommand, WhatAnotherUserCouldHaveMadeOrMayWriteIsRefusedBeforeAnythingIs
         LinkToRoots(server.folder + "/initdb.log");
         const ProcResult r = runProgramSameIpc("bash", {pgInstance, "start", server.folder}, {}, 60);
         EXPECT_EQ(1, r.exitCode) << r.out << r.err;
-        EXPECT_EQ("pg-instance: " + server.folder + ": " + server.said + "; nothing was written in it\n", r.err);
+        EXPECT_EQ("pg-instance: " + server.folder + ": " + server.said + "; nothing was written in it; remove it: rm -r " +
+                      server.folder + "\n",
+                  r.err);
         EXPECT_EQ(kept, readFile(roots));
         EXPECT_FALSE(std::filesystem::exists(server.folder + "/data"));
     }

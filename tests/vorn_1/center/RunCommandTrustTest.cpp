@@ -1,9 +1,10 @@
 // What another local user may do to the names the run command and the
 // database instance's script use while they use them: swap a folder or a
 // link in at a name between a check and its use, put a link of theirs on
-// the work folder's path, give the work folder a default ACL; and what a
-// database server may take that is the centre's: a System V key. Each case
-// beside its control.
+// the work folder's path, give the work folder a default ACL, rename what
+// is in it under a running centre, have /tmp open to them or give it a
+// default ACL; and what a database server may take that is the centre's: a
+// System V key. Each case beside its control.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -40,6 +41,20 @@ std::string RunPgDir(const std::string& work)
     return "/tmp/vorn-run-"
         + runProgramSameIpc("bash", {"-c", "printf %s \"$0\" | md5sum | cut -c1-8", work}).out.substr(0, 8);
 }
+
+// What a refusal of `command` on work folder `work` says after the step
+// that puts it right: for a start, that another WORK does as well; for a
+// stop or a reset, the command to type again (the script by its path, as
+// the case types it outside the clone).
+std::string NextStep(const std::string& command, const std::string& work)
+{
+    return command == "start" ? ", or name another WORK"
+                              : ", then type 'WORK=" + work + " bash " + RunByPath() + " " + command + "' again";
+}
+
+// Every command line of Warden's list, and Warden's own.
+const std::vector<std::string> kPrograms = {"./Warden", "./Inbounder QORRECVQ 1", "./Outflow", "./Clockwork",
+    "./Heartbeat", "./Opsdesk", "./Pactguard 1", "./Pactguard 2"};
 
 // Whether anything (a link, a FIFO) stands at a path.
 bool Stands(const std::string& path) { return fs::symlink_status(path).type() != fs::file_type::not_found; }
@@ -203,8 +218,8 @@ TEST(RunCommandTrust, ANameSwappedWhileTheCommandRunsIsNeverTaken)
 
 // A link of another user's on the work folder's path is never followed,
 // wherever it stands: the run, the stop and the reset refuse it (status 2,
-// the link named) and touch nothing, neither the folder of root's it names
-// nor a centre there. A link of this user's to the same folder is taken
+// the link named, and the command that removes it) and touch nothing,
+// neither the folder of root's it names nor a centre there. A link of this user's to the same folder is taken
 // (the control, which the run command's own cases take through a whole
 // run).
 TEST(RunCommandTrust, AnotherUsersLinkOnTheWorkFolderPathIsNeverFollowed)
@@ -237,7 +252,8 @@ TEST(RunCommandTrust, AnotherUsersLinkOnTheWorkFolderPathIsNeverFollowed)
             EXPECT_EQ("tools/run: WORK=\"" + row.work + "\": " + row.link
                     + " is a link of nobody (uid 65534): a link is followed only "
                       "where this user or root owns "
-                      "it; nothing was made or touched\n",
+                      "it; nothing was made or touched; remove it: rm "
+                    + row.link + NextStep(command, row.work) + "\n",
                 r.err);
             EXPECT_EQ(std::vector<std::string>{"kept"}, [&] {
                 std::vector<std::string> names;
@@ -278,7 +294,8 @@ TEST(RunCommandTrust, AFolderAnAclOpensIsRefusedAndItsCentreStillStops)
     EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + work
             + " carries an ACL (ls -ld shows +), which may let other users "
               "write it or what is made in it; "
-              "nothing was made or touched\n",
+              "nothing was made or touched; remove it: rm -r "
+            + work + NextStep("start", work) + "\n",
         refused.err);
     EXPECT_TRUE(fs::is_empty(work));
     EXPECT_FALSE(Stands(RunPgDir(work)));
@@ -299,11 +316,11 @@ TEST(RunCommandTrust, AFolderAnAclOpensIsRefusedAndItsCentreStillStops)
             + "/config carries an ACL (ls -ld shows +), which may let other "
               "users write it or what is made in "
               "it; the stop only ends the centre's processes: it writes, "
-              "removes and stops nothing else\n",
+              "removes and stops nothing else; remove it: rm -r "
+            + work + "/config" + NextStep("stop", work) + "\n",
         stop.err);
     EXPECT_EQ("stopped the centre of work folder " + work + "\n", stop.out);
-    for (const char* program : {"./Warden", "./Inbounder QORRECVQ 1", "./Outflow", "./Clockwork", "./Heartbeat",
-             "./Opsdesk", "./Pactguard 1", "./Pactguard 2"})
+    for (const std::string& program : kPrograms)
         EXPECT_EQ(0, Running(program)) << program;
     EXPECT_TRUE(Stands(stale));
     EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "status", RunPgDir(work)}).exitCode);
@@ -313,6 +330,210 @@ TEST(RunCommandTrust, AFolderAnAclOpensIsRefusedAndItsCentreStillStops)
     EXPECT_EQ(0, reset.exitCode) << reset.out << reset.err;
     EXPECT_TRUE(Has(reset.out, "removed the database instance")) << reset.out;
     EXPECT_FALSE(Stands(work));
+}
+
+// A folder in the work folder given to another user after the start (the
+// server folder): the stop says so and ends every process of the centre,
+// whatever that user renamed in it since: nothing (the control), or the
+// program folders (server/vorn_1) moved to another name, so that no path
+// names where the programs work any more. It never says that no centre
+// runs while one does; once the folder is put right, a stop finds none and
+// stops the database server.
+TEST(RunCommandTrust, AStopEndsItsCentreWhateverAnotherUserRenamedInTheFolder)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("w"), server = work + "/server";
+    ASSERT_EQ(0, ::chmod(work.c_str(), 0755));
+    Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    RunStopper stopper{RunPath(), env, RunPgDir(work)};
+    const struct {
+        const char* what;
+        bool renamed;
+    } rows[] = {{"nothing renamed", false}, {"server/vorn_1 renamed by that user", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ProcResult started = stopper.Start();
+        ASSERT_EQ(0, started.exitCode) << started.out << started.err;
+        ASSERT_EQ(1, Running("./Warden"));
+        ASSERT_EQ(0, ::chown(server.c_str(), 65534, 65534));
+        if (row.renamed) {
+            const ProcResult moved = runProgramSameIpc("setpriv",
+                {"--reuid=65534", "--regid=65534", "--clear-groups", "mv", "-T", server + "/vorn_1", server + "/moved"});
+            ASSERT_EQ(0, moved.exitCode) << moved.err;
+        }
+        const ProcResult stop = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 120);
+        EXPECT_EQ(2, stop.exitCode) << stop.out << stop.err;
+        EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + server
+                + " belongs to nobody (uid 65534), not to this user; the stop only ends the centre's processes: it "
+                  "writes, removes and stops nothing else; remove it: rm -r "
+                + server + NextStep("stop", work) + "\n",
+            stop.err);
+        EXPECT_EQ("stopped the centre of work folder " + work + "\n", stop.out);
+        for (const std::string& program : kPrograms)
+            EXPECT_EQ(0, Running(program)) << program;
+
+        ASSERT_EQ(0, ::chown(server.c_str(), 0, 0));
+        if (row.renamed)
+            fs::rename(server + "/moved", server + "/vorn_1");
+        const ProcResult right = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 120);
+        EXPECT_EQ(0, right.exitCode) << right.out << right.err;
+        EXPECT_TRUE(Has(right.out, "no centre runs for work folder " + work + "\n")) << right.out;
+        EXPECT_NE(0, runProgramSameIpc("bash", {PgInstance(), "status", RunPgDir(work)}).exitCode);
+    }
+}
+
+// The folders a stop must not take because of an ACL that may let another
+// user write in them: one deep in the queue store (mq/QMCENTRE/conn, none
+// of the folders a run makes itself) and the database instance's folder,
+// which pg-instance refuses on its own too (status 1, before initdb). The
+// stop says so, with the command that removes it, and ends the centre's
+// processes only (here none). The control: the same folders without it.
+TEST(RunCommandTrust, AnAclDeepInTheWorkFolderOrOnTheInstancesFolderIsRefused)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("w"), conn = dir.mkdir("w/mq/QMCENTRE/conn"), pg = RunPgDir(work);
+    for (const std::string& folder : {work, work + "/mq", work + "/mq/QMCENTRE", conn})
+        ASSERT_EQ(0, ::chmod(folder.c_str(), 0700));
+    Planted planted;
+    planted.paths.push_back(pg);
+    ASSERT_TRUE(fs::create_directory(pg));
+    ASSERT_EQ(0, ::chmod(pg.c_str(), 0700));
+    const std::string acl = " carries an ACL (ls -ld shows +), which may let other users write it or what is made in it";
+    const struct {
+        const char* what;
+        std::string folder, said;
+    } rows[] = {
+        {"a folder deep in the queue store", conn, conn + acl},
+        {"the database instance's folder", pg, "the database instance's folder " + pg + acl},
+    };
+    const Env env{{"WORK", work}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        GiveNobodyADefaultAcl(row.folder);
+        const ProcResult stop = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 60);
+        EXPECT_EQ(2, stop.exitCode) << stop.out << stop.err;
+        EXPECT_EQ("no centre runs for work folder " + work + "\n", stop.out);
+        EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + row.said
+                + "; the stop only ends the centre's processes: it writes, removes and stops nothing else; remove it: "
+                  "rm -r "
+                + row.folder + NextStep("stop", work) + "\n",
+            stop.err);
+        if (row.folder == pg) {
+            const ProcResult r = runProgramSameIpc("bash", {PgInstance(), "start", pg}, {}, 60);
+            EXPECT_EQ(1, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("pg-instance: " + pg + ": it" + acl + "; nothing was written in it; remove it: rm -r " + pg + "\n",
+                r.err);
+            EXPECT_FALSE(Stands(pg + "/data"));
+        }
+
+        ASSERT_EQ(0, ::removexattr(row.folder.c_str(), "system.posix_acl_default"));
+        const ProcResult control = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 60);
+        EXPECT_EQ(0, control.exitCode) << control.out << control.err;
+        EXPECT_EQ("no centre runs for work folder " + work + "\n", control.out);
+        if (row.folder == pg) {
+            const ProcResult r = runProgramSameIpc("bash", {PgInstance(), "start", pg}, {}, 120);
+            EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+            EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "stop", pg}, {}, 120).exitCode);
+        }
+    }
+}
+
+// The folder the database instance and the lock are made in, /tmp (a tmpfs
+// of the case's own; the work folder elsewhere, /mnt/centre): open to all
+// without its sticky bit, or another user's, it lets that user rename the
+// instance or the lock away once they are judged, so the run refuses it
+// before it makes anything (no work folder, instance or lock), naming /tmp,
+// why and the command that puts it right; so do a stop (which ends no
+// process here) and pg-instance (status 1). A /tmp whose default ACL gives
+// what is made in it an ACL refuses the lock folder the run has just made,
+// and the instance's folder pg-instance made: each is removed again, and
+// the refusal says to take the ACL off; a work folder made in such a folder
+// (/mnt/x/centre) likewise. The control: once /tmp is put right as the
+// refusal says, the run goes on to the database's start (which fails on
+// an instance planted to fail: status 1) and pg-instance starts a server.
+TEST(RunCommandTrust, TheFolderTheInstanceAndTheLockAreMadeInIsJudged)
+{
+    ASSERT_EQ(0, ::mount("none", "/mnt", "tmpfs", 0, "mode=0755")) << errno;
+    const std::string work = "/mnt/centre", pg = RunPgDir(work), instance = "the database instance's folder " + pg;
+    const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    const std::string open = "may be written by other users (mode 0777, no sticky bit): they could rename ";
+    const std::string theirs = "belongs to nobody (uid 65534): that user could rename ";
+    const std::string acl = "carries an ACL (ls -ld shows +), which may let other users write it or what is made in it";
+    const std::string noAcl = "take the default ACL off the folder it is made in: setfacl -k ";
+    const struct {
+        const char* what;
+        const char* options;
+        bool acl;
+        // The run's reason, pg-instance's, and the step that puts it right.
+        std::string run, server, fix;
+        std::function<void()> putRight;
+    } rows[] = {
+        {"open to all, no sticky bit", "mode=0777", false,
+            "the folder /tmp above " + instance + " " + open + instance + " away",
+            "the folder /tmp above it " + open + "it away", "make it sticky: chmod +t /tmp",
+            [] { ASSERT_EQ(0, ::chmod("/tmp", 01777)); }},
+        {"sticky, another user's", "mode=1777,uid=65534,gid=65534", false,
+            "the folder /tmp above " + instance + " " + theirs + instance + " away",
+            "the folder /tmp above it " + theirs + "it away", "give it to root: chown root: /tmp",
+            [] { ASSERT_EQ(0, ::chown("/tmp", 0, 0)); }},
+        {"a default ACL", "mode=1777", true, "the lock folder " + pg + ".lock " + acl, "it " + acl, noAcl + "/tmp",
+            [] { ASSERT_EQ(0, ::removexattr("/tmp", "system.posix_acl_default")); }},
+    };
+    const auto Empty = [](const std::string& folder) {
+        return runProgramSameIpc("ls", {"-A", folder}).out;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(0, ::mount("none", "/tmp", "tmpfs", 0, row.options)) << errno;
+        if (row.acl)
+            GiveNobodyADefaultAcl("/tmp");
+        const ProcResult run = runProgramSameIpc("bash", {RunPath()}, env, 60);
+        EXPECT_EQ(2, run.exitCode) << run.out << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + row.run + "; nothing was made or touched; " + row.fix + "\n",
+            run.err);
+        const ProcResult stop = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 60);
+        EXPECT_EQ(2, stop.exitCode) << stop.out << stop.err;
+        EXPECT_EQ("no centre runs for work folder " + work + "\n", stop.out);
+        EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + row.run
+                + "; the stop only ends the centre's processes: it writes, removes and stops nothing else; " + row.fix
+                + NextStep("stop", work) + "\n",
+            stop.err);
+        const ProcResult server = runProgramSameIpc("bash", {PgInstance(), "start", "/tmp/pg"}, {}, 60);
+        EXPECT_EQ(1, server.exitCode) << server.out << server.err;
+        EXPECT_EQ("pg-instance: /tmp/pg: " + row.server + "; nothing was written in it; " + row.fix + "\n", server.err);
+        EXPECT_EQ("", Empty("/tmp"));
+        EXPECT_EQ("", Empty("/mnt"));
+
+        row.putRight();
+        // An instance's folder of this user's that fails at once.
+        fs::create_directories(pg + "/data");
+        ASSERT_EQ(0, ::chmod(pg.c_str(), 0700));
+        writeFile(pg + "/data/PG_VERSION", "15\n");
+        const ProcResult went = runProgramSameIpc("bash", {RunPath()}, env, 60);
+        EXPECT_EQ(1, went.exitCode) << went.out << went.err;
+        EXPECT_TRUE(Stands(work));
+        const ProcResult started = runProgramSameIpc("bash", {PgInstance(), "start", "/tmp/pg"}, {}, 120);
+        EXPECT_EQ(0, started.exitCode) << started.out << started.err;
+        EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "stop", "/tmp/pg"}, {}, 120).exitCode);
+        fs::remove_all(work);
+
+        if (row.acl) {
+            // A work folder made in a folder whose default ACL gives it one.
+            GiveNobodyADefaultAcl("/mnt");
+            const std::string made = "/mnt/x/centre";
+            const ProcResult r = runProgramSameIpc("bash", {RunPath()}, {{"WORK", made}}, 60);
+            EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("tools/run: WORK=\"" + made
+                    + "\": the folder /mnt/x above the work folder may be written by other users (mode 0775, no sticky "
+                      "bit): they could rename the work folder away; nothing was made or touched; "
+                    + noAcl + "/mnt, or name another WORK\n",
+                r.err);
+            EXPECT_EQ("", Empty("/mnt"));
+            ASSERT_EQ(0, ::removexattr("/mnt", "system.posix_acl_default"));
+        }
+        ASSERT_EQ(0, ::umount2("/tmp", MNT_DETACH));
+    }
 }
 
 // The key the database server takes for its System V segment is its data
