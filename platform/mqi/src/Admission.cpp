@@ -22,9 +22,11 @@ namespace {
 constexpr off_t kJudging = 0;
 constexpr off_t kUsing = 1;
 
-// What a file made anew is built under before it is moved over its name;
-// one left by a takeover cut short is removed first.
+// What a file made anew is built under before it is moved over its name.
 constexpr const char* kNewSuffix = ".take";
+
+// The files a store made anew gets new beside its database.
+constexpr const char* kRenewed[] = {kWriteLockFile, kWakeFile, kLogSyncFile, kErrorLogFile};
 
 bool lockByte(int fd, off_t byte, short type, bool wait)
 {
@@ -77,13 +79,23 @@ bool writeAll(int fd, const char* p, size_t n)
     return true;
 }
 
+// Every name a store made anew is built under: the database's copy and the
+// files SQLite makes beside it when it opens the copy, and each other file's
+// new one. Nothing else is made beside the store's files.
+std::vector<std::string> builtNames(const std::string& folder)
+{
+    const std::string copy = storePath(folder) + kNewSuffix;
+    std::vector<std::string> names = {copy, copy + "-wal", copy + "-shm", copy + "-journal"};
+    for (const char* name : kRenewed)
+        names.push_back(folder + "/" + name + kNewSuffix);
+    return names;
+}
+
 // Makes `to` a new file holding what `from` holds (nothing when `copy` is
 // false), synced. Made here, 0600, and never wider: no other user can ever
 // have opened it.
 bool writeNew(const std::string& from, const std::string& to, bool copy, OpenFailure& failure)
 {
-    if (!removeName(to, failure))
-        return false;
     OpenFailure opened;
     const int out = openStoreFile(to, O_CREAT | O_EXCL | O_RDWR, opened);
     if (out < 0) {
@@ -164,12 +176,14 @@ bool openForWriting(int fd)
 }
 
 // True when no connection of an older version, which knows no
-// connect.lock, still holds its mark. A mark nobody locks is a dead owner's.
-// One that is locked but open for writing by nobody was locked through a
-// descriptor opened to read -- another user's, since every owner keeps its
-// mark open to write -- and its owner is gone too: a read lease, granted
-// only while nobody has the file open for writing, tells the two apart.
-bool noOlderConnection(const std::string& folder, const std::string& why, OpenFailure& failure)
+// connect.lock, still holds its mark; the marks found, each a dead owner's,
+// go to `dead`, if given. A mark nobody locks is a dead owner's. One that
+// is locked but open for writing by nobody was locked through a descriptor
+// opened to read -- another user's, since every owner keeps its mark open
+// to write -- and its owner is gone too: a read lease, granted only while
+// nobody has the file open for writing, tells the two apart.
+bool noOlderConnection(const std::string& folder, const std::string& why, OpenFailure& failure,
+                       std::vector<std::string>* dead = nullptr)
 {
     const std::string conn = folder + "/" + kConnFolder;
     std::vector<std::string> names;
@@ -191,31 +205,36 @@ bool noOlderConnection(const std::string& folder, const std::string& why, OpenFa
             return fail(failure, OpenFailure::kFileRefused,
                         "store refused: " + why + ", so the store is to be made anew, but connection " + name +
                             " still holds its mark " + path + " open: end that program, then connect again");
+        if (dead)
+            dead->push_back(path);
     }
     return true;
 }
 
-// qmgr.db made anew: the database file and the files SQLite reads with it
-// (its log, a rollback journal left there) copied as they stand into new
-// files, the copy opened by SQLite -- which plays the journal back and
+// Removes whatever stands at the names a store made anew is built under:
+// what a remake that failed, or was cut short, left beside the store. Only a
+// remake makes them, under kJudging, which the caller holds.
+bool removeBuilt(const std::string& folder, OpenFailure& failure)
+{
+    for (const std::string& path : builtNames(folder))
+        if (!removeName(path, failure))
+            return false;
+    return true;
+}
+
+// The database's copy, built: the database file and the files SQLite reads
+// with it (its log, a rollback journal left there) copied as they stand into
+// new files, the copy opened by SQLite -- which plays the journal back and
 // applies the log, as it would to the store itself -- and checkpointed into
-// one file, which then replaces qmgr.db. Nobody writes the store meanwhile:
-// no user of it is left (kUsing is held exclusively), and the copy is taken
-// from the files, not through SQLite, whose locks on them (byte ranges of
-// qmgr.db and -shm) a descriptor of another user's could hold. The -shm is
-// not copied: it is an index SQLite rebuilds from the log.
-//
-// Cut short anywhere, the store stays as consistent as before: until the
-// rename, qmgr.db and its log are untouched; after it, the old log and
-// journal still beside the copy hold only what the copy holds already, so
-// SQLite applying them again changes nothing; and the store is still
-// unmarked and its folder open, so the next connect makes it anew again.
-bool renewDatabase(const std::string& folder, OpenFailure& failure)
+// one file. Nobody of this version writes the store meanwhile (kUsing is
+// held exclusively; an older version's connection is looked for again
+// before anything is moved), and the copy is taken from the files, not
+// through SQLite, whose locks on them (byte ranges of qmgr.db and -shm) a
+// descriptor of another user's could hold. The -shm is not copied: it is an
+// index SQLite rebuilds from the log.
+bool copyDatabase(const std::string& folder, OpenFailure& failure)
 {
     const std::string db = storePath(folder), copy = db + kNewSuffix;
-    for (const char* beside : {"-wal", "-shm", "-journal"})
-        if (!removeName(copy + beside, failure))
-            return false;
     if (!writeNew(db, copy, true, failure))
         return false;
     for (const char* beside : {"-wal", "-journal"})
@@ -230,11 +249,46 @@ bool renewDatabase(const std::string& folder, OpenFailure& failure)
     for (const char* beside : {"-wal", "-shm", "-journal"})
         if (!removeName(copy + beside, failure))
             return false;
-    if (::rename(copy.c_str(), db.c_str()) != 0)
-        return failSystem(failure, "cannot move " + copy + " over " + db);
+    return true;
+}
+
+// Every new file built beside its name; the old ones untouched.
+bool buildAll(const std::string& folder, OpenFailure& failure)
+{
+    if (!copyDatabase(folder, failure))
+        return false;
+    // The other files hold nothing a new one would miss: no user is left to
+    // count on the wake words, the sync counts or the gate; the log's lines
+    // are kept.
+    for (const char* name : kRenewed) {
+        const std::string path = folder + "/" + name;
+        const bool log = std::string(name) == kErrorLogFile;
+        if (!(log && !exists(path)) && !writeNew(path, path + kNewSuffix, log, failure))
+            return false;
+    }
+    return true;
+}
+
+// Every file built moved over its name, the database first, and the old
+// log, index and journal removed: a handful of system calls, no sync among
+// them. Cut short anywhere, the store stays as consistent as before: the
+// old log and journal still beside the new database hold only what it holds
+// already, so SQLite applying them again changes nothing; and the store is
+// still unmarked and its folder open, so the next connect makes it anew
+// again.
+bool moveBuilt(const std::string& folder, OpenFailure& failure)
+{
+    const std::string db = storePath(folder);
+    if (::rename((db + kNewSuffix).c_str(), db.c_str()) != 0)
+        return failSystem(failure, "cannot move " + db + kNewSuffix + " over " + db);
     for (const char* beside : {"-wal", "-shm", "-journal"})
         if (!removeName(db + beside, failure))
             return false;
+    for (const char* name : kRenewed) {
+        const std::string path = folder + "/" + name, built = path + kNewSuffix;
+        if (exists(built) && ::rename(built.c_str(), path.c_str()) != 0)
+            return failSystem(failure, "cannot move " + built + " over " + path);
+    }
     return true;
 }
 
@@ -264,35 +318,37 @@ bool narrowFolder(const std::string& path, OpenFailure& failure)
     return good || failSystem(failure, "cannot make " + path + " private");
 }
 
-// The store made anew (Admission.h); the caller holds kUsing exclusively.
-// The folders are narrowed last, and the database marked just before: until
-// both are done the store still reads as one to make anew.
-bool makeAnew(const std::string& folder, OpenFailure& failure)
+// The store made anew (Admission.h), for the reason `why`; the caller holds
+// kUsing exclusively. Every new file is built first, and moved over its name
+// only after a last look for a connection of an older version, which knows
+// no connect.lock: one that connected while the copies were built writes
+// the old files, which the moves would leave behind with its work. So the
+// moves follow that look at once; what is left is the moment between them
+// (README). A remake that fails before the moves removes what it built and
+// leaves the store as it stood. The folders are narrowed last, and the
+// database marked just before: until both are done the store still reads
+// as one to make anew.
+bool makeAnew(const std::string& folder, const std::string& why, OpenFailure& failure)
 {
-    if (!renewDatabase(folder, failure))
+    std::vector<std::string> dead;
+    OpenFailure ignored;
+    if (!buildAll(folder, failure) || !noOlderConnection(folder, why, failure, &dead)) {
+        removeBuilt(folder, ignored);
+        if (failure.kind == OpenFailure::kError)
+            failure.why = "cannot make " + folder + " anew, so it stays as it stood: " + failure.why;
         return false;
-    // The other files hold nothing a new one would miss: no user is left to
-    // count on the wake words, the sync counts or the gate; the log's lines
-    // are kept.
-    for (const char* name : {kWriteLockFile, kWakeFile, kLogSyncFile, kErrorLogFile}) {
-        const std::string path = folder + "/" + name;
-        const bool log = std::string(name) == kErrorLogFile;
-        if (log && !exists(path))
-            continue;
-        if (!writeNew(path, path + kNewSuffix, log, failure))
-            return false;
-        if (::rename((path + kNewSuffix).c_str(), path.c_str()) != 0)
-            return failSystem(failure, "cannot move " + path + kNewSuffix + " over " + path);
     }
-    // Every mark is a dead owner's (noOlderConnection): without it the next
-    // look for dead owners undoes the owner's work, as after any death.
-    const std::string conn = folder + "/" + kConnFolder;
-    std::vector<std::string> names;
-    if (!marks(conn, names, failure))
+    if (!moveBuilt(folder, failure)) {
+        removeBuilt(folder, ignored);
         return false;
-    for (const std::string& name : names)
-        if (!removeName(conn + "/" + name, failure))
+    }
+    // Each mark the last look found is a dead owner's: without it the next
+    // look for dead owners undoes the owner's work, as after any death. A
+    // mark made since is a live owner's, on the new files.
+    for (const std::string& mark : dead)
+        if (!removeName(mark, failure))
             return false;
+    const std::string conn = folder + "/" + kConnFolder;
     return syncFolder(conn, failure) && syncFolder(folder, failure) && markDatabase(folder, failure) &&
            narrowFolder(conn, failure) && narrowFolder(folder, failure);
 }
@@ -364,8 +420,11 @@ bool Admission::enter(const std::string& folder, OpenFailure& failure)
 
 bool Admission::admit(const std::string& folder, OpenFailure& failure)
 {
+    // What a remake cut short left is removed first, whatever this connect
+    // then finds (a refusal too): a copy of the database may fill the disk.
+    // No remake of this store runs meanwhile (kJudging is held).
     Openness open;
-    if (!checkStore(folder, failure, &open))
+    if (!removeBuilt(folder, failure) || !checkStore(folder, failure, &open))
         return false;
     std::string why = open.folder;
     if (why.empty() && !storeMarked(folder))
@@ -380,7 +439,7 @@ bool Admission::admit(const std::string& folder, OpenFailure& failure)
         return fail(failure, OpenFailure::kFileRefused,
                     "store refused: " + why + ", so the store is to be made anew, but a program of this user's uses "
                     "it: end the programs connected to " + folder + ", then connect again");
-    if (!noOlderConnection(folder, why, failure) || !makeAnew(folder, failure)) {
+    if (!noOlderConnection(folder, why, failure) || !makeAnew(folder, why, failure)) {
         lockByte(fd_, kUsing, F_UNLCK, false);
         return false;
     }
