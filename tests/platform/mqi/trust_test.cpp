@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <functional>
@@ -639,6 +642,152 @@ void dieHoldingOne()
     }));
 }
 
+// Every name in the queue manager's folder that is none of the store's own,
+// in order.
+std::string besides(const std::string& folder)
+{
+    static const std::set<std::string> kOwn = {".",     "..",           "qmgr.db", "qmgr.db-wal", "qmgr.db-shm",
+                                               "conn",  "write.lock",   "wake",    "logsync",     "errors.log",
+                                               "connect.lock"};
+    std::set<std::string> found;
+    DIR* d = ::opendir(folder.c_str());
+    while (dirent* e = d ? ::readdir(d) : nullptr)
+        if (!kOwn.count(e->d_name))
+            found.insert(e->d_name);
+    if (d)
+        ::closedir(d);
+    std::string all;
+    for (const std::string& name : found)
+        all += (all.empty() ? "" : " ") + name;
+    return all;
+}
+
+// The files in the queue manager's folder as they stand (name, inode, size,
+// change time), its error log apart.
+std::string standing(const std::string& folder)
+{
+    std::set<std::string> files;
+    DIR* d = ::opendir(folder.c_str());
+    while (dirent* e = d ? ::readdir(d) : nullptr) {
+        struct stat st;
+        const std::string name = e->d_name;
+        if (name != "errors.log" && ::lstat((folder + "/" + name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            files.insert(name + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
+    }
+    if (d)
+        ::closedir(d);
+    std::string all;
+    for (const std::string& f : files)
+        all += f + "\n";
+    return all;
+}
+
+// Calls `act` with the path of every database SQLite opens in this process
+// from now on, before it is opened: the copy of a store made anew is opened
+// once it is written, the store itself once the copy is moved over it. For a
+// forked child only: the layer is then SQLite's default.
+std::function<void(const std::string&)> gOnOpen;
+sqlite3_vfs gLooking, *gReal;
+
+int lookingOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out)
+{
+    if (name && (flags & SQLITE_OPEN_MAIN_DB) != 0)
+        gOnOpen(name);
+    return gReal->xOpen(gReal, name, file, flags, out);
+}
+
+void onDatabaseOpen(const std::function<void(const std::string&)>& act)
+{
+    gReal = sqlite3_vfs_find(nullptr);
+    gLooking = *gReal;
+    gLooking.zName = "looking";
+    gLooking.pNext = nullptr;
+    gLooking.xOpen = lookingOpen;
+    gOnOpen = act;
+    sqlite3_vfs_register(&gLooking, 1);
+}
+
+// A program of an older version, which knows no connect.lock: told to, it
+// makes its mark in conn/ and holds it locked and open for writing, as such a
+// program does while it is connected, until it ends.
+class OlderProgram {
+public:
+    explicit OlderProgram(const std::string& mark)
+    {
+        pid_ = spawn([this, mark] {
+            std::string line;
+            if (!order_.receive(line, 60000) || line != "connect")
+                return 0;
+            const int fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                return 2;
+            report_.send("held");
+            order_.receive(line, 60000);
+            return 0;
+        });
+    }
+    ~OlderProgram() { end(); }
+    // Once its mark is held; false when it did not come to hold it.
+    bool connect()
+    {
+        order_.send("connect");
+        std::string line;
+        return report_.receive(line, kHangMs) && line == "held";
+    }
+    // Its exit status.
+    int end()
+    {
+        if (pid_ < 0)
+            return status_;
+        order_.send("end");
+        status_ = reap(pid_);
+        pid_ = -1;
+        return status_;
+    }
+
+private:
+    Pipe order_, report_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// Puts `n` messages of `bytes` bytes outside syncpoint; their number begins
+// each.
+void putMany(int n, size_t bytes)
+{
+    ASSERT_EQ(0, inChild([&] {
+        Client c;
+        MQHOBJ q = c.open("Q.T", MQOO_OUTPUT);
+        for (int i = 0; i < n; ++i) {
+            std::string text = "M" + std::to_string(i) + ":";
+            text.resize(bytes, 'x');
+            if (c.put(q, text, MQPMO_NO_SYNCPOINT) != MQRC_NONE)
+                return 1;
+        }
+        return 0;
+    }));
+}
+
+// How many of putMany's messages come back, in order and whole, with none
+// after them ("-1" when there is one more).
+std::string getMany(int n, size_t bytes)
+{
+    return within([&] {
+        Client c;
+        MQHOBJ q = c.open("Q.T", MQOO_INPUT_AS_Q_DEF);
+        int got = 0;
+        for (; got < n; ++got) {
+            std::string text = "M" + std::to_string(got) + ":";
+            text.resize(bytes, 'x');
+            if (c.get(q, MQGMO_NO_SYNCPOINT).data != text)
+                break;
+        }
+        return got == n && c.get(q, MQGMO_NO_SYNCPOINT).rc != MQRC_NO_MSG_AVAILABLE ? std::string("-1")
+                                                                                     : std::to_string(got);
+    });
+}
+
 // A store another user may have opened -- 0755 folders and 0644 files as an
 // older version made them, or such a store narrowed by hand since -- is
 // made anew at the next connect, though that user holds every file it could
@@ -780,11 +929,150 @@ TEST_F(StoreTrust, AStoreIsMadeAnewOnlyOnceNoProgramUsesIt)
     }
 }
 
+// A store made anew without room for the copy of its database -- a file-size
+// limit of half the database, or a disk (a tmpfs) half as large again as the
+// store -- fails the connect as a store failure (2102), says why in the
+// error log, and stays as it stood: nothing it built is left beside it to
+// keep the disk full, and every message is there. Once there is room (no
+// limit; the disk as large as before) the next connect makes it anew, with
+// nothing beside it.
+TEST_F(StoreTrust, AStoreMadeAnewWithoutRoomStaysAsItStoodWithNothingBesideIt)
+{
+    enum Room { kFileSizeLimit, kSmallDisk };
+    struct Case {
+        const char* what;
+        Room room;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a file-size limit of half the database", kFileSizeLimit, "File too large"},
+        {"a disk half as large again as the store", kSmallDisk, "No space left on device"},
+    };
+    constexpr int kMessages = 20;
+    constexpr size_t kBytes = 20000;
+    int n = 0;
+    for (const Case& k : cases) {
+        const std::string disk = dir_.file("disk" + std::to_string(n));
+        if (k.room == kSmallDisk) {
+            ASSERT_EQ(0, ::mkdir(disk.c_str(), 0755)) << k.what;
+            ASSERT_EQ(0, ::mount("none", disk.c_str(), "tmpfs", 0, "size=64m,mode=0755")) << k.what;
+            useRoot(disk + "/mq");
+            define("Q.T");
+        } else {
+            freshRoot(n);
+        }
+        ++n;
+        const std::string qm = root_ + "/QM1";
+        putMany(kMessages, kBytes);
+        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << k.what;
+        // The last connection's end moved the log into the database.
+        ASSERT_FALSE(exists(qm + "/qmgr.db-wal")) << k.what;
+        const off_t limit = fileSize(qm + "/qmgr.db") / 2;
+        auto resize = [&](const std::string& size) {
+            ASSERT_EQ(0, ::mount("none", disk.c_str(), "tmpfs", MS_REMOUNT, ("size=" + size).c_str())) << k.what;
+        };
+        if (k.room == kSmallDisk) {
+            struct statvfs fs;
+            ASSERT_EQ(0, ::statvfs(disk.c_str(), &fs)) << k.what;
+            resize(std::to_string((fs.f_blocks - fs.f_bfree) * fs.f_frsize / 2 * 3));
+        }
+        const std::string before = standing(qm);
+
+        EXPECT_EQ(std::to_string(MQRC_RESOURCE_PROBLEM), within([&] {
+                      if (k.room == kFileSizeLimit) {
+                          ::signal(SIGXFSZ, SIG_IGN);
+                          const struct rlimit r = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+                          ::setrlimit(RLIMIT_FSIZE, &r);
+                      }
+                      return std::to_string(Client().connReason());
+                  }))
+            << k.what;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "MQCONN 2102: cannot make " + qm +
+                                                                    " anew, so it stays as it stood: cannot write " +
+                                                                    qm + "/qmgr.db.take"))
+            << k.what;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", k.error)) << k.what;
+        EXPECT_EQ(before, standing(qm)) << k.what;
+
+        if (k.room == kSmallDisk)
+            resize("64m");
+        EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        EXPECT_EQ(std::to_string(kMessages), getMany(kMessages, kBytes)) << k.what;
+        expectPrivate(qm, k.what);
+        if (k.room == kSmallDisk)
+            ::umount2(disk.c_str(), MNT_DETACH);
+    }
+}
+
+// A program of an older version that connects while the store is made anew
+// -- here its mark made while the database's copy is written -- writes the
+// old files, which the moves would leave behind with its work. So the store
+// is looked at again just before the moves and refused (2035) with the
+// reason, as at the first look: the store stays as it stood, nothing built
+// is left beside it, and once that program ended the next connect makes it
+// anew with nothing lost. The control: the same program connecting once the
+// store is made anew keeps its mark, on the new files.
+TEST_F(StoreTrust, AStoreIsNotMadeAnewOverAnOlderConnectionThatCameWhileItWasCopied)
+{
+    struct Case {
+        const char* what;
+        bool whileCopied;
+    };
+    const Case cases[] = {
+        {"an older version's connection made while the store was copied", true},
+        {"one made once the store was made anew", false},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        freshRoot(n++);
+        const std::string qm = root_ + "/QM1", mark = qm + "/conn/77";
+        for (const char* text : {"BEFORE-1", "BEFORE-2"})
+            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << k.what;
+        dieHoldingOne();
+        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << k.what;
+        const std::string before = standing(qm);
+        OlderProgram older(mark);
+
+        const std::string reason = within([&] {
+            onDatabaseOpen([&](const std::string& path) {
+                if (k.whileCopied && path == qm + "/qmgr.db.take" && !older.connect())
+                    ::_exit(3);
+            });
+            return std::to_string(Client().connReason());
+        });
+        if (k.whileCopied) {
+            EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), reason) << k.what;
+            EXPECT_TRUE(vorn::test::fileHasLine(
+                qm + "/errors.log", "MQCONN 2035: store refused: " + qm +
+                                        " may be read by other users (mode 0755), so the store is to be made anew, "
+                                        "but connection 77 still holds its mark " +
+                                        mark + " open: end that program, then connect again"))
+                << k.what;
+            EXPECT_EQ(before, standing(qm)) << k.what;
+            EXPECT_EQ(0, older.end()) << k.what;
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+        } else {
+            EXPECT_EQ(std::to_string(MQRC_NONE), reason) << k.what;
+            ASSERT_TRUE(older.connect()) << k.what;
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+            EXPECT_TRUE(exists(mark)) << k.what;
+        }
+        EXPECT_EQ("", besides(qm)) << k.what;
+        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
+            auto got = mqadmin({"get", "QM1", "Q.T"});
+            EXPECT_EQ(text, got.out) << k.what << ": " << got.err;
+        }
+        EXPECT_EQ(0, depth("Q.T")) << k.what;
+        EXPECT_EQ(0, older.end()) << k.what;
+    }
+}
+
 // A store made anew but cut short -- here by a folder standing at a name the
-// new files are built under, before the database is copied or after it
-// replaced qmgr.db -- fails the connect as a store failure (2102, the reason
-// in the error log) and stays whole; the next connect makes it anew, and
-// nothing queued is lost or doubled.
+// new files are built under, which the connect cannot remove as it removes
+// what a cut left -- fails the connect as a store failure (2102, the reason
+// in the error log) and stays whole; the next connect makes it anew, nothing
+// is left beside it, and nothing queued is lost or doubled.
 TEST_F(StoreTrust, AStoreMadeAnewButCutShortIsWholeAndMadeAnewAtTheNextConnect)
 {
     const char* cuts[] = {"qmgr.db.take-wal", "write.lock.take"};
@@ -808,7 +1096,62 @@ TEST_F(StoreTrust, AStoreMadeAnewButCutShortIsWholeAndMadeAnewAtTheNextConnect)
             EXPECT_EQ(text, got.out) << cut << ": " << got.err;
         }
         EXPECT_EQ(0, depth("Q.T")) << cut;
+        EXPECT_EQ("", besides(qm)) << cut;
         expectPrivate(qm, cut);
+    }
+}
+
+// A store made anew but killed -- while its database's copy is written, or
+// once the copy replaced qmgr.db -- leaves nothing beside it past the next
+// connect, even one refused (an older version's connection holds its mark):
+// a copy left would fill the disk. Once that program ended, the next connect
+// makes the store anew, and nothing queued is lost or doubled.
+TEST_F(StoreTrust, AStoreMadeAnewButKilledLeavesNothingBesideItAfterTheNextConnect)
+{
+    struct Case {
+        const char* what;
+        const char* killedAt;  // the database SQLite is about to open
+        const char* left;      // what the kill leaves beside the store
+    };
+    const Case cases[] = {
+        {"killed while the database is copied", "qmgr.db.take", "qmgr.db.take qmgr.db.take-wal"},
+        {"killed once the copy replaced qmgr.db", "qmgr.db", ""},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        freshRoot(n++);
+        const std::string qm = root_ + "/QM1";
+        for (const char* text : {"BEFORE-1", "BEFORE-2"})
+            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << k.what;
+        dieHoldingOne();
+        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << k.what;
+
+        EXPECT_EQ(-SIGKILL, inChild([&] {
+            bool copied = false;
+            onDatabaseOpen([&](const std::string& path) {
+                copied = copied || path == qm + "/qmgr.db.take";
+                if (copied && path == qm + "/" + k.killedAt)
+                    ::raise(SIGKILL);
+            });
+            Client c;
+            return 0;
+        })) << k.what;
+        EXPECT_EQ(k.left, besides(qm)) << k.what;
+
+        OlderProgram older(qm + "/conn/77");
+        ASSERT_TRUE(older.connect()) << k.what;
+        EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), connectReason("QM1")) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+
+        EXPECT_EQ(0, older.end()) << k.what;
+        EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
+            auto got = mqadmin({"get", "QM1", "Q.T"});
+            EXPECT_EQ(text, got.out) << k.what << ": " << got.err;
+        }
+        EXPECT_EQ(0, depth("Q.T")) << k.what;
+        expectPrivate(qm, k.what);
     }
 }
 
