@@ -103,6 +103,13 @@ protected:
         EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), connectReason("QM1")) << what;
     }
 
+    // QM1 of a fresh MQ_ROOT (freshRoot) as a store to be made anew:
+    // BEFORE-1 and BEFORE-2 queued, the first held by a connection that
+    // died, the folder open to others.
+    void storeToMakeAnew(int n);
+    // BEFORE-1 and BEFORE-2 come back, once each.
+    void expectBeforeOnce(const std::string& what);
+
     std::string outside_;
 };
 
@@ -642,6 +649,24 @@ void dieHoldingOne()
     }));
 }
 
+void StoreTrust::storeToMakeAnew(int n)
+{
+    freshRoot(n);
+    for (const char* text : {"BEFORE-1", "BEFORE-2"})
+        ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode);
+    dieHoldingOne();
+    ASSERT_EQ(0, ::chmod((root_ + "/QM1").c_str(), 0755));
+}
+
+void StoreTrust::expectBeforeOnce(const std::string& what)
+{
+    for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
+        auto got = mqadmin({"get", "QM1", "Q.T"});
+        EXPECT_EQ(text, got.out) << what << ": " << got.err;
+    }
+    EXPECT_EQ(0, depth("Q.T")) << what;
+}
+
 // Every name in the queue manager's folder that is none of the store's own,
 // in order.
 std::string besides(const std::string& folder)
@@ -1025,12 +1050,8 @@ TEST_F(StoreTrust, AStoreIsNotMadeAnewOverAnOlderConnectionThatCameWhileItWasCop
     };
     int n = 0;
     for (const Case& k : cases) {
-        freshRoot(n++);
+        storeToMakeAnew(n++);
         const std::string qm = root_ + "/QM1", mark = qm + "/conn/77";
-        for (const char* text : {"BEFORE-1", "BEFORE-2"})
-            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << k.what;
-        dieHoldingOne();
-        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << k.what;
         const std::string before = standing(qm);
         OlderProgram older(mark);
 
@@ -1059,11 +1080,7 @@ TEST_F(StoreTrust, AStoreIsNotMadeAnewOverAnOlderConnectionThatCameWhileItWasCop
             EXPECT_TRUE(exists(mark)) << k.what;
         }
         EXPECT_EQ("", besides(qm)) << k.what;
-        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
-            auto got = mqadmin({"get", "QM1", "Q.T"});
-            EXPECT_EQ(text, got.out) << k.what << ": " << got.err;
-        }
-        EXPECT_EQ(0, depth("Q.T")) << k.what;
+        expectBeforeOnce(k.what);
         EXPECT_EQ(0, older.end()) << k.what;
     }
 }
@@ -1078,24 +1095,16 @@ TEST_F(StoreTrust, AStoreMadeAnewButCutShortIsWholeAndMadeAnewAtTheNextConnect)
     const char* cuts[] = {"qmgr.db.take-wal", "write.lock.take"};
     int n = 0;
     for (const char* cut : cuts) {
-        freshRoot(n++);
+        storeToMakeAnew(n++);
         const std::string qm = root_ + "/QM1", in = qm + "/" + cut;
-        for (const char* text : {"BEFORE-1", "BEFORE-2"})
-            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << cut;
-        dieHoldingOne();
         ASSERT_EQ(0, ::mkdir(in.c_str(), 0700)) << cut;
-        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << cut;
 
         EXPECT_EQ(std::to_string(MQRC_RESOURCE_PROBLEM), connectReason("QM1")) << cut;
         EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "MQCONN 2102: cannot remove " + in + ": Is a directory"))
             << cut;
         ASSERT_EQ(0, ::rmdir(in.c_str())) << cut;
         EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << cut;
-        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
-            auto got = mqadmin({"get", "QM1", "Q.T"});
-            EXPECT_EQ(text, got.out) << cut << ": " << got.err;
-        }
-        EXPECT_EQ(0, depth("Q.T")) << cut;
+        expectBeforeOnce(cut);
         EXPECT_EQ("", besides(qm)) << cut;
         expectPrivate(qm, cut);
     }
@@ -1119,13 +1128,8 @@ TEST_F(StoreTrust, AStoreMadeAnewButKilledLeavesNothingBesideItAfterTheNextConne
     };
     int n = 0;
     for (const Case& k : cases) {
-        freshRoot(n++);
+        storeToMakeAnew(n++);
         const std::string qm = root_ + "/QM1";
-        for (const char* text : {"BEFORE-1", "BEFORE-2"})
-            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << k.what;
-        dieHoldingOne();
-        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << k.what;
-
         EXPECT_EQ(-SIGKILL, inChild([&] {
             bool copied = false;
             onDatabaseOpen([&](const std::string& path) {
@@ -1146,11 +1150,7 @@ TEST_F(StoreTrust, AStoreMadeAnewButKilledLeavesNothingBesideItAfterTheNextConne
         EXPECT_EQ(0, older.end()) << k.what;
         EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
         EXPECT_EQ("", besides(qm)) << k.what;
-        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
-            auto got = mqadmin({"get", "QM1", "Q.T"});
-            EXPECT_EQ(text, got.out) << k.what << ": " << got.err;
-        }
-        EXPECT_EQ(0, depth("Q.T")) << k.what;
+        expectBeforeOnce(k.what);
         expectPrivate(qm, k.what);
     }
 }
