@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,6 +28,23 @@ constexpr const char* kNewSuffix = ".take";
 
 // The files a store made anew gets new beside its database.
 constexpr const char* kRenewed[] = {kWriteLockFile, kWakeFile, kLogSyncFile, kErrorLogFile};
+
+// What the database's copy is taken from, beside qmgr.db's own name.
+constexpr const char* kCopied[] = {"", "-wal", "-journal"};
+
+// How often a store is built anew when a program of an older version wrote
+// it while it was copied, before the connect is refused.
+constexpr int kBuilds = 3;
+
+// What tells a write of one of the files the copy is taken from.
+struct FileState {
+    bool present = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime = {}, ctime = {};
+};
+using Copied = FileState[sizeof kCopied / sizeof *kCopied];
 
 bool lockByte(int fd, off_t byte, short type, bool wait)
 {
@@ -222,23 +240,96 @@ bool removeBuilt(const std::string& folder, OpenFailure& failure)
     return true;
 }
 
+bool earlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool sameState(const FileState& a, const FileState& b)
+{
+    return a.present == b.present && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           sameTime(a.mtime, b.mtime) && sameTime(a.ctime, b.ctime);
+}
+
+// The files the copy is taken from as they stand.
+bool readState(const std::string& folder, Copied& out, OpenFailure& failure)
+{
+    int i = 0;
+    for (const char* beside : kCopied) {
+        const std::string path = storePath(folder) + beside;
+        struct stat st;
+        FileState& f = out[i++];
+        f = FileState();
+        if (::lstat(path.c_str(), &st) == 0)
+            f = {.present = true,
+                 .dev = st.st_dev,
+                 .ino = st.st_ino,
+                 .size = st.st_size,
+                 .mtime = st.st_mtim,
+                 .ctime = st.st_ctim};
+        else if (errno != ENOENT)
+            return failSystem(failure, "cannot examine " + path);
+    }
+    return true;
+}
+
+// The state the copy is compared with before the moves. A file system that
+// stamps a change with the clock's last tick (Linux before multigrain times)
+// gives a write within the tick the file last changed in the times it has
+// already; so the state is taken once the clock's tick is past every change
+// time, and any later write then shows. Only a file changed a moment ago is
+// waited for, and two ticks at most: a change time still ahead of the clock
+// then (a clock set back) differs from what a later write is stamped anyway.
+bool takeState(const std::string& folder, Copied& out, OpenFailure& failure)
+{
+    timespec tick = {0, 4000000};
+    ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    for (int ticks = 0;; ++ticks) {
+        timespec now = {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (!readState(folder, out, failure))
+            return false;
+        bool past = true;
+        for (const FileState& f : out)
+            past = past && (!f.present || earlier(f.ctime, now));
+        if (past || ticks == 2)
+            return true;
+        ::nanosleep(&tick, nullptr);
+    }
+}
+
+// Whether a file the copy was taken from changed since `copied` was taken.
+bool writtenSince(const std::string& folder, const Copied& copied, bool& written, OpenFailure& failure)
+{
+    Copied now;
+    if (!readState(folder, now, failure))
+        return false;
+    written = false;
+    for (size_t i = 0; i < sizeof kCopied / sizeof *kCopied; ++i)
+        written = written || !sameState(copied[i], now[i]);
+    return true;
+}
+
 // The database's copy, built: the database file and the files SQLite reads
 // with it (its log, a rollback journal left there) copied as they stand into
 // new files, the copy opened by SQLite -- which plays the journal back and
 // applies the log, as it would to the store itself -- and checkpointed into
-// one file. Nobody of this version writes the store meanwhile (kUsing is
-// held exclusively; an older version's connection is looked for again
-// before anything is moved), and the copy is taken from the files, not
-// through SQLite, whose locks on them (byte ranges of qmgr.db and -shm) a
-// descriptor of another user's could hold. The -shm is not copied: it is an
-// index SQLite rebuilds from the log.
-bool copyDatabase(const std::string& folder, OpenFailure& failure)
+// one file; what the files stood as when the copy was taken goes to
+// `copied`. Nobody of this version writes the store meanwhile (kUsing is
+// held exclusively; an older version's connection is looked for again, and
+// its writes by `copied`, before anything is moved), and the copy is taken
+// from the files, not through SQLite, whose locks on them (byte ranges of
+// qmgr.db and -shm) a descriptor of another user's could hold. The -shm is
+// not copied: it is an index SQLite rebuilds from the log.
+bool copyDatabase(const std::string& folder, Copied& copied, OpenFailure& failure)
 {
     const std::string db = storePath(folder), copy = db + kNewSuffix;
-    if (!writeNew(db, copy, true, failure))
+    if (!takeState(folder, copied, failure))
         return false;
-    for (const char* beside : {"-wal", "-journal"})
-        if (exists(db + beside) && !writeNew(db + beside, copy + beside, true, failure))
+    for (const char* beside : kCopied)
+        if ((*beside == '\0' || exists(db + beside)) && !writeNew(db + beside, copy + beside, true, failure))
             return false;
     try {
         Db d(copy, false);
@@ -253,9 +344,9 @@ bool copyDatabase(const std::string& folder, OpenFailure& failure)
 }
 
 // Every new file built beside its name; the old ones untouched.
-bool buildAll(const std::string& folder, OpenFailure& failure)
+bool buildAll(const std::string& folder, Copied& copied, OpenFailure& failure)
 {
-    if (!copyDatabase(folder, failure))
+    if (!copyDatabase(folder, copied, failure))
         return false;
     // The other files hold nothing a new one would miss: no user is left to
     // count on the wake words, the sync counts or the gate; the log's lines
@@ -322,21 +413,41 @@ bool narrowFolder(const std::string& path, OpenFailure& failure)
 // kUsing exclusively. Every new file is built first, and moved over its name
 // only after a last look for a connection of an older version, which knows
 // no connect.lock: one that connected while the copies were built writes
-// the old files, which the moves would leave behind with its work. So the
-// moves follow that look at once; what is left is the moment between them
-// (README). A remake that fails before the moves removes what it built and
-// leaves the store as it stood. The folders are narrowed last, and the
-// database marked just before: until both are done the store still reads
-// as one to make anew.
+// the old files, which the moves would leave behind with its work. One that
+// connected, wrote and ended meanwhile has no mark left to find, so the
+// database's files are also compared with what they stood as when the copy
+// was taken; if they changed, what was built goes and the store is built
+// again from the files as they stand now, kBuilds times at most: the writer
+// has ended, so there is nobody for a person to end, and the new copy holds
+// what it wrote. The moves follow the look and the comparison at once; what
+// is left is the moment between them (README). A remake that fails before
+// the moves removes what it built and leaves the store as it stood. The
+// folders are narrowed last, and the database marked just before: until
+// both are done the store still reads as one to make anew.
 bool makeAnew(const std::string& folder, const std::string& why, OpenFailure& failure)
 {
     std::vector<std::string> dead;
     OpenFailure ignored;
-    if (!buildAll(folder, failure) || !noOlderConnection(folder, why, failure, &dead)) {
+    for (int builds = 1;; ++builds) {
+        Copied copied;
+        bool written = false;
+        dead.clear();
+        const bool built = buildAll(folder, copied, failure) && noOlderConnection(folder, why, failure, &dead) &&
+                           writtenSince(folder, copied, written, failure);
+        if (built && !written)
+            break;
         removeBuilt(folder, ignored);
-        if (failure.kind == OpenFailure::kError)
-            failure.why = "cannot make " + folder + " anew, so it stays as it stood: " + failure.why;
-        return false;
+        if (!built) {
+            if (failure.kind == OpenFailure::kError)
+                failure.why = "cannot make " + folder + " anew, so it stays as it stood: " + failure.why;
+            return false;
+        }
+        if (builds == kBuilds)
+            return fail(failure, OpenFailure::kFileRefused,
+                        "store refused: " + why + ", so the store is to be made anew, but a program of an older "
+                        "version wrote " + storePath(folder) + " while it was copied, each of " +
+                            std::to_string(kBuilds) + " times: end the older version's programs that use " + folder +
+                            ", then connect again");
     }
     if (!moveBuilt(folder, failure)) {
         removeBuilt(folder, ignored);
