@@ -107,8 +107,9 @@ protected:
     // BEFORE-1 and BEFORE-2 queued, the first held by a connection that
     // died, the folder open to others.
     void storeToMakeAnew(int n);
-    // BEFORE-1 and BEFORE-2 come back, once each.
-    void expectBeforeOnce(const std::string& what);
+    // BEFORE-1 and BEFORE-2 come back, once each, then `after` and nothing
+    // more.
+    void expectBeforeOnce(const std::string& what, const std::vector<std::string>& after = {});
 
     std::string outside_;
 };
@@ -658,9 +659,11 @@ void StoreTrust::storeToMakeAnew(int n)
     ASSERT_EQ(0, ::chmod((root_ + "/QM1").c_str(), 0755));
 }
 
-void StoreTrust::expectBeforeOnce(const std::string& what)
+void StoreTrust::expectBeforeOnce(const std::string& what, const std::vector<std::string>& after)
 {
-    for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
+    std::vector<std::string> texts = {"BEFORE-1", "BEFORE-2"};
+    texts.insert(texts.end(), after.begin(), after.end());
+    for (const std::string& text : texts) {
         auto got = mqadmin({"get", "QM1", "Q.T"});
         EXPECT_EQ(text, got.out) << what << ": " << got.err;
     }
@@ -733,33 +736,55 @@ void onDatabaseOpen(const std::function<void(const std::string&)>& act)
     sqlite3_vfs_register(&gLooking, 1);
 }
 
-// A program of an older version, which knows no connect.lock: told to, it
-// makes its mark in conn/ and holds it locked and open for writing, as such a
-// program does while it is connected, until it ends.
+// A program of an older version, which knows no connect.lock, on the store
+// whose mark in conn/ is `mark`. Told to connect, it makes that mark and
+// holds it locked and open for writing, as such a program does while it is
+// connected, until it ends. Told to commit, it is one that connects, puts a
+// message outside syncpoint and ends: its mark made, one transaction on
+// qmgr.db (a copy of the newest message with its own text), its connection
+// closed -- the last, so SQLite moves its log into qmgr.db -- and its mark
+// removed.
 class OlderProgram {
 public:
     explicit OlderProgram(const std::string& mark)
     {
         pid_ = spawn([this, mark] {
+            const std::string db = mark.substr(0, mark.rfind("/conn/")) + "/qmgr.db";
             std::string line;
-            if (!order_.receive(line, 60000) || line != "connect")
-                return 0;
-            const int fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-                return 2;
-            report_.send("held");
-            order_.receive(line, 60000);
+            while (order_.receive(line, 60000) && line != "end") {
+                const int fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                    return 2;
+                if (line == "connect") {
+                    report_.send("held");
+                    continue;
+                }
+                const std::string text = line.substr(line.find(' ') + 1);
+                try {
+                    mqi::Db d(db, false);
+                    d.exec("PRAGMA busy_timeout=10000");
+                    mqi::Txn t(d);
+                    d.stmt("INSERT INTO msg(qid, state, priority, msgid, correlid, len, md, data) "
+                           "SELECT qid, 0, priority, msgid, correlid, ?, md, ? FROM msg ORDER BY seq DESC LIMIT 1")
+                        .bind(1, static_cast<int64_t>(text.size()))
+                        .bindBlob(2, text.data(), text.size())
+                        .run();
+                    t.commit();
+                } catch (const mqi::StoreError&) {
+                    return 3;
+                }
+                ::unlink(mark.c_str());
+                ::close(fd);
+                report_.send("committed");
+            }
             return 0;
         });
     }
     ~OlderProgram() { end(); }
     // Once its mark is held; false when it did not come to hold it.
-    bool connect()
-    {
-        order_.send("connect");
-        std::string line;
-        return report_.receive(line, kHangMs) && line == "held";
-    }
+    bool connect() { return ask("connect", "held"); }
+    // Once `text` is committed and the program ended; false when it was not.
+    bool commit(const std::string& text) { return ask("commit " + text, "committed"); }
     // Its exit status.
     int end()
     {
@@ -772,6 +797,13 @@ public:
     }
 
 private:
+    bool ask(const std::string& order, const std::string& done)
+    {
+        order_.send(order);
+        std::string line;
+        return report_.receive(line, kHangMs) && line == done;
+    }
+
     Pipe order_, report_;
     pid_t pid_ = -1;
     int status_ = 0;
@@ -1081,6 +1113,67 @@ TEST_F(StoreTrust, AStoreIsNotMadeAnewOverAnOlderConnectionThatCameWhileItWasCop
         }
         EXPECT_EQ("", besides(qm)) << k.what;
         expectBeforeOnce(k.what);
+        EXPECT_EQ(0, older.end()) << k.what;
+    }
+}
+
+// A program of an older version that connects, commits and ends while the
+// store is made anew -- here while the database's copy is written -- has no
+// mark left by the last look, and wrote the old files after the copy was
+// taken: the moves would put the copy over what it committed. So the store
+// is built again from its files as they stand then, and what that program
+// committed is kept. One store written each time it is copied is refused
+// (2035) with the reason after the third copy, nothing built left beside it,
+// and the next connect keeps everything. The control: nothing written
+// while the store is copied, made anew from the first copy.
+TEST_F(StoreTrust, AStoreWrittenByAnOlderProgramWhileItWasCopiedIsCopiedAgain)
+{
+    struct Case {
+        const char* what;
+        int writes;  // the copies while which an older program commits
+        int copies;  // the copies the connect takes
+        MQLONG reason;
+    };
+    const Case cases[] = {
+        {"no older program writes while the store is copied", 0, 1, MQRC_NONE},
+        {"one connects, commits and ends while it is copied", 1, 2, MQRC_NONE},
+        {"one does so each time it is copied", 3, 3, MQRC_NOT_AUTHORIZED},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        storeToMakeAnew(n++);
+        const std::string qm = root_ + "/QM1";
+        OlderProgram older(qm + "/conn/77");
+        std::vector<std::string> committed;
+        for (int i = 1; i <= k.writes; ++i)
+            committed.push_back("OLDER-" + std::to_string(i));
+
+        EXPECT_EQ(std::to_string(k.reason) + " after " + std::to_string(k.copies), within([&] {
+                      int copies = 0;
+                      onDatabaseOpen([&](const std::string& path) {
+                          if (path == qm + "/qmgr.db.take" && ++copies <= k.writes &&
+                              !older.commit(committed[copies - 1]))
+                              ::_exit(3);
+                      });
+                      const MQLONG reason = Client().connReason();
+                      return std::to_string(reason) + " after " + std::to_string(copies);
+                  }))
+            << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        if (k.reason != MQRC_NONE) {
+            EXPECT_TRUE(vorn::test::fileHasLine(
+                qm + "/errors.log", "MQCONN 2035: store refused: " + qm +
+                                        " may be read by other users (mode 0755), so the store is to be made anew, "
+                                        "but a program of an older version wrote " +
+                                        qm + "/qmgr.db while it was copied, each of 3 times: end the older "
+                                             "version's programs that use " +
+                                        qm + ", then connect again"))
+                << k.what;
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+            EXPECT_EQ("", besides(qm)) << k.what;
+        }
+        expectBeforeOnce(k.what, committed);
+        expectPrivate(qm, k.what);
         EXPECT_EQ(0, older.end()) << k.what;
     }
 }
