@@ -83,20 +83,6 @@ bool removeName(const std::string& path, OpenFailure& failure)
     return ::unlink(path.c_str()) == 0 || errno == ENOENT || failSystem(failure, "cannot remove " + path);
 }
 
-bool writeAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 // Every name a store made anew is built under: the database's copy and the
 // files SQLite makes beside it when it opens the copy, and each other file's
 // new one. Nothing else is made beside the store's files.
