@@ -13,7 +13,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -1246,6 +1248,68 @@ TEST_F(StoreTrust, AStoreMadeAnewButKilledLeavesNothingBesideItAfterTheNextConne
         expectBeforeOnce(k.what);
         expectPrivate(qm, k.what);
     }
+}
+
+// In a child: a create of `qmgr` (one refused because the store exists
+// passes), a queue defined, a message put and got back: "works", or what
+// failed.
+std::string createdAndWorking(const std::string& qmgr)
+{
+    return within([&] {
+        std::string err;
+        if (!mqi::Admin::create(qmgr, err) && err.find("already exists") == std::string::npos)
+            return "create: " + err;
+        {
+            mqi::Admin admin;
+            if (!admin.open(qmgr, err) || !admin.define("Q.K", 10, 100, err))
+                return "define: " + err;
+        }
+        Client c(qmgr);
+        MQHOBJ q = c.open("Q.K", MQOO_OUTPUT | MQOO_INPUT_AS_Q_DEF);
+        if (c.put(q, "K", MQPMO_NO_SYNCPOINT) != MQRC_NONE || c.get(q, MQGMO_NO_SYNCPOINT).data != "K")
+            return std::string("put and get: ") + std::to_string(c.lastReason());
+        return std::string("works");
+    });
+}
+
+// A create killed at any moment leaves nothing beside the store, ever: here
+// creates killed after a random delay within an uncut create's time, many
+// times over, each followed by the next create (where the kill came once the
+// database had its name, that create finds the store made) and a connect:
+// nothing but the store's own files is there, and the store works. The
+// control: an uncut create leaves nothing beside the store.
+TEST_F(StoreTrust, ACreateKilledAtAnyMomentLeavesNothingBesideTheStore)
+{
+    auto create = [](const std::string& qmgr) {
+        return spawn([qmgr] {
+            std::string err;
+            return mqi::Admin::create(qmgr, err) ? 0 : 1;
+        });
+    };
+    const int64_t began = monotonicNs();
+    ASSERT_EQ(0, reap(create("QC"))) << "an uncut create";
+    const int64_t uncut = monotonicNs() - began;
+    EXPECT_EQ("", besides(root_ + "/QC")) << "an uncut create";
+    EXPECT_EQ("works", createdAndWorking("QC")) << "an uncut create";
+
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int64_t> delay(0, uncut);
+    int cutBeforeNamed = 0, tries = 0;
+    for (; tries < 400 && monotonicNs() - began < 3000000000LL; ++tries) {
+        const std::string qmgr = "QK" + std::to_string(tries), qm = root_ + "/" + qmgr;
+        const pid_t child = create(qmgr);
+        const int64_t ns = delay(random);
+        const struct timespec wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        ::nanosleep(&wait, nullptr);
+        ::kill(child, SIGKILL);
+        const int status = reap(child);
+        ASSERT_TRUE(status == -SIGKILL || status == 0) << qmgr << ", seed " << seed;
+        cutBeforeNamed += status == -SIGKILL && !exists(qm + "/qmgr.db");
+        ASSERT_EQ("works", createdAndWorking(qmgr)) << qmgr << ", seed " << seed;
+        ASSERT_EQ("", besides(qm)) << qmgr << ", seed " << seed;
+    }
+    EXPECT_GT(cutBeforeNamed, tries / 10) << "of " << tries << " creates, seed " << seed;
 }
 
 // A store made under umask 002: others of the group may write MQ_ROOT, the
