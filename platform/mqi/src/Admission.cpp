@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,9 +23,28 @@ namespace {
 constexpr off_t kJudging = 0;
 constexpr off_t kUsing = 1;
 
-// What a file made anew is built under before it is moved over its name;
-// one left by a takeover cut short is removed first.
+// What a file made anew is built under before it is moved over its name.
 constexpr const char* kNewSuffix = ".take";
+
+// The files a store made anew gets new beside its database.
+constexpr const char* kRenewed[] = {kWriteLockFile, kWakeFile, kLogSyncFile, kErrorLogFile};
+
+// What the database's copy is taken from, beside qmgr.db's own name.
+constexpr const char* kCopied[] = {"", "-wal", "-journal"};
+
+// How often a store is built anew when a program of an older version wrote
+// it while it was copied, before the connect is refused.
+constexpr int kBuilds = 3;
+
+// What tells a write of one of the files the copy is taken from.
+struct FileState {
+    bool present = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime = {}, ctime = {};
+};
+using Copied = FileState[sizeof kCopied / sizeof *kCopied];
 
 bool lockByte(int fd, off_t byte, short type, bool wait)
 {
@@ -63,18 +83,16 @@ bool removeName(const std::string& path, OpenFailure& failure)
     return ::unlink(path.c_str()) == 0 || errno == ENOENT || failSystem(failure, "cannot remove " + path);
 }
 
-bool writeAll(int fd, const char* p, size_t n)
+// Every name a store made anew is built under: the database's copy and the
+// files SQLite makes beside it when it opens the copy, and each other file's
+// new one. Nothing else is made beside the store's files.
+std::vector<std::string> builtNames(const std::string& folder)
 {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
+    const std::string copy = storePath(folder) + kNewSuffix;
+    std::vector<std::string> names = {copy, copy + "-wal", copy + "-shm", copy + "-journal"};
+    for (const char* name : kRenewed)
+        names.push_back(folder + "/" + name + kNewSuffix);
+    return names;
 }
 
 // Makes `to` a new file holding what `from` holds (nothing when `copy` is
@@ -82,8 +100,6 @@ bool writeAll(int fd, const char* p, size_t n)
 // have opened it.
 bool writeNew(const std::string& from, const std::string& to, bool copy, OpenFailure& failure)
 {
-    if (!removeName(to, failure))
-        return false;
     OpenFailure opened;
     const int out = openStoreFile(to, O_CREAT | O_EXCL | O_RDWR, opened);
     if (out < 0) {
@@ -164,12 +180,14 @@ bool openForWriting(int fd)
 }
 
 // True when no connection of an older version, which knows no
-// connect.lock, still holds its mark. A mark nobody locks is a dead owner's.
-// One that is locked but open for writing by nobody was locked through a
-// descriptor opened to read -- another user's, since every owner keeps its
-// mark open to write -- and its owner is gone too: a read lease, granted
-// only while nobody has the file open for writing, tells the two apart.
-bool noOlderConnection(const std::string& folder, const std::string& why, OpenFailure& failure)
+// connect.lock, still holds its mark; the marks found, each a dead owner's,
+// go to `dead`, if given. A mark nobody locks is a dead owner's. One that
+// is locked but open for writing by nobody was locked through a descriptor
+// opened to read -- another user's, since every owner keeps its mark open
+// to write -- and its owner is gone too: a read lease, granted only while
+// nobody has the file open for writing, tells the two apart.
+bool noOlderConnection(const std::string& folder, const std::string& why, OpenFailure& failure,
+                       std::vector<std::string>* dead = nullptr)
 {
     const std::string conn = folder + "/" + kConnFolder;
     std::vector<std::string> names;
@@ -191,35 +209,113 @@ bool noOlderConnection(const std::string& folder, const std::string& why, OpenFa
             return fail(failure, OpenFailure::kFileRefused,
                         "store refused: " + why + ", so the store is to be made anew, but connection " + name +
                             " still holds its mark " + path + " open: end that program, then connect again");
+        if (dead)
+            dead->push_back(path);
     }
     return true;
 }
 
-// qmgr.db made anew: the database file and the files SQLite reads with it
-// (its log, a rollback journal left there) copied as they stand into new
-// files, the copy opened by SQLite -- which plays the journal back and
+// Removes whatever stands at the names a store made anew is built under:
+// what a remake that failed, or was cut short, left beside the store. Only a
+// remake makes them, under kJudging, which the caller holds.
+bool removeBuilt(const std::string& folder, OpenFailure& failure)
+{
+    for (const std::string& path : builtNames(folder))
+        if (!removeName(path, failure))
+            return false;
+    return true;
+}
+
+bool earlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool sameState(const FileState& a, const FileState& b)
+{
+    return a.present == b.present && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           sameTime(a.mtime, b.mtime) && sameTime(a.ctime, b.ctime);
+}
+
+// The files the copy is taken from as they stand.
+bool readState(const std::string& folder, Copied& out, OpenFailure& failure)
+{
+    int i = 0;
+    for (const char* beside : kCopied) {
+        const std::string path = storePath(folder) + beside;
+        struct stat st;
+        FileState& f = out[i++];
+        f = FileState();
+        if (::lstat(path.c_str(), &st) == 0)
+            f = {.present = true,
+                 .dev = st.st_dev,
+                 .ino = st.st_ino,
+                 .size = st.st_size,
+                 .mtime = st.st_mtim,
+                 .ctime = st.st_ctim};
+        else if (errno != ENOENT)
+            return failSystem(failure, "cannot examine " + path);
+    }
+    return true;
+}
+
+// The state the copy is compared with before the moves. A file system that
+// stamps a change with the clock's last tick (Linux before multigrain times)
+// gives a write within the tick the file last changed in the times it has
+// already; so the state is taken once the clock's tick is past every change
+// time, and any later write then shows. Only a file changed a moment ago is
+// waited for, and two ticks at most: a change time still ahead of the clock
+// then (a clock set back) differs from what a later write is stamped anyway.
+bool takeState(const std::string& folder, Copied& out, OpenFailure& failure)
+{
+    timespec tick = {0, 4000000};
+    ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    for (int ticks = 0;; ++ticks) {
+        timespec now = {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (!readState(folder, out, failure))
+            return false;
+        bool past = true;
+        for (const FileState& f : out)
+            past = past && (!f.present || earlier(f.ctime, now));
+        if (past || ticks == 2)
+            return true;
+        ::nanosleep(&tick, nullptr);
+    }
+}
+
+// Whether a file the copy was taken from changed since `copied` was taken.
+bool writtenSince(const std::string& folder, const Copied& copied, bool& written, OpenFailure& failure)
+{
+    Copied now;
+    if (!readState(folder, now, failure))
+        return false;
+    written = false;
+    for (size_t i = 0; i < sizeof kCopied / sizeof *kCopied; ++i)
+        written = written || !sameState(copied[i], now[i]);
+    return true;
+}
+
+// The database's copy, built: the database file and the files SQLite reads
+// with it (its log, a rollback journal left there) copied as they stand into
+// new files, the copy opened by SQLite -- which plays the journal back and
 // applies the log, as it would to the store itself -- and checkpointed into
-// one file, which then replaces qmgr.db. Nobody writes the store meanwhile:
-// no user of it is left (kUsing is held exclusively), and the copy is taken
+// one file; what the files stood as when the copy was taken goes to
+// `copied`. Nobody of this version writes the store meanwhile (kUsing is
+// held exclusively; an older version's connection is looked for again, and
+// its writes by `copied`, before anything is moved), and the copy is taken
 // from the files, not through SQLite, whose locks on them (byte ranges of
 // qmgr.db and -shm) a descriptor of another user's could hold. The -shm is
 // not copied: it is an index SQLite rebuilds from the log.
-//
-// Cut short anywhere, the store stays as consistent as before: until the
-// rename, qmgr.db and its log are untouched; after it, the old log and
-// journal still beside the copy hold only what the copy holds already, so
-// SQLite applying them again changes nothing; and the store is still
-// unmarked and its folder open, so the next connect makes it anew again.
-bool renewDatabase(const std::string& folder, OpenFailure& failure)
+bool copyDatabase(const std::string& folder, Copied& copied, OpenFailure& failure)
 {
     const std::string db = storePath(folder), copy = db + kNewSuffix;
-    for (const char* beside : {"-wal", "-shm", "-journal"})
-        if (!removeName(copy + beside, failure))
-            return false;
-    if (!writeNew(db, copy, true, failure))
+    if (!takeState(folder, copied, failure))
         return false;
-    for (const char* beside : {"-wal", "-journal"})
-        if (exists(db + beside) && !writeNew(db + beside, copy + beside, true, failure))
+    for (const char* beside : kCopied)
+        if ((*beside == '\0' || exists(db + beside)) && !writeNew(db + beside, copy + beside, true, failure))
             return false;
     try {
         Db d(copy, false);
@@ -230,11 +326,46 @@ bool renewDatabase(const std::string& folder, OpenFailure& failure)
     for (const char* beside : {"-wal", "-shm", "-journal"})
         if (!removeName(copy + beside, failure))
             return false;
-    if (::rename(copy.c_str(), db.c_str()) != 0)
-        return failSystem(failure, "cannot move " + copy + " over " + db);
+    return true;
+}
+
+// Every new file built beside its name; the old ones untouched.
+bool buildAll(const std::string& folder, Copied& copied, OpenFailure& failure)
+{
+    if (!copyDatabase(folder, copied, failure))
+        return false;
+    // The other files hold nothing a new one would miss: no user is left to
+    // count on the wake words, the sync counts or the gate; the log's lines
+    // are kept.
+    for (const char* name : kRenewed) {
+        const std::string path = folder + "/" + name;
+        const bool log = std::string(name) == kErrorLogFile;
+        if (!(log && !exists(path)) && !writeNew(path, path + kNewSuffix, log, failure))
+            return false;
+    }
+    return true;
+}
+
+// Every file built moved over its name, the database first, and the old
+// log, index and journal removed: a handful of system calls, no sync among
+// them. Cut short anywhere, the store stays as consistent as before: the
+// old log and journal still beside the new database hold only what it holds
+// already, so SQLite applying them again changes nothing; and the store is
+// still unmarked and its folder open, so the next connect makes it anew
+// again.
+bool moveBuilt(const std::string& folder, OpenFailure& failure)
+{
+    const std::string db = storePath(folder);
+    if (::rename((db + kNewSuffix).c_str(), db.c_str()) != 0)
+        return failSystem(failure, "cannot move " + db + kNewSuffix + " over " + db);
     for (const char* beside : {"-wal", "-shm", "-journal"})
         if (!removeName(db + beside, failure))
             return false;
+    for (const char* name : kRenewed) {
+        const std::string path = folder + "/" + name, built = path + kNewSuffix;
+        if (exists(built) && ::rename(built.c_str(), path.c_str()) != 0)
+            return failSystem(failure, "cannot move " + built + " over " + path);
+    }
     return true;
 }
 
@@ -264,35 +395,57 @@ bool narrowFolder(const std::string& path, OpenFailure& failure)
     return good || failSystem(failure, "cannot make " + path + " private");
 }
 
-// The store made anew (Admission.h); the caller holds kUsing exclusively.
-// The folders are narrowed last, and the database marked just before: until
+// The store made anew (Admission.h), for the reason `why`; the caller holds
+// kUsing exclusively. Every new file is built first, and moved over its name
+// only after a last look for a connection of an older version, which knows
+// no connect.lock: one that connected while the copies were built writes
+// the old files, which the moves would leave behind with its work. One that
+// connected, wrote and ended meanwhile has no mark left to find, so the
+// database's files are also compared with what they stood as when the copy
+// was taken; if they changed, what was built goes and the store is built
+// again from the files as they stand now, kBuilds times at most: the writer
+// has ended, so there is nobody for a person to end, and the new copy holds
+// what it wrote. The moves follow the look and the comparison at once; what
+// is left is the moment between them (README). A remake that fails before
+// the moves removes what it built and leaves the store as it stood. The
+// folders are narrowed last, and the database marked just before: until
 // both are done the store still reads as one to make anew.
-bool makeAnew(const std::string& folder, OpenFailure& failure)
+bool makeAnew(const std::string& folder, const std::string& why, OpenFailure& failure)
 {
-    if (!renewDatabase(folder, failure))
-        return false;
-    // The other files hold nothing a new one would miss: no user is left to
-    // count on the wake words, the sync counts or the gate; the log's lines
-    // are kept.
-    for (const char* name : {kWriteLockFile, kWakeFile, kLogSyncFile, kErrorLogFile}) {
-        const std::string path = folder + "/" + name;
-        const bool log = std::string(name) == kErrorLogFile;
-        if (log && !exists(path))
-            continue;
-        if (!writeNew(path, path + kNewSuffix, log, failure))
+    std::vector<std::string> dead;
+    OpenFailure ignored;
+    for (int builds = 1;; ++builds) {
+        Copied copied;
+        bool written = false;
+        dead.clear();
+        const bool built = buildAll(folder, copied, failure) && noOlderConnection(folder, why, failure, &dead) &&
+                           writtenSince(folder, copied, written, failure);
+        if (built && !written)
+            break;
+        removeBuilt(folder, ignored);
+        if (!built) {
+            if (failure.kind == OpenFailure::kError)
+                failure.why = "cannot make " + folder + " anew, so it stays as it stood: " + failure.why;
             return false;
-        if (::rename((path + kNewSuffix).c_str(), path.c_str()) != 0)
-            return failSystem(failure, "cannot move " + path + kNewSuffix + " over " + path);
+        }
+        if (builds == kBuilds)
+            return fail(failure, OpenFailure::kFileRefused,
+                        "store refused: " + why + ", so the store is to be made anew, but a program of an older "
+                        "version wrote " + storePath(folder) + " while it was copied, each of " +
+                            std::to_string(kBuilds) + " times: end the older version's programs that use " + folder +
+                            ", then connect again");
     }
-    // Every mark is a dead owner's (noOlderConnection): without it the next
-    // look for dead owners undoes the owner's work, as after any death.
-    const std::string conn = folder + "/" + kConnFolder;
-    std::vector<std::string> names;
-    if (!marks(conn, names, failure))
+    if (!moveBuilt(folder, failure)) {
+        removeBuilt(folder, ignored);
         return false;
-    for (const std::string& name : names)
-        if (!removeName(conn + "/" + name, failure))
+    }
+    // Each mark the last look found is a dead owner's: without it the next
+    // look for dead owners undoes the owner's work, as after any death. A
+    // mark made since is a live owner's, on the new files.
+    for (const std::string& mark : dead)
+        if (!removeName(mark, failure))
             return false;
+    const std::string conn = folder + "/" + kConnFolder;
     return syncFolder(conn, failure) && syncFolder(folder, failure) && markDatabase(folder, failure) &&
            narrowFolder(conn, failure) && narrowFolder(folder, failure);
 }
@@ -364,8 +517,11 @@ bool Admission::enter(const std::string& folder, OpenFailure& failure)
 
 bool Admission::admit(const std::string& folder, OpenFailure& failure)
 {
+    // What a remake cut short left is removed first, whatever this connect
+    // then finds (a refusal too): a copy of the database may fill the disk.
+    // No remake of this store runs meanwhile (kJudging is held).
     Openness open;
-    if (!checkStore(folder, failure, &open))
+    if (!removeBuilt(folder, failure) || !checkStore(folder, failure, &open))
         return false;
     std::string why = open.folder;
     if (why.empty() && !storeMarked(folder))
@@ -380,7 +536,7 @@ bool Admission::admit(const std::string& folder, OpenFailure& failure)
         return fail(failure, OpenFailure::kFileRefused,
                     "store refused: " + why + ", so the store is to be made anew, but a program of this user's uses "
                     "it: end the programs connected to " + folder + ", then connect again");
-    if (!noOlderConnection(folder, why, failure) || !makeAnew(folder, failure)) {
+    if (!noOlderConnection(folder, why, failure) || !makeAnew(folder, why, failure)) {
         lockByte(fd_, kUsing, F_UNLCK, false);
         return false;
     }

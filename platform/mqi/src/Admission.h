@@ -32,7 +32,18 @@
 //           and never waits for one: it is refused instead.
 // A connection of an older version, which knows no connect.lock, is seen by
 // its mark in conn/: held locked and open for writing, as only its owner
-// keeps it (another user who locked a mark opened it to read only).
+// keeps it (another user who locked a mark opened it to read only). It is
+// looked for before the store is copied and again once every new file is
+// built, just before they are moved over the names; and since one that
+// connected, wrote and ended meanwhile leaves no mark, the database's files
+// are then compared with what they stood as when the copy was taken (device,
+// inode, size, times): written since, the store is copied again from them as
+// they stand, and refused once that happened at each of three copies.
+//
+// The new files are built beside the old under names of their own (".take"),
+// since SQLite opens the database's copy by name. What a remake that fails
+// built is removed before the connect returns, and what one cut short left
+// at the next connect or open, whatever that then decides.
 //
 // All this runs at connect and open only; no queue call sees it.
 #pragma once

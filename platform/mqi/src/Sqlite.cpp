@@ -176,6 +176,17 @@ bool readDatabaseHeader(const std::string& path, unsigned char* out, int n)
     return read;
 }
 
+std::string Db::image()
+{
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+    if (!bytes)
+        throw StoreError(SQLITE_NOMEM, "cannot read the database's image: out of memory");
+    std::string out(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    sqlite3_free(bytes);
+    return out;
+}
+
 int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::changes() const { return sqlite3_changes(db_); }
 

@@ -89,6 +89,10 @@ public:
     int changes() const;
     sqlite3* handle() { return db_; }
 
+    // The main database's bytes, as a file of it would hold them (also for a
+    // database in memory). Throws StoreError.
+    std::string image();
+
 private:
     static int walHook(void* self, sqlite3* db, const char* name, int frames);
 

@@ -68,25 +68,57 @@ bool makeDirs(const std::string& path)
     return makeDir(path);
 }
 
-// Moves the database built under `tmp` into place: never over a store
-// another creator installed first. Where the file system cannot rename
-// without replacing, link() and unlink() do it, the database having two
-// names for a moment.
-bool installStore(const std::string& tmp, const std::string& db)
-{
-    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, db.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL || ::link(tmp.c_str(), db.c_str()) != 0)
-        return false;
-    ::unlink(tmp.c_str());
-    return true;
-}
-
 bool failed(OpenFailure& failure, const std::string& why)
 {
     failure.kind = OpenFailure::kError;
     failure.why = why;
     return false;
+}
+
+// A new store's database, whole, as the bytes of its file: built in memory,
+// so nothing of it ever lies under a name half made.
+std::string newDatabase()
+{
+    Db db(":memory:", true);
+    // Marked in the file itself: a store private since it was made
+    // (Admission.h).
+    db.exec("PRAGMA application_id=" + std::to_string(kPrivateStoreId));
+    db.exec(std::string("BEGIN;") + kSchema + "COMMIT;");
+    std::string image = db.image();
+    // WAL mode is the header's write and read versions, bytes 18 and 19 (2;
+    // 1 is a rollback journal), just as journal_mode=WAL writes them; a
+    // database in memory cannot be put in WAL mode itself.
+    image[18] = image[19] = 2;
+    return image;
+}
+
+// Puts `image` at the database's name, never over a store another creator
+// installed first. Written into a file without a name (O_TMPFILE) in the
+// folder, synced, and only then given the name, which fails where one
+// stands: a create cut at any moment leaves nothing beside the store, since
+// a file without a name goes with its last descriptor. The mode is set on
+// the descriptor, whatever the umask: SQLite gives the -wal and -shm files
+// the database file's mode.
+bool installStore(const std::string& folder, const std::string& image, OpenFailure& failure)
+{
+    const std::string db = storePath(folder);
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kFileMode);
+    if (fd < 0)
+        return failed(failure, "cannot create the database in " + folder + ": " + std::strerror(errno));
+    bool good = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, image.data(), image.size()) && ::fsync(fd) == 0;
+    if (good) {
+        // Named through /proc, as a descriptor may be by anyone; by the
+        // descriptor itself only with CAP_DAC_READ_SEARCH.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        good = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, db.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+               (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, db.c_str(), AT_EMPTY_PATH) == 0);
+    }
+    const int err = errno;
+    ::close(fd);
+    if (good)
+        return true;
+    return failed(failure, err == EEXIST ? std::string("queue manager already exists")
+                                         : "cannot install database: " + std::string(std::strerror(err)));
 }
 
 } // namespace
@@ -111,43 +143,21 @@ bool createStore(const std::string& folder, OpenFailure& failure)
         return failed(failure, std::string("cannot create folder ") + folder + ": " + std::strerror(errno));
     if (!checkStore(folder, failure))
         return false;
-    // Build the database under a temporary name and move it into place, so
-    // no connecting process ever sees a half-made store.
-    std::string tmp = folder + "/qmgr.db.new." + std::to_string(::getpid());
-    ::unlink(tmp.c_str());
-    // Made here with the store's file mode: SQLite would make it 0644, and
-    // its -wal and -shm files take the database file's mode.
-    int made = openStoreFile(tmp, O_CREAT | O_EXCL | O_RDWR, failure);
-    if (made < 0)
-        return failed(failure, "cannot create " + tmp + ": " + std::strerror(errno));
-    ::close(made);
+    // The database is given its name last, whole, so no connecting process
+    // ever sees a half-made store.
+    std::string image;
     try {
-        {
-            Db db(tmp, true);
-            db.exec("PRAGMA journal_mode=DELETE");
-            // Marked in the file itself, before the log exists: a store
-            // private since it was made (Admission.h).
-            db.exec("PRAGMA application_id=" + std::to_string(kPrivateStoreId));
-            db.exec(std::string("BEGIN;") + kSchema + "COMMIT;");
-            db.exec("PRAGMA journal_mode=WAL");
-        }
-        if (!WakeBoard::create(folder))
-            return failed(failure, "cannot create " + folder + "/wake");
-        int fd = openStoreFile(folder + "/" + kWriteLockFile, O_CREAT | O_RDWR, failure);
-        if (fd < 0)
-            return failed(failure, "cannot create " + folder + "/write.lock");
-        ::close(fd);
-        if (!installStore(tmp, storePath(folder))) {
-            const int err = errno;
-            ::unlink(tmp.c_str());
-            return failed(failure, err == EEXIST ? std::string("queue manager already exists")
-                                                 : std::string("cannot install database: ") + std::strerror(err));
-        }
+        image = newDatabase();
     } catch (const StoreError& e) {
-        ::unlink(tmp.c_str());
         return failed(failure, e.what());
     }
-    return true;
+    if (!WakeBoard::create(folder))
+        return failed(failure, "cannot create " + folder + "/wake");
+    int fd = openStoreFile(folder + "/" + kWriteLockFile, O_CREAT | O_RDWR, failure);
+    if (fd < 0)
+        return failed(failure, "cannot create " + folder + "/write.lock");
+    ::close(fd);
+    return installStore(folder, image, failure);
 }
 
 std::unique_ptr<Db> openStore(const std::string& folder)

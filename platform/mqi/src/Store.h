@@ -46,9 +46,14 @@ constexpr long kDefaultMaxMsgLen = 4194304;
 // Largest message length a queue may be given.
 constexpr long kQmgrMaxMsgLen = 104857600;
 
-// Creates the folder, the database and its schema. Returns false with
-// `failure` set when the queue manager exists already or cannot be made
-// (kError), or when a folder or file already there is refused (checkStore).
+// Creates the folder, the database and its schema. The database gets its
+// name last, whole: it is built in memory and written into a file without a
+// name (O_TMPFILE), linked at qmgr.db once synced, so a create killed at any
+// moment leaves nothing beside the store's own files. Returns false with
+// `failure` set when the queue manager exists already (another create linked
+// its database first) or cannot be made (kError; a file system without
+// O_TMPFILE too), or when a folder or file already there is refused
+// (checkStore).
 bool createStore(const std::string& folder, OpenFailure& failure);
 
 // True when `folder` holds a queue manager's database.

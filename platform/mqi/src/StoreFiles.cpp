@@ -309,6 +309,20 @@ int openStoreFile(const std::string& path, int flags, OpenFailure& failure)
     return fd;
 }
 
+bool writeAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
 bool storeFolder(const std::string& qmgr, std::string& folder, OpenFailure& failure)
 {
     std::string root;

@@ -68,6 +68,10 @@ struct OpenFailure {
 // Returns the descriptor, or -1 with `failure` set (and errno, for kError).
 int openStoreFile(const std::string& path, int flags, OpenFailure& failure);
 
+// Writes the `n` bytes at `p` to `fd`, going on after a signal or a short
+// write. False (errno set) when not all were written.
+bool writeAll(int fd, const char* p, size_t n);
+
 // What the checks found of this user's that other users may read or search
 // (but not write): what a descriptor another user opened may still reach.
 struct Openness {

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +104,14 @@ protected:
 
         EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), connectReason("QM1")) << what;
     }
+
+    // QM1 of a fresh MQ_ROOT (freshRoot) as a store to be made anew:
+    // BEFORE-1 and BEFORE-2 queued, the first held by a connection that
+    // died, the folder open to others.
+    void storeToMakeAnew(int n);
+    // BEFORE-1 and BEFORE-2 come back, once each, then `after` and nothing
+    // more.
+    void expectBeforeOnce(const std::string& what, const std::vector<std::string>& after = {});
 
     std::string outside_;
 };
@@ -639,6 +652,201 @@ void dieHoldingOne()
     }));
 }
 
+void StoreTrust::storeToMakeAnew(int n)
+{
+    freshRoot(n);
+    for (const char* text : {"BEFORE-1", "BEFORE-2"})
+        ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode);
+    dieHoldingOne();
+    ASSERT_EQ(0, ::chmod((root_ + "/QM1").c_str(), 0755));
+}
+
+void StoreTrust::expectBeforeOnce(const std::string& what, const std::vector<std::string>& after)
+{
+    std::vector<std::string> texts = {"BEFORE-1", "BEFORE-2"};
+    texts.insert(texts.end(), after.begin(), after.end());
+    for (const std::string& text : texts) {
+        auto got = mqadmin({"get", "QM1", "Q.T"});
+        EXPECT_EQ(text, got.out) << what << ": " << got.err;
+    }
+    EXPECT_EQ(0, depth("Q.T")) << what;
+}
+
+// Every name in the queue manager's folder that is none of the store's own,
+// in order.
+std::string besides(const std::string& folder)
+{
+    static const std::set<std::string> kOwn = {".",     "..",           "qmgr.db", "qmgr.db-wal", "qmgr.db-shm",
+                                               "conn",  "write.lock",   "wake",    "logsync",     "errors.log",
+                                               "connect.lock"};
+    std::set<std::string> found;
+    DIR* d = ::opendir(folder.c_str());
+    while (dirent* e = d ? ::readdir(d) : nullptr)
+        if (!kOwn.count(e->d_name))
+            found.insert(e->d_name);
+    if (d)
+        ::closedir(d);
+    std::string all;
+    for (const std::string& name : found)
+        all += (all.empty() ? "" : " ") + name;
+    return all;
+}
+
+// The files in the queue manager's folder as they stand (name, inode, size,
+// change time), its error log apart.
+std::string standing(const std::string& folder)
+{
+    std::set<std::string> files;
+    DIR* d = ::opendir(folder.c_str());
+    while (dirent* e = d ? ::readdir(d) : nullptr) {
+        struct stat st;
+        const std::string name = e->d_name;
+        if (name != "errors.log" && ::lstat((folder + "/" + name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            files.insert(name + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
+    }
+    if (d)
+        ::closedir(d);
+    std::string all;
+    for (const std::string& f : files)
+        all += f + "\n";
+    return all;
+}
+
+// Calls `act` with the path of every database SQLite opens in this process
+// from now on, before it is opened: the copy of a store made anew is opened
+// once it is written, the store itself once the copy is moved over it. For a
+// forked child only: the layer is then SQLite's default.
+std::function<void(const std::string&)> gOnOpen;
+sqlite3_vfs gLooking, *gReal;
+
+int lookingOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out)
+{
+    if (name && (flags & SQLITE_OPEN_MAIN_DB) != 0)
+        gOnOpen(name);
+    return gReal->xOpen(gReal, name, file, flags, out);
+}
+
+void onDatabaseOpen(const std::function<void(const std::string&)>& act)
+{
+    gReal = sqlite3_vfs_find(nullptr);
+    gLooking = *gReal;
+    gLooking.zName = "looking";
+    gLooking.pNext = nullptr;
+    gLooking.xOpen = lookingOpen;
+    gOnOpen = act;
+    sqlite3_vfs_register(&gLooking, 1);
+}
+
+// A program of an older version, which knows no connect.lock, on the store
+// whose mark in conn/ is `mark`. Told to connect, it makes that mark and
+// holds it locked and open for writing, as such a program does while it is
+// connected, until it ends. Told to commit, it is one that connects, puts a
+// message outside syncpoint and ends: its mark made, one transaction on
+// qmgr.db (a copy of the newest message with its own text), its connection
+// closed -- the last, so SQLite moves its log into qmgr.db -- and its mark
+// removed.
+class OlderProgram {
+public:
+    explicit OlderProgram(const std::string& mark)
+    {
+        pid_ = spawn([this, mark] {
+            const std::string db = mark.substr(0, mark.rfind("/conn/")) + "/qmgr.db";
+            std::string line;
+            while (order_.receive(line, 60000) && line != "end") {
+                const int fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                    return 2;
+                if (line == "connect") {
+                    report_.send("held");
+                    continue;
+                }
+                const std::string text = line.substr(line.find(' ') + 1);
+                try {
+                    mqi::Db d(db, false);
+                    d.exec("PRAGMA busy_timeout=10000");
+                    mqi::Txn t(d);
+                    d.stmt("INSERT INTO msg(qid, state, priority, msgid, correlid, len, md, data) "
+                           "SELECT qid, 0, priority, msgid, correlid, ?, md, ? FROM msg ORDER BY seq DESC LIMIT 1")
+                        .bind(1, static_cast<int64_t>(text.size()))
+                        .bindBlob(2, text.data(), text.size())
+                        .run();
+                    t.commit();
+                } catch (const mqi::StoreError&) {
+                    return 3;
+                }
+                ::unlink(mark.c_str());
+                ::close(fd);
+                report_.send("committed");
+            }
+            return 0;
+        });
+    }
+    ~OlderProgram() { end(); }
+    // Once its mark is held; false when it did not come to hold it.
+    bool connect() { return ask("connect", "held"); }
+    // Once `text` is committed and the program ended; false when it was not.
+    bool commit(const std::string& text) { return ask("commit " + text, "committed"); }
+    // Its exit status.
+    int end()
+    {
+        if (pid_ < 0)
+            return status_;
+        order_.send("end");
+        status_ = reap(pid_);
+        pid_ = -1;
+        return status_;
+    }
+
+private:
+    bool ask(const std::string& order, const std::string& done)
+    {
+        order_.send(order);
+        std::string line;
+        return report_.receive(line, kHangMs) && line == done;
+    }
+
+    Pipe order_, report_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// Puts `n` messages of `bytes` bytes outside syncpoint; their number begins
+// each.
+void putMany(int n, size_t bytes)
+{
+    ASSERT_EQ(0, inChild([&] {
+        Client c;
+        MQHOBJ q = c.open("Q.T", MQOO_OUTPUT);
+        for (int i = 0; i < n; ++i) {
+            std::string text = "M" + std::to_string(i) + ":";
+            text.resize(bytes, 'x');
+            if (c.put(q, text, MQPMO_NO_SYNCPOINT) != MQRC_NONE)
+                return 1;
+        }
+        return 0;
+    }));
+}
+
+// How many of putMany's messages come back, in order and whole, with none
+// after them ("-1" when there is one more).
+std::string getMany(int n, size_t bytes)
+{
+    return within([&] {
+        Client c;
+        MQHOBJ q = c.open("Q.T", MQOO_INPUT_AS_Q_DEF);
+        int got = 0;
+        for (; got < n; ++got) {
+            std::string text = "M" + std::to_string(got) + ":";
+            text.resize(bytes, 'x');
+            if (c.get(q, MQGMO_NO_SYNCPOINT).data != text)
+                break;
+        }
+        return got == n && c.get(q, MQGMO_NO_SYNCPOINT).rc != MQRC_NO_MSG_AVAILABLE ? std::string("-1")
+                                                                                     : std::to_string(got);
+    });
+}
+
 // A store another user may have opened -- 0755 folders and 0644 files as an
 // older version made them, or such a store narrowed by hand since -- is
 // made anew at the next connect, though that user holds every file it could
@@ -780,36 +988,328 @@ TEST_F(StoreTrust, AStoreIsMadeAnewOnlyOnceNoProgramUsesIt)
     }
 }
 
+// A store made anew without room for the copy of its database -- a file-size
+// limit of half the database, or a disk (a tmpfs) half as large again as the
+// store -- fails the connect as a store failure (2102), says why in the
+// error log, and stays as it stood: nothing it built is left beside it to
+// keep the disk full, and every message is there. Once there is room (no
+// limit; the disk as large as before) the next connect makes it anew, with
+// nothing beside it.
+TEST_F(StoreTrust, AStoreMadeAnewWithoutRoomStaysAsItStoodWithNothingBesideIt)
+{
+    enum Room { kFileSizeLimit, kSmallDisk };
+    struct Case {
+        const char* what;
+        Room room;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a file-size limit of half the database", kFileSizeLimit, "File too large"},
+        {"a disk half as large again as the store", kSmallDisk, "No space left on device"},
+    };
+    constexpr int kMessages = 20;
+    constexpr size_t kBytes = 20000;
+    int n = 0;
+    for (const Case& k : cases) {
+        const std::string disk = dir_.file("disk" + std::to_string(n));
+        if (k.room == kSmallDisk) {
+            ASSERT_EQ(0, ::mkdir(disk.c_str(), 0755)) << k.what;
+            ASSERT_EQ(0, ::mount("none", disk.c_str(), "tmpfs", 0, "size=64m,mode=0755")) << k.what;
+            useRoot(disk + "/mq");
+            define("Q.T");
+        } else {
+            freshRoot(n);
+        }
+        ++n;
+        const std::string qm = root_ + "/QM1";
+        putMany(kMessages, kBytes);
+        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << k.what;
+        // The last connection's end moved the log into the database.
+        ASSERT_FALSE(exists(qm + "/qmgr.db-wal")) << k.what;
+        const off_t limit = fileSize(qm + "/qmgr.db") / 2;
+        auto resize = [&](const std::string& size) {
+            ASSERT_EQ(0, ::mount("none", disk.c_str(), "tmpfs", MS_REMOUNT, ("size=" + size).c_str())) << k.what;
+        };
+        if (k.room == kSmallDisk) {
+            struct statvfs fs;
+            ASSERT_EQ(0, ::statvfs(disk.c_str(), &fs)) << k.what;
+            resize(std::to_string((fs.f_blocks - fs.f_bfree) * fs.f_frsize / 2 * 3));
+        }
+        const std::string before = standing(qm);
+
+        EXPECT_EQ(std::to_string(MQRC_RESOURCE_PROBLEM), within([&] {
+                      if (k.room == kFileSizeLimit) {
+                          ::signal(SIGXFSZ, SIG_IGN);
+                          const struct rlimit r = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+                          ::setrlimit(RLIMIT_FSIZE, &r);
+                      }
+                      return std::to_string(Client().connReason());
+                  }))
+            << k.what;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "MQCONN 2102: cannot make " + qm +
+                                                                    " anew, so it stays as it stood: cannot write " +
+                                                                    qm + "/qmgr.db.take"))
+            << k.what;
+        EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", k.error)) << k.what;
+        EXPECT_EQ(before, standing(qm)) << k.what;
+
+        if (k.room == kSmallDisk)
+            resize("64m");
+        EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        EXPECT_EQ(std::to_string(kMessages), getMany(kMessages, kBytes)) << k.what;
+        expectPrivate(qm, k.what);
+        if (k.room == kSmallDisk)
+            ::umount2(disk.c_str(), MNT_DETACH);
+    }
+}
+
+// A program of an older version that connects while the store is made anew
+// -- here its mark made while the database's copy is written -- writes the
+// old files, which the moves would leave behind with its work. So the store
+// is looked at again just before the moves and refused (2035) with the
+// reason, as at the first look: the store stays as it stood, nothing built
+// is left beside it, and once that program ended the next connect makes it
+// anew with nothing lost. The control: the same program connecting once the
+// store is made anew keeps its mark, on the new files.
+TEST_F(StoreTrust, AStoreIsNotMadeAnewOverAnOlderConnectionThatCameWhileItWasCopied)
+{
+    struct Case {
+        const char* what;
+        bool whileCopied;
+    };
+    const Case cases[] = {
+        {"an older version's connection made while the store was copied", true},
+        {"one made once the store was made anew", false},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        storeToMakeAnew(n++);
+        const std::string qm = root_ + "/QM1", mark = qm + "/conn/77";
+        const std::string before = standing(qm);
+        OlderProgram older(mark);
+
+        const std::string reason = within([&] {
+            onDatabaseOpen([&](const std::string& path) {
+                if (k.whileCopied && path == qm + "/qmgr.db.take" && !older.connect())
+                    ::_exit(3);
+            });
+            return std::to_string(Client().connReason());
+        });
+        if (k.whileCopied) {
+            EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), reason) << k.what;
+            EXPECT_TRUE(vorn::test::fileHasLine(
+                qm + "/errors.log", "MQCONN 2035: store refused: " + qm +
+                                        " may be read by other users (mode 0755), so the store is to be made anew, "
+                                        "but connection 77 still holds its mark " +
+                                        mark + " open: end that program, then connect again"))
+                << k.what;
+            EXPECT_EQ(before, standing(qm)) << k.what;
+            EXPECT_EQ(0, older.end()) << k.what;
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+        } else {
+            EXPECT_EQ(std::to_string(MQRC_NONE), reason) << k.what;
+            ASSERT_TRUE(older.connect()) << k.what;
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+            EXPECT_TRUE(exists(mark)) << k.what;
+        }
+        EXPECT_EQ("", besides(qm)) << k.what;
+        expectBeforeOnce(k.what);
+        EXPECT_EQ(0, older.end()) << k.what;
+    }
+}
+
+// A program of an older version that connects, commits and ends while the
+// store is made anew -- here while the database's copy is written -- has no
+// mark left by the last look, and wrote the old files after the copy was
+// taken: the moves would put the copy over what it committed. So the store
+// is built again from its files as they stand then, and what that program
+// committed is kept. One store written each time it is copied is refused
+// (2035) with the reason after the third copy, nothing built left beside it,
+// and the next connect keeps everything. The control: nothing written
+// while the store is copied, made anew from the first copy.
+TEST_F(StoreTrust, AStoreWrittenByAnOlderProgramWhileItWasCopiedIsCopiedAgain)
+{
+    struct Case {
+        const char* what;
+        int writes;  // the copies while which an older program commits
+        int copies;  // the copies the connect takes
+        MQLONG reason;
+    };
+    const Case cases[] = {
+        {"no older program writes while the store is copied", 0, 1, MQRC_NONE},
+        {"one connects, commits and ends while it is copied", 1, 2, MQRC_NONE},
+        {"one does so each time it is copied", 3, 3, MQRC_NOT_AUTHORIZED},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        storeToMakeAnew(n++);
+        const std::string qm = root_ + "/QM1";
+        OlderProgram older(qm + "/conn/77");
+        std::vector<std::string> committed;
+        for (int i = 1; i <= k.writes; ++i)
+            committed.push_back("OLDER-" + std::to_string(i));
+
+        EXPECT_EQ(std::to_string(k.reason) + " after " + std::to_string(k.copies), within([&] {
+                      int copies = 0;
+                      onDatabaseOpen([&](const std::string& path) {
+                          if (path == qm + "/qmgr.db.take" && ++copies <= k.writes &&
+                              !older.commit(committed[copies - 1]))
+                              ::_exit(3);
+                      });
+                      const MQLONG reason = Client().connReason();
+                      return std::to_string(reason) + " after " + std::to_string(copies);
+                  }))
+            << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        if (k.reason != MQRC_NONE) {
+            EXPECT_TRUE(vorn::test::fileHasLine(
+                qm + "/errors.log", "MQCONN 2035: store refused: " + qm +
+                                        " may be read by other users (mode 0755), so the store is to be made anew, "
+                                        "but a program of an older version wrote " +
+                                        qm + "/qmgr.db while it was copied, each of 3 times: end the older "
+                                             "version's programs that use " +
+                                        qm + ", then connect again"))
+                << k.what;
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+            EXPECT_EQ("", besides(qm)) << k.what;
+        }
+        expectBeforeOnce(k.what, committed);
+        expectPrivate(qm, k.what);
+        EXPECT_EQ(0, older.end()) << k.what;
+    }
+}
+
 // A store made anew but cut short -- here by a folder standing at a name the
-// new files are built under, before the database is copied or after it
-// replaced qmgr.db -- fails the connect as a store failure (2102, the reason
-// in the error log) and stays whole; the next connect makes it anew, and
-// nothing queued is lost or doubled.
+// new files are built under, which the connect cannot remove as it removes
+// what a cut left -- fails the connect as a store failure (2102, the reason
+// in the error log) and stays whole; the next connect makes it anew, nothing
+// is left beside it, and nothing queued is lost or doubled.
 TEST_F(StoreTrust, AStoreMadeAnewButCutShortIsWholeAndMadeAnewAtTheNextConnect)
 {
     const char* cuts[] = {"qmgr.db.take-wal", "write.lock.take"};
     int n = 0;
     for (const char* cut : cuts) {
-        freshRoot(n++);
+        storeToMakeAnew(n++);
         const std::string qm = root_ + "/QM1", in = qm + "/" + cut;
-        for (const char* text : {"BEFORE-1", "BEFORE-2"})
-            ASSERT_EQ(0, mqadmin({"put", "QM1", "Q.T", text}).exitCode) << cut;
-        dieHoldingOne();
         ASSERT_EQ(0, ::mkdir(in.c_str(), 0700)) << cut;
-        ASSERT_EQ(0, ::chmod(qm.c_str(), 0755)) << cut;
 
         EXPECT_EQ(std::to_string(MQRC_RESOURCE_PROBLEM), connectReason("QM1")) << cut;
         EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log", "MQCONN 2102: cannot remove " + in + ": Is a directory"))
             << cut;
         ASSERT_EQ(0, ::rmdir(in.c_str())) << cut;
         EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << cut;
-        for (const char* text : {"BEFORE-1", "BEFORE-2"}) {
-            auto got = mqadmin({"get", "QM1", "Q.T"});
-            EXPECT_EQ(text, got.out) << cut << ": " << got.err;
-        }
-        EXPECT_EQ(0, depth("Q.T")) << cut;
+        expectBeforeOnce(cut);
+        EXPECT_EQ("", besides(qm)) << cut;
         expectPrivate(qm, cut);
     }
+}
+
+// A store made anew but killed -- while its database's copy is written, or
+// once the copy replaced qmgr.db -- leaves nothing beside it past the next
+// connect, even one refused (an older version's connection holds its mark):
+// a copy left would fill the disk. Once that program ended, the next connect
+// makes the store anew, and nothing queued is lost or doubled.
+TEST_F(StoreTrust, AStoreMadeAnewButKilledLeavesNothingBesideItAfterTheNextConnect)
+{
+    struct Case {
+        const char* what;
+        const char* killedAt;  // the database SQLite is about to open
+        const char* left;      // what the kill leaves beside the store
+    };
+    const Case cases[] = {
+        {"killed while the database is copied", "qmgr.db.take", "qmgr.db.take qmgr.db.take-wal"},
+        {"killed once the copy replaced qmgr.db", "qmgr.db", ""},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        storeToMakeAnew(n++);
+        const std::string qm = root_ + "/QM1";
+        EXPECT_EQ(-SIGKILL, inChild([&] {
+            bool copied = false;
+            onDatabaseOpen([&](const std::string& path) {
+                copied = copied || path == qm + "/qmgr.db.take";
+                if (copied && path == qm + "/" + k.killedAt)
+                    ::raise(SIGKILL);
+            });
+            Client c;
+            return 0;
+        })) << k.what;
+        EXPECT_EQ(k.left, besides(qm)) << k.what;
+
+        OlderProgram older(qm + "/conn/77");
+        ASSERT_TRUE(older.connect()) << k.what;
+        EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), connectReason("QM1")) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+
+        EXPECT_EQ(0, older.end()) << k.what;
+        EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        expectBeforeOnce(k.what);
+        expectPrivate(qm, k.what);
+    }
+}
+
+// In a child: a create of `qmgr` (one refused because the store exists
+// passes), a queue defined, a message put and got back: "works", or what
+// failed.
+std::string createdAndWorking(const std::string& qmgr)
+{
+    return within([&] {
+        std::string err;
+        if (!mqi::Admin::create(qmgr, err) && err.find("already exists") == std::string::npos)
+            return "create: " + err;
+        {
+            mqi::Admin admin;
+            if (!admin.open(qmgr, err) || !admin.define("Q.K", 10, 100, err))
+                return "define: " + err;
+        }
+        Client c(qmgr);
+        MQHOBJ q = c.open("Q.K", MQOO_OUTPUT | MQOO_INPUT_AS_Q_DEF);
+        if (c.put(q, "K", MQPMO_NO_SYNCPOINT) != MQRC_NONE || c.get(q, MQGMO_NO_SYNCPOINT).data != "K")
+            return std::string("put and get: ") + std::to_string(c.lastReason());
+        return std::string("works");
+    });
+}
+
+// A create killed at any moment leaves nothing beside the store, ever: here
+// creates killed after a random delay within an uncut create's time, many
+// times over, each followed by the next create (where the kill came once the
+// database had its name, that create finds the store made) and a connect:
+// nothing but the store's own files is there, and the store works. The
+// control: an uncut create leaves nothing beside the store.
+TEST_F(StoreTrust, ACreateKilledAtAnyMomentLeavesNothingBesideTheStore)
+{
+    auto create = [](const std::string& qmgr) {
+        return spawn([qmgr] {
+            std::string err;
+            return mqi::Admin::create(qmgr, err) ? 0 : 1;
+        });
+    };
+    const int64_t began = monotonicNs();
+    ASSERT_EQ(0, reap(create("QC"))) << "an uncut create";
+    const int64_t uncut = monotonicNs() - began;
+    EXPECT_EQ("", besides(root_ + "/QC")) << "an uncut create";
+    EXPECT_EQ("works", createdAndWorking("QC")) << "an uncut create";
+
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int64_t> delay(0, uncut);
+    int cutBeforeNamed = 0, tries = 0;
+    for (; tries < 400 && monotonicNs() - began < 3000000000LL; ++tries) {
+        const std::string qmgr = "QK" + std::to_string(tries), qm = root_ + "/" + qmgr;
+        const pid_t child = create(qmgr);
+        const int64_t ns = delay(random);
+        const struct timespec wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        ::nanosleep(&wait, nullptr);
+        ::kill(child, SIGKILL);
+        const int status = reap(child);
+        ASSERT_TRUE(status == -SIGKILL || status == 0) << qmgr << ", seed " << seed;
+        cutBeforeNamed += status == -SIGKILL && !exists(qm + "/qmgr.db");
+        ASSERT_EQ("works", createdAndWorking(qmgr)) << qmgr << ", seed " << seed;
+        ASSERT_EQ("", besides(qm)) << qmgr << ", seed " << seed;
+    }
+    EXPECT_GT(cutBeforeNamed, tries / 10) << "of " << tries << " creates, seed " << seed;
 }
 
 // A store made under umask 002: others of the group may write MQ_ROOT, the
