@@ -101,6 +101,24 @@ protected:
         file = Str(strPath);
         return rc;
     }
+    // Puts the opened file at path with a text: bSent, it arrives holding
+    // data; else the put fails as for a file changed after its open, with
+    // nothing on the queue.
+    void PutAndReceive(OutsideFile& opened, const std::string& path, const std::string& data, bool bSent)
+    {
+        const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
+        if (!bSent) {
+            EXPECT_EQ(rc, -1);
+            EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
+            EXPECT_EQ(Depth("Q"), 0);
+            return;
+        }
+        ASSERT_EQ(rc, 0) << agent_.GetErrorText();
+        std::string text, file;
+        int longMsg = 0;
+        ASSERT_EQ(Receive(text, file, longMsg), 0);
+        EXPECT_TRUE(readFile(file) == data);
+    }
     // The physical messages on the queue: segment flag and length of each.
     std::vector<std::pair<int, int>> Layout(const char* queue = "Q")
     {
@@ -210,18 +228,7 @@ TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
         ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
         if (c.change)
             c.change();
-        const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
-        if (!c.sent) {
-            EXPECT_EQ(rc, -1);
-            EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
-            EXPECT_EQ(Depth("Q"), 0);
-            continue;
-        }
-        ASSERT_EQ(rc, 0) << agent_.GetErrorText();
-        std::string text, file;
-        int longMsg = 0;
-        ASSERT_EQ(Receive(text, file, longMsg), 0);
-        EXPECT_TRUE(readFile(file) == data);
+        PutAndReceive(opened, path, data, c.sent);
     }
     // What was read of it before the put is sent too: the whole file.
     writeFile(path, "the whole body");
@@ -283,19 +290,8 @@ TEST_F(MqAgentTest, AFileRewrittenWhileItsLinksChangeIsNotSent)
             if (c.links == kSecondNameRemoved) {
                 ASSERT_EQ(unlink(second.c_str()), 0);
             }
-            const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
+            PutAndReceive(opened, path, data, c.sent);
             unlink(second.c_str());
-            if (!c.sent) {
-                EXPECT_EQ(rc, -1);
-                EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
-                EXPECT_EQ(Depth("Q"), 0);
-                continue;
-            }
-            ASSERT_EQ(rc, 0) << agent_.GetErrorText();
-            std::string text, file;
-            int longMsg = 0;
-            ASSERT_EQ(Receive(text, file, longMsg), 0);
-            EXPECT_TRUE(readFile(file) == data);
         }
     }
     EXPECT_EQ(umount2(tmpfs.c_str(), MNT_DETACH), 0);

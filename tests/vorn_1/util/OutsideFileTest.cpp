@@ -52,6 +52,22 @@ void Sparse(const std::string& path, off_t size)
     close(fd);
 }
 
+// One byte of path changed through a descriptor of its own; bTimeBack: its
+// times then set back to those before (futimens, as touch -d does).
+void RewriteInPlace(const std::string& path, bool bTimeBack)
+{
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (bTimeBack) {
+        ASSERT_EQ(futimens(fd, times), 0);
+    }
+    close(fd);
+}
+
 class OutsideFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -205,19 +221,7 @@ TEST_F(OutsideFileTest, WholeReadsAreRightAtAnySizeOrRefused)
 TEST_F(OutsideFileTest, AWholeReadTakesTheFileOnlyAsItStoodAtItsOpen)
 {
     const std::string path = wd_.file("msg/body.MQ");
-    // One byte of the file changed through a descriptor of its own.
-    const auto Rewrite = [&](bool bTimeBack) {
-        const int fd = open(path.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        struct stat st {};
-        ASSERT_EQ(fstat(fd, &st), 0);
-        ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (bTimeBack) {
-            ASSERT_EQ(futimens(fd, times), 0);
-        }
-        close(fd);
-    };
+    const auto Rewrite = [&](bool bTimeBack) { RewriteInPlace(path, bTimeBack); };
     struct Case {
         const char* name;
         std::string path;
@@ -244,20 +248,12 @@ TEST_F(OutsideFileTest, AWholeReadTakesTheFileOnlyAsItStoodAtItsOpen)
     }
 }
 
-// A byte of path rewritten in place, its times then set back (futimens), and
-// a second name made: only a watch for writes tells it from the link alone.
+// bRewrite: a byte of path rewritten, its times set back; then a second name
+// made: only a watch for writes tells the two from the link alone.
 void RewriteAndLink(const std::string& path, bool bRewrite)
 {
-    if (bRewrite) {
-        const int fd = open(path.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        struct stat st {};
-        ASSERT_EQ(fstat(fd, &st), 0);
-        ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ASSERT_EQ(futimens(fd, times), 0);
-        close(fd);
-    }
+    if (bRewrite)
+        RewriteInPlace(path, true);
     ASSERT_EQ(link(path.c_str(), (path + ".second").c_str()), 0);
 }
 
