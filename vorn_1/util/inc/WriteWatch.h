@@ -19,9 +19,9 @@
 // the kernel's (milliseconds), so the process keeps one instance that no
 // watch uses for the next Start rather than closing it: a WriteWatch costs
 // one system call to start (two in a process's first), one to ask and two
-// to stop. A child made by
-// fork(2) shares its parent's instances, and their one queue of events, so
-// it never uses them: a watch started before the fork is no watch in the
+// to stop, and holds one instance while it watches. A child made by fork(2)
+// shares its parent's instances, and their one queue of events, so it
+// never uses them: a watch started before the fork is no watch in the
 // child, which makes instances of its own.
 #pragma once
 
