@@ -16,18 +16,24 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <random>
 #include <regex>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vorn::test;
@@ -720,6 +726,142 @@ TEST_F(InWorkDir, PrivateFileOpenToOthersIsMadeAnewSoAnEarlierReaderSeesNothingA
     ASSERT_EQ(fstat(oldFd, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0266u);
     close(oldFd);
+}
+
+// Opens path to write, as the centre does, and gives it to others again, so
+// the next open remakes it once more: false when the open fails.
+bool RemakeOnce(const std::string& path)
+{
+    const int fd = OpenPrivateFile(path.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return chmod(path.c_str(), 0644) == 0;
+}
+
+// A remake cut by a kill at any moment leaves nothing beside the file for
+// ever: a child remakes an 8 MiB file again and again and is killed at a
+// random moment, time after time; one more open then leaves the file alone
+// in its folder with its bytes exactly. On the work folder's file system and
+// on a tmpfs. Control: uncut remakes leave the same.
+TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
+{
+    std::random_device random; // the kernel's random bytes: when to kill
+    std::mt19937 gen(random());
+    std::string bytes(8 << 20, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(gen());
+    ASSERT_EQ(mkdir("disk", 0755), 0);
+    ASSERT_EQ(mkdir("tmpfs", 0755), 0);
+    ASSERT_EQ(mount("none", "tmpfs", "tmpfs", 0, "size=64m"), 0) << strerror(errno);
+    for (const std::string dir : {"disk", "tmpfs"}) {
+        SCOPED_TRACE(dir);
+        const std::string path = dir + "/f.bin";
+        writeFile(path, bytes);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+
+        // Timed, so the kills fall anywhere in one remake or the next.
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(RemakeOnce(path)) << strerror(errno);
+        const auto nRemakeUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() /
+            3;
+        EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "f.bin\n");
+        EXPECT_TRUE(readFile(path) == bytes);
+
+        int nKills = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (nKills < 40 && std::chrono::steady_clock::now() < deadline) {
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            fflush(nullptr);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(ready[0]);
+                if (write(ready[1], "r", 1) != 1)
+                    _exit(1);
+                while (RemakeOnce(path)) {
+                }
+                _exit(2);
+            }
+            close(ready[1]);
+            char c = 0;
+            EXPECT_EQ(read(ready[0], &c, 1), 1);
+            close(ready[0]);
+            const auto nDelayUs = static_cast<long>(random() % static_cast<unsigned>(2 * nRemakeUs + 1));
+            std::this_thread::sleep_for(std::chrono::microseconds(nDelayUs));
+            ASSERT_EQ(kill(pid, SIGKILL), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the remake failed: " << WEXITSTATUS(status);
+            ++nKills;
+        }
+        EXPECT_GE(nKills, 10);
+        const int fd = OpenPrivateFile(path.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        close(fd);
+        EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "f.bin\n");
+        EXPECT_TRUE(readFile(path) == bytes);
+    }
+    EXPECT_EQ(umount2("tmpfs", MNT_DETACH), 0);
+}
+
+// A remake removes what cut remakes left in its folder -- a copy, this
+// user's own regular file of one link at a copy's name -- and nothing else:
+// not a copy a living remake holds locked, another user's file, a link (nor
+// its target), a file of two links, nor a name that only looks like a
+// copy's.
+TEST_F(InWorkDir, PrivateFileRemakeRemovesWhatACutLeftAndNothingElse)
+{
+    ASSERT_EQ(mkdir("log", 0755), 0);
+    writeFile("target", "kept");
+    int fdHeld = -1;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        bool removed;
+    };
+    const auto Own = [](const std::string& path) { writeFile(path, "copy"); };
+    const Case cases[] = {
+        {".private-0123456789abcdef", Own, true},
+        {".private-00000000000000aa", [&](const std::string& path) {
+             Own(path);
+             fdHeld = open(path.c_str(), O_RDONLY);
+             ASSERT_EQ(flock(fdHeld, LOCK_EX), 0);
+         }, false},
+        {".private-1111111111111111", [&](const std::string& path) {
+             Own(path);
+             ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+         }, false},
+        {".private-2222222222222222", [](const std::string& path) {
+             ASSERT_EQ(symlink("../target", path.c_str()), 0);
+         }, false},
+        {".private-3333333333333333", [&](const std::string& path) {
+             Own(path);
+             ASSERT_EQ(link(path.c_str(), "log/second"), 0);
+         }, false},
+        {".private-0123456789ABCDEF", Own, false},
+        {".private-0123456789abcde", Own, false},
+        {"private-0123456789abcdef", Own, false},
+    };
+    for (const Case& c : cases)
+        c.plant(std::string("log/") + c.name);
+    writeFile("log/f.log", "bytes");
+    ASSERT_EQ(chmod("log/f.log", 0644), 0);
+
+    const int fd = OpenPrivateFile("log/f.log", O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0) << strerror(errno);
+    close(fd);
+    close(fdHeld);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat st {};
+        EXPECT_EQ(lstat((std::string("log/") + c.name).c_str(), &st) != 0, c.removed);
+    }
+    EXPECT_EQ(readFile("log/f.log"), "bytes");
+    EXPECT_EQ(readFile("target"), "kept");
 }
 
 // Every refusal of a private path says why, in plain words, through

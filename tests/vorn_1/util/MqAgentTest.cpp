@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,26 @@ std::string Bytes(size_t n, unsigned seed)
 std::string Str(const CString& s)
 {
     return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
+}
+
+// The byte at nAt of path changed through a descriptor of its own;
+// bTimeBack: its times then set back to those before (futimens, as touch -d
+// does).
+void RewriteInPlace(const std::string& path, off_t nAt, bool bTimeBack)
+{
+    const int fd = open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    char c = 0;
+    ASSERT_EQ(pread(fd, &c, 1, nAt), 1);
+    c = static_cast<char>(~c);
+    ASSERT_EQ(pwrite(fd, &c, 1, nAt), 1);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (bTimeBack) {
+        ASSERT_EQ(futimens(fd, times), 0);
+    }
+    close(fd);
 }
 
 class MqAgentTest : public ::testing::Test {
@@ -78,6 +100,24 @@ protected:
         text = Str(strMsg);
         file = Str(strPath);
         return rc;
+    }
+    // Puts the opened file at path with a text: bSent, it arrives holding
+    // data; else the put fails as for a file changed after its open, with
+    // nothing on the queue.
+    void PutAndReceive(OutsideFile& opened, const std::string& path, const std::string& data, bool bSent)
+    {
+        const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
+        if (!bSent) {
+            EXPECT_EQ(rc, -1);
+            EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
+            EXPECT_EQ(Depth("Q"), 0);
+            return;
+        }
+        ASSERT_EQ(rc, 0) << agent_.GetErrorText();
+        std::string text, file;
+        int longMsg = 0;
+        ASSERT_EQ(Receive(text, file, longMsg), 0);
+        EXPECT_TRUE(readFile(file) == data);
     }
     // The physical messages on the queue: segment flag and length of each.
     std::vector<std::pair<int, int>> Layout(const char* queue = "Q")
@@ -153,24 +193,8 @@ TEST_F(MqAgentTest, AFileSentIsOpenedOnceNeverThroughALinkOrAFifo)
 TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
 {
     const std::string path = wd_.file("body.bin");
-    // The byte at nAt changed through a descriptor of its own; bTimeBack:
-    // its times then set back to those before.
     const auto Rewrite = [&](off_t nAt, bool bTimeBack) {
-        return [&path, nAt, bTimeBack] {
-            const int fd = open(path.c_str(), O_RDWR);
-            ASSERT_GE(fd, 0);
-            struct stat st {};
-            ASSERT_EQ(fstat(fd, &st), 0);
-            char c = 0;
-            ASSERT_EQ(pread(fd, &c, 1, nAt), 1);
-            c = static_cast<char>(~c);
-            ASSERT_EQ(pwrite(fd, &c, 1, nAt), 1);
-            const struct timespec times[2] = {st.st_atim, st.st_mtim};
-            if (bTimeBack) {
-                ASSERT_EQ(futimens(fd, times), 0);
-            }
-            close(fd);
-        };
+        return [&path, nAt, bTimeBack] { RewriteInPlace(path, nAt, bTimeBack); };
     };
     const auto CutTo = [&](off_t nSize) {
         return [&path, nSize] { ASSERT_EQ(truncate(path.c_str(), nSize), 0); };
@@ -204,18 +228,7 @@ TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
         ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
         if (c.change)
             c.change();
-        const int rc = agent_.PutMsg("Q", "t", nullptr, 0, opened);
-        if (!c.sent) {
-            EXPECT_EQ(rc, -1);
-            EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:要发送的文件:" + path + "在打开后已改变");
-            EXPECT_EQ(Depth("Q"), 0);
-            continue;
-        }
-        ASSERT_EQ(rc, 0) << agent_.GetErrorText();
-        std::string text, file;
-        int longMsg = 0;
-        ASSERT_EQ(Receive(text, file, longMsg), 0);
-        EXPECT_TRUE(readFile(file) == data);
+        PutAndReceive(opened, path, data, c.sent);
     }
     // What was read of it before the put is sent too: the whole file.
     writeFile(path, "the whole body");
@@ -228,6 +241,60 @@ TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
     int longMsg = 0;
     ASSERT_EQ(Receive(text, file, longMsg), 0);
     EXPECT_EQ(readFile(file), "the whole body");
+}
+
+// A file rewritten after its open is not sent, whatever its links did
+// meanwhile: rewritten at its size with its times set back (futimens) while
+// a second name of it is made (after the rewrite or before it) or removed,
+// the put fails with nothing on the queue. Controls: the same link changes
+// with nothing written are sent, byte for byte, and the rewrite with no
+// link change is refused. On the work folder's file system and on a tmpfs.
+TEST_F(MqAgentTest, AFileRewrittenWhileItsLinksChangeIsNotSent)
+{
+    enum Links { kNoChange, kLinkedAfter, kLinkedBefore, kSecondNameRemoved };
+    struct Case {
+        const char* name;
+        Links links;
+        bool rewritten;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"linkedAfterARewrite", kLinkedAfter, true, false},
+        {"linkedBeforeARewrite", kLinkedBefore, true, false},
+        {"secondNameRemovedAfterARewrite", kSecondNameRemoved, true, false},
+        {"linked", kLinkedAfter, false, true},
+        {"secondNameRemoved", kSecondNameRemoved, false, true},
+        {"rewrittenWithNoLinkChange", kNoChange, true, false},
+    };
+    const std::string tmpfs = wd_.mkdir("tmpfs");
+    ASSERT_EQ(mount("none", tmpfs.c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    const std::string data = Bytes(30000, 7);
+    for (const std::string& dir : {wd_.path(), tmpfs}) {
+        const std::string path = dir + "/body.bin", second = dir + "/second.bin";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(dir + " " + c.name);
+            writeFile(path, data);
+            if (c.links == kSecondNameRemoved) {
+                ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+            }
+            OutsideFile opened;
+            ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
+            if (c.links == kLinkedBefore) {
+                ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+            }
+            if (c.rewritten)
+                RewriteInPlace(path, 10, true);
+            if (c.links == kLinkedAfter) {
+                ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+            }
+            if (c.links == kSecondNameRemoved) {
+                ASSERT_EQ(unlink(second.c_str()), 0);
+            }
+            PutAndReceive(opened, path, data, c.sent);
+            unlink(second.c_str());
+        }
+    }
+    EXPECT_EQ(umount2(tmpfs.c_str(), MNT_DETACH), 0);
 }
 
 // A file whose bytes are not its size though nothing changed it is no file

@@ -52,6 +52,22 @@ void Sparse(const std::string& path, off_t size)
     close(fd);
 }
 
+// One byte of path changed through a descriptor of its own; bTimeBack: its
+// times then set back to those before (futimens, as touch -d does).
+void RewriteInPlace(const std::string& path, bool bTimeBack)
+{
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (bTimeBack) {
+        ASSERT_EQ(futimens(fd, times), 0);
+    }
+    close(fd);
+}
+
 class OutsideFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -205,19 +221,7 @@ TEST_F(OutsideFileTest, WholeReadsAreRightAtAnySizeOrRefused)
 TEST_F(OutsideFileTest, AWholeReadTakesTheFileOnlyAsItStoodAtItsOpen)
 {
     const std::string path = wd_.file("msg/body.MQ");
-    // One byte of the file changed through a descriptor of its own.
-    const auto Rewrite = [&](bool bTimeBack) {
-        const int fd = open(path.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        struct stat st {};
-        ASSERT_EQ(fstat(fd, &st), 0);
-        ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (bTimeBack) {
-            ASSERT_EQ(futimens(fd, times), 0);
-        }
-        close(fd);
-    };
+    const auto Rewrite = [&](bool bTimeBack) { RewriteInPlace(path, bTimeBack); };
     struct Case {
         const char* name;
         std::string path;
@@ -241,6 +245,88 @@ TEST_F(OutsideFileTest, AWholeReadTakesTheFileOnlyAsItStoodAtItsOpen)
         EXPECT_EQ(file.ReadWhole(content), *c.why == '\0');
         EXPECT_EQ(Str(file.Refusal()), c.why);
         EXPECT_EQ(Str(content), *c.why == '\0' ? "0123456789" : "");
+    }
+}
+
+// bRewrite: a byte of path rewritten, its times set back; then a second name
+// made: only a watch for writes tells the two from the link alone.
+void RewriteAndLink(const std::string& path, bool bRewrite)
+{
+    if (bRewrite)
+        RewriteInPlace(path, true);
+    ASSERT_EQ(link(path.c_str(), (path + ".second").c_str()), 0);
+}
+
+// Where no watch for writes can be started (no /proc) nothing tells a link
+// made from a rewrite with its times set back, so any moved change time is a
+// change: the link alone is refused too. Controls: with a watch the link
+// alone is read whole and the rewrite refused; an unchanged file is read
+// whole either way.
+TEST_F(OutsideFileTest, WithoutAWatchForWritesAnyMovedChangeTimeIsAChange)
+{
+    const std::string path = wd_.file("msg/body.MQ");
+    struct Case {
+        const char* name;
+        bool bLinked, bRewritten;
+        const char* why;          // with a watch
+        const char* whyUnwatched; // without one
+    };
+    const Case cases[] = {
+        {"unchanged", false, false, "", ""},
+        {"linked", true, false, "", "changed after its open"},
+        {"rewrittenAndLinked", true, true, "changed after its open", "changed after its open"},
+    };
+    for (const bool bWatched : {true, false}) {
+        if (!bWatched) {
+            // /proc hidden in a mount namespace of this process alone.
+            ASSERT_EQ(unshare(CLONE_NEWNS), 0) << strerror(errno);
+            ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << strerror(errno);
+            ASSERT_EQ(mount("none", "/proc", "tmpfs", 0, nullptr), 0) << strerror(errno);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bWatched ? " watched" : " unwatched"));
+            unlink((path + ".second").c_str());
+            writeFile(path, "0123456789");
+            OutsideFile file;
+            ASSERT_EQ(file.Open(path.c_str(), nullptr), OutsideFile::kNone);
+            if (c.bLinked)
+                RewriteAndLink(path, c.bRewritten);
+            CString content;
+            const char* why = bWatched ? c.why : c.whyUnwatched;
+            EXPECT_EQ(file.ReadWhole(content), *why == '\0');
+            EXPECT_EQ(Str(file.Refusal()), why);
+        }
+    }
+    ASSERT_EQ(umount2("/proc", MNT_DETACH), 0) << strerror(errno);
+}
+
+// A child made by fork never takes its parent's watch for writes: what the
+// child opens, reads and closes leaves the parent's watch seeing a rewrite
+// made after the child ended. Control: the link alone is read whole.
+TEST_F(OutsideFileTest, AForkedChildNeverTakesItsParentsWatchForWrites)
+{
+    const std::string path = wd_.file("msg/body.MQ");
+    for (const bool bRewrite : {true, false}) {
+        SCOPED_TRACE(bRewrite ? "rewritten" : "linked");
+        unlink((path + ".second").c_str());
+        writeFile(path, "0123456789");
+        OutsideFile file;
+        ASSERT_EQ(file.Open(path.c_str(), nullptr), OutsideFile::kNone);
+        fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            file.Close();
+            CString content;
+            _exit(ReadOutsideFile(path.c_str(), nullptr, content) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        RewriteAndLink(path, bRewrite);
+        CString content;
+        EXPECT_EQ(file.ReadWhole(content), !bRewrite);
+        EXPECT_EQ(Str(file.Refusal()), bRewrite ? "changed after its open" : "");
     }
 }
 

@@ -16,16 +16,23 @@
 //
 // A file is taken as it stood when it was opened: its size, its
 // modification and change times (to the nanosecond) and its link count are
-// kept from the open, and a read to its end is judged against them
-// (AfterRead), so a file written after its open -- cut, grown, or
-// rewritten in place at its size, its modification time set back or not --
-// is told from one that stands as it did. The kernel stamps a change made
-// after that look with a time of its own (multigrain time stamps, Linux
-// 6.13 on ext4, XFS, Btrfs and tmpfs); on a file system with coarse time
-// stamps, a rewrite at the same size within the clock tick of the file's
-// last change before its open would not show.
+// kept from the open, a watch for writes to it (WriteWatch.h) is started
+// just before, and a read to its end is judged against them (AfterRead), so
+// a file written after its open -- cut, grown, or rewritten in place at its
+// size, its modification time set back or not, whatever its links did
+// meanwhile -- is told from one that stands as it did, or whose names alone
+// changed. The kernel stamps a change made after that look with a time of
+// its own (multigrain time stamps, Linux 6.13 on ext4, XFS, Btrfs and
+// tmpfs). Where no watch could be started (the user's fs.inotify limits
+// reached, no /proc) any change of its times is taken for a change of it,
+// a link made or removed too; and on a file system with coarse time stamps
+// a rewrite at the same size within the clock tick of the file's last
+// change before its open would then not show. A store into a shared
+// mapping of the file made before its open shows neither way: it raises no
+// event and moves no time.
 #pragma once
 
+#include "WriteWatch.h"
 #include "cstring.h"
 
 #include <cstddef>
@@ -96,17 +103,19 @@ public:
     // How the file stands after a read to its end, against its open.
     enum Standing {
         kAsOpened, // its Size() bytes came, then its end, and nothing changed it
-        kChanged,  // its size or times moved since its open (written, cut,
-                   // grown, rewritten in place at its size, its attributes
-                   // changed or it was renamed; not a link of it unlinked or
-                   // made, which leaves what it holds)
+        kChanged,  // written since its open (cut, grown, rewritten in place
+                   // at its size, whatever its times and links show), or its
+                   // size or times moved (its attributes changed, it was
+                   // renamed; not a link of it unlinked or made, which leaves
+                   // what it holds, unless no watch could see writes)
         kNotFixed  // nothing changed it, yet its bytes were not its size: not
                    // a regular file of fixed size (a /proc file, whose size
                    // reads 0)
     };
     // bSizeRead: the read gave exactly Size() bytes, then the end. One
-    // fstat(2) of the descriptor; a file that cannot be looked at counts as
-    // changed. kChanged or kNotFixed with no file open.
+    // fstat(2) of the descriptor and one look at the watch; a file that
+    // cannot be looked at counts as changed. kChanged or kNotFixed with no
+    // file open.
     Standing AfterRead(bool bSizeRead) const;
     // A standing in the plain words of Refusal(): "changed after its open",
     // "is not a regular file of fixed size"; empty for kAsOpened.
@@ -118,6 +127,7 @@ private:
     struct timespec m_tmModify = {};
     struct timespec m_tmChange = {};
     std::uint64_t m_nLinks = 0;
+    WriteWatch m_watch;
     CString m_strPath;
     CString m_strRefusal;
 };

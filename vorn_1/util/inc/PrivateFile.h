@@ -45,15 +45,25 @@ int CreatePrivateDir(const CString& sPath);
 // O_NONBLOCK does.
 //
 // Opened to write, a file that has group or other bits is made anew: a new
-// file, 0600, made by O_CREAT|O_EXCL under a random name in the same folder,
-// takes over the old one's bytes (all of them as they stood when it was
-// judged, unless O_TRUNC empties it) and is renamed over the name; the
-// descriptor given back is the new file's, opened with nOpenFlags and at
-// the offset a plain open gives (its start; O_APPEND writes at its end).
-// The old file is left to whoever holds it open and sees nothing written
-// afterwards. Where it cannot be made anew (a folder this user may not
-// write, a full disk) the open fails with that errno; the old file is left
-// as it was. The descriptor, or -1 with errno.
+// file, 0600, made in the same folder, takes over the old one's bytes (all
+// of them as they stood when it was judged, unless O_TRUNC empties it) and
+// is renamed over the name; the descriptor given back is the new file's,
+// opened with nOpenFlags and at the offset a plain open gives (its start;
+// O_APPEND writes at its end). The old file is left to whoever holds it
+// open and sees nothing written afterwards. Where it cannot be made anew (a
+// folder this user may not write, a full disk) the open fails with that
+// errno; the old file is left as it was. The descriptor, or -1 with errno.
+//
+// A remake cut at any moment (a kill) leaves nothing beside the file for
+// ever. The new file is made unnamed (O_TMPFILE) and given a name
+// (".private-" and 16 random hex digits) only once it holds the bytes, just
+// before the rename; where the file system makes no unnamed file it is made
+// under that name from the start (O_CREAT|O_EXCL). Either way the file at
+// the name is still the old one, open to others, after a cut, so the next
+// open to write remakes it again; every remake first removes the copies
+// cuts left in its folder: this user's own regular files of one link at
+// such a name that no living remake holds (each holds its copy locked with
+// flock(2) until the rename; the descriptor given back holds no lock).
 int OpenPrivateFile(const char* pPath, int nOpenFlags);
 
 // The same, with why it failed in the plain words of a refusal in strWhy

@@ -356,8 +356,9 @@ int MQAgent::Put(const char* szQueueName, const char* szMsg, const char* szMsgID
         m_hooks.TraceFileSent(szFilePath);
         // The file leaves exactly as it stood when it was opened: its Size()
         // bytes, no fewer (cut since) and no more (grown since), and none
-        // written over since (its times, OutsideFile::AfterRead: one fstat
-        // after the last read); a file changed in between is this put's
+        // written over since (its times and its watch for writes,
+        // OutsideFile::AfterRead: one fstat and one ioctl after the last
+        // read, none a segment); a file changed in between is this put's
         // failure, and nothing of it stays. One whose bytes are
         // not its size though nothing changed it (a /proc file) is no file
         // of a fixed size, refused for that.

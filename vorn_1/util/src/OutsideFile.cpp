@@ -76,6 +76,7 @@ OutsideFile::~OutsideFile()
 
 void OutsideFile::Close()
 {
+    m_watch.Stop();
     if (m_fd != -1)
         close(m_fd);
     m_fd = -1;
@@ -126,11 +127,15 @@ OutsideFile::Fault OutsideFile::Open(const char* pPath, FolderCheck pInFolder)
     const int fd = open(pPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Refuse(kNotOpened, OpenFailureText(pPath, errno));
+    // Watched before the look that keeps how it stands: a write after that
+    // look raises an event. Without a watch AfterRead is the stricter.
+    (void)m_watch.Start(fd);
     struct stat stOpen;
     CString strWhy;
     const Fault fault = Judge(fd, stPath, pInFolder, stOpen, strWhy);
     if (fault != kNone) {
         const int nErr = errno;
+        m_watch.Stop();
         close(fd);
         errno = nErr;
         return Refuse(fault, strWhy);
@@ -147,19 +152,24 @@ OutsideFile::Fault OutsideFile::Open(const char* pPath, FolderCheck pInFolder)
 OutsideFile::Standing OutsideFile::AfterRead(bool bSizeRead) const
 {
     // Every write or cut moves the file's modification and change times; one
-    // made after the look at its open is stamped apart from it. The change
-    // time alone also moves when the modification time is set back by hand
-    // (touch -d) after a write, and when its links change: a path unlinked
-    // or linked elsewhere since the open changes nothing the file holds, so
-    // a change time that moved with its link count is no change of it.
+    // made after the look at its open is stamped apart from it, and raises
+    // an event on the watch started before that look. The change time alone
+    // also moves when the modification time is set back by hand (touch -d)
+    // after a write, and when its links change: a path unlinked or linked
+    // elsewhere since the open changes nothing the file holds. Only the watch
+    // tells the two apart, so a change time that moved with the link count
+    // is no change only where the watch saw no write; without a watch any
+    // moved change time is one.
     struct stat st;
     if (m_fd == -1 || fstat(m_fd, &st) != 0)
         return kChanged;
     const auto Same = [](const struct timespec& a, const struct timespec& b) {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
+    const bool bWatched = m_watch.Active();
     if (static_cast<std::uint64_t>(st.st_size) != m_nSize || !Same(st.st_mtim, m_tmModify) ||
-        (!Same(st.st_ctim, m_tmChange) && st.st_nlink == m_nLinks))
+        (bWatched && m_watch.Written()) ||
+        (!Same(st.st_ctim, m_tmChange) && (!bWatched || st.st_nlink == m_nLinks)))
         return kChanged;
     return bSizeRead ? kAsOpened : kNotFixed;
 }

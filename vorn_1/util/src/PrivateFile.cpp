@@ -6,40 +6,162 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A new file beside pPath, in the same folder (a rename over the name never
-// crosses a file system), made by O_CREAT|O_EXCL under a random name, so
-// nothing that stands at a name -- a link, another user's file -- is ever
-// taken for it; opened with the caller's nOpenFlags. The descriptor and its
-// name, or -1 with errno.
-int MakeBeside(const char* pPath, int nOpenFlags, std::string& strName)
+// What a remake's copy is named while it stands beside its file: ".private-"
+// and 16 lower-case hex digits.
+constexpr char kCopyPrefix[] = ".private-";
+constexpr size_t kCopyPrefixLength = sizeof kCopyPrefix - 1;
+constexpr size_t kCopyHexDigits = 16;
+
+// The folder of pPath, its slash kept ("" for a name in the working
+// folder).
+std::string FolderOf(const char* pPath)
 {
     const char* pSlash = strrchr(pPath, '/');
-    const std::string strFolder =
-        pSlash == nullptr ? std::string() : std::string(pPath, static_cast<size_t>(pSlash + 1 - pPath));
-    for (int nTry = 0; nTry < 8; ++nTry) {
-        unsigned char bytes[8];
-        if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-            return -1;
-        char szName[32];
-        int n = snprintf(szName, sizeof szName, ".private-");
-        for (unsigned char b : bytes)
-            n += snprintf(szName + n, sizeof szName - static_cast<size_t>(n), "%02x", b);
-        strName = strFolder + szName;
-        const int fd = open(strName.c_str(), (nOpenFlags & ~O_TRUNC) | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY,
-                            kPrivateFileMode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+    return pSlash == nullptr ? std::string() : std::string(pPath, static_cast<size_t>(pSlash + 1 - pPath));
+}
+
+// That folder as open(2) takes it.
+const char* Openable(const std::string& strFolder)
+{
+    return strFolder.empty() ? "." : strFolder.c_str();
+}
+
+// A copy's name in strFolder, from the kernel's random bytes: false when
+// none came.
+bool NewCopyName(const std::string& strFolder, std::string& strName)
+{
+    unsigned char bytes[kCopyHexDigits / 2];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        return false;
+    char szName[kCopyPrefixLength + kCopyHexDigits + 1];
+    int n = snprintf(szName, sizeof szName, "%s", kCopyPrefix);
+    for (unsigned char b : bytes)
+        n += snprintf(szName + n, sizeof szName - static_cast<size_t>(n), "%02x", b);
+    strName = strFolder + szName;
+    return true;
+}
+
+// A name NewCopyName gives, in any folder.
+bool IsCopyName(const char* pName)
+{
+    if (strncmp(pName, kCopyPrefix, kCopyPrefixLength) != 0 ||
+        strlen(pName) != kCopyPrefixLength + kCopyHexDigits)
+        return false;
+    for (const char* p = pName + kCopyPrefixLength; *p != '\0'; ++p)
+        if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')))
+            return false;
+    return true;
+}
+
+// Removes from strFolder the copies that remakes cut by a kill left (any
+// file's: a cut leaves its file open to others at its name, so the next
+// remake of it, or of any file beside it, comes here). A remake holds its
+// copy locked (flock) from before the copy has a name until it is renamed
+// over the file, and a kill releases the lock: a copy that can be locked has
+// no living remake. Only this user's own regular file of one link at a
+// copy's name is taken, looked at before it is opened (no device is ever
+// opened) and never through a link; it is locked first and its name looked
+// at again after, so a copy renamed over its file meanwhile stays. What
+// cannot be looked at or opened is passed over.
+void RemoveCutCopies(const std::string& strFolder)
+{
+    DIR* pDir = opendir(Openable(strFolder));
+    if (pDir == nullptr)
+        return;
+    const int fdDir = dirfd(pDir);
+    const auto IsOwnLoneFile = [](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1;
+    };
+    while (const struct dirent* pEntry = readdir(pDir)) {
+        const char* pName = pEntry->d_name;
+        struct stat stName;
+        if (!IsCopyName(pName) || fstatat(fdDir, pName, &stName, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !IsOwnLoneFile(stName))
+            continue;
+        const int fd = openat(fdDir, pName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_dev == stName.st_dev && st.st_ino == stName.st_ino &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(fdDir, pName, &stName, AT_SYMLINK_NOFOLLOW) == 0 &&
+            stName.st_dev == st.st_dev && stName.st_ino == st.st_ino && IsOwnLoneFile(stName))
+            (void)unlinkat(fdDir, pName, 0);
+        close(fd);
     }
+    closedir(pDir);
+}
+
+// A new file in strFolder, opened with nCreateFlags and locked: unnamed
+// (O_TMPFILE), so that a kill before it is named leaves nothing; strName
+// empty. Where the file system makes no unnamed file, a named one, made by
+// O_CREAT|O_EXCL under a copy's name, so nothing that stands at a name -- a
+// link, another user's file -- is ever taken for it; strName its name. A
+// named one that a RemoveCutCopies beside took for a cut copy before it was
+// locked (locked by it, or its name gone) is left to it for another name.
+// Where the file system takes no locks the copy goes unlocked: no
+// RemoveCutCopies there can lock one either, so none takes it. The
+// descriptor, or -1 with errno.
+int MakeCopy(const std::string& strFolder, int nCreateFlags, std::string& strName)
+{
+    strName.clear();
+    int fd = open(Openable(strFolder), nCreateFlags | O_TMPFILE, kPrivateFileMode);
+    if (fd >= 0) {
+        (void)flock(fd, LOCK_EX | LOCK_NB);
+        return fd;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR)
+        return -1;
+    for (int nTry = 0; nTry < 8; ++nTry) {
+        if (!NewCopyName(strFolder, strName))
+            return -1;
+        fd = open(strName.c_str(), nCreateFlags | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateFileMode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        struct stat st;
+        if ((flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && fstat(fd, &st) == 0 &&
+            st.st_nlink == 1)
+            return fd;
+        close(fd);
+    }
+    strName.clear();
+    errno = EEXIST;
     return -1;
+}
+
+// The unnamed file fd given a copy's name in strFolder (strName): by its
+// descriptor (AT_EMPTY_PATH, which kernels before 6.10 grant only to a
+// caller who may read any folder), else by its /proc name. False with
+// errno.
+bool NameCopy(int fd, const std::string& strFolder, std::string& strName)
+{
+    char szProc[64];
+    snprintf(szProc, sizeof szProc, "/proc/self/fd/%d", fd);
+    for (int nTry = 0; nTry < 8; ++nTry) {
+        if (!NewCopyName(strFolder, strName))
+            return false;
+        if (linkat(fd, "", AT_FDCWD, strName.c_str(), AT_EMPTY_PATH) == 0 ||
+            (errno == ENOENT && linkat(AT_FDCWD, szProc, AT_FDCWD, strName.c_str(), AT_SYMLINK_FOLLOW) == 0))
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    const int nErr = errno;
+    strName.clear();
+    errno = nErr;
+    return false;
 }
 
 // A descriptor that reads the judged file fdOld (st): fdOld itself when it
@@ -101,11 +223,14 @@ bool CopyInto(int fdRead, off_t nSize, int fdNew)
 // The judged file fdOld (st), open to others, made anew at pPath: a new
 // private file with its bytes (none with O_TRUNC) renamed over the name.
 // The new file's descriptor, at its start, or -1 with errno and nothing
-// changed at the name.
+// changed at the name. A kill at any moment leaves the old file at the name
+// and at most a named copy beside it, which the next remake removes.
 int MakeAnew(int fdOld, const char* pPath, int nOpenFlags, const struct stat& st)
 {
+    const std::string strFolder = FolderOf(pPath);
+    RemoveCutCopies(strFolder);
     std::string strNew;
-    const int fdNew = MakeBeside(pPath, nOpenFlags, strNew);
+    const int fdNew = MakeCopy(strFolder, (nOpenFlags & ~(O_TRUNC | O_CREAT | O_EXCL)) | O_NOCTTY, strNew);
     if (fdNew < 0)
         return -1;
     bool bDone = true;
@@ -118,15 +243,21 @@ int MakeAnew(int fdOld, const char* pPath, int nOpenFlags, const struct stat& st
             close(fdOwned);
         errno = nErr;
     }
+    // Named only once it holds all it takes over, so that the moment a kill
+    // leaves a copy beside the file is the one before the rename.
+    bDone = bDone && (!strNew.empty() || NameCopy(fdNew, strFolder, strNew));
     // Where a plain open of the old file would have put the offset.
     bDone = bDone && lseek(fdNew, 0, SEEK_SET) == 0 && rename(strNew.c_str(), pPath) == 0;
     if (!bDone) {
         const int nErr = errno;
-        unlink(strNew.c_str());
+        if (!strNew.empty())
+            unlink(strNew.c_str());
         close(fdNew);
         errno = nErr;
         return -1;
     }
+    // At the name now: the caller's descriptor holds no lock of ours.
+    (void)flock(fdNew, LOCK_UN);
     return fdNew;
 }
 
