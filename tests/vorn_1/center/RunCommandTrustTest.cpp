@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "RunCentre.h"
+#include "vorn_test/ForeignIpc.h"
 
 using namespace vorn::test;
 namespace fs = std::filesystem;
@@ -615,118 +616,95 @@ TEST(RunCommandTrust, TheDatabaseServerNeverTakesTheCentresKeys)
     }
 }
 
-// A process of the case's that makes a System V segment of `key` and size
-// `size` (mode 0600) as user `uid`, attached to it while it lives when
-// `attached`; killed when the case ends.
-struct Holder {
-    pid_t pid = -1;
-    Holder(key_t key, size_t size, uid_t uid, bool attached, bool semaphores = false)
-    {
-        int ready[2];
-        EXPECT_EQ(0, ::pipe(ready));
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]);
-            if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
-                ::_exit(100);
-            const int id = semaphores ? ::semget(key, static_cast<int>(size), IPC_CREAT | IPC_EXCL | 0600)
-                                      : ::shmget(key, size, IPC_CREAT | IPC_EXCL | 0600);
-            if (id < 0 || (attached && ::shmat(id, nullptr, 0) == reinterpret_cast<void*>(-1)))
-                ::_exit(101);
-            if (::write(ready[1], "x", 1) != 1)
-                ::_exit(102);
-            if (!attached)
-                ::_exit(0);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char c = 0;
-        EXPECT_EQ(1, ::read(ready[0], &c, 1)) << "the holder did not make its object";
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
 // A key of the centre's that another program holds refuses the start,
 // naming the key and the holder: a segment of key 10 of another size that a
 // live program keeps attached (its creator named by pid and command), a
-// segment of key 13 and a set of semaphores of key 11 of another user's.
-// Nothing of the centre is started, and the holder's object is left as it
-// was. The control: once they are gone, the start runs.
+// segment of key 13 and a set of semaphores of key 11 of another user's,
+// and a segment of key 13 of the centre's size that another user made and
+// gave to root (its creator). Nothing of the centre is started, and the
+// holder's object is left as it was. The control: once they are gone, the
+// start runs.
 TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
 {
     WorkDir dir;
     const std::string work = dir.mkdir("w");
     Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
     RunStopper stopper{RunPath(), env, RunPgDir(work)};
-    const std::string said = "tools/run: WORK=\"" + work + "\": the centre's ";
-    const std::string tail = "; nothing of the centre was started\n";
+    const std::string said = "tools/run: WORK=\"" + work + "\": ";
+    const std::string tail = "; left as it is; nothing of the centre was started; end the program that holds it, "
+                             "or remove it as its owner or root (ipcrm -M KEY for a segment, ipcrm -S KEY for "
+                             "semaphores), then type '";
     {
-        Holder holder(10, 100, 0, true);
-        std::string comm = readFile("/proc/" + std::to_string(holder.pid) + "/comm");
-        comm.pop_back();
+        const ForeignObject server = {"a server's segment", true, 10, 100, 0600, 0, ForeignObject::Child, false, {}};
+        int hold = -1;
+        const pid_t maker = MakeForeign(server, &hold);
         const ProcResult r = runProgramSameIpc("bash", {RunPath()}, env, 120);
         EXPECT_EQ(2, r.exitCode) << r.out << r.err;
         EXPECT_TRUE(Has(r.err,
-            said
-                + "shared memory key 0xa (10) is held by another program: a "
-                  "segment of 100 "
-                  "bytes made by pid "
-                + std::to_string(holder.pid) + " (" + comm + "), owned by root (uid 0), processes attached: 1" + tail))
+            said + "shared memory key 0xa (10) is not the centre's (another size): id "
+                + std::to_string(::shmget(10, 0, 0))
+                + ", 100 bytes, the centre's 5120; owner uid 0 (root), creator uid 0 (root), this user uid 0 (root); "
+                  "created by pid "
+                + std::to_string(maker) + " (postgres), 1 process attached" + tail))
             << r.err;
         EXPECT_EQ(0, Running("./Warden"));
+        // A work folder the refused run made is removed again.
+        Env made = env;
+        made["WORK"] = work + "/made/here";
+        const ProcResult m = runProgramSameIpc("bash", {RunPath()}, made, 120);
+        EXPECT_EQ(2, m.exitCode) << m.out << m.err;
+        EXPECT_TRUE(Has(m.err, "nothing of the centre was started; end the program")) << m.err;
+        EXPECT_FALSE(Stands(work + "/made")) << m.err;
+        close(hold);
+        ::waitpid(maker, nullptr, 0);
     }
     ::shmctl(::shmget(10, 0, 0), IPC_RMID, nullptr);
 
-    const struct {
-        const char* what;
-        key_t key;
-        bool semaphores;
-        std::string said;
-    } rows[] = {
-        {"a segment of key 13 of nobody's", 13, false,
-            "shared memory key 0xd (13) is held by another program: a segment of "
-            "4096 bytes made by pid "},
-        {"semaphores of key 11 of nobody's", 11, true,
-            "semaphore key 0xb (11) is held by another program: a set of 2 "
-            "semaphores owned by nobody (uid 65534), "
-            "made by uid 65534"
-                + tail},
+    const std::string nobody = "owner uid 65534 (nobody), creator uid 65534 (nobody), this user uid 0 (root); ";
+    const ForeignObject rows[] = {
+        {"a segment of key 13 of nobody's", true, 13, 4096, 0600, 65534, ForeignObject::ChildGone, false,
+            {"shared memory key 0xd (13) is not the centre's (another size, another owner, another creator): id ID, "
+             "4096 bytes, the centre's 5120; "
+                + nobody + "created by pid PID, no longer running, 0 processes attached" + tail}},
+        {"semaphores of key 11 of nobody's", false, 11, 2, 0600, 65534, ForeignObject::ChildGone, false,
+            {"semaphore key 0xb (11) is not the centre's (another size, another owner, another creator): id ID, "
+             "2 semaphores, the centre's 1; "
+                + nobody + "last operated by pid PID, no longer running" + tail}},
+        {"a segment of key 13 of nobody's given to root", true, 13, 5120, 0600, 65534, ForeignObject::ChildGone, true,
+            {"shared memory key 0xd (13) is not the centre's (another creator): id ID, 5120 bytes, the centre's 5120; "
+             "owner uid 0 (root), creator uid 65534 (nobody), this user uid 0 (root); "
+             "created by pid PID, no longer running, 0 processes attached"
+                + tail}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        {
-            const Holder made(row.key, row.semaphores ? 2 : 4096, 65534, false, row.semaphores);
-        }
+    for (const ForeignObject& row : rows) {
+        SCOPED_TRACE(row.name);
+        int hold = -1;
+        const pid_t maker = MakeForeign(row, &hold);
+        const ObjectState before = StateOf(row.shm, row.key);
+        std::string line = row.says[0];
+        line.replace(line.find("ID"), 2, std::to_string(before.id));
+        line.replace(line.find("PID"), 3, std::to_string(maker));
         const ProcResult r = runProgramSameIpc("bash", {RunPath()}, env, 120);
         EXPECT_EQ(2, r.exitCode) << r.out << r.err;
-        EXPECT_TRUE(Has(r.err, said + row.said)) << r.err;
-        if (!row.semaphores) {
-            EXPECT_TRUE(Has(r.err, ", owned by nobody (uid 65534), processes attached: 0" + tail)) << r.err;
-        }
+        EXPECT_TRUE(Has(r.err, said + line)) << r.err;
         EXPECT_EQ(0, Running("./Warden"));
-        // Left as it was: the holder's own, of its size.
-        if (row.semaphores) {
-            semid_ds ds{};
-            const int id = ::semget(row.key, 0, 0);
-            ASSERT_GE(id, 0);
-            ASSERT_EQ(0, ::semctl(id, 0, IPC_STAT, &ds));
-            EXPECT_EQ(65534u, ds.sem_perm.uid);
-            EXPECT_EQ(2u, ds.sem_nsems);
-            ::semctl(id, 0, IPC_RMID);
-        } else {
+        // Left as it was: the holder's own, of its size and content.
+        const ObjectState after = StateOf(row.shm, row.key);
+        EXPECT_EQ(before.id, after.id);
+        EXPECT_EQ(row.givesItToRoot ? 0u : 65534u, after.uid);
+        EXPECT_EQ(before.bytes, after.bytes);
+        EXPECT_EQ(before.value, after.value);
+        EXPECT_EQ(before.lastPid, after.lastPid);
+        if (row.shm) {
             shmid_ds ds{};
-            const int id = ::shmget(row.key, 0, 0);
-            ASSERT_GE(id, 0);
-            ASSERT_EQ(0, ::shmctl(id, IPC_STAT, &ds));
-            EXPECT_EQ(65534u, ds.shm_perm.uid);
-            EXPECT_EQ(4096u, ds.shm_segsz);
-            ::shmctl(id, IPC_RMID, nullptr);
+            ASSERT_EQ(0, ::shmctl(after.id, IPC_STAT, &ds));
+            EXPECT_EQ(static_cast<size_t>(row.size), ds.shm_segsz);
+            ::shmctl(after.id, IPC_RMID, nullptr);
+        } else {
+            semid_ds ds{};
+            ASSERT_EQ(0, ::semctl(after.id, 0, IPC_STAT, &ds));
+            EXPECT_EQ(static_cast<unsigned long>(row.size), ds.sem_nsems);
+            ::semctl(after.id, 0, IPC_RMID);
         }
     }
 

@@ -2,20 +2,17 @@
 // and read back field by field through the library's reader; owner-only
 // permissions; the password masked when shown; bad files load nothing; a
 // key of the centre's that another program holds is refused and left as it
-// is.
+// is; --keys judges every key of both trees and changes nothing.
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 
+#include "vorn_test/ForeignIpc.h"
 #include "vorn_test/support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <grp.h>
 #include <iterator>
-#include <sys/prctl.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -178,121 +175,6 @@ TEST_F(CfgLoadTest, ABadFileLoadsNothing)
     EXPECT_EQ(show.exitCode, 1);
 }
 
-// Another program's object at one of the centre's keys, made before
-// cfgload runs: by the test itself, by a child that stays (named postgres,
-// attached to its segment) or by one that has ended, as root or as nobody;
-// a maker may give its object to this user (root) and stay its creator.
-struct ForeignObject {
-    const char* name;
-    bool shm;          // a segment, else a semaphore set
-    key_t key;
-    int size;          // bytes, or semaphores
-    int mode;
-    uid_t uid;         // the maker's user
-    enum { Test, Child, ChildGone } maker;
-    bool givesItToRoot;
-    std::vector<std::string> says; // "PID" stands for the maker's pid
-};
-
-struct ObjectState {
-    int id = -1;
-    unsigned mode = 0;
-    uid_t uid = 0;
-    std::string bytes; // a segment's content
-    int value = -1, lastPid = -1; // a set's first semaphore
-};
-
-ObjectState StateOf(bool shm, key_t key)
-{
-    ObjectState st;
-    if (shm) {
-        struct shmid_ds ds;
-        st.id = shmget(key, 0, 0);
-        if (st.id < 0 || shmctl(st.id, IPC_STAT, &ds) != 0)
-            return st;
-        st.mode = ds.shm_perm.mode & 0777;
-        st.uid = ds.shm_perm.uid;
-        void* p = shmat(st.id, nullptr, SHM_RDONLY);
-        st.bytes.assign(static_cast<const char*>(p), ds.shm_segsz);
-        shmdt(p);
-    } else {
-        struct semid_ds ds;
-        st.id = semget(key, 0, 0);
-        if (st.id < 0 || semctl(st.id, 0, IPC_STAT, &ds) != 0)
-            return st;
-        st.mode = ds.sem_perm.mode & 0777;
-        st.uid = ds.sem_perm.uid;
-        st.value = semctl(st.id, 0, GETVAL);
-        st.lastPid = semctl(st.id, 0, GETPID);
-    }
-    return st;
-}
-
-// Makes o (the maker's content: a segment filled with 'T', a set whose first
-// semaphore is 7) and returns its maker's pid; *hold keeps a staying child
-// until it is closed.
-pid_t MakeForeign(const ForeignObject& o, int* hold)
-{
-    auto make = [&o]() -> bool {
-        if (o.shm) {
-            int id = shmget(o.key, static_cast<size_t>(o.size), IPC_CREAT | IPC_EXCL | o.mode);
-            void* p = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
-            if (p == reinterpret_cast<void*>(-1))
-                return false;
-            memset(p, 'T', static_cast<size_t>(o.size));
-            if (o.maker != ForeignObject::Child)
-                shmdt(p);
-            if (!o.givesItToRoot)
-                return true;
-            struct shmid_ds ds;
-            if (shmctl(id, IPC_STAT, &ds) != 0)
-                return false;
-            ds.shm_perm.uid = 0;
-            return shmctl(id, IPC_SET, &ds) == 0;
-        }
-        int id = semget(o.key, o.size, IPC_CREAT | IPC_EXCL | o.mode);
-        return id >= 0 && semctl(id, 0, SETVAL, 7) == 0;
-    };
-    if (o.maker == ForeignObject::Test) {
-        EXPECT_TRUE(make()) << o.name << ": " << strerror(errno);
-        return getpid();
-    }
-    int ready[2], stay[2];
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(stay, O_CLOEXEC) != 0)
-        return -1;
-    fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        close(stay[1]);
-        prctl(PR_SET_NAME, "postgres");
-        if (o.uid != 0 && (setgroups(0, nullptr) != 0 || setgid(o.uid) != 0 || setuid(o.uid) != 0))
-            _exit(1);
-        if (!make() || write(ready[1], "x", 1) != 1)
-            _exit(1);
-        char c;
-        if (o.maker == ForeignObject::Child)
-            (void)!read(stay[0], &c, 1); // until the test closes its end
-        _exit(0);
-    }
-    close(ready[1]);
-    close(stay[0]);
-    char c;
-    EXPECT_EQ(read(ready[0], &c, 1), 1) << o.name << ": the maker failed";
-    close(ready[0]);
-    if (o.maker == ForeignObject::ChildGone)
-        waitpid(child, nullptr, 0);
-    *hold = stay[1];
-    return child;
-}
-
-// How many objects of each kind this IPC namespace holds.
-size_t ObjectCount(const char* table)
-{
-    std::string text = readFile(table);
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) - 1;
-}
-
 TEST_F(CfgLoadTest, AKeyAnotherProgramHoldsIsRefusedAndLeftAsItIs)
 {
     const std::string root = "this user uid 0 (root)";
@@ -382,6 +264,85 @@ TEST_F(CfgLoadTest, AKeyAnotherProgramHoldsIsRefusedAndLeftAsItIs)
     }
     EXPECT_EQ(GetTraceLevel(), 7);
     EXPECT_EQ(ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"), 3u);
+}
+
+// cfgload --keys judges the keys of both trees (segment and lock 10, pool
+// 11, the second tree's segment and lock 13) as the programs do and changes
+// nothing: free keys and the centre's own objects pass; nobody's segment or
+// lock at key 13 given to root (the owner is this user, the creator is not;
+// the lock left taken) is named, one line, and left as it is.
+TEST_F(CfgLoadTest, KeysJudgesEveryKeyOfBothTreesAndChangesNothing)
+{
+    const struct {
+        bool shm;
+        key_t key;
+    } keys[] = {{true, 10}, {false, 10}, {false, 11}, {true, 13}, {false, 13}};
+    const std::string root = "; owner uid 0 (root), creator uid 65534 (nobody), this user uid 0 (root); ";
+    const ForeignObject segment13 = {
+        "nobody's segment 13 given to root", true, 13, 5120, 0600, 65534, ForeignObject::ChildGone, true,
+        {"cfgload: shared memory key 0xd (13) is not the centre's (another creator): id ID, 5120 bytes, "
+         "the centre's 5120" + root + "created by pid PID, no longer running, 0 processes attached; left as it is\n"}};
+    const ForeignObject lock13 = {
+        "nobody's lock 13 given to root, left taken", false, 13, 1, 0600, 65534, ForeignObject::ChildGone, true,
+        {"cfgload: semaphore key 0xd (13) is not the centre's (another creator): id ID, 1 semaphore, "
+         "the centre's 1" + root + "last operated by pid PID, no longer running; left as it is\n"},
+        0};
+    const struct {
+        const char* name;
+        bool centres;                 // the centre's own objects at the other keys
+        const ForeignObject* foreign; // what stands at its key instead
+        int exitCode;
+    } cases[] = {
+        {"every key free", false, nullptr, 0},
+        {"the centre's own objects of both trees", true, nullptr, 0},
+        {segment13.name, true, &segment13, 1},
+        {lock13.name, true, &lock13, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        int hold = -1;
+        pid_t maker = -1;
+        if (c.foreign != nullptr) {
+            maker = MakeForeign(*c.foreign, &hold);
+            said = c.foreign->says[0];
+            said.replace(said.find("ID"), 2, std::to_string(StateOf(c.foreign->shm, 13).id));
+            said.replace(said.find("PID"), 3, std::to_string(maker));
+        }
+        if (c.centres) {
+            ASSERT_EQ(Load(kFullConfig).exitCode, 0);
+            // The second tree's, made by this user (or nobody's found).
+            ASSERT_GE(shmget(13, 5120, IPC_CREAT | 0600), 0);
+            ASSERT_GE(semget(13, 1, IPC_CREAT | 0600), 0);
+        }
+        std::vector<ObjectState> before;
+        for (const auto& k : keys)
+            before.push_back(StateOf(k.shm, k.key));
+        const size_t count = ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem");
+
+        ProcResult r = runProgramSameIpc("cfgload", {"--keys"});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, said);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"), count);
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            const ObjectState after = StateOf(keys[i].shm, keys[i].key);
+            EXPECT_EQ(after.id, before[i].id) << i;
+            EXPECT_EQ(after.mode, before[i].mode) << i;
+            EXPECT_EQ(after.uid, before[i].uid) << i;
+            EXPECT_EQ(after.bytes, before[i].bytes) << i;
+            EXPECT_EQ(after.value, before[i].value) << i;
+            EXPECT_EQ(after.lastPid, before[i].lastPid) << i;
+            if (keys[i].shm)
+                shmctl(after.id, IPC_RMID, nullptr);
+            else
+                semctl(after.id, 0, IPC_RMID);
+        }
+        if (hold >= 0) {
+            close(hold);
+            waitpid(maker, nullptr, 0);
+        }
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The shared configuration memory: the configuration lock (taken, busy,
-// given back, given back by a dying process), the rotating index, and the
-// fallbacks when the segment is missing.
+// given back, given back by a dying process), the rotating index, the
+// fallbacks when the segment is missing, and another program's object at a
+// key of the centre's, never used.
 #include "MySemaphore.h"
 #include "PoolAccess.h"
 #include "ShmHelpers.h"
 #include "Trace.h"
 
+#include "vorn_test/ForeignIpc.h"
 #include "vorn_test/support.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,50 @@ TEST(SharedMemory, ProcessCountThroughThePool)
     ExpectRetriedEvery(2, kBusyTries, waited, childOut);
     // The child's unit came back when it ended; this process still holds one.
     StdoutOf([] { EXPECT_EQ(GetCurResPoolDepth(), 1); });
+}
+
+// Nobody's object at a key of the first tree's, given to root (this user,
+// while nobody stays its creator, who may still read and change it): the
+// segment at 10 (made after cfgload's check, say), the lock at 10 left
+// taken, the pool at 11. The library's writers and readers refuse it with
+// the line that names the key and its holder, at once, and never attach,
+// write, take or wait on it. The centre's own objects, as every other case
+// here makes them, are used.
+TEST(SharedMemory, AnotherProgramsObjectGivenToRootIsNeverUsed)
+{
+    const std::string given = " is not the centre's (another creator): id ";
+    const ForeignObject cases[] = {
+        {"the segment", true, 10, 5120, 0600, 65534, ForeignObject::ChildGone, true,
+         {"申请共享内存出错[shared memory key 0xa (10)" + given}},
+        {"the lock, left taken", false, 10, 1, 0600, 65534, ForeignObject::ChildGone, true,
+         {"semaphore key 0xa (10)" + given}, 0},
+        {"the pool", false, 11, 1, 0600, 65534, ForeignObject::ChildGone, true, {"semaphore key 0xb (11)" + given}},
+    };
+    for (const ForeignObject& c : cases) {
+        SCOPED_TRACE(c.name);
+        int hold = -1;
+        MakeForeign(c, &hold);
+        const ObjectState before = StateOf(c.shm, c.key);
+        int index = -1, depth = 0;
+        const std::string out = StdoutOf([&] {
+            index = GetOnlyIndex();
+            SysRefDataSvr reader(false, 0);
+            EXPECT_EQ(reader.m_pSysRefData == nullptr, c.shm);
+            depth = GetCurResPoolDepth();
+        });
+        EXPECT_NE(out.find(c.says[0]), std::string::npos) << out;
+        // Nothing counted in another program's segment nor under its lock.
+        EXPECT_EQ(index, c.key == 11 ? 1 : 0);
+        EXPECT_EQ(depth, c.key == 11 ? -1 : 0);
+        const ObjectState after = StateOf(c.shm, c.key);
+        EXPECT_EQ(after.id, before.id);
+        EXPECT_TRUE(after.bytes == before.bytes);
+        EXPECT_EQ(after.value, before.value);
+        EXPECT_EQ(after.lastPid, before.lastPid);
+        shmctl(shmget(10, 0, 0), IPC_RMID, nullptr);
+        for (int key : {10, 11})
+            semctl(semget(key, 0, 0), 0, IPC_RMID);
+    }
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // Primer: a full srd.ini lands at the record's offsets and in the program
 // table; the show prints the memory with the password masked and creates
 // nothing; every refused value leaves the segment byte for byte as it was;
-// segment and lock are owner-only.
+// segment and lock are owner-only; another program's segment or lock at
+// key 13 is refused and nothing is written; a lock held too long ends
+// Primer, naming its holder.
+#include "MySemaphore.h"
 #include "vorn2/SysRefDataSvr.h"
 
+#include "vorn_test/ForeignIpc.h"
 #include "vorn_test/support.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +15,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/ipc.h>
+#include <sys/prctl.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorn::test;
 
@@ -234,6 +243,144 @@ TEST_F(PrimerTest, MissingFileAndEmptyProgramList)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("当前使用共享内存1412字节\n"), std::string::npos);
     EXPECT_NE(Primer({}, wd_.path()).out.find("无报文编码处理程序对应表项\n"), std::string::npos);
+}
+
+// Another user's object at key 13, the second tree's segment or its lock:
+// given to root (this user, while nobody stays its creator), the lock
+// given back or left taken, or a segment of nobody's own made after the
+// run's check of the keys. Primer refuses it with the line that names the
+// key and the holder, at once (a lock left taken is never waited on), and
+// writes nothing: the segment stays as it stood. The control: the centre's
+// own segment and lock at key 13 (whatever their mode) are reused and
+// written.
+TEST_F(PrimerTest, AnotherProgramsSegmentOrLockAtKey13IsRefusedAndNothingIsWritten)
+{
+    const std::string dir = WriteIni(kFullIni);
+    const std::string nobody = "; owner uid 0 (root), creator uid 65534 (nobody), this user uid 0 (root); ";
+    const ForeignObject cases[] = {
+        {"nobody's segment given to root", true, 13, 5120, 0600, 65534, ForeignObject::ChildGone, true,
+         {"申请共享内存出错[shared memory key 0xd (13) is not the centre's (another creator): id ID, 5120 bytes, "
+          "the centre's 5120" + nobody + "created by pid PID, no longer running, 0 processes attached; "
+          "left as it is]\n申请共享内存失败\n"}},
+        {"nobody's own segment open to all, made after the run's check", true, 13, 5120, 0666, 65534,
+         ForeignObject::ChildGone, false,
+         {"申请共享内存出错[shared memory key 0xd (13) is not the centre's (another owner, another creator): id ID, "
+          "5120 bytes, the centre's 5120; owner uid 65534 (nobody), creator uid 65534 (nobody), this user uid 0 "
+          "(root); created by pid PID, no longer running, 0 processes attached; left as it is]\n"}},
+        {"nobody's lock given to root", false, 13, 1, 0600, 65534, ForeignObject::ChildGone, true,
+         {"semaphore key 0xd (13) is not the centre's (another creator): id ID, 1 semaphore, the centre's 1" + nobody +
+          "last operated by pid PID, no longer running; left as it is\n", "锁定共享内存失败\n"},
+         1},
+        {"nobody's lock given to root, left taken", false, 13, 1, 0600, 65534, ForeignObject::ChildGone, true,
+         {"semaphore key 0xd (13) is not the centre's (another creator): id ID, 1 semaphore, the centre's 1" + nobody +
+          "last operated by pid PID, no longer running; left as it is\n", "锁定共享内存失败\n"},
+         0},
+    };
+    for (const ForeignObject& c : cases) {
+        SCOPED_TRACE(c.name);
+        int hold = -1;
+        const pid_t maker = MakeForeign(c, &hold);
+        // Beside another program's lock, the segment is the centre's own.
+        if (!c.shm) {
+            int id = shmget(vorn2::SRD_SHM_KEY, vorn2::SRD_SHM_SIZE, IPC_CREAT | IPC_EXCL | 0600);
+            ASSERT_GE(id, 0);
+            void* p = shmat(id, nullptr, 0);
+            memset(p, 'C', vorn2::SRD_SHM_SIZE);
+            shmdt(p);
+        }
+        const ObjectState before = StateOf(c.shm, c.key);
+        const std::string segment = Segment();
+        const size_t count = ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem");
+
+        ProcResult r = runProgramSameIpc("Primer", {"-i0"}, {{"CONFIG_PATH2", dir}}, 10);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 255);
+        for (std::string text : c.says) {
+            if (size_t at = text.find("ID"); at != std::string::npos)
+                text.replace(at, 2, std::to_string(before.id));
+            if (size_t at = text.find("PID"); at != std::string::npos)
+                text.replace(at, 3, std::to_string(maker));
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+        }
+        EXPECT_EQ(r.out.find("初始化共享内存结束"), std::string::npos) << r.out;
+        // Nothing was made, written or taken.
+        EXPECT_EQ(ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"), count);
+        EXPECT_TRUE(Segment() == segment);
+        const ObjectState after = StateOf(c.shm, c.key);
+        EXPECT_EQ(after.id, before.id);
+        EXPECT_EQ(after.uid, before.uid);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_TRUE(after.bytes == before.bytes);
+        EXPECT_EQ(after.value, before.value);
+        EXPECT_EQ(after.lastPid, before.lastPid);
+        shmctl(shmget(vorn2::SRD_SHM_KEY, 0, 0), IPC_RMID, nullptr);
+        semctl(semget(vorn2::SRD_SHM_KEY, 0, 0), 0, IPC_RMID);
+        if (hold >= 0) {
+            close(hold);
+            waitpid(maker, nullptr, 0);
+        }
+    }
+
+    // The centre's own, left wider by some program, are reused and written.
+    ASSERT_EQ(Primer({"-i0"}, dir).exitCode, 0);
+    const ObjectState segment = StateOf(true, vorn2::SRD_SHM_KEY), lock = StateOf(false, vorn2::SRD_SHM_KEY);
+    struct shmid_ds ds;
+    ASSERT_EQ(shmctl(segment.id, IPC_STAT, &ds), 0);
+    ds.shm_perm.mode = 0666;
+    ASSERT_EQ(shmctl(segment.id, IPC_SET, &ds), 0);
+    auto ini = kFullIni;
+    ini["mqmgr"] = "QM_OWN";
+    ProcResult r = Primer({"-i0"}, WriteIni(ini));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Field(Segment(), 10, 10), Padded("QM_OWN", 10));
+    EXPECT_EQ(StateOf(true, vorn2::SRD_SHM_KEY).id, segment.id);
+    EXPECT_EQ(StateOf(false, vorn2::SRD_SHM_KEY).id, lock.id);
+}
+
+// A lock of the centre's own that a live process keeps taken is waited on
+// for a bounded time: Primer warns from the 101st second on, then ends
+// (status 1) with the line that names the key and the holder, having
+// written nothing. (A holder that gives the lock back in time is waited
+// for: SharedMemory.BusyLockIsRetriedAndADeadHolderReleasesIt.)
+TEST_F(PrimerTest, ALockHeldTooLongEndsPrimerNamingItsHolder)
+{
+    const std::string dir = WriteIni(kFullIni);
+    ASSERT_EQ(Primer({"-i0"}, dir).exitCode, 0);
+    const std::string before = Segment();
+    int ready[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    fflush(nullptr);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        prctl(PR_SET_NAME, "holder");
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(3);
+        MySemaphore lock(vorn2::SRD_SHM_KEY);
+        if (lock.Lock() != 0 || write(ready[1], "x", 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+
+    auto ini = kFullIni;
+    ini["mqmgr"] = "CHANGED";
+    ProcResult r = runProgramSameIpc("Primer", {"-i0"}, {{"CONFIG_PATH2", WriteIni(ini)}}, 200);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.find("警告：[100]秒内"), std::string::npos);
+    EXPECT_NE(r.out.find("警告：[101]秒内没有锁定资源!!!!!\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("警告：[120]秒内没有锁定资源!!!!!\n"), std::string::npos) << r.out;
+    const std::string last = "semaphore key 0xd (13) still taken after 120 seconds: last operated by pid " +
+                             std::to_string(holder) + " (holder); the program ends\n";
+    ASSERT_GE(r.out.size(), last.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
+    EXPECT_TRUE(Segment() == before);
 }
 
 } // namespace

@@ -1,21 +1,27 @@
 // cfgload: fills the first tree's shared configuration memory (key 10) from
-// a configuration file, or shows what it holds.
+// a configuration file, shows what it holds, or judges the centre's keys.
 //
 //   cfgload FILE     load FILE (see CfgImage.h for the format)
 //   cfgload --show   print the record and the message-program table as
 //                    FIELD=VALUE lines, the password masked
+//   cfgload --keys   judge every System V key of the centre's in both trees
+//                    (segment and lock 10, pool 11, the second tree's
+//                    segment and lock 13) and say nothing when each is free
+//                    or the centre's own; makes, attaches and changes
+//                    nothing (the run command asks it before a start)
 //
-// A key of the centre's (segment and lock 10, pool 11) that another program
-// holds is refused, naming the key and its holder (KeyHolder.h), and
+// A key of the centre's that another program holds is refused, naming the
+// key and its holder (KeyHolder.h), one line each on standard error, and
 // nothing is made, attached or written.
 //
-// Exit status 0 on success, 1 on any failure, 2 on a usage error.
+// Exit status 0 on success, 1 on any failure or a key held by another
+// program, 2 on a usage error.
 #include "CfgFields.h"
 #include "CfgImage.h"
 #include "KeyHolder.h"
 #include "SysRefDataSvr.h"
+#include "vorn2/SysRefData.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -35,70 +41,53 @@ struct CentreKey {
 const CentreKey kSegment = {IpcKind::Shm, SRD_SHM_KEY, SRD_SHM_SIZE};
 const CentreKey kLock = {IpcKind::Sem, SRD_SHM_KEY, 1};
 const CentreKey kPool = {IpcKind::Sem, SRD_POOL_SEM_KEY, 1};
+// The second tree's, filled by its own Primer.
+const CentreKey kSegment2 = {IpcKind::Shm, vorn2::SRD_SHM_KEY, vorn2::SRD_SHM_SIZE};
+const CentreKey kLock2 = {IpcKind::Sem, vorn2::SRD_SHM_KEY, 1};
+
+// Sets the centre's own object id to owner-only: it holds (or guards) the
+// database password, also when an earlier program made it with wider
+// permissions.
+void NarrowToOwner(IpcKind kind, int id)
+{
+    if (kind == IpcKind::Shm) {
+        struct shmid_ds ds;
+        if (shmctl(id, IPC_STAT, &ds) == 0) {
+            ds.shm_perm.mode = SRD_SHM_MODE;
+            shmctl(id, IPC_SET, &ds);
+        }
+        return;
+    }
+    struct semid_ds ds;
+    if (semctl(id, 0, IPC_STAT, &ds) == 0) {
+        ds.sem_perm.mode = SRD_SHM_MODE;
+        semctl(id, 0, IPC_SET, &ds);
+    }
+}
 
 // False, with a line for each, when a key holds another program's object.
-bool KeysAreTheCentres(std::initializer_list<CentreKey> keys)
+// With narrow, the centre's own objects found are narrowed by the id
+// judged, so nothing another program made at the key since is touched.
+bool KeysAreTheCentres(std::initializer_list<CentreKey> keys, bool narrow = false)
 {
     bool all = true;
     for (const CentreKey& k : keys) {
         std::string refusal;
-        if (JudgeKey(k.kind, k.key, k.size, refusal) == KeyState::Foreign) {
+        int id;
+        switch (JudgeKey(k.kind, k.key, k.size, id, refusal)) {
+        case KeyState::Foreign:
             fprintf(stderr, "cfgload: %s\n", refusal.c_str());
             all = false;
+            break;
+        case KeyState::Own:
+            if (narrow)
+                NarrowToOwner(k.kind, id);
+            break;
+        case KeyState::Free:
+            break;
         }
     }
     return all;
-}
-
-// The segment is made by one call that fails where anything stands at the
-// key, or what stands there is judged as it stands. Once the key holds an
-// object of this user's, no other user (root aside) can remove or replace
-// it, so the attach by key that follows finds this very segment. A
-// segment made with IPC_CREAT alone would instead be another program's
-// that appeared since the first look, and the password would be written
-// where that program reads it.
-bool ClaimSegment()
-{
-    for (;;) {
-        if (shmget(kSegment.key, kSegment.size, IPC_CREAT | IPC_EXCL | SRD_SHM_MODE) >= 0)
-            return true;
-        if (errno != EEXIST) {
-            fprintf(stderr, "cfgload: cannot create shared memory key 0x%x (%d): %s\n",
-                    static_cast<unsigned>(kSegment.key), static_cast<int>(kSegment.key), strerror(errno));
-            return false;
-        }
-        std::string refusal;
-        switch (JudgeKey(kSegment.kind, kSegment.key, kSegment.size, refusal)) {
-        case KeyState::Own:
-            return true;
-        case KeyState::Foreign:
-            fprintf(stderr, "cfgload: %s\n", refusal.c_str());
-            return false;
-        case KeyState::Free:
-            break; // removed since: try again
-        }
-    }
-}
-
-// The segment and its semaphores hold (or guard) the database password:
-// readable by their owner only, also when an earlier program made them
-// with wider permissions.
-void RestrictPermissions()
-{
-    int shmId = shmget(SRD_SHM_KEY, SRD_SHM_SIZE, 0);
-    struct shmid_ds shmDs;
-    if (shmId >= 0 && shmctl(shmId, IPC_STAT, &shmDs) == 0) {
-        shmDs.shm_perm.mode = SRD_SHM_MODE;
-        shmctl(shmId, IPC_SET, &shmDs);
-    }
-    for (int key : {static_cast<int>(SRD_SHM_KEY), static_cast<int>(SRD_POOL_SEM_KEY)}) {
-        int semId = semget(key, 1, 0);
-        struct semid_ds semDs;
-        if (semId >= 0 && semctl(semId, 0, IPC_STAT, &semDs) == 0) {
-            semDs.sem_perm.mode = SRD_SHM_MODE;
-            semctl(semId, 0, IPC_SET, &semDs);
-        }
-    }
 }
 
 int Load(const char* path)
@@ -111,19 +100,18 @@ int Load(const char* path)
     }
     // Every key is judged before anything is made, so a refusal leaves
     // nothing behind.
-    if (!KeysAreTheCentres({kSegment, kLock, kPool}) || !ClaimSegment())
+    if (!KeysAreTheCentres({kSegment, kLock, kPool}))
         return 1;
+    // The library makes each object with IPC_EXCL or judges it as it
+    // stands, and uses none that another program made since the first look
+    // (its line goes to standard output); the look again names it here.
     SysRefDataSvr srd(true, -1);
+    if (!KeysAreTheCentres({kSegment, kLock, kPool}, true))
+        return 1;
     if (srd.m_pSysRefData == nullptr) {
         fprintf(stderr, "cfgload: cannot create or attach the shared configuration memory\n");
         return 1;
     }
-    // The library finds or makes the semaphores by key: a set another
-    // program made since the first look is refused here, before the first
-    // operation on the lock or a change of mode touches it.
-    if (!KeysAreTheCentres({kSegment, kLock, kPool}))
-        return 1;
-    RestrictPermissions();
     SysRefData* p = srd.LockSysRefData();
     if (p == nullptr) {
         fprintf(stderr, "cfgload: cannot take the configuration lock\n");
@@ -148,12 +136,12 @@ int Show()
     SysRefDataSvr srd(false, 0);
     const unsigned char* base = reinterpret_cast<const unsigned char*>(srd.m_pSysRefData);
     if (base == nullptr) {
+        // A segment another program made between the look and the attach.
+        if (!KeysAreTheCentres({kSegment}))
+            return 1;
         fprintf(stderr, "cfgload: no shared configuration memory (key %d)\n", SRD_SHM_KEY);
         return 1;
     }
-    // A segment another program made between the look and the attach.
-    if (!KeysAreTheCentres({kSegment}))
-        return 1;
     for (size_t i = 0; i < kCfgFieldCount; ++i) {
         const CfgField& f = kCfgFields[i];
         const unsigned char* p = base + f.offset;
@@ -181,15 +169,23 @@ int Show()
     return 0;
 }
 
+// Judges and nothing more: a key that is free stays free.
+int Keys()
+{
+    return KeysAreTheCentres({kSegment, kLock, kPool, kSegment2, kLock2}) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        fprintf(stderr, "usage: cfgload FILE | cfgload --show\n");
+        fprintf(stderr, "usage: cfgload FILE | cfgload --show | cfgload --keys\n");
         return 2;
     }
-    int rc = strcmp(argv[1], "--show") == 0 ? Show() : Load(argv[1]);
+    int rc = strcmp(argv[1], "--show") == 0   ? Show()
+             : strcmp(argv[1], "--keys") == 0 ? Keys()
+                                              : Load(argv[1]);
     fflush(stdout);
     return rc;
 }

@@ -1,9 +1,12 @@
 // MySemaphore: a System V set of one semaphore used as a lock.
 //
-// Init finds the set of a key or creates it (owner-only) with the value 1.
-// Lock and UnLock never wait: 0 when done, 1 when busy or failed, -1 when the
-// object was not initialised. Both use SEM_UNDO, so a lock held by a process
-// that dies is given back. Diagnostics go to standard output.
+// Init finds the centre's set of a key or creates it (owner-only, with
+// IPC_EXCL) with the value 1, the set that stands judged by KeyHolder.h
+// first: another program's set at the key is refused with its line (the
+// object stays uninitialised, so nothing ever operates on or waits for that
+// set). Lock and UnLock never wait: 0 when done, 1 when busy or failed, -1
+// when the object was not initialised. Both use SEM_UNDO, so a lock held by
+// a process that dies is given back. Diagnostics go to standard output.
 #pragma once
 
 class MySemaphore {
@@ -19,6 +22,8 @@ public:
     int UnLock();
     // Sets the value back to 1. Not used by the programs.
     int Reset();
+    // The set's id, -1 before Init.
+    int Id() const { return m_semID; }
 
 private:
     bool Ready();

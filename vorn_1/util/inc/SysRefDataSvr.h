@@ -4,7 +4,8 @@
 // Reader mode (bWriteFlg false) attaches an existing segment without
 // creating it; writer mode finds or creates it (a new segment is all zero,
 // owner-only) and sets up the process-pool semaphore (key 11). With bInitSem
-// the configuration lock (semaphore key 10) is set up too. When no segment
+// the configuration lock (semaphore key 10) is set up too. Each object is
+// the centre's own or refused (SrdSegment.h, KeyHolder.h). When no segment
 // can be had, "申请共享内存出错[...]" goes to standard output and the accessor
 // stays unattached: every getter then gives its fallback (trace level 9, log
 // level 0, counts -1, texts -1 with the argument unchanged, program lookup
@@ -53,8 +54,9 @@ public:
     // of entries (null and 0 for an empty table); -1 when unattached, else 0.
     int GetProgInfo(const char** pptr, int& nCount);
 
-    // Takes the configuration lock, retrying once a second without limit
-    // while it is busy; the record, or null when the lock was never set up.
+    // Takes the configuration lock, retrying once a second while it is busy
+    // and ending the program when it stays taken (SrdSegment::Lock); the
+    // record, or null when the lock was never set up.
     SysRefData* LockSysRefData();
     // -1 when the lock was given back, 0 on failure.
     int UnlockSysRefData();

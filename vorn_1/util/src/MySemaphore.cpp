@@ -1,10 +1,12 @@
 #include "MySemaphore.h"
 
+#include "KeyHolder.h"
 #include "SemOps.h"
 #include "SysRefData.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 MySemaphore::MySemaphore() : m_nKey(-1), m_nStatus(-1), m_semID(-1)
@@ -20,26 +22,26 @@ int MySemaphore::Init(int nKey)
 {
     m_nStatus = 0;
     m_nKey = nKey;
-    m_semID = semget(nKey, 1, 0);
-    if (m_semID >= 0) {
+    std::string strRefusal;
+    switch (ClaimKey(IpcKind::Sem, nKey, 1, SRD_SHM_MODE, m_semID, strRefusal)) {
+    case KeyClaim::Own:
         printf("取得Key=[%d]的信号量成功\n", nKey);
         return 0;
-    }
-    // Only the process that really creates the set gives it its first value,
-    // so a lock taken meanwhile by another process is never reset.
-    m_semID = semget(nKey, 1, IPC_CREAT | IPC_EXCL | SRD_SHM_MODE);
-    if (m_semID < 0 && errno == EEXIST) {
-        m_semID = semget(nKey, 1, 0);
-        if (m_semID >= 0) {
-            printf("取得Key=[%d]的信号量成功\n", nKey);
-            return 0;
-        }
-    }
-    if (m_semID < 0) {
+    case KeyClaim::Foreign:
+        // Another program's set: no operation of the centre's ever touches
+        // it, so a lock it keeps taken is never waited on.
+        printf("%s\n", strRefusal.c_str());
+        m_nStatus = -1;
+        return -1;
+    case KeyClaim::Failed:
         printf("Key=[%d]的信号量不存在,创建也失败\n", nKey);
         m_nStatus = -1;
         return -1;
+    case KeyClaim::Made:
+        break;
     }
+    // Only the process that really creates the set gives it its first value,
+    // so a lock taken meanwhile by another process is never reset.
     printf("创建Key=[%d]的信号量成功\n", nKey);
     if (SemSetValue(m_semID, 1) != 0) {
         printf("给信号量=[%d]赋初值失败\n", nKey);

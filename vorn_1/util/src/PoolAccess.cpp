@@ -1,9 +1,11 @@
 #include "PoolAccess.h"
 
+#include "KeyHolder.h"
 #include "SemOps.h"
 #include "SysRefData.h"
 
 #include <cstdio>
+#include <string>
 
 CPoolAccess::CPoolAccess() : m_nKey(-1), m_nStatus(-1), m_semID(-1)
 {
@@ -18,16 +20,21 @@ int CPoolAccess::Init(int nKey, int nDepth)
 {
     m_nStatus = 0;
     m_nKey = nKey;
-    m_semID = semget(nKey, 1, 0);
-    if (m_semID < 0) {
-        // A new set starts at 0.
-        m_semID = semget(nKey, 1, IPC_CREAT | SRD_SHM_MODE);
-        if (m_semID < 0) {
-            printf("Key=[%d]的信号量不存在,创建也失败\n", nKey);
-            m_nStatus = -1;
-            return m_nStatus;
-        }
+    std::string strRefusal;
+    switch (ClaimKey(IpcKind::Sem, nKey, 1, SRD_SHM_MODE, m_semID, strRefusal)) {
+    case KeyClaim::Own:
+        break;
+    case KeyClaim::Made: // a new set starts at 0
         printf("创建Key=[%d]的信号量成功\n", nKey);
+        break;
+    case KeyClaim::Foreign:
+        printf("%s\n", strRefusal.c_str());
+        m_nStatus = -1;
+        return m_nStatus;
+    case KeyClaim::Failed:
+        printf("Key=[%d]的信号量不存在,创建也失败\n", nKey);
+        m_nStatus = -1;
+        return m_nStatus;
     }
     if (nDepth > 0)
         Reset(nDepth);

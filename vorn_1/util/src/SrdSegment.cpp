@@ -1,10 +1,12 @@
 #include "SrdSegment.h"
 
+#include "KeyHolder.h"
 #include "SysRefData.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -12,16 +14,30 @@
 SrdSegment::SrdSegment(key_t nKey, int nSize, bool bWriteFlg)
     : m_pBase(nullptr), m_bLocked(0), m_tKey(nKey), m_iShmId(-1)
 {
-    m_iShmId = shmget(m_tKey, static_cast<size_t>(nSize), bWriteFlg ? IPC_CREAT | SRD_SHM_MODE : 0);
-    if (m_iShmId < 0) {
+    std::string strWhy;
+    bool bOwn;
+    if (bWriteFlg) {
+        const KeyClaim claim =
+            ClaimKey(IpcKind::Shm, m_tKey, static_cast<unsigned long>(nSize), SRD_SHM_MODE, m_iShmId, strWhy);
+        bOwn = claim == KeyClaim::Made || claim == KeyClaim::Own;
+    } else {
+        const KeyState state = JudgeKey(IpcKind::Shm, m_tKey, static_cast<unsigned long>(nSize), m_iShmId, strWhy);
+        if (state == KeyState::Free) {
 #ifdef QOR_SIMU
-        // The simulator tree's programs look their trace level up on every
-        // trace line and run without the memory: a missing segment is their
-        // normal case and says nothing on standard output.
-        if (!bWriteFlg)
+            // The simulator tree's programs look their trace level up on
+            // every trace line and run without the memory: a missing segment
+            // is their normal case and says nothing on standard output.
             return;
+#else
+            strWhy = strerror(ENOENT);
 #endif
-        printf("申请共享内存出错[%s]\n", strerror(errno));
+        }
+        bOwn = state == KeyState::Own;
+    }
+    // Another program's segment is neither attached nor written: the
+    // refusal names the key and its holder.
+    if (!bOwn) {
+        printf("申请共享内存出错[%s]\n", strWhy.c_str());
         return;
     }
     void* p = shmat(m_iShmId, nullptr, 0);
@@ -51,6 +67,8 @@ void* SrdSegment::Lock()
     int nResult = m_semLock.Lock();
     int nCount = 1;
     while (nResult > 0) {
+        if (nCount >= kLockTries)
+            GiveUpTheLock();
         // One-second steps, but taken the moment the holder gives the lock
         // back: the holder of a new round of indexes keeps it until the next
         // second, and every writer waiting a whole second more behind it
@@ -68,6 +86,19 @@ void* SrdSegment::Lock()
     }
     m_bLocked = -1;
     return m_pBase;
+}
+
+void SrdSegment::GiveUpTheLock()
+{
+    const std::string strHolder = SemLastOperator(m_semLock.Id());
+    printf("%s still taken after %d seconds%s%s; the program ends\n", KeyName(IpcKind::Sem, m_tKey).c_str(),
+           kLockTries, strHolder.empty() ? "" : ": ", strHolder.c_str());
+    fflush(stdout);
+    // As a kill at this moment: nothing is committed or flushed on the
+    // program's behalf. The database rolls back the work it had begun and
+    // the queue store backs out its gets and puts, as for any process that
+    // dies, and nothing was drawn yet under the lock.
+    _exit(1);
 }
 
 int SrdSegment::Unlock()

@@ -3,12 +3,14 @@
 // both trees share (SrdSegment).
 //
 // Reading mode (false, 0) attaches an existing segment; writing mode creates
-// a missing one (owner-only, zero-filled); bInitSem sets up the lock. When no
-// segment can be had, "申请共享内存出错[...]" goes to standard output and
-// every getter gives its value for an unattached segment: log level 1, MAC
-// support 1, process counts -1, texts -1 with the argument unchanged. The
-// destructor gives back a lock this reader holds and detaches. Getters take
-// no lock. The database password is for the database connection only.
+// a missing one (owner-only, zero-filled); bInitSem sets up the lock. A
+// segment or lock another program holds at the key is refused, never used
+// (SrdSegment.h). When no segment can be had, "申请共享内存出错[...]" goes to
+// standard output and every getter gives its value for an unattached
+// segment: log level 1, MAC support 1, process counts -1, texts -1 with the
+// argument unchanged. The destructor gives back a lock this reader holds and
+// detaches. Getters take no lock. The database password is for the database
+// connection only.
 #pragma once
 
 #include "SrdSegment.h"
