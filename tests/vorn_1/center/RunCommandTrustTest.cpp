@@ -374,8 +374,17 @@ TEST(RunCommandTrust, AStopEndsItsCentreWhateverAnotherUserRenamedInTheFolder)
             EXPECT_EQ(0, Running(program)) << program;
 
         ASSERT_EQ(0, ::chown(server.c_str(), 0, 0));
-        if (row.renamed)
-            fs::rename(server + "/moved", server + "/vorn_1");
+        if (row.renamed) {
+            // What that user renamed holds links where the run makes none:
+            // the step names the folder renamed, once, and it puts it right.
+            const ProcResult again = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 120);
+            EXPECT_EQ(2, again.exitCode) << again.out << again.err;
+            EXPECT_TRUE(Has(again.err, " is a link; the stop only ends the centre's processes: it writes, removes and "
+                                       "stops nothing else; remove the folder that holds it: rm -r "
+                    + server + "/moved" + NextStep("stop", work) + "\n"))
+                << again.err;
+            fs::remove_all(server + "/moved");
+        }
         const ProcResult right = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 120);
         EXPECT_EQ(0, right.exitCode) << right.out << right.err;
         EXPECT_TRUE(Has(right.out, "no centre runs for work folder " + work + "\n")) << right.out;
