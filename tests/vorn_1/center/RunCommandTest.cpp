@@ -597,33 +597,39 @@ TEST(RunCommand, AWorkFolderThroughALinkIsTheSameFolder)
 
 // A "./Warden" that is no centre's (in a folder that is no work folder's
 // bin folder) leaves the run free and is left running; one in another work
-// folder's bin folder refuses the run, and the stop the refusal prints,
-// typed as printed, ends it, so that the next run is free.
+// folder's bin folder, or one started for another work folder (its mark)
+// whose bin folder was renamed since, refuses the run, and the stop the
+// refusal prints, typed as printed, ends it, so that the next run is free.
 TEST(RunCommand, OnlyACentresWardenRefusesTheRun)
 {
     WorkDir dir;
     const std::string work = dir.mkdir("work");
     const std::string run = sourcePath("tools/run");
     RunStopper stopper{run, {{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}}, ""};
+    const std::string marked = dir.mkdir("marked");
     const struct {
         const char* what;
         std::string folder;
-        bool refuses;
+        std::string other; // the work folder refused for, empty when none
+        std::vector<std::string> wrap;
     } rows[] = {
-        {"a folder of other programs", dir.mkdir("tools/Warden"), false},
-        {"another work folder's bin folder", dir.mkdir("other/server/vorn_1/bin"), true},
+        {"a folder of other programs", dir.mkdir("tools/Warden"), "", {}},
+        {"another work folder's bin folder", dir.mkdir("other/server/vorn_1/bin"), dir.path() + "/other", {}},
+        // Started for another work folder, in a bin folder renamed since.
+        {"a Warden started for another work folder", dir.mkdir("marked/server/moved/bin"), marked,
+            {"env", "VORN_WORK=" + marked}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        Impostor warden(row.folder, "./Warden", {});
+        Impostor warden(row.folder, "./Warden", row.wrap);
         ASSERT_NE(0, warden.pid);
         const ProcResult r = stopper.Start();
-        if (!row.refuses) {
+        if (row.other.empty()) {
             EXPECT_EQ(0, r.exitCode) << r.out << r.err;
             EXPECT_TRUE(warden.Alive());
         } else {
             EXPECT_EQ(1, r.exitCode) << r.out << r.err;
-            const std::string other = dir.path() + "/other";
+            const std::string& other = row.other;
             EXPECT_TRUE(Has(r.err, "another centre runs here: work folder " + other + ", Warden pid " +
                                        std::to_string(warden.pid) + ";"))
                 << r.err;
