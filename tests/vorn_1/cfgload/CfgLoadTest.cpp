@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <sys/sem.h>
@@ -132,6 +133,27 @@ TEST_F(CfgLoadTest, SegmentIsOwnerOnlyAndShowMasksThePassword)
     EXPECT_NE(show.out.find("MQMgrName=QM_CENTER1\n"), std::string::npos);
     EXPECT_NE(show.out.find("SjlEnable=1\n"), std::string::npos);
     EXPECT_NE(show.out.find("MsgProg=614 SS0614\nMsgProg=514 SS0514\n"), std::string::npos);
+
+    // To another user the centre's objects are root's, which it may not
+    // even stat: its cfgload names each from /proc/sysvipc and reads none.
+    const ProcResult other = runProgramSameIpc(
+        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", binPath("cfgload"), "--keys"});
+    EXPECT_EQ(other.exitCode, 1);
+    const std::string theirs = "(another owner, another creator): id ";
+    const std::string users = "owner uid 0 (root), creator uid 0 (root), this user uid 65534 (nobody); ";
+    EXPECT_NE(other.err.find("cfgload: shared memory key 0xa (10) is not the centre's " + theirs +
+                             std::to_string(id) + ", 5120 bytes, the centre's 5120; " + users + "created by pid "),
+              std::string::npos)
+        << other.err;
+    for (int key : {10, 11}) {
+        char name[32];
+        snprintf(name, sizeof name, "0x%x (%d)", key, key);
+        EXPECT_NE(other.err.find("cfgload: semaphore key " + std::string(name) + " is not the centre's " + theirs +
+                                 std::to_string(semget(key, 1, 0)) + ", 1 semaphore, the centre's 1; " + users +
+                                 "left as it is\n"),
+                  std::string::npos)
+            << other.err;
+    }
 }
 
 TEST_F(CfgLoadTest, AReloadKeepsTheRotatingIndexUnlessTheFileSetsIt)

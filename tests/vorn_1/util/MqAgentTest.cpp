@@ -16,6 +16,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <regex>
@@ -241,6 +242,31 @@ TEST_F(MqAgentTest, AFileChangedAfterItsOpenIsNotSent)
     int longMsg = 0;
     ASSERT_EQ(Receive(text, file, longMsg), 0);
     EXPECT_EQ(readFile(file), "the whole body");
+}
+
+// A body file whose read fails (here its descriptor made one that may only
+// write) fails the put with the system's reason, and nothing of it is on
+// the queue.
+TEST_F(MqAgentTest, AFileWhoseReadFailsIsNotSent)
+{
+    const std::string path = wd_.file("body.bin");
+    writeFile(path, Bytes(30000, 7));
+    OutsideFile opened;
+    ASSERT_EQ(opened.Open(path.c_str(), nullptr), OutsideFile::kNone);
+    int fd = -1;
+    for (const auto& d : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(d.path(), ec) == path)
+            fd = std::stoi(d.path().filename().string());
+    }
+    ASSERT_GE(fd, 0);
+    const int writeOnly = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writeOnly, 0);
+    ASSERT_EQ(dup2(writeOnly, fd), fd);
+    close(writeOnly);
+    EXPECT_EQ(agent_.PutMsg("Q", "t", nullptr, 0, opened), -1);
+    EXPECT_EQ(Str(agent_.GetErrorText()), "MQ错误:从要发送的文件:" + path + "读内容失败: " + strerror(EBADF));
+    EXPECT_EQ(Depth("Q"), 0);
 }
 
 // A file rewritten after its open is not sent, whatever its links did

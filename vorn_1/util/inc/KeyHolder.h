@@ -71,7 +71,6 @@ enum class KeyState {
 // cannot be read is refused as "cannot read /proc/sysvipc/shm (reason), so
 // shared memory key 0xa (10) cannot be judged".
 KeyState JudgeKey(IpcKind kind, key_t key, unsigned long size, int& id, std::string& refusal);
-KeyState JudgeKey(IpcKind kind, key_t key, unsigned long size, std::string& refusal);
 
 enum class KeyClaim {
     Made,    // made now: a zero-filled segment, or a set whose values are 0

@@ -228,12 +228,6 @@ KeyState JudgeKey(IpcKind kind, key_t key, unsigned long size, int& id, std::str
     return KeyState::Foreign;
 }
 
-KeyState JudgeKey(IpcKind kind, key_t key, unsigned long size, std::string& refusal)
-{
-    int id;
-    return JudgeKey(kind, key, size, id, refusal);
-}
-
 KeyClaim ClaimKey(IpcKind kind, key_t key, unsigned long size, int mode, int& id, std::string& refusal)
 {
     for (int tries = 0; tries < kClaimTries; ++tries) {
