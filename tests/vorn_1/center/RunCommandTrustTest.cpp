@@ -626,7 +626,7 @@ TEST(RunCommandTrust, TheDatabaseServerNeverTakesTheCentresKeys)
 }
 
 // A key of the centre's that another program holds refuses the start,
-// naming the key and the holder: a segment of key 10 of another size that a
+// naming the key, the holder and the command that removes it: a segment of key 10 of another size that a
 // live program keeps attached (its creator named by pid and command), a
 // segment of key 13 and a set of semaphores of key 11 of another user's,
 // and a segment of key 13 of the centre's size that another user made and
@@ -640,9 +640,11 @@ TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
     Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
     RunStopper stopper{RunPath(), env, RunPgDir(work)};
     const std::string said = "tools/run: WORK=\"" + work + "\": ";
-    const std::string tail = "; left as it is; nothing of the centre was started; end the program that holds it, "
-                             "or remove it as its owner or root (ipcrm -M KEY for a segment, ipcrm -S KEY for "
-                             "semaphores), then type '";
+    // The end of a refusal, with the command that removes the key it names.
+    const auto tail = [](const std::string& removal) {
+        return "; left as it is; nothing of the centre was started; end the program that holds it, "
+               "or remove it as its owner or root (" + removal + "), then type '";
+    };
     {
         const ForeignObject server = {"a server's segment", true, 10, 100, 0600, 0, ForeignObject::Child, false, {}};
         int hold = -1;
@@ -654,7 +656,7 @@ TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
                 + std::to_string(::shmget(10, 0, 0))
                 + ", 100 bytes, the centre's 5120; owner uid 0 (root), creator uid 0 (root), this user uid 0 (root); "
                   "created by pid "
-                + std::to_string(maker) + " (postgres), 1 process attached" + tail))
+                + std::to_string(maker) + " (postgres), 1 process attached" + tail("ipcrm -M 0xa")))
             << r.err;
         EXPECT_EQ(0, Running("./Warden"));
         // A work folder the refused run made is removed again.
@@ -674,16 +676,16 @@ TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
         {"a segment of key 13 of nobody's", true, 13, 4096, 0600, 65534, ForeignObject::ChildGone, false,
             {"shared memory key 0xd (13) is not the centre's (another size, another owner, another creator): id ID, "
              "4096 bytes, the centre's 5120; "
-                + nobody + "created by pid PID, no longer running, 0 processes attached" + tail}},
+                + nobody + "created by pid PID, no longer running, 0 processes attached" + tail("ipcrm -M 0xd")}},
         {"semaphores of key 11 of nobody's", false, 11, 2, 0600, 65534, ForeignObject::ChildGone, false,
             {"semaphore key 0xb (11) is not the centre's (another size, another owner, another creator): id ID, "
              "2 semaphores, the centre's 1; "
-                + nobody + "last operated by pid PID, no longer running" + tail}},
+                + nobody + "last operated by pid PID, no longer running" + tail("ipcrm -S 0xb")}},
         {"a segment of key 13 of nobody's given to root", true, 13, 5120, 0600, 65534, ForeignObject::ChildGone, true,
             {"shared memory key 0xd (13) is not the centre's (another creator): id ID, 5120 bytes, the centre's 5120; "
              "owner uid 0 (root), creator uid 65534 (nobody), this user uid 0 (root); "
              "created by pid PID, no longer running, 0 processes attached"
-                + tail}},
+                + tail("ipcrm -M 0xd")}},
     };
     for (const ForeignObject& row : rows) {
         SCOPED_TRACE(row.name);
