@@ -626,13 +626,14 @@ TEST(RunCommandTrust, TheDatabaseServerNeverTakesTheCentresKeys)
 }
 
 // A key of the centre's that another program holds refuses the start,
-// naming the key, the holder and the command that removes it: a segment of key 10 of another size that a
-// live program keeps attached (its creator named by pid and command), a
-// segment of key 13 and a set of semaphores of key 11 of another user's,
-// and a segment of key 13 of the centre's size that another user made and
-// gave to root (its creator). Nothing of the centre is started, and the
-// holder's object is left as it was. The control: once they are gone, the
-// start runs.
+// naming the key, the holder and the command that removes it: a segment of
+// key 10 of another size that a live program keeps attached (its creator
+// named by pid and command), a segment of key 13 and a set of semaphores of
+// key 11 of another user's, and a segment of key 13 of the centre's size
+// that another user made and gave to root (its creator). Nothing of the
+// centre is started, and the holder's object is left as it was. A segment
+// of key 13 made after the keys were judged is refused by Primer, and the
+// run says what to do. The control: once they are gone, the start runs.
 TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
 {
     WorkDir dir;
@@ -718,6 +719,35 @@ TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
             ::semctl(after.id, 0, IPC_RMID);
         }
     }
+
+    // Made after the start judged the keys (once the database server runs):
+    // Primer refuses it and writes nothing in it, and the run says what puts
+    // it right. Once it is removed, the start runs (the control).
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+        while (::access((RunPgDir(work) + "/data/postmaster.pid").c_str(), F_OK) != 0)
+            ::usleep(5000);
+        const ForeignObject late = {"a segment of key 13 of nobody's", true, 13, 5120, 0666, 65534,
+            ForeignObject::ChildGone, false, {}};
+        int hold = -1;
+        MakeForeign(late, &hold);
+        ::_exit(0);
+    }
+    ASSERT_GT(watcher, 0);
+    const ProcResult late = runProgramSameIpc("bash", {RunPath()}, env, 180);
+    int status = -1;
+    ::waitpid(watcher, &status, 0);
+    const ObjectState made = StateOf(true, 13);
+    ASSERT_GE(made.id, 0) << late.out << late.err;
+    EXPECT_EQ(65534u, made.uid);
+    EXPECT_EQ(std::string(5120, 'T'), made.bytes);
+    EXPECT_EQ(1, late.exitCode) << late.out << late.err;
+    EXPECT_TRUE(Has(late.err, "shared memory key 0xd (13) is not the centre's (another owner, another creator)"))
+        << late.err;
+    EXPECT_TRUE(Has(late.err, "tools/run: a key of the centre's named above is held by another program: end the "
+                              "program that holds it, or remove it as its owner or root (ipcrm -M 0xd), then type '"))
+        << late.err;
+    ::shmctl(made.id, IPC_RMID, nullptr);
 
     const ProcResult r = stopper.Start();
     EXPECT_EQ(0, r.exitCode) << r.out << r.err;
