@@ -292,7 +292,8 @@ TEST_F(CfgLoadTest, AKeyAnotherProgramHoldsIsRefusedAndLeftAsItIs)
 // 11, the second tree's segment and lock 13) as the programs do and changes
 // nothing: free keys and the centre's own objects pass; nobody's segment or
 // lock at key 13 given to root (the owner is this user, the creator is not;
-// the lock left taken) is named, one line, and left as it is.
+// the lock left taken), or nobody's own segment judged by a user
+// namespace's root, is named, one line, and left as it is.
 TEST_F(CfgLoadTest, KeysJudgesEveryKeyOfBothTreesAndChangesNothing)
 {
     const struct {
@@ -309,16 +310,27 @@ TEST_F(CfgLoadTest, KeysJudgesEveryKeyOfBothTreesAndChangesNothing)
         {"cfgload: semaphore key 0xd (13) is not the centre's (another creator): id ID, 1 semaphore, "
          "the centre's 1" + root + "last operated by pid PID, no longer running; left as it is\n"},
         0};
+    // Judged by the root of a user namespace of its own (a container's
+    // root), which may not stat what another user owns: named from
+    // /proc/sysvipc, the same line.
+    const ForeignObject nobodys13 = {
+        "nobody's own segment 13, judged by a user namespace's root", true, 13, 5120, 0600, 65534,
+        ForeignObject::ChildGone, false,
+        {"cfgload: shared memory key 0xd (13) is not the centre's (another owner, another creator): id ID, 5120 "
+         "bytes, the centre's 5120; owner uid 65534 (nobody), creator uid 65534 (nobody), this user uid 0 (root); "
+         "created by pid PID, no longer running, 0 processes attached; left as it is\n"}};
     const struct {
         const char* name;
         bool centres;                 // the centre's own objects at the other keys
         const ForeignObject* foreign; // what stands at its key instead
         int exitCode;
+        bool ownUserNamespace = false;
     } cases[] = {
         {"every key free", false, nullptr, 0},
         {"the centre's own objects of both trees", true, nullptr, 0},
         {segment13.name, true, &segment13, 1},
         {lock13.name, true, &lock13, 1},
+        {nobodys13.name, true, &nobodys13, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +354,9 @@ TEST_F(CfgLoadTest, KeysJudgesEveryKeyOfBothTreesAndChangesNothing)
             before.push_back(StateOf(k.shm, k.key));
         const size_t count = ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem");
 
-        ProcResult r = runProgramSameIpc("cfgload", {"--keys"});
+        ProcResult r = c.ownUserNamespace
+            ? runProgramSameIpc("unshare", {"--user", "--map-root-user", binPath("cfgload"), "--keys"})
+            : runProgramSameIpc("cfgload", {"--keys"});
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.err, said);
         EXPECT_EQ(r.out, "");
