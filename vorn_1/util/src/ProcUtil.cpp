@@ -166,17 +166,11 @@ bool markOf(const std::string& environ, std::string& mark)
     return !mark.empty();
 }
 
-// The caller's own mark, read as every other process's is.
+// The caller's own mark, in the same form.
 std::string ownMark()
 {
-    const int dirfd = open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::string environ, mark;
-    if (dirfd >= 0) {
-        if (readProcFile(dirfd, "environ", SIZE_MAX, environ))
-            markOf(environ, mark);
-        close(dirfd);
-    }
-    return mark;
+    const char* pMark = getenv("VORN_WORK");
+    return pMark != nullptr && *pMark != '\0' ? WorkMark(pMark) : std::string();
 }
 
 // A program file by the file it names: its device and inode, and the real
@@ -359,7 +353,7 @@ bool judgeOfName(const char* pName, bool bAnyUser, CentreJudge& judge)
         program = "/proc/self/exe";
         judge.strBin = cwd;
     }
-    if (program.empty() || access(program.c_str(), F_OK) != 0)
+    if (program.empty())
         return false;
     judge.programs = {program};
     judge.strArgv0 = name;
