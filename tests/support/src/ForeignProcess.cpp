@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -61,6 +62,7 @@ pid_t ForeignUser::Start(bool setUid, const std::string& argv0, const std::strin
             if (rootBeside && root_ == 0 && cmdline == marker + '\0' + "600" + '\0')
                 root_ = std::stoi(name);
             if (pid == 0 && cmdline == argv0 + '\0' && Uids(std::stoi(name)).rfind("65534 ", 0) == 0 &&
+                std::find(started_.begin(), started_.end(), std::stoi(name)) == started_.end() &&
                 fs::read_symlink(d.path() / "exe", ec) == fs::path(prog))
                 pid = std::stoi(name);
         }
