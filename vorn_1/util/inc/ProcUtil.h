@@ -1,5 +1,6 @@
-// Process utilities of the centre programs: the single-instance check made
-// once at start, the start of an outside program without waiting for it,
+// Process utilities of the centre programs: the one judge of the centre's
+// processes and the single-instance check made once at start on it, the
+// start of an outside program without waiting for it,
 // and helpers for debugging output, daemon start-up and TCP connection that
 // belong to the set although no program calls them.
 #pragma once
