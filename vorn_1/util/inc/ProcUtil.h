@@ -31,9 +31,11 @@
 //   environment as its exec made it (/proc/PID/environ, which only its own
 //   user and root may read), compared in one form (WorkMark), so /work2 is
 //   another folder than /work. A process without a mark (started by hand,
-//   or by an older run command) counts only where it works in the centre's
-//   bin folder (its working folder's real path, or the path a folder removed
-//   under it had), and never where no bin folder is given.
+//   or by an older run command) counts only where it runs its program from
+//   the centre's bin folder: its argv[0]'s folder resolved in its working
+//   folder, which is the working folder itself for "./NAME" (its real path,
+//   or the path a folder removed under it had); never where no bin folder is
+//   given.
 // Its command line counts only where the caller asks for one, and no path
 // another user may rename counts at all. A scan of /proc takes whatever it
 // finds (kernel threads and zombies have no program file, processes end
@@ -42,7 +44,7 @@
 struct CentreJudge {
     std::vector<std::string> programs; // the centre's program files
     std::string strMark;               // the centre's work folder; "" for a centre started for none
-    std::string strBin;                // where an unmarked process must work; "": it never counts
+    std::string strBin;                // where an unmarked process runs from; "": it never counts
     std::vector<std::string> argv;     // when given, the whole command line
     std::string strArgv0;              // when given, the first word of the command line
     bool bAnyUser = false;             // every uid one user's, not necessarily this process's

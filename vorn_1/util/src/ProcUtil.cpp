@@ -212,6 +212,21 @@ bool runsOneOf(int dirfd, const std::vector<ProgramFile>& files)
     return false;
 }
 
+// The folder an unmarked process runs its program from: the folder part of
+// its argv[0] resolved in its working folder, which is that folder itself
+// for "./NAME" and for a name found through PATH; "" when it cannot be
+// resolved.
+std::string folderOf(pid_t pid, const std::string& argv0)
+{
+    const std::string dir = "/proc/" + std::to_string(pid);
+    const size_t slash = argv0.rfind('/');
+    if (slash == std::string::npos || (argv0.rfind("./", 0) == 0 && slash == 1))
+        return workingFolder(dir);
+    const std::string path = resolvedIn(dir + "/cwd", argv0);
+    const size_t last = path.rfind('/');
+    return last == std::string::npos ? std::string() : last == 0 ? std::string("/") : path.substr(0, last);
+}
+
 // What one scan compares against, worked out once.
 struct Scan {
     const CentreJudge& judge;
@@ -260,8 +275,7 @@ bool judged(const Scan& scan, pid_t pid, int dirfd, CentreProcess* pFound)
     // for none.
     if (!readProcFile(dirfd, "environ", SIZE_MAX, environ))
         return false;
-    if (markOf(environ, mark) ? mark != scan.strMark
-                              : scan.strBin.empty() || workingFolder("/proc/" + std::to_string(pid)) != scan.strBin)
+    if (markOf(environ, mark) ? mark != scan.strMark : scan.strBin.empty() || folderOf(pid, argv[0]) != scan.strBin)
         return false;
     if (pFound != nullptr) {
         pFound->pid = pid;
