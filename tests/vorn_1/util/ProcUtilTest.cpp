@@ -303,6 +303,33 @@ TEST(ProcUtil, OnlyWhatNoOtherUserCanForgeMakesAProcessTheCentres)
     }
 }
 
+// A rebuild replaces a program's file under its running copy: the copy
+// still runs the program of that path, as the judge finds it, while a copy
+// of a removed file of another path, beside it, is none.
+TEST(ProcUtil, ACopyStartedBeforeItsProgramWasRebuiltIsStillTheProgram)
+{
+    namespace fs = std::filesystem;
+    WorkDir work;
+    const std::string bin = work.mkdir("bin"), built = work.mkdir("build") + "/Outflow";
+    const std::string gone = work.mkdir("gone") + "/Outflow";
+    fs::copy_file("/bin/cat", built);
+    fs::copy_file("/bin/cat", gone);
+    fs::create_symlink(built, bin + "/Outflow");
+    CentreJudge judge;
+    judge.programs = {bin + "/Outflow"};
+    judge.strBin = bin;
+    BackgroundProcess old, other;
+    const pid_t pid = StartOwn(old, bin + "/Outflow", bin, "");
+    const pid_t otherPid = StartOwn(other, gone, bin, "");
+    fs::remove(built);
+    fs::remove(gone);
+    fs::copy_file("/bin/cat", built);
+    std::vector<CentreProcess> found;
+    ASSERT_EQ(1, FindCentreProcesses(judge, &found));
+    EXPECT_EQ(pid, found.at(0).pid);
+    EXPECT_NE(otherPid, found.at(0).pid);
+}
+
 // The Wardens of other centres beside this one: this user's real Warden
 // program, started for another work folder (whose path only begins like
 // this one's) or, unmarked, working in another work folder's bin folder,
