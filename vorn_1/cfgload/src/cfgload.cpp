@@ -1,5 +1,6 @@
 // cfgload: fills the first tree's shared configuration memory (key 10) from
-// a configuration file, shows what it holds, or judges the centre's keys.
+// a configuration file, shows what it holds, or judges the centre's keys
+// or its processes.
 //
 //   cfgload FILE     load FILE (see CfgImage.h for the format)
 //   cfgload --show   print the record and the message-program table as
@@ -13,7 +14,7 @@
 //                    the processes of the centre of work folder WORK, by the
 //                    one judge (ProcUtil.h: every uid this user's, in this
 //                    PID namespace, a program one of the files PROGRAM, the
-//                    mark WORK, or none and working in BIN), one line each:
+//                    mark WORK, or none and run from BIN), one line each:
 //                    "PID ARGV..." (the words of its command line joined by
 //                    blanks, a control character shown as '?'); -m: an
 //                    unmarked process never counts; -c: only those whose
@@ -47,11 +48,11 @@
 #include <initializer_list>
 #include <poll.h>
 #include <string>
-#include <sys/syscall.h>
-#include <vector>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/syscall.h>
+#include <vector>
 
 namespace {
 
