@@ -414,16 +414,19 @@ TEST(RunCommand, AProgramThatEndsAtOnceFailsTheRun)
 // A process that passes for a program of a centre: its /proc command line is
 // argv0 alone and its working folder is folder, this user's, in a session
 // of its own as a daemon's is; `wrap` puts it in namespaces of its own
-// ("unshare --ipc", ...). Killed when the test ends.
+// ("unshare --ipc", ...). It runs cat, or the program prog (the build's
+// Warden, which waits in its Primer: folder's, a cat too). Killed when the
+// test ends.
 struct Impostor {
     pid_t pid = 0;
-    Impostor(const std::string& folder, const std::string& argv0, std::vector<std::string> wrap)
+    Impostor(const std::string& folder, const std::string& argv0, std::vector<std::string> wrap,
+             const std::string& prog = "cat")
     {
         std::vector<std::string> args{"-f"};
         args.insert(args.end(), wrap.begin(), wrap.end());
         // cat reads a pipe that sleep holds open, and so waits.
-        const char* script = "exec >/dev/null 2>&1; cd \"$0\" && exec -a \"$1\" cat < <(exec sleep 600)";
-        args.insert(args.end(), {"bash", "-c", script, folder, argv0});
+        const char* script = "exec >/dev/null 2>&1; cd \"$0\" && exec -a \"$1\" \"$2\" < <(exec sleep 600)";
+        args.insert(args.end(), {"bash", "-c", script, folder, argv0, prog});
         runProgramSameIpc("setsid", args);
         waitFor([&] { return (pid = Find(folder, argv0)) != 0; }, 10);
     }
@@ -596,10 +599,12 @@ TEST(RunCommand, AWorkFolderThroughALinkIsTheSameFolder)
 }
 
 // A "./Warden" that is no centre's (in a folder that is no work folder's
-// bin folder) leaves the run free and is left running; one in another work
-// folder's bin folder, or one started for another work folder (its mark)
-// whose bin folder was renamed since, refuses the run, and the stop the
-// refusal prints, typed as printed, ends it, so that the next run is free.
+// bin folder, or a program that is no Warden) leaves the run free and is
+// left running; this user's Warden in another work folder's bin folder, or
+// one started for another work folder (its mark, with a slash at its end)
+// whose bin folder was renamed since, refuses the run, naming the folder
+// by its real path, and the stop the refusal prints, typed as printed,
+// ends it, so that the next run is free.
 TEST(RunCommand, OnlyACentresWardenRefusesTheRun)
 {
     WorkDir dir;
@@ -607,21 +612,27 @@ TEST(RunCommand, OnlyACentresWardenRefusesTheRun)
     const std::string run = sourcePath("tools/run");
     RunStopper stopper{run, {{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}}, ""};
     const std::string marked = dir.mkdir("marked");
+    const std::string wardenProg = binPath("Warden");
     const struct {
         const char* what;
         std::string folder;
         std::string other; // the work folder refused for, empty when none
         std::vector<std::string> wrap;
+        std::string prog;
     } rows[] = {
-        {"a folder of other programs", dir.mkdir("tools/Warden"), "", {}},
-        {"another work folder's bin folder", dir.mkdir("other/server/vorn_1/bin"), dir.path() + "/other", {}},
+        {"a folder of other programs", dir.mkdir("tools/Warden"), "", {}, wardenProg},
+        {"another program in another work folder's bin folder", dir.mkdir("cat/server/vorn_1/bin"), "", {}, "cat"},
+        {"another work folder's bin folder", dir.mkdir("other/server/vorn_1/bin"), dir.path() + "/other", {},
+            wardenProg},
         // Started for another work folder, in a bin folder renamed since.
         {"a Warden started for another work folder", dir.mkdir("marked/server/moved/bin"), marked,
-            {"env", "VORN_WORK=" + marked}},
+            {"env", "VORN_WORK=" + marked + "/"}, wardenProg},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        Impostor warden(row.folder, "./Warden", row.wrap);
+        writeFile(row.folder + "/Primer", "#!/bin/sh\nexec cat\n");
+        std::filesystem::permissions(row.folder + "/Primer", std::filesystem::perms::owner_all);
+        Impostor warden(row.folder, "./Warden", row.wrap, row.prog);
         ASSERT_NE(0, warden.pid);
         const ProcResult r = stopper.Start();
         if (row.other.empty()) {

@@ -2,8 +2,9 @@
 // folder: it starts the list as plain argument vectors, brings back a
 // killed program at once and one that ends at once with growing pauses,
 // never doubles a copy started by hand or one of its own that shows another
-// command line, takes no copy of another namespace or bin folder for its
-// own, keeps a second Warden out, and reports a failed start to its caller.
+// command line, takes no copy of another namespace or bin folder, nor
+// another user's process, for its own, keeps a second Warden out, and
+// reports a failed start to its caller.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "vorn_test/ForeignProcess.h"
 #include "vorn_test/support.h"
 
 using namespace vorn::test;
@@ -300,6 +302,43 @@ TEST_F(WardenTest, CountsOnlyTheProgramsOfItsOwnCentre)
         std::filesystem::remove(env_["STANDIN_LOG"]);
         for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"]))
             std::filesystem::remove_all(day.path());
+    }
+}
+
+// Another user's process is never taken for an entry's, whatever it chose
+// of what Warden's count used to go by: nobody's set-user-ID program of
+// root's (its /proc folder root's) and, the control, nobody's plain copy,
+// each started as the entry's command line in this bin folder with a mark
+// of nobody's choosing; Warden starts its own copy beside each and says of
+// neither that it runs. (A copy of this user's started by hand is counted:
+// NeverStartsASecondCopy.)
+TEST_F(WardenTest, AnotherUsersProcessNeverPassesForAnEntry)
+{
+    ForeignUser nobody(dir_.path());
+    for (const bool setUid : {true, false}) {
+        SCOPED_TRACE(setUid ? "set-user-ID" : "plain");
+        List("StayA\n");
+        const pid_t theirs =
+            nobody.Start(setUid, "./" + T("StayA"), bin_, {"VORN_WORK=" + dir_.path(), "HOME=" + dir_.path()});
+        ASSERT_GT(theirs, 0);
+        if (setUid) {
+            EXPECT_EQ("65534 0 0 0", ForeignUser::Uids(theirs));
+        }
+        ASSERT_EQ(0, RunWarden());
+        ASSERT_TRUE(waitFor([&] { return Starts("StayA").size() == 1; }, 10)) << Trace();
+        EXPECT_TRUE(waitFor([&] { return PidOf("StayA") == Starts("StayA").back().pid; }, 5));
+        EXPECT_FALSE(Has(Trace(), "not started by Warden")) << Trace();
+        EXPECT_TRUE(ForeignUser::Alive(theirs));
+
+        const pid_t warden = PidOf("Warden");
+        Kill(base_ + "/run/Warden.pid");
+        ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10));
+        Kill(base_ + "/run/" + T("StayA") + ".pid");
+        std::filesystem::remove(base_ + "/run/" + T("StayA") + ".pid");
+        std::filesystem::remove(env_["STANDIN_LOG"]);
+        for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"]))
+            std::filesystem::remove_all(day.path());
+        ::kill(theirs, SIGKILL);
     }
 }
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <netinet/in.h>
 #include <regex>
 #include <string>
@@ -21,6 +24,7 @@
 
 #include "ShmHelpers.h"
 #include "SysRefDataSvr.h"
+#include "vorn_test/ForeignProcess.h"
 #include "vorn_test/support.h"
 
 namespace {
@@ -139,12 +143,14 @@ TEST(ProcUtil, CountsOnlyTheProgramOfItsOwnFolderAndNamespace)
 // A copy whose folder is removed while it runs (a work folder removed by
 // hand) is still the program of the path that folder had: the copy started
 // in the folder made anew there counts it, and so does the watchdog's count
-// of that folder.
+// of that folder. As a centre's bin folder does, it holds a link to the
+// program, which the folder made anew links to again.
 TEST(ProcUtil, ACopyWhoseFolderWasRemovedCountsForItsPath)
 {
     WorkDir work;
-    const std::string bin = work.mkdir("bin");
-    std::filesystem::copy_file("/bin/sleep", bin + "/Outflow");
+    const std::string bin = work.mkdir("bin"), built = work.mkdir("build") + "/Outflow";
+    std::filesystem::copy_file("/bin/sleep", built);
+    std::filesystem::create_symlink(built, bin + "/Outflow");
     const std::vector<std::string> argv = {"./Outflow", "30"};
     BackgroundProcess old;
     old.start("./Outflow", {"30"}, {}, bin, false);
@@ -154,7 +160,7 @@ TEST(ProcUtil, ACopyWhoseFolderWasRemovedCountsForItsPath)
     EXPECT_EQ(0, CheckProcNum(argv, bin));
 
     std::filesystem::create_directories(bin);
-    std::filesystem::copy_file("/bin/sleep", bin + "/Outflow");
+    std::filesystem::create_symlink(built, bin + "/Outflow");
     ASSERT_EQ(0, chdir(bin.c_str()));
     std::string name = "./Outflow";
     EXPECT_EQ(1, CheckProcNum(name.data()));
@@ -164,6 +170,222 @@ TEST(ProcUtil, ACopyWhoseFolderWasRemovedCountsForItsPath)
     EXPECT_TRUE(IsRunningAs(old.pid(), argv, bin));
     // Another folder's program it is not.
     EXPECT_EQ(0, CheckProcNum(argv, work.mkdir("other")));
+}
+
+// A process of this user's running the program "./Outflow" alone as its
+// command line, in cwd, marked for mark (VORN_WORK; none when empty); with
+// hidden, its working folder is one of its own mount namespace, which no
+// other process can resolve. Its pid once it runs the program.
+pid_t StartOwn(BackgroundProcess& p, const std::string& prog, const std::string& cwd, const std::string& mark,
+               bool hidden = false)
+{
+    const std::string run = "exec -a ./Outflow \"$1\" < <(exec sleep 600)";
+    vorn::test::Env env;
+    if (!mark.empty())
+        env["VORN_WORK"] = mark;
+    if (hidden)
+        p.start("unshare", {"--mount", "--propagation", "private", "bash", "-c",
+                            "mount -t tmpfs none \"$0\" && mkdir \"$0/sub\" && cd \"$0/sub\" && " + run, cwd, prog},
+                env, "/", false);
+    else
+        p.start("bash", {"-c", "cd \"$0\" && " + run, cwd, prog}, env, "/", false);
+    const std::string exe = std::filesystem::canonical(prog).string();
+    std::error_code ec;
+    vorn::test::waitFor([&] {
+        return std::filesystem::read_symlink("/proc/" + std::to_string(p.pid()) + "/exe", ec).string() == exe;
+    }, 10);
+    return p.pid();
+}
+
+// A process is the centre's by what no other user can forge or change,
+// each row beside this user's own copy of the program, marked for the work
+// folder in its bin folder, which counts (and counts the same through
+// every form of the judge): every uid of it this user's (nobody running
+// the very program file made set-user-ID root, whose /proc folder is then
+// root's and whose uids read "65534 0 0 0", or nobody's own plain copy,
+// with the centre's command line, folder and mark, is none), the program
+// file by device and inode (this user's other program with the same
+// command line, folder and mark is none), and the mark in one form (a
+// slash at its end is the same folder, a folder whose path only begins
+// like it is another); an unmarked copy counts where it works in the bin
+// folder only, never where no bin folder is given (a refused work folder),
+// and a marked one counts whatever its working folder, one that cannot be
+// read too.
+TEST(ProcUtil, OnlyWhatNoOtherUserCanForgeMakesAProcessTheCentres)
+{
+    namespace fs = std::filesystem;
+    WorkDir work;
+    const std::string mark = work.mkdir("work"), other = work.mkdir("work2");
+    const std::string bin = work.mkdir("work/server/vorn_1/bin"), elsewhere = work.mkdir("else");
+    const std::string hidden = work.mkdir("hidden");
+    vorn::test::ForeignUser nobody(work.path());
+    const std::string prog = bin + "/Outflow", plain = work.file("cat");
+    fs::create_symlink(nobody.Program(true), prog);
+    fs::copy_file("/bin/cat", plain);
+    CentreJudge judge;
+    judge.programs = {prog};
+    judge.strMark = mark;
+    judge.strBin = bin;
+
+    BackgroundProcess own;
+    const pid_t ownPid = StartOwn(own, prog, bin, mark);
+    std::vector<CentreProcess> found;
+    ASSERT_EQ(1, FindCentreProcesses(judge, &found));
+    EXPECT_EQ(ownPid, found.at(0).pid);
+    EXPECT_EQ(mark, found.at(0).strMark);
+    EXPECT_EQ(std::vector<std::string>{"./Outflow"}, found.at(0).argv);
+
+    struct Row {
+        const char* what;
+        std::function<pid_t(BackgroundProcess&)> start;
+        bool counted;
+        std::string strBin = "";
+    };
+    const std::vector<Row> rows = {
+        {"nobody's run of the set-user-ID program",
+         [&](BackgroundProcess&) {
+             const pid_t pid = nobody.Start(true, "./Outflow", bin, {"VORN_WORK=" + mark});
+             EXPECT_EQ("65534 0 0 0", vorn::test::ForeignUser::Uids(pid));
+             struct stat st;
+             EXPECT_TRUE(stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == 0);
+             return pid;
+         },
+         false},
+        {"nobody's plain copy",
+         [&](BackgroundProcess&) { return nobody.Start(false, "./Outflow", bin, {"VORN_WORK=" + mark}); }, false},
+        {"this user's other program", [&](BackgroundProcess& p) { return StartOwn(p, plain, bin, mark); }, false},
+        {"a mark with a slash at its end", [&](BackgroundProcess& p) { return StartOwn(p, prog, bin, mark + "/"); },
+         true},
+        {"a mark of a folder whose path begins like the work folder's",
+         [&](BackgroundProcess& p) { return StartOwn(p, prog, bin, other); }, false},
+        {"unmarked in the bin folder", [&](BackgroundProcess& p) { return StartOwn(p, prog, bin, ""); }, true},
+        {"unmarked in the bin folder of a refused work folder",
+         [&](BackgroundProcess& p) { return StartOwn(p, prog, bin, ""); }, false, "-"},
+        {"unmarked elsewhere", [&](BackgroundProcess& p) { return StartOwn(p, prog, elsewhere, ""); }, false},
+        {"marked, in a working folder that cannot be read",
+         [&](BackgroundProcess& p) { return StartOwn(p, prog, hidden, mark, true); }, true},
+        {"unmarked, in a working folder that cannot be read",
+         [&](BackgroundProcess& p) { return StartOwn(p, prog, hidden, "", true); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BackgroundProcess p;
+        const pid_t pid = row.start(p);
+        ASSERT_GT(pid, 0);
+        CentreJudge j = judge;
+        if (row.strBin == "-")
+            j.strBin.clear();
+        std::vector<CentreProcess> all;
+        ASSERT_EQ(row.counted ? 2 : 1, FindCentreProcesses(j, &all));
+        const bool seen = std::any_of(all.begin(), all.end(), [&](const CentreProcess& c) { return c.pid == pid; });
+        EXPECT_EQ(row.counted, seen);
+        CentreProcess one;
+        const int pidfd = OpenCentreProcess(pid, j, &one);
+        EXPECT_EQ(row.counted, pidfd >= 0);
+        if (pidfd >= 0) {
+            EXPECT_EQ(std::string(row.what).rfind("unmarked", 0) == 0 ? "" : mark, one.strMark);
+            close(pidfd);
+        }
+        if (row.strBin.empty()) {
+            // The watchdog's and the single-instance check's forms, with the
+            // caller's mark the work folder.
+            setenv("VORN_WORK", mark.c_str(), 1);
+            ASSERT_EQ(0, chdir(bin.c_str()));
+            std::string name = "./Outflow";
+            EXPECT_EQ(row.counted ? 2 : 1, CheckProcNum({"./Outflow"}, bin));
+            EXPECT_EQ(row.counted ? 2 : 1, CheckProcNum(name.data()));
+            EXPECT_EQ(row.counted, IsRunningAs(pid, {"./Outflow"}, bin));
+            EXPECT_TRUE(IsRunningAs(ownPid, {"./Outflow"}, bin));
+            unsetenv("VORN_WORK");
+        }
+        if (pid != p.pid())
+            ::kill(pid, SIGKILL);
+    }
+}
+
+// A rebuild replaces a program's file under its running copy: the copy
+// still runs the program of that path, as the judge finds it, while a copy
+// of a removed file of another path, beside it, is none.
+TEST(ProcUtil, ACopyStartedBeforeItsProgramWasRebuiltIsStillTheProgram)
+{
+    namespace fs = std::filesystem;
+    WorkDir work;
+    const std::string bin = work.mkdir("bin"), built = work.mkdir("build") + "/Outflow";
+    const std::string gone = work.mkdir("gone") + "/Outflow";
+    fs::copy_file("/bin/cat", built);
+    fs::copy_file("/bin/cat", gone);
+    fs::create_symlink(built, bin + "/Outflow");
+    CentreJudge judge;
+    judge.programs = {bin + "/Outflow"};
+    judge.strBin = bin;
+    BackgroundProcess old, other;
+    const pid_t pid = StartOwn(old, bin + "/Outflow", bin, "");
+    const pid_t otherPid = StartOwn(other, gone, bin, "");
+    fs::remove(built);
+    fs::remove(gone);
+    fs::copy_file("/bin/cat", built);
+    std::vector<CentreProcess> found;
+    ASSERT_EQ(1, FindCentreProcesses(judge, &found));
+    EXPECT_EQ(pid, found.at(0).pid);
+    EXPECT_NE(otherPid, found.at(0).pid);
+}
+
+// The Wardens of other centres beside this one: this user's real Warden
+// program, started for another work folder (whose path only begins like
+// this one's) or, unmarked, working in another work folder's bin folder,
+// is one, and named by that folder; nobody's set-user-ID program as
+// "./Warden" with a mark of its choosing, this user's other program as
+// "./Warden", and this work folder's own Warden are none.
+TEST(ProcUtil, TheWardensOfOtherCentresAreThisUsersWardens)
+{
+    namespace fs = std::filesystem;
+    WorkDir work;
+    const std::string mine = work.mkdir("work"), theirs = work.mkdir("work2");
+    const std::string bin = work.mkdir("work/server/vorn_1/bin"), oldBin = work.mkdir("old/server/vorn_1/bin");
+    vorn::test::ForeignUser nobody(work.path());
+    // A Warden that waits in its first step (its Primer, a cat on a pipe).
+    const std::string built = work.mkdir("build");
+    fs::copy_file(vorn::test::binPath("Warden"), built + "/Warden");
+    for (const std::string& folder : {bin, oldBin, built}) {
+        if (folder != built)
+            fs::create_symlink(built + "/Warden", folder + "/Warden");
+        vorn::test::writeFile(folder + "/Primer", "#!/bin/sh\nexec cat\n");
+        fs::permissions(folder + "/Primer", fs::perms::owner_all);
+    }
+    const auto StartWarden = [&](BackgroundProcess& p, const std::string& cwd, const std::string& mark) {
+        vorn::test::Env env{{"HOME", work.path()}};
+        if (!mark.empty())
+            env["VORN_WORK"] = mark;
+        p.start("bash", {"-c", "cd \"$0\" && exec ./Warden < <(exec sleep 600)", cwd}, env, "/", false);
+        vorn::test::waitFor([&] { return vorn::test::readFile("/proc/" + std::to_string(p.pid()) + "/cmdline") ==
+                                         std::string("./Warden") + '\0'; }, 10);
+        return p.pid();
+    };
+    std::vector<CentreProcess> found;
+    ASSERT_EQ(0, FindOtherCentres(mine, bin, found));
+
+    BackgroundProcess own, marked, old, plain;
+    StartWarden(own, bin, mine);
+    const pid_t foreign = nobody.Start(true, "./Warden", oldBin, {"VORN_WORK=" + theirs + "/"});
+    ASSERT_GT(foreign, 0);
+    fs::copy_file("/bin/cat", built + "/cat");
+    plain.start("bash", {"-c", "cd \"$0\" && exec -a ./Warden \"$1\" < <(exec sleep 600)", oldBin, built + "/cat"},
+                {{"VORN_WORK", theirs}}, "/", false);
+    ASSERT_TRUE(vorn::test::waitFor([&] { return vorn::test::readFile("/proc/" + std::to_string(plain.pid()) +
+                                                                      "/cmdline") == std::string("./Warden") + '\0'; },
+                                    10));
+    ASSERT_EQ(0, FindOtherCentres(mine, bin, found));
+
+    const pid_t markedPid = StartWarden(marked, built, theirs + "/");
+    ASSERT_EQ(1, FindOtherCentres(mine, bin, found));
+    EXPECT_EQ(markedPid, found.at(0).pid);
+    EXPECT_EQ(theirs, found.at(0).strMark);
+    marked.stop(SIGKILL);
+
+    const pid_t oldPid = StartWarden(old, oldBin, "");
+    ASSERT_EQ(1, FindOtherCentres(mine, bin, found));
+    EXPECT_EQ(oldPid, found.at(0).pid);
+    EXPECT_EQ(work.path() + "/old", found.at(0).strMark);
 }
 
 TEST(ProcUtil, StartingAProgramReportsAMissingProgram)

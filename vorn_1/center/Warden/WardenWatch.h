@@ -8,15 +8,20 @@
 // started runs until that child has ended, whatever its command line shows
 // meanwhile (a script, a program that rewrites its argv). With no copy of
 // its own, Warden starts an entry only when no process of its centre runs
-// it (getProcessNum): one of the user, in Warden's PID namespace, with
-// exactly the entry's vector as its /proc command line and the program of
-// this bin folder (the single-instance check's rule, ProcUtil.h). A copy
+// it (getProcessNum), by the one judge of the centre's processes
+// (ProcUtil.h): every uid of it this user's, in Warden's PID namespace,
+// its program the very file the bin folder's entry names (device and
+// inode), Warden's own mark (VORN_WORK) or none and working in this bin
+// folder, and exactly the entry's vector as its /proc command line. A copy
 // started by hand is never doubled, an editor, a tail or a longer name
-// never passes for the program, and a program of another work folder or
-// another namespace (a test's centre, a copy under unshare) never keeps
-// this centre's from running. An entry whose pid file names such a process
-// when Warden starts is taken over and watched by that rule. The log names
-// the process found and the status of each copy of Warden's that ended.
+// never passes for the program, another user's process never does whatever
+// command line, folder and environment it chose (a set-user-ID program of
+// the system, whose /proc folder is root's), and a program of another work
+// folder or another namespace (a test's centre, a copy under unshare) never
+// keeps this centre's from running. An entry whose pid file names such a
+// process when Warden starts is taken over and watched by that rule. The
+// log names the process found and the status of each copy of Warden's that
+// ended.
 //
 // A program found gone, or one that could not be started (missing from the
 // bin folder, not executable, no fork), is started again after a pause: 1 s,

@@ -20,7 +20,7 @@ namespace centerpub {
 
 // The single-instance check with the program's own name (argv0), counting
 // as Warden does only this centre's processes (CheckProcNum: the user's, in
-// this PID namespace, of the same program path): unless it counts exactly
+// this PID namespace, of the same program file and mark): unless it counts exactly
 // this process, prints "已经启动了进程%s:" and gives false.
 // Otherwise sets PROC_NAME to the last part of argv0, ignores SIGINT and
 // SIGCHLD and gives true.

@@ -1,5 +1,6 @@
 // cfgload: fills the first tree's shared configuration memory (key 10) from
-// a configuration file, shows what it holds, or judges the centre's keys.
+// a configuration file, shows what it holds, or judges the centre's keys
+// or its processes.
 //
 //   cfgload FILE     load FILE (see CfgImage.h for the format)
 //   cfgload --show   print the record and the message-program table as
@@ -9,6 +10,21 @@
 //                    segment and lock 13) and say nothing when each is free
 //                    or the centre's own; makes, attaches and changes
 //                    nothing (the run command asks it before a start)
+//   cfgload --procs [-m] [-c CMDLINE] [-p PID] [-e SECONDS] WORK BIN PROGRAM...
+//                    the processes of the centre of work folder WORK, by the
+//                    one judge (ProcUtil.h: every uid this user's, in this
+//                    PID namespace, a program one of the files PROGRAM, the
+//                    mark WORK, or none and run from BIN), one line each:
+//                    "PID ARGV..." (the words of its command line joined by
+//                    blanks, a control character shown as '?'); -m: an
+//                    unmarked process never counts; -c: only those whose
+//                    command line is the words of CMDLINE; -p: process PID
+//                    only; -e: ends each one found, through a pidfd opened
+//                    before it was judged (no pid reused since can be hit):
+//                    TERM, up to SECONDS for all to end, then KILL
+//   cfgload --procs -o WORK BIN
+//                    the Wardens of other work folders' centres beside this
+//                    one (FindOtherCentres), "PID WORK" a line
 //
 // A key of the centre's that another program holds is refused, naming the
 // key and its holder (KeyHolder.h), one line each on standard error, and
@@ -19,16 +35,24 @@
 #include "CfgFields.h"
 #include "CfgImage.h"
 #include "KeyHolder.h"
+#include "ProcUtil.h"
 #include "SysRefDataSvr.h"
 #include "vorn2/SysRefData.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
+#include <poll.h>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/syscall.h>
+#include <vector>
 
 namespace {
 
@@ -175,12 +199,159 @@ int Keys()
     return KeysAreTheCentres({kSegment, kLock, kPool, kSegment2, kLock2}) ? 0 : 1;
 }
 
+// A line of --procs: the pid, then the words joined by blanks, a control
+// character shown as '?', so that every process is one line.
+void PrintProcess(pid_t pid, const std::vector<std::string>& words)
+{
+    std::string line = std::to_string(pid);
+    for (const std::string& w : words)
+        line += " " + w;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7f)
+            line[i] = '?';
+    printf("%s\n", line.c_str());
+}
+
+double Now()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Waits up to dSeconds for the processes of pidfds to end (a pidfd reads
+// ready once its process has ended); those that still run stay in pidfds.
+void AwaitEnd(std::vector<int>& pidfds, double dSeconds)
+{
+    const double dUntil = Now() + dSeconds;
+    while (!pidfds.empty()) {
+        std::vector<pollfd> fds;
+        for (int fd : pidfds)
+            fds.push_back({fd, POLLIN, 0});
+        const double dLeft = dUntil - Now();
+        if (dLeft <= 0)
+            return;
+        const int n = poll(fds.data(), fds.size(), static_cast<int>(dLeft * 1000) + 1);
+        if (n < 0 && errno != EINTR)
+            return;
+        std::vector<int> left;
+        for (const pollfd& p : fds) {
+            if (p.revents != 0)
+                close(p.fd);
+            else
+                left.push_back(p.fd);
+        }
+        pidfds = left;
+    }
+}
+
+bool SendThrough(int pidfd, int sig)
+{
+    return syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0;
+}
+
+int Procs(int argc, char** argv)
+{
+    static const char* const kUsage = "usage: cfgload --procs [-m] [-c CMDLINE] [-p PID] [-e SECONDS] WORK BIN "
+                                      "PROGRAM... | cfgload --procs -o WORK BIN\n";
+    bool bOthers = false, bMarkedOnly = false;
+    pid_t pid = 0;
+    double dEnd = -1;
+    CentreJudge judge;
+    int i = 2;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "-o" || opt == "-m") {
+            (opt == "-o" ? bOthers : bMarkedOnly) = true;
+            continue;
+        }
+        if (i + 1 >= argc || (opt != "-c" && opt != "-p" && opt != "-e")) {
+            fputs(kUsage, stderr);
+            return 2;
+        }
+        const std::string value = argv[++i];
+        char* end = nullptr;
+        if (opt == "-c") {
+            for (size_t at = 0; at < value.size();) {
+                const size_t blank = value.find(' ', at);
+                const size_t stop = blank == std::string::npos ? value.size() : blank;
+                if (stop > at)
+                    judge.argv.push_back(value.substr(at, stop - at));
+                at = stop + 1;
+            }
+        } else if (opt == "-p") {
+            const long n = strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n <= 0 || n > 0x3fffffff) {
+                fputs(kUsage, stderr);
+                return 2;
+            }
+            pid = static_cast<pid_t>(n);
+        } else {
+            dEnd = strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(dEnd >= 0 && dEnd <= 3600)) {
+                fputs(kUsage, stderr);
+                return 2;
+            }
+        }
+    }
+    if (argc - i < 2 || (bOthers && (argc - i != 2 || pid != 0 || dEnd >= 0 || bMarkedOnly || !judge.argv.empty()))) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    judge.strMark = argv[i];
+    judge.strBin = bMarkedOnly ? "" : argv[i + 1];
+    if (bOthers) {
+        std::vector<CentreProcess> others;
+        if (FindOtherCentres(argv[i], argv[i + 1], others) < 0) {
+            fprintf(stderr, "cfgload: cannot read /proc or this process's namespaces\n");
+            return 1;
+        }
+        for (const CentreProcess& p : others)
+            PrintProcess(p.pid, {p.strMark});
+        return 0;
+    }
+    judge.programs.assign(argv + i + 2, argv + argc);
+    std::vector<CentreProcess> found;
+    if (pid != 0) {
+        CentreProcess one;
+        const int pidfd = OpenCentreProcess(pid, judge, &one);
+        if (pidfd >= 0) {
+            one.pidfd = pidfd;
+            found.push_back(one);
+        }
+    } else if (FindCentreProcesses(judge, &found, true) < 0) {
+        fprintf(stderr, "cfgload: cannot read /proc or this process's PID namespace\n");
+        return 1;
+    }
+    std::vector<int> ending;
+    for (const CentreProcess& p : found) {
+        if (dEnd < 0 || SendThrough(p.pidfd, SIGTERM)) {
+            PrintProcess(p.pid, p.argv);
+            if (dEnd >= 0) {
+                ending.push_back(p.pidfd);
+                continue;
+            }
+        }
+        close(p.pidfd);
+    }
+    fflush(stdout);
+    AwaitEnd(ending, dEnd);
+    for (int fd : ending)
+        SendThrough(fd, SIGKILL);
+    AwaitEnd(ending, 1);
+    for (int fd : ending)
+        close(fd);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && strcmp(argv[1], "--procs") == 0)
+        return Procs(argc, argv);
     if (argc != 2) {
-        fprintf(stderr, "usage: cfgload FILE | cfgload --show | cfgload --keys\n");
+        fprintf(stderr, "usage: cfgload FILE | cfgload --show | cfgload --keys | cfgload --procs ...\n");
         return 2;
     }
     int rc = strcmp(argv[1], "--show") == 0   ? Show()

@@ -1,5 +1,6 @@
-// Process utilities of the centre programs: the single-instance check made
-// once at start, the start of an outside program without waiting for it,
+// Process utilities of the centre programs: the one judge of the centre's
+// processes and the single-instance check made once at start on it, the
+// start of an outside program without waiting for it,
 // and helpers for debugging output, daemon start-up and TCP connection that
 // belong to the set although no program calls them.
 #pragma once
@@ -10,39 +11,105 @@
 
 #include "cstring.h"
 
-// The single-instance check and the watchdog's count recognise a program in
-// one way. A process runs the program only when it is in the calling
-// process's PID namespace and its program path is the same: its argv[0]
-// (read from /proc) with the folder part resolved, symbolic links and all,
-// in that process's own working folder, so "./Outflow" of another bin
-// folder is another program (a "./Outflow" whose working folder was removed
-// while it runs is the program of the path that folder had, and so of the
-// folder made anew there); an argv[0] without a folder (a program found
-// through PATH) stands for the process's executable. A process of another
-// namespace (a test's centre, a copy started under unshare) or of another
-// work folder is never taken for this one's, and a program that is only
-// named (an editor, a `tail`, a `grep`) or whose name only begins with the
-// program's is not counted; no shell, USER or scratch file is involved.
+// The centre's own processes, judged in one place for the watchdog's count,
+// the single-instance check and the run command (cfgload --procs). A
+// process is a centre's only by what no other user can forge or change:
+// - every uid of its /proc/PID/status (real, effective, saved and file
+//   system) this user's: the owner of /proc/PID is only the effective uid,
+//   which a set-user-ID program of the system (su waiting for a password)
+//   makes root's while another user chose its command line, working folder
+//   and environment;
+// - its program (/proc/PID/exe) the very file, by device and inode, of one
+//   of the centre's program files (links followed: a bin folder holds links
+//   into the build), or the file that stood at such a file's real path when
+//   it started and was removed since (a rebuild replaces a program's file
+//   under its running copy): a script's program is its interpreter, never
+//   one of these;
+// - this process's PID namespace (a test's centre, or a copy under unshare,
+//   is another's);
+// - its mark: the work folder it was started for, the first VORN_WORK of its
+//   environment as its exec made it (/proc/PID/environ, which only its own
+//   user and root may read), compared in one form (WorkMark), so /work2 is
+//   another folder than /work. A process without a mark (started by hand,
+//   or by an older run command) counts only where it runs its program from
+//   the centre's bin folder: its argv[0]'s folder resolved in its working
+//   folder, which is the working folder itself for "./NAME" (its real path,
+//   or the path a folder removed under it had); never where no bin folder is
+//   given.
+// Its command line counts only where the caller asks for one, and no path
+// another user may rename counts at all. A scan of /proc takes whatever it
+// finds (kernel threads and zombies have no program file, processes end
+// while it reads, files may not be read) and passes over what it cannot
+// judge, never failing on it.
+struct CentreJudge {
+    std::vector<std::string> programs; // the centre's program files
+    std::string strMark;               // the centre's work folder; "" for a centre started for none
+    std::string strBin;                // where an unmarked process runs from; "": it never counts
+    std::vector<std::string> argv;     // when given, the whole command line
+    std::string strArgv0;              // when given, the first word of the command line
+    bool bAnyUser = false;             // every uid one user's, not necessarily this process's
+};
 
-// The number of processes of the calling process's user that run the
-// program pName names (the caller's own argv[0], resolved in the caller's
-// working folder) under exactly that argv[0]; the caller goes on only when
-// it is exactly 1 (itself). -1 when /proc cannot be read or the caller's
-// own program path cannot be resolved (every start is then refused), or for
-// a name of more than 900 bytes.
+struct CentreProcess {
+    pid_t pid = 0;
+    std::vector<std::string> argv; // its command line
+    std::string strMark;           // its mark in WorkMark's form; "" without one
+    int pidfd = -1;                // with FindCentreProcesses' bPidfds, for the caller to close
+};
+
+// A work folder's path in the one form marks are compared and printed in:
+// its real path where it resolves, otherwise the path with no "." or ".."
+// part, no doubled slash and no slash at its end; a relative path as given
+// (no work folder's: it never equals a real path).
+std::string WorkMark(const std::string& strPath);
+
+// The pidfd (close-on-exec) of process pid when it is one of the centre's
+// by the judge, -1 when it is not (or is gone). The pidfd is opened before
+// anything of /proc is read, and the process is found alive through it
+// afterwards, so what was judged is the process it names however pids
+// wrap: a signal sent through it (pidfd_send_signal) reaches that process
+// or none.
+int OpenCentreProcess(pid_t pid, const CentreJudge& judge, CentreProcess* pFound = nullptr);
+// The centre's processes by the judge, in /proc's order, into *pFound when
+// given (with bPidfds each with its pidfd open); their number, -1 when
+// /proc or this process's PID namespace cannot be read.
+int FindCentreProcesses(const CentreJudge& judge, std::vector<CentreProcess>* pFound, bool bPidfds = false);
+// The Wardens of centres of other work folders that run beside this one,
+// in this process's PID and IPC namespaces (one centre at a time: the first
+// tree's configuration memory has one key), strMark and strBin naming this
+// one: this user's by every uid, with "./Warden" alone as command line, its
+// program a Warden (a file of that name of this user's, no other user's to
+// write, without a set-user-ID or set-group-ID bit: another centre may run
+// another build) and either a mark other than strMark, or no mark and a
+// working folder ".../server/vorn_1/bin" other than strBin (a centre of an
+// older run). strMark of each is the other work folder. -1 when /proc or
+// the namespaces cannot be read.
+int FindOtherCentres(const std::string& strMark, const std::string& strBin, std::vector<CentreProcess>& found);
+
+// The single-instance check and the watchdog's count go by that judge,
+// with the caller's own mark as the centre's.
+
+// The number of the centre's processes, this user's, whose argv[0] is
+// exactly pName and whose program is the one pName names for the caller:
+// resolved in the caller's working folder where it holds a folder (an
+// unmarked copy then counts where it works in that folder), else the
+// caller's own program file (an unmarked copy counts where it works in the
+// caller's working folder). The caller goes on only when it is exactly 1
+// (itself). -1 when /proc cannot be read or the program path cannot be
+// resolved (every start is then refused), or for a name of more than 900
+// bytes.
 int CheckProcNum(char* pName);
-// The same over every user's processes (another user's counts only where
-// /proc lets this process read its working folder, as root's does).
+// The same over every user's processes: one whose uids are all one other
+// user's counts where /proc lets this process read it, as root's does.
 int CheckProcNum(const char* pName);
-// The number of processes of the calling process's user whose whole command
-// line (every argument, read from /proc) is exactly argv and whose program
-// path is argv[0] resolved in strFolder (argv[0] names a folder, as
-// "./Outflow" does); their pids in *pPids when it is given. -1 when /proc
-// cannot be read; 0 when strFolder does not exist.
+// The number of the centre's processes, this user's, whose whole command
+// line is exactly argv and whose program is argv[0] resolved in strFolder
+// (argv[0] names a folder, as "./Outflow" does; an unmarked copy counts
+// where it works in strFolder); their pids in *pPids when it is given. -1
+// when /proc cannot be read; 0 when the program file is not there.
 int CheckProcNum(const std::vector<std::string>& argv, const std::string& strFolder,
                  std::vector<int>* pPids = nullptr);
-// true when pid is a live process counted by the form above (a zombie's
-// command line reads empty, so an ended child never matches).
+// true when pid is a live process counted by the form above.
 bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv, const std::string& strFolder);
 
 // Starts szProgName, searched through PATH, with the argument vector szAg0

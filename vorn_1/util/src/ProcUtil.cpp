@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,34 +28,70 @@
 
 namespace {
 
-// The command line of the process whose /proc folder is dir, its arguments
-// each ended by a NUL, read with plain reads (no stream that could throw)
-// and no further than nMax bytes. false for a process that ends while it is
-// read and for a zombie, whose command line reads empty: an ended process
-// never passes for a running one.
-bool readCmdline(const std::string& dir, size_t nMax, std::string& have)
+// What a process's /proc file holds, read with plain reads (no stream that
+// could throw) through the process's /proc folder dirfd, no further than
+// nMax bytes (a little past it: enough to tell a longer text); false when
+// it cannot be opened or read (a process that ended, a file this process
+// may not read).
+bool readProcFile(int dirfd, const char* name, size_t nMax, std::string& have)
 {
     have.clear();
-    const int fd = open((dir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openat(dirfd, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0 && have.size() <= nMax)
+    while ((n = read(fd, buf, sizeof buf)) > 0) {
         have.append(buf, static_cast<size_t>(n));
+        if (have.size() > nMax)
+            break;
+    }
     close(fd);
-    return n >= 0 && !have.empty();
+    return n >= 0;
 }
 
-// The vector as /proc shows a command line: each argument ended by a NUL.
-std::string cmdlineOf(const std::vector<std::string>& argv)
+// The words of a command line as /proc shows it (each ended by a NUL).
+std::vector<std::string> wordsOf(const std::string& cmdline)
 {
-    std::string want;
-    for (const std::string& a : argv) {
-        want += a;
-        want += '\0';
+    std::vector<std::string> words;
+    for (size_t at = 0; at < cmdline.size();) {
+        const size_t end = cmdline.find('\0', at);
+        words.push_back(cmdline.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? cmdline.size() : end + 1;
     }
-    return want;
+    return words;
+}
+
+// What a link of a /proc folder reads; "" when it cannot be read.
+std::string readLinkAt(int dirfd, const char* name)
+{
+    char buf[PATH_MAX];
+    const ssize_t n = readlinkat(dirfd, name, buf, sizeof buf);
+    return n > 0 && static_cast<size_t>(n) < sizeof buf ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// The path without "." and ".." parts, doubled slashes or a slash at its
+// end (absolute paths only).
+std::string lexicalPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= path.size();) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out.empty() ? "/" : out;
 }
 
 // The folder part of argv0 (which holds a '/') resolved in the folder
@@ -77,14 +114,17 @@ std::string resolvedIn(const std::string& in, const std::string& argv0)
     return path + argv0.substr(slash + 1);
 }
 
-// The path a working folder had when it was removed while the process of
-// /proc folder dir works in it: its link reads "PATH (deleted)" and the
-// folder has no links left. "" for a folder that is there, and when the
-// link cannot be read.
-std::string removedFolder(const std::string& dir)
+// The working folder of the process of /proc folder dir by its real path;
+// for a folder removed while the process works in it (its link reads "PATH
+// (deleted)" and the folder has no links left) the path it had: a centre
+// whose work folder was removed by hand is still that folder's. "" when it
+// cannot be read.
+std::string workingFolder(const std::string& dir)
 {
     static const std::string kDeleted = " (deleted)";
     char buf[PATH_MAX];
+    if (realpath((dir + "/cwd").c_str(), buf) != nullptr)
+        return buf;
     const ssize_t n = readlink((dir + "/cwd").c_str(), buf, sizeof buf);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof buf)
         return std::string();
@@ -97,96 +137,264 @@ std::string removedFolder(const std::string& dir)
     return link.substr(0, link.size() - kDeleted.size());
 }
 
-// The program path of the process whose /proc folder is dir and whose
-// argv[0] is argv0 (ProcUtil.h): resolved in its working folder, or its
-// executable when argv0 names no folder. A program "./NAME" whose working
-// folder was removed while it runs (a work folder removed by hand) is NAME
-// in the path that folder had: it is still that folder's program, and a
-// copy started in the folder made anew at that path must see it. "" when
-// it cannot be resolved (a process that ended meanwhile).
-std::string programPath(const std::string& dir, const std::string& argv0)
+// Whether every uid of the "Uid:" line of a /proc status text (real,
+// effective, saved, file system) is `uid`; with bAny, whether they are one
+// user's, whoever that is.
+bool uidsAre(const std::string& status, uid_t uid, bool bAny)
 {
-    if (argv0.find('/') == std::string::npos) {
-        char buf[PATH_MAX];
-        return realpath((dir + "/exe").c_str(), buf) != nullptr ? std::string(buf) : std::string();
+    const size_t at = status.find("\nUid:");
+    if (at == std::string::npos)
+        return false;
+    unsigned long ids[4];
+    if (std::sscanf(status.c_str() + at + 5, "%lu %lu %lu %lu", &ids[0], &ids[1], &ids[2], &ids[3]) != 4)
+        return false;
+    const unsigned long want = bAny ? ids[0] : static_cast<unsigned long>(uid);
+    return ids[0] == want && ids[1] == want && ids[2] == want && ids[3] == want;
+}
+
+// The mark of an environment as /proc shows it: the first VORN_WORK. false
+// without one (an empty one is none).
+bool markOf(const std::string& environ, std::string& mark)
+{
+    static const std::string kName = "VORN_WORK=";
+    mark.clear();
+    for (const std::string& e : wordsOf(environ))
+        if (e.compare(0, kName.size(), kName) == 0) {
+            mark = WorkMark(e.substr(kName.size()));
+            break;
+        }
+    return !mark.empty();
+}
+
+// The caller's own mark, in the same form.
+std::string ownMark()
+{
+    const char* pMark = getenv("VORN_WORK");
+    return pMark != nullptr && *pMark != '\0' ? WorkMark(pMark) : std::string();
+}
+
+// A program file by the file it names: its device and inode, and the real
+// path it was found at (for a copy started before the file was replaced).
+struct ProgramFile {
+    dev_t dev;
+    ino_t ino;
+    std::string strReal;
+};
+
+std::vector<ProgramFile> programFiles(const std::vector<std::string>& programs)
+{
+    std::vector<ProgramFile> files;
+    char buf[PATH_MAX];
+    for (const std::string& p : programs) {
+        struct stat st;
+        if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && realpath(p.c_str(), buf) != nullptr)
+            files.push_back({st.st_dev, st.st_ino, buf});
     }
+    return files;
+}
+
+// Whether the program of /proc folder dirfd is one of files: the very
+// file, or one removed from such a file's real path since it started.
+bool runsOneOf(int dirfd, const std::vector<ProgramFile>& files)
+{
+    struct stat st;
+    if (fstatat(dirfd, "exe", &st, 0) != 0)
+        return false;
+    for (const ProgramFile& f : files)
+        if (f.dev == st.st_dev && f.ino == st.st_ino)
+            return true;
+    if (st.st_nlink != 0)
+        return false;
+    const std::string link = readLinkAt(dirfd, "exe");
+    for (const ProgramFile& f : files)
+        if (link == f.strReal + " (deleted)")
+            return true;
+    return false;
+}
+
+// The folder an unmarked process runs its program from: the folder part of
+// its argv[0] resolved in its working folder, which is that folder itself
+// for "./NAME" and for a name found through PATH; "" when it cannot be
+// resolved.
+std::string folderOf(pid_t pid, const std::string& argv0)
+{
+    const std::string dir = "/proc/" + std::to_string(pid);
+    const size_t slash = argv0.rfind('/');
+    if (slash == std::string::npos || (argv0.rfind("./", 0) == 0 && slash == 1))
+        return workingFolder(dir);
     const std::string path = resolvedIn(dir + "/cwd", argv0);
-    if (!path.empty() || argv0.rfind("./", 0) != 0 || argv0.find('/', 2) != std::string::npos)
-        return path;
-    const std::string removed = removedFolder(dir);
-    return removed.empty() ? std::string() : removed + "/" + argv0.substr(2);
+    const size_t last = path.rfind('/');
+    return last == std::string::npos ? std::string() : last == 0 ? std::string("/") : path.substr(0, last);
 }
 
-// The PID namespace of the process whose /proc folder is dir, as its link
-// names it ("pid:[inode]"); "" when it cannot be read.
-std::string pidNamespace(const std::string& dir)
+// What one scan compares against, worked out once.
+struct Scan {
+    const CentreJudge& judge;
+    std::vector<ProgramFile> files;
+    std::string strMark, strBin, strCmdline, strPidNs;
+    uid_t me;
+    explicit Scan(const CentreJudge& j)
+        : judge(j), files(programFiles(j.programs)), strMark(j.strMark.empty() ? "" : WorkMark(j.strMark)),
+          strBin(j.strBin.empty() ? "" : WorkMark(j.strBin)), me(getuid())
+    {
+        for (const std::string& a : j.argv)
+            strCmdline += a + '\0';
+        const int self = open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (self >= 0) {
+            strPidNs = readLinkAt(self, "ns/pid");
+            close(self);
+        }
+    }
+};
+
+int pidfdOpen(pid_t pid)
 {
-    char buf[64];
-    const ssize_t n = readlink((dir + "/ns/pid").c_str(), buf, sizeof buf);
-    return n > 0 && static_cast<size_t>(n) < sizeof buf ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-// Whether the process of dir, whose command line is have, runs strProgram
-// in the namespace ns.
-bool runsProgram(const std::string& dir, const std::string& have, const std::string& ns, const std::string& strProgram)
+bool pidfdAlive(int pidfd)
 {
-    return pidNamespace(dir) == ns && programPath(dir, have.substr(0, have.find('\0'))) == strProgram;
+    return syscall(SYS_pidfd_send_signal, pidfd, 0, nullptr, 0) == 0;
 }
 
-// The number of running processes (with bOwnUser only those of this
-// process's user) whose command line, read no further than nMax bytes,
-// satisfies match and which run strProgram in this process's PID namespace
-// (ProcUtil.h); their pids in *pPids when it is given. -1 when /proc or
-// this process's namespace cannot be read.
-template <class Match>
-int countProcesses(bool bOwnUser, size_t nMax, const std::string& strProgram, Match match,
-                   std::vector<int>* pPids = nullptr)
+// The judgement of process pid, whose /proc folder is read through dirfd.
+bool judged(const Scan& scan, pid_t pid, int dirfd, CentreProcess* pFound)
 {
-    if (pPids != nullptr)
-        pPids->clear();
-    const std::string ns = pidNamespace("/proc/self");
-    if (ns.empty())
+    std::string status, cmdline, environ, mark;
+    if (!readProcFile(dirfd, "status", 1 << 16, status) || !uidsAre(status, scan.me, scan.judge.bAnyUser) ||
+        scan.strPidNs.empty() || readLinkAt(dirfd, "ns/pid") != scan.strPidNs || !runsOneOf(dirfd, scan.files))
+        return false;
+    const size_t nMax = scan.strCmdline.empty() ? 1 << 20 : scan.strCmdline.size();
+    if (!readProcFile(dirfd, "cmdline", nMax, cmdline) || cmdline.empty() ||
+        (!scan.strCmdline.empty() && cmdline != scan.strCmdline))
+        return false;
+    const std::vector<std::string> argv = wordsOf(cmdline);
+    if (!scan.judge.strArgv0.empty() && argv[0] != scan.judge.strArgv0)
+        return false;
+    // An environment that may not be read tells nothing: no mark is taken
+    // for none.
+    if (!readProcFile(dirfd, "environ", SIZE_MAX, environ))
+        return false;
+    if (markOf(environ, mark) ? mark != scan.strMark : scan.strBin.empty() || folderOf(pid, argv[0]) != scan.strBin)
+        return false;
+    if (pFound != nullptr) {
+        pFound->pid = pid;
+        pFound->argv = argv;
+        pFound->strMark = mark;
+    }
+    return true;
+}
+
+// The pidfd of pid when pass (given the process's /proc folder) accepts
+// it, -1 otherwise; opened before the folder is read, and the process
+// alive through it after.
+template <class Pass>
+int judgedPidfd(pid_t pid, Pass pass)
+{
+    if (pid <= 0)
         return -1;
+    const int pidfd = pidfdOpen(pid);
+    if (pidfd < 0)
+        return -1;
+    const int dirfd = open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = dirfd >= 0 && pass(dirfd) && pidfdAlive(pidfd);
+    if (dirfd >= 0)
+        close(dirfd);
+    if (!ok) {
+        close(pidfd);
+        return -1;
+    }
+    return pidfd;
+}
+
+// Calls each(pid) for every process of /proc; false when /proc cannot be
+// read.
+template <class Each>
+bool eachProcess(Each each)
+{
     DIR* proc = opendir("/proc");
     if (proc == nullptr)
-        return -1;
-    const uid_t me = getuid();
-    int count = 0;
-    std::string have;
+        return false;
     while (const struct dirent* e = readdir(proc)) {
-        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0])))
-            continue;
-        const std::string dir = std::string("/proc/") + e->d_name;
-        struct stat st;
-        if (bOwnUser && (stat(dir.c_str(), &st) != 0 || st.st_uid != me))
-            continue;
-        // The command line first: the namespace and the path are read only
-        // for the few processes that show the program's.
-        if (!readCmdline(dir, nMax, have) || !match(have) || !runsProgram(dir, have, ns, strProgram))
-            continue;
-        ++count;
-        if (pPids != nullptr)
-            pPids->push_back(std::atoi(e->d_name));
+        if (std::isdigit(static_cast<unsigned char>(e->d_name[0])))
+            each(static_cast<pid_t>(std::atol(e->d_name)));
     }
     closedir(proc);
-    return count;
+    return true;
 }
 
-// The number of running processes whose argv[0] (read from /proc) is
-// exactly pName and which run the program pName names for this process
-// (ProcUtil.h); with bOwnUser only the processes of this process's user.
-// -1 when /proc cannot be read, or for a name of more than 900 bytes.
-int countRunning(const char* pName, bool bOwnUser)
+int findJudged(const Scan& scan, std::vector<CentreProcess>* pFound, bool bPidfds)
 {
-    if (pName == nullptr || std::strlen(pName) > 900)
+    if (pFound != nullptr)
+        pFound->clear();
+    if (scan.strPidNs.empty())
         return -1;
-    const std::string name(pName);
-    const std::string program = programPath("/proc/self", name);
-    if (program.empty())
-        return -1;
-    return countProcesses(bOwnUser, name.size(), program, [&](const std::string& have) {
-        return have.compare(0, have.find('\0'), name) == 0;
+    int count = 0;
+    const bool read = eachProcess([&](pid_t pid) {
+        CentreProcess found;
+        const int pidfd = judgedPidfd(pid, [&](int dirfd) { return judged(scan, pid, dirfd, &found); });
+        if (pidfd < 0)
+            return;
+        ++count;
+        if (bPidfds)
+            found.pidfd = pidfd;
+        else
+            close(pidfd);
+        if (pFound != nullptr)
+            pFound->push_back(found);
     });
+    return read ? count : -1;
+}
+
+// The judge of the program pName names for this process (ProcUtil.h); false
+// when it cannot be resolved, or for a name of more than 900 bytes.
+bool judgeOfName(const char* pName, bool bAnyUser, CentreJudge& judge)
+{
+    if (pName == nullptr || *pName == '\0' || std::strlen(pName) > 900)
+        return false;
+    const std::string name(pName);
+    char buf[PATH_MAX];
+    if (getcwd(buf, sizeof buf) == nullptr)
+        return false;
+    const std::string cwd(buf);
+    std::string program;
+    if (name.find('/') != std::string::npos) {
+        program = resolvedIn(cwd, name);
+        judge.strBin = program.substr(0, program.rfind('/'));
+        if (judge.strBin.empty())
+            judge.strBin = "/";
+    } else {
+        program = "/proc/self/exe";
+        judge.strBin = cwd;
+    }
+    if (program.empty())
+        return false;
+    judge.programs = {program};
+    judge.strArgv0 = name;
+    judge.strMark = ownMark();
+    judge.bAnyUser = bAnyUser;
+    return true;
+}
+
+int countRunning(const char* pName, bool bAnyUser)
+{
+    CentreJudge judge;
+    if (!judgeOfName(pName, bAnyUser, judge))
+        return -1;
+    return FindCentreProcesses(judge, nullptr);
+}
+
+// The judge of argv run from strFolder (ProcUtil.h); false when argv[0]
+// names no folder.
+bool judgeOfEntry(const std::vector<std::string>& argv, const std::string& strFolder, CentreJudge& judge)
+{
+    if (argv.empty() || argv[0].find('/') == std::string::npos)
+        return false;
+    judge.programs = {resolvedIn(strFolder, argv[0])};
+    judge.strBin = strFolder;
+    judge.argv = argv;
+    judge.strMark = ownMark();
+    return true;
 }
 
 int startProgram(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
@@ -227,41 +435,117 @@ int startProgram(const char* szProgName, const char* szAg0, const char* szAgr1, 
 
 } // namespace
 
+std::string WorkMark(const std::string& strPath)
+{
+    if (strPath.empty() || strPath[0] != '/')
+        return strPath;
+    const std::string lexical = lexicalPath(strPath);
+    char buf[PATH_MAX];
+    return realpath(lexical.c_str(), buf) != nullptr ? std::string(buf) : lexical;
+}
+
+int OpenCentreProcess(pid_t pid, const CentreJudge& judge, CentreProcess* pFound)
+{
+    const Scan scan(judge);
+    return judgedPidfd(pid, [&](int dirfd) { return judged(scan, pid, dirfd, pFound); });
+}
+
+int FindCentreProcesses(const CentreJudge& judge, std::vector<CentreProcess>* pFound, bool bPidfds)
+{
+    return findJudged(Scan(judge), pFound, bPidfds);
+}
+
+int FindOtherCentres(const std::string& strMark, const std::string& strBin, std::vector<CentreProcess>& found)
+{
+    static const std::string kBin = "/server/vorn_1/bin", kDeleted = " (deleted)";
+    found.clear();
+    const std::string mark = WorkMark(strMark), bin = WorkMark(strBin);
+    std::string pidNs, ipcNs;
+    const int self = open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (self >= 0) {
+        pidNs = readLinkAt(self, "ns/pid");
+        ipcNs = readLinkAt(self, "ns/ipc");
+        close(self);
+    }
+    if (pidNs.empty() || ipcNs.empty())
+        return -1;
+    const uid_t me = getuid();
+    const std::string warden = std::string("./Warden") + '\0';
+    const bool read = eachProcess([&](pid_t pid) {
+        CentreProcess other;
+        const int pidfd = judgedPidfd(pid, [&](int dirfd) {
+            std::string status, cmdline, environ, theirs;
+            struct stat st;
+            if (!readProcFile(dirfd, "status", 1 << 16, status) || !uidsAre(status, me, false) ||
+                readLinkAt(dirfd, "ns/pid") != pidNs || readLinkAt(dirfd, "ns/ipc") != ipcNs ||
+                !readProcFile(dirfd, "cmdline", warden.size(), cmdline) || cmdline != warden ||
+                fstatat(dirfd, "exe", &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me ||
+                (st.st_mode & (S_ISUID | S_ISGID | S_IWGRP | S_IWOTH)) != 0)
+                return false;
+            std::string exe = readLinkAt(dirfd, "exe");
+            if (st.st_nlink == 0 && exe.size() > kDeleted.size() &&
+                exe.compare(exe.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+                exe.erase(exe.size() - kDeleted.size());
+            if (exe.size() < 7 || exe.compare(exe.size() - 7, 7, "/Warden") != 0 ||
+                !readProcFile(dirfd, "environ", SIZE_MAX, environ))
+                return false;
+            if (!markOf(environ, theirs)) {
+                const std::string cwd = workingFolder("/proc/" + std::to_string(pid));
+                if (cwd.size() <= kBin.size() + 1 || cwd.compare(cwd.size() - kBin.size(), kBin.size(), kBin) != 0 ||
+                    cwd == bin)
+                    return false;
+                theirs = cwd.substr(0, cwd.size() - kBin.size());
+            } else if (theirs == mark) {
+                return false;
+            }
+            other.pid = pid;
+            other.argv = {"./Warden"};
+            other.strMark = theirs;
+            return true;
+        });
+        if (pidfd < 0)
+            return;
+        close(pidfd);
+        found.push_back(other);
+    });
+    return read ? static_cast<int>(found.size()) : -1;
+}
+
 int CheckProcNum(char* pName)
 {
-    return countRunning(pName, true);
+    return countRunning(pName, false);
 }
 
 int CheckProcNum(const char* pName)
 {
-    return countRunning(pName, false);
+    return countRunning(pName, true);
 }
 
 int CheckProcNum(const std::vector<std::string>& argv, const std::string& strFolder, std::vector<int>* pPids)
 {
     if (pPids != nullptr)
         pPids->clear();
-    if (argv.empty() || argv[0].find('/') == std::string::npos)
+    CentreJudge judge;
+    if (!judgeOfEntry(argv, strFolder, judge))
         return -1;
-    // A folder that is not there runs nothing.
-    const std::string program = resolvedIn(strFolder, argv[0]);
-    if (program.empty())
-        return 0;
-    const std::string want = cmdlineOf(argv);
-    return countProcesses(true, want.size(), program, [&](const std::string& have) { return have == want; },
-                          pPids);
+    std::vector<CentreProcess> found;
+    const int count = FindCentreProcesses(judge, &found);
+    if (pPids != nullptr)
+        for (const CentreProcess& p : found)
+            pPids->push_back(p.pid);
+    return count;
 }
 
 bool IsRunningAs(pid_t pid, const std::vector<std::string>& argv, const std::string& strFolder)
 {
-    if (pid <= 0 || argv.empty() || argv[0].find('/') == std::string::npos)
+    CentreJudge judge;
+    if (!judgeOfEntry(argv, strFolder, judge))
         return false;
-    const std::string dir = "/proc/" + std::to_string(pid);
-    const std::string want = cmdlineOf(argv);
-    const std::string program = resolvedIn(strFolder, argv[0]);
-    std::string have;
-    return !program.empty() && readCmdline(dir, want.size(), have) && have == want &&
-           runsProgram(dir, have, pidNamespace("/proc/self"), program);
+    const int pidfd = OpenCentreProcess(pid, judge);
+    if (pidfd < 0)
+        return false;
+    close(pidfd);
+    return true;
 }
 
 int qorsexec(const char* szProgName, const char* szAg0, const char* szAgr1, const char* szAgr2,
