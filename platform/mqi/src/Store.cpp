@@ -163,7 +163,6 @@ bool createStore(const std::string& folder, OpenFailure& failure)
 std::unique_ptr<Db> openStore(const std::string& folder)
 {
     auto db = std::make_unique<Db>(storePath(folder), false);
-    db->exec("PRAGMA busy_timeout=60000");
     db->exec("PRAGMA journal_mode=WAL");
     // Commits are not synced by SQLite: the caller syncs the log after it
     // released the write gate (LogSync). NORMAL still syncs the log before

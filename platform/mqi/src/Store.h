@@ -60,9 +60,9 @@ bool createStore(const std::string& folder, OpenFailure& failure);
 bool storeExists(const std::string& folder);
 
 // Opens the database of an existing queue manager, ready for use by one
-// connection (WAL, busy timeout; commits are made durable by LogSync after
-// the write gate is released, not by SQLite). The caller has been admitted
-// to the store (Admission.h). Throws StoreError.
+// connection (WAL, the busy timeout every Db has; commits are made durable
+// by LogSync after the write gate is released, not by SQLite). The caller
+// has been admitted to the store (Admission.h). Throws StoreError.
 std::unique_ptr<Db> openStore(const std::string& folder);
 
 } // namespace mqi

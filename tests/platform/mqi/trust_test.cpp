@@ -15,6 +15,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -715,9 +716,12 @@ std::string standing(const std::string& folder)
 
 // Calls `act` with the path of every database SQLite opens in this process
 // from now on, before it is opened: the copy of a store made anew is opened
-// once it is written, the store itself once the copy is moved over it. For a
-// forked child only: the layer is then SQLite's default.
+// once it is written, the store itself once the copy is moved over it; and
+// `sleep`, if given, each time a connection sleeps while it waits for
+// another connection's lock. For a forked child only: the layer is then
+// SQLite's default.
 std::function<void(const std::string&)> gOnOpen;
+std::function<void()> gOnSleep;
 sqlite3_vfs gLooking, *gReal;
 
 int lookingOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out)
@@ -727,57 +731,93 @@ int lookingOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
     return gReal->xOpen(gReal, name, file, flags, out);
 }
 
-void onDatabaseOpen(const std::function<void(const std::string&)>& act)
+int lookingSleep(sqlite3_vfs*, int us)
+{
+    if (gOnSleep)
+        gOnSleep();
+    return gReal->xSleep(gReal, us);
+}
+
+void onDatabaseOpen(const std::function<void(const std::string&)>& act, const std::function<void()>& sleep = {})
 {
     gReal = sqlite3_vfs_find(nullptr);
     gLooking = *gReal;
     gLooking.zName = "looking";
     gLooking.pNext = nullptr;
     gLooking.xOpen = lookingOpen;
+    gLooking.xSleep = lookingSleep;
     gOnOpen = act;
+    gOnSleep = sleep;
     sqlite3_vfs_register(&gLooking, 1);
 }
 
 // A program of an older version, which knows no connect.lock, on the store
 // whose mark in conn/ is `mark`. Told to connect, it makes that mark and
 // holds it locked and open for writing, as such a program does while it is
-// connected, until it ends. Told to commit, it is one that connects, puts a
-// message outside syncpoint and ends: its mark made, one transaction on
-// qmgr.db (a copy of the newest message with its own text), its connection
-// closed -- the last, so SQLite moves its log into qmgr.db -- and its mark
-// removed.
+// connected, until it ends. Told to open, it is one that has opened the
+// store through SQLite and read it, as such a program does before it makes
+// its mark: SQLite keeps qmgr.db, its -wal and -shm open and their locks.
+// Told to begin, it puts a message outside syncpoint up to the commit: its
+// mark made, one transaction open on qmgr.db (a copy of the newest message
+// with its own text), holding SQLite's write lock until told to finish: the
+// transaction committed, its connection closed -- the last, so SQLite moves
+// its log into qmgr.db -- and its mark removed. Told to commit, it does
+// both at once.
 class OlderProgram {
 public:
     explicit OlderProgram(const std::string& mark)
     {
         pid_ = spawn([this, mark] {
             const std::string db = mark.substr(0, mark.rfind("/conn/")) + "/qmgr.db";
+            std::unique_ptr<mqi::Db> d;
+            std::unique_ptr<mqi::Txn> t;
+            int fd = -1;
             std::string line;
-            while (order_.receive(line, 60000) && line != "end") {
-                const int fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
-                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-                    return 2;
-                if (line == "connect") {
-                    report_.send("held");
-                    continue;
+            try {
+                while (order_.receive(line, 60000) && line != "end") {
+                    const std::string order = line.substr(0, line.find(' '));
+                    const std::string text = line.substr(line.find(' ') + 1);
+                    if (!d && order != "connect") {
+                        d = std::make_unique<mqi::Db>(db, false);
+                        d->exec("PRAGMA busy_timeout=10000");
+                    }
+                    if (order == "open") {
+                        mqi::Use(*d, "SELECT count(*) FROM msg")->step();
+                        report_.send("opened");
+                        continue;
+                    }
+                    if (fd < 0) {
+                        fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
+                        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                            return 2;
+                    }
+                    if (order == "connect") {
+                        report_.send("held");
+                        continue;
+                    }
+                    if (order != "finish") {
+                        t = std::make_unique<mqi::Txn>(*d);
+                        d->stmt("INSERT INTO msg(qid, state, priority, msgid, correlid, len, md, data) "
+                                "SELECT qid, 0, priority, msgid, correlid, ?, md, ? FROM msg ORDER BY seq DESC "
+                                "LIMIT 1")
+                            .bind(1, static_cast<int64_t>(text.size()))
+                            .bindBlob(2, text.data(), text.size())
+                            .run();
+                    }
+                    if (order == "begin") {
+                        report_.send("begun");
+                        continue;
+                    }
+                    t->commit();
+                    t.reset();
+                    d.reset();
+                    ::unlink(mark.c_str());
+                    ::close(fd);
+                    fd = -1;
+                    report_.send("committed");
                 }
-                const std::string text = line.substr(line.find(' ') + 1);
-                try {
-                    mqi::Db d(db, false);
-                    d.exec("PRAGMA busy_timeout=10000");
-                    mqi::Txn t(d);
-                    d.stmt("INSERT INTO msg(qid, state, priority, msgid, correlid, len, md, data) "
-                           "SELECT qid, 0, priority, msgid, correlid, ?, md, ? FROM msg ORDER BY seq DESC LIMIT 1")
-                        .bind(1, static_cast<int64_t>(text.size()))
-                        .bindBlob(2, text.data(), text.size())
-                        .run();
-                    t.commit();
-                } catch (const mqi::StoreError&) {
-                    return 3;
-                }
-                ::unlink(mark.c_str());
-                ::close(fd);
-                report_.send("committed");
+            } catch (const mqi::StoreError&) {
+                return 3;
             }
             return 0;
         });
@@ -785,6 +825,14 @@ public:
     ~OlderProgram() { end(); }
     // Once its mark is held; false when it did not come to hold it.
     bool connect() { return ask("connect", "held"); }
+    // Once it has the store open, with no mark; false when it has not.
+    bool open() { return ask("open", "opened"); }
+    // Once `text` is put in a transaction not yet committed; false when it
+    // is not.
+    bool begin(const std::string& text) { return ask("begin " + text, "begun"); }
+    // Once what it began is committed and the program ended; false when it
+    // was not.
+    bool finish() { return ask("finish", "committed"); }
     // Once `text` is committed and the program ended; false when it was not.
     bool commit(const std::string& text) { return ask("commit " + text, "committed"); }
     // Its exit status.
@@ -1177,6 +1225,57 @@ TEST_F(StoreTrust, AStoreWrittenByAnOlderProgramWhileItWasCopiedIsCopiedAgain)
         expectBeforeOnce(k.what, committed);
         expectPrivate(qm, k.what);
         EXPECT_EQ(0, older.end()) << k.what;
+    }
+}
+
+// A store made anew marks its database once the new files are in place, and
+// a program of an older version that opened them in that moment may be
+// writing them, holding SQLite's write lock: the mark waits its turn, as
+// every store call waits for another connection's lock, and the connect
+// succeeds with what that program committed kept. The control: nobody
+// writes the store when it is marked.
+TEST_F(StoreTrust, AStoreMadeAnewWaitsItsTurnOnADatabaseAnotherProgramWrites)
+{
+    struct Case {
+        const char* what;
+        bool writes;  // an older program writes the new files as they are marked
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nobody writes the store when it is marked", false, "0"},
+        {"an older program writes it then", true, "0 after waiting"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        storeToMakeAnew(n++);
+        const std::string qm = root_ + "/QM1";
+        OlderProgram older(qm + "/conn/77");
+        EXPECT_EQ(k.says, within([&] {
+                      bool copied = false, begun = false, finished = false;
+                      onDatabaseOpen(
+                          [&](const std::string& path) {
+                              copied = copied || path == qm + "/qmgr.db.take";
+                              if (k.writes && copied && !begun && path == qm + "/qmgr.db") {
+                                  begun = true;
+                                  if (!older.begin("OLDER"))
+                                      ::_exit(3);
+                              }
+                          },
+                          [&] {
+                              if (begun && !finished) {
+                                  finished = true;
+                                  if (!older.finish())
+                                      ::_exit(4);
+                              }
+                          });
+                      const MQLONG reason = Client().connReason();
+                      return std::to_string(reason) + (finished ? " after waiting" : "");
+                  }))
+            << k.what;
+        EXPECT_EQ(0, older.end()) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        expectBeforeOnce(k.what, k.writes ? std::vector<std::string>{"OLDER"} : std::vector<std::string>{});
+        expectPrivate(qm, k.what);
     }
 }
 
