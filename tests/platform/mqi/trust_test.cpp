@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1113,57 +1114,80 @@ TEST_F(StoreTrust, AStoreMadeAnewWithoutRoomStaysAsItStoodWithNothingBesideIt)
 }
 
 // A program of an older version that connects while the store is made anew
-// -- here its mark made while the database's copy is written -- writes the
-// old files, which the moves would leave behind with its work. So the store
-// is looked at again just before the moves and refused (2035) with the
-// reason, as at the first look: the store stays as it stood, nothing built
-// is left beside it, and once that program ended the next connect makes it
-// anew with nothing lost. The control: the same program connecting once the
-// store is made anew keeps its mark, on the new files.
-TEST_F(StoreTrust, AStoreIsNotMadeAnewOverAnOlderConnectionThatCameWhileItWasCopied)
+// -- here its mark made, or the database only opened through SQLite with no
+// mark yet, while the database's copy is written -- writes the old files,
+// which the moves would unlink or replace, and what it commits would go
+// with them. So the store is looked at again just before the moves and
+// refused (2035) with the reason, as at the first look: the store stays as
+// it stood, nothing built is left beside it, the program commits, and once
+// it ended the next connect makes the store anew with nothing lost. The
+// control: the same program coming once the store is made anew keeps its
+// mark, on the new files, and what it commits.
+TEST_F(StoreTrust, AStoreIsNotMadeAnewUnderAnOlderProgramThatCameWhileItWasCopied)
 {
     struct Case {
         const char* what;
-        bool whileCopied;
+        bool opens;        // it opens the database, else it makes its mark
+        bool whileCopied;  // while the store is copied, else once made anew
     };
     const Case cases[] = {
-        {"an older version's connection made while the store was copied", true},
-        {"one made once the store was made anew", false},
+        {"an older version's connection made while the store was copied", false, true},
+        {"one made once the store was made anew", false, false},
+        {"an older program that opened the database, with no mark yet, while the store was copied", true, true},
+        {"one that opened it once the store was made anew", true, false},
     };
     int n = 0;
     for (const Case& k : cases) {
         storeToMakeAnew(n++);
         const std::string qm = root_ + "/QM1", mark = qm + "/conn/77";
-        const std::string before = standing(qm);
+        // Where the program opens the store, SQLite rebuilds its index and
+        // gives the files it opens their owner again (a change time): the
+        // files and their sizes, the index apart.
+        auto stood = [&] {
+            if (!k.opens)
+                return standing(qm);
+            std::istringstream all(standing(qm));
+            std::string kept;
+            for (std::string line; std::getline(all, line);)
+                if (line.rfind("qmgr.db-shm ", 0) != 0)
+                    kept += line.substr(0, line.rfind(' ')) + "\n";
+            return kept;
+        };
+        const std::string before = stood();
         OlderProgram older(mark);
+        auto comes = [&] { return k.opens ? older.open() : older.connect(); };
 
         const std::string reason = within([&] {
             onDatabaseOpen([&](const std::string& path) {
-                if (k.whileCopied && path == qm + "/qmgr.db.take" && !older.connect())
+                if (k.whileCopied && path == qm + "/qmgr.db.take" && !comes())
                     ::_exit(3);
             });
             return std::to_string(Client().connReason());
         });
         if (k.whileCopied) {
             EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), reason) << k.what;
-            EXPECT_TRUE(vorn::test::fileHasLine(
-                qm + "/errors.log", "MQCONN 2035: store refused: " + qm +
-                                        " may be read by other users (mode 0755), so the store is to be made anew, "
-                                        "but connection 77 still holds its mark " +
-                                        mark + " open: end that program, then connect again"))
+            const std::string but = k.opens ? "a program has " + qm + "/qmgr.db open to write: end the programs that use " + qm
+                                            : "connection 77 still holds its mark " + mark + " open: end that program";
+            EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log",
+                                                "MQCONN 2035: store refused: " + qm +
+                                                    " may be read by other users (mode 0755), so the store is to be "
+                                                    "made anew, but " +
+                                                    but + ", then connect again"))
                 << k.what;
-            EXPECT_EQ(before, standing(qm)) << k.what;
-            EXPECT_EQ(0, older.end()) << k.what;
-            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+            EXPECT_EQ(before, stood()) << k.what;
         } else {
             EXPECT_EQ(std::to_string(MQRC_NONE), reason) << k.what;
-            ASSERT_TRUE(older.connect()) << k.what;
+            ASSERT_TRUE(comes()) << k.what;
             EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
-            EXPECT_TRUE(exists(mark)) << k.what;
+            EXPECT_EQ(!k.opens, exists(mark)) << k.what;
+        }
+        ASSERT_TRUE(older.commit("OLDER")) << k.what;
+        EXPECT_EQ(0, older.end()) << k.what;
+        if (k.whileCopied) {
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
         }
         EXPECT_EQ("", besides(qm)) << k.what;
-        expectBeforeOnce(k.what);
-        EXPECT_EQ(0, older.end()) << k.what;
+        expectBeforeOnce(k.what, {"OLDER"});
     }
 }
 
