@@ -14,6 +14,7 @@
 
 #include "Names.h"
 #include "Sqlite.h"
+#include "Store.h"
 
 namespace mqi {
 
@@ -559,10 +560,13 @@ bool Admission::enter(const std::string& folder, OpenFailure& failure)
 
 bool Admission::admit(const std::string& folder, OpenFailure& failure)
 {
-    // What a remake cut short left is removed first, whatever this connect
-    // then finds (a refusal too): a copy of the database may fill the disk.
-    // No remake of this store runs meanwhile (kJudging is held).
+    // What a remake or a create cut short left is removed first, whatever
+    // this connect then finds (a refusal too): a copy of the database may
+    // fill the disk, and a create's second name of qmgr.db would have it
+    // refused. No remake of this store runs meanwhile (kJudging is held);
+    // a create that still runs holds its copy locked.
     Openness open;
+    removeCutCreates(folder);
     if (!removeBuilt(folder, failure) || !checkStore(folder, failure, &open))
         return false;
     std::string why = open.folder;

@@ -49,12 +49,23 @@ constexpr long kQmgrMaxMsgLen = 104857600;
 // Creates the folder, the database and its schema. The database gets its
 // name last, whole: it is built in memory and written into a file without a
 // name (O_TMPFILE), linked at qmgr.db once synced, so a create killed at any
-// moment leaves nothing beside the store's own files. Returns false with
-// `failure` set when the queue manager exists already (another create linked
-// its database first) or cannot be made (kError; a file system without
-// O_TMPFILE too), or when a folder or file already there is refused
-// (checkStore).
+// moment leaves nothing beside the store's own files. On a file system that
+// makes no file without a name, the file is made under a name of its own
+// (qmgr.db.create.<16 hex digits>), held locked (flock) until it is named
+// qmgr.db; what a cut create leaves there is removed by the next create or
+// connect (removeCutCreates). Either way the name is never given over a
+// store another create named first. Returns false with `failure` set when
+// the queue manager exists already (another create named its database
+// first) or cannot be made (kError), or when a folder or file already there
+// is refused (checkStore).
 bool createStore(const std::string& folder, OpenFailure& failure);
+
+// Removes from the queue manager's folder (judged by the caller) what
+// creates that were cut left under their own names: this user's own
+// regular files nobody holds locked, with one name, or with a second only
+// as qmgr.db itself (a create cut between naming it qmgr.db and removing
+// its own name). Never fails: what cannot be looked at or opened is left.
+void removeCutCreates(const std::string& folder);
 
 // True when `folder` holds a queue manager's database.
 bool storeExists(const std::string& folder);

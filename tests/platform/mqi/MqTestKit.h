@@ -104,6 +104,30 @@ private:
 
 int64_t monotonicNs();
 
+// A file system without what the store would use there, as a process's
+// system calls see it: a seccomp filter, which the process's children and
+// the programs it starts inherit.
+struct FileSystem {
+    // Files without a name (open with O_TMPFILE); without them such an open
+    // fails with EOPNOTSUPP, as on vfat or NFS.
+    bool unnamedFiles = true;
+    // A rename that refuses to replace (RENAME_NOREPLACE); without it such
+    // a rename fails with EINVAL, as on NFS.
+    bool noReplaceRename = true;
+};
+
+// Makes the calling process (a forked child) one on `fs`; false when the
+// filter cannot be set.
+bool onFileSystem(const FileSystem& fs);
+
+// Runs `body` in a forked child on `fs` and returns the line it returns
+// ("no filter" when the filter cannot be set, "hung" when nothing came in 20
+// seconds). With `beforeNaming`, the first call of the child that gives a
+// file a name (link, linkat, rename, renameat, renameat2) waits while
+// `beforeNaming` runs in this process, and then goes on.
+std::string onFileSystem(const FileSystem& fs, const std::function<std::string()>& body,
+                         const std::function<void()>& beforeNaming = {});
+
 // A message descriptor / options with the defaults, at version 2.
 MQMD md2();
 MQPMO pmo2(MQLONG options);

@@ -13,6 +13,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -1373,12 +1374,12 @@ TEST_F(StoreTrust, AStoreMadeAnewButKilledLeavesNothingBesideItAfterTheNextConne
     }
 }
 
-// In a child: a create of `qmgr` (one refused because the store exists
-// passes), a queue defined, a message put and got back: "works", or what
-// failed.
-std::string createdAndWorking(const std::string& qmgr)
+// In a child on `fs`: a create of `qmgr` (one refused because the store
+// exists passes), a queue defined, a message put and got back: "works", or
+// what failed.
+std::string createdAndWorking(const std::string& qmgr, const FileSystem& fs = {})
 {
-    return within([&] {
+    return onFileSystem(fs, [&] {
         std::string err;
         if (!mqi::Admin::create(qmgr, err) && err.find("already exists") == std::string::npos)
             return "create: " + err;
@@ -1395,44 +1396,72 @@ std::string createdAndWorking(const std::string& qmgr)
     });
 }
 
+// The file systems a create is tried on: one with files without a name,
+// one without them (vfat), one without a rename that refuses to replace
+// either (NFS).
+struct CreateMode {
+    const char* what;
+    FileSystem fs;
+};
+const CreateMode kCreateModes[] = {
+    {"files without a name", {}},
+    {"no file without a name, as on vfat", {.unnamedFiles = false}},
+    {"nor a rename that keeps what stands, as on NFS", {.unnamedFiles = false, .noReplaceRename = false}},
+};
+
 // A create killed at any moment leaves nothing beside the store, ever: here
 // creates killed after a random delay within an uncut create's time, many
 // times over, each followed by the next create (where the kill came once the
 // database had its name, that create finds the store made) and a connect:
-// nothing but the store's own files is there, and the store works. The
-// control: an uncut create leaves nothing beside the store.
+// nothing but the store's own files is there, and the store works. So on a
+// file system without files without a name, where a cut create leaves its
+// copy under a name of its own. The control: an uncut create works and
+// leaves nothing beside the store, on each file system.
 TEST_F(StoreTrust, ACreateKilledAtAnyMomentLeavesNothingBesideTheStore)
 {
-    auto create = [](const std::string& qmgr) {
-        return spawn([qmgr] {
-            std::string err;
-            return mqi::Admin::create(qmgr, err) ? 0 : 1;
-        });
-    };
-    const int64_t began = monotonicNs();
-    ASSERT_EQ(0, reap(create("QC"))) << "an uncut create";
-    const int64_t uncut = monotonicNs() - began;
-    EXPECT_EQ("", besides(root_ + "/QC")) << "an uncut create";
-    EXPECT_EQ("works", createdAndWorking("QC")) << "an uncut create";
+    int m = 0;
+    for (const CreateMode& mode : kCreateModes) {
+        // The first file system as long as ever, the others half as long.
+        const int64_t budget = m == 0 ? 3000000000LL : 1500000000LL;
+        const std::string name = "Q" + std::to_string(m++);
+        auto create = [&](const std::string& qmgr) {
+            return spawn([&] {
+                std::string err;
+                return onFileSystem(mode.fs) && mqi::Admin::create(qmgr, err) ? 0 : 1;
+            });
+        };
+        // An uncut create's time: the shortest of three, so that one slowed
+        // by the machine's load does not put most kills after the naming.
+        const int64_t began = monotonicNs();
+        int64_t uncut = INT64_MAX;
+        for (int i = 0; i < 3; ++i) {
+            const std::string qmgr = name + "C" + std::to_string(i);
+            const int64_t start = monotonicNs();
+            ASSERT_EQ(0, reap(create(qmgr))) << mode.what << ": an uncut create";
+            uncut = std::min(uncut, monotonicNs() - start);
+            EXPECT_EQ("", besides(root_ + "/" + qmgr)) << mode.what << ": an uncut create";
+            EXPECT_EQ("works", createdAndWorking(qmgr, mode.fs)) << mode.what << ": an uncut create";
+        }
 
-    const unsigned seed = std::random_device()();
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int64_t> delay(0, uncut);
-    int cutBeforeNamed = 0, tries = 0;
-    for (; tries < 400 && monotonicNs() - began < 3000000000LL; ++tries) {
-        const std::string qmgr = "QK" + std::to_string(tries), qm = root_ + "/" + qmgr;
-        const pid_t child = create(qmgr);
-        const int64_t ns = delay(random);
-        const struct timespec wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        ::nanosleep(&wait, nullptr);
-        ::kill(child, SIGKILL);
-        const int status = reap(child);
-        ASSERT_TRUE(status == -SIGKILL || status == 0) << qmgr << ", seed " << seed;
-        cutBeforeNamed += status == -SIGKILL && !exists(qm + "/qmgr.db");
-        ASSERT_EQ("works", createdAndWorking(qmgr)) << qmgr << ", seed " << seed;
-        ASSERT_EQ("", besides(qm)) << qmgr << ", seed " << seed;
+        const unsigned seed = std::random_device()();
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int64_t> delay(0, uncut);
+        int cutBeforeNamed = 0, tries = 0;
+        for (; tries < 400 && monotonicNs() - began < budget; ++tries) {
+            const std::string qmgr = name + "K" + std::to_string(tries), qm = root_ + "/" + qmgr;
+            const pid_t child = create(qmgr);
+            const int64_t ns = delay(random);
+            const struct timespec wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            ::nanosleep(&wait, nullptr);
+            ::kill(child, SIGKILL);
+            const int status = reap(child);
+            ASSERT_TRUE(status == -SIGKILL || status == 0) << mode.what << ": " << qmgr << ", seed " << seed;
+            cutBeforeNamed += status == -SIGKILL && !exists(qm + "/qmgr.db");
+            ASSERT_EQ("works", createdAndWorking(qmgr, mode.fs)) << mode.what << ": " << qmgr << ", seed " << seed;
+            ASSERT_EQ("", besides(qm)) << mode.what << ": " << qmgr << ", seed " << seed;
+        }
+        EXPECT_GT(cutBeforeNamed, tries / 10) << mode.what << ": of " << tries << " creates, seed " << seed;
     }
-    EXPECT_GT(cutBeforeNamed, tries / 10) << "of " << tries << " creates, seed " << seed;
 }
 
 // A store made under umask 002: others of the group may write MQ_ROOT, the
