@@ -1464,6 +1464,54 @@ TEST_F(StoreTrust, ACreateKilledAtAnyMomentLeavesNothingBesideTheStore)
     }
 }
 
+// A create never takes the name of a store another create named between
+// its look and the name it gives its own database: here, on each file
+// system, another create makes the store, defines a queue and puts a
+// message on it while the first is about to name its database. The first
+// then fails as existing, the other's store stands with its message, and
+// nothing is left beside it: the first's own copy, held while it runs, is
+// not taken for a cut create's by the other, and is removed by the first.
+// The control: with nothing meanwhile, the first create makes the store.
+TEST_F(StoreTrust, ACreateNeverTakesTheNameOfAStoreAnotherCreateNamedMeanwhile)
+{
+    int n = 0;
+    for (const CreateMode& mode : kCreateModes) {
+        for (const bool meanwhile : {false, true}) {
+            const std::string qmgr = "QN" + std::to_string(n++), qm = root_ + "/" + qmgr;
+            const std::string what = std::string(mode.what) + (meanwhile ? ", another create meanwhile" : "");
+            std::string other = "none";
+            const std::string created = onFileSystem(
+                mode.fs,
+                [&] {
+                    std::string err;
+                    return mqi::Admin::create(qmgr, err) ? std::string("created") : err;
+                },
+                [&] {
+                    if (!meanwhile)
+                        return;
+                    other = createdAndWorking(qmgr);
+                    Client c(qmgr);
+                    MQHOBJ q = c.open("Q.K", MQOO_OUTPUT);
+                    if (other == "works" && c.put(q, "OTHER", MQPMO_NO_SYNCPOINT) != MQRC_NONE)
+                        other = "put: " + std::to_string(c.lastReason());
+                });
+            EXPECT_EQ(meanwhile ? "queue manager '" + qmgr + "': queue manager already exists" : "created", created)
+                << what;
+            EXPECT_EQ(meanwhile ? "works" : "none", other) << what;
+            EXPECT_EQ("", besides(qm)) << what;
+            if (meanwhile) {
+                EXPECT_EQ("OTHER", within([&] {
+                              Client c(qmgr);
+                              return c.get(c.open("Q.K", MQOO_INPUT_AS_Q_DEF), MQGMO_NO_SYNCPOINT).data;
+                          }))
+                    << what;
+            } else {
+                EXPECT_EQ("works", createdAndWorking(qmgr, mode.fs)) << what;
+            }
+        }
+    }
+}
+
 // A store made under umask 002: others of the group may write MQ_ROOT, the
 // folders and the files, so what is there may be theirs, and it is refused
 // (2035). Once a person takes their write away, as the README says (chmod
