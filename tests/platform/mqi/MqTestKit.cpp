@@ -300,11 +300,37 @@ int filter(const std::vector<Rule>& rules, bool listen)
         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, listen ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0, &program));
 }
 
-// Answers the calls `listener` is told of, each let go on, the first after
-// `first` ran; until the process that set the filter is gone.
-void letGoOn(int listener, const std::function<void()>& first)
+// The calls that make, give or take a name in a folder, by kind.
+const std::vector<std::pair<long, const char*>>& namingCalls()
 {
-    bool ran = false;
+    static const std::vector<std::pair<long, const char*>> calls = {
+#ifdef SYS_mkdir
+        {SYS_mkdir, "mkdir"},
+#endif
+#ifdef SYS_link
+        {SYS_link, "link"},
+#endif
+#ifdef SYS_rename
+        {SYS_rename, "rename"},
+#endif
+#ifdef SYS_renameat
+        {SYS_renameat, "rename"},
+#endif
+#ifdef SYS_unlink
+        {SYS_unlink, "unlink"},
+#endif
+        {SYS_mkdirat, "mkdir"},   {SYS_linkat, "link"},     {SYS_renameat2, "rename"},
+        {SYS_unlinkat, "unlink"},
+    };
+    return calls;
+}
+
+// Answers the calls `listener` is told of, each let go on once `meanwhile`
+// ran for it (until `meanwhile` returned true); until the process that set
+// the filter is gone.
+void letGoOn(int listener, const std::function<bool(const std::string&)>& meanwhile)
+{
+    bool done = false;
     for (;;) {
         struct pollfd p = {listener, POLLIN, 0};
         if (::poll(&p, 1, 20000) <= 0 || (p.revents & POLLIN) == 0)
@@ -316,10 +342,9 @@ void letGoOn(int listener, const std::function<void()>& first)
                 continue;
             return;
         }
-        if (!ran) {
-            ran = true;
-            first();
-        }
+        for (const auto& [nr, kind] : namingCalls())
+            if (!done && nr == call.data.nr)
+                done = meanwhile(kind);
         struct seccomp_notif_resp answer;
         std::memset(&answer, 0, sizeof answer);
         answer.id = call.id;
@@ -333,31 +358,20 @@ void letGoOn(int listener, const std::function<void()>& first)
 bool onFileSystem(const FileSystem& fs) { return filter(fileSystemRules(fs), false) == 0; }
 
 std::string onFileSystem(const FileSystem& fs, const std::function<std::string()>& body,
-                         const std::function<void()>& beforeNaming)
+                         const std::function<bool(const std::string& call)>& meanwhile)
 {
     Pipe report, listening;
     const pid_t child = spawn([&] {
         std::vector<Rule> rules = fileSystemRules(fs);
-        if (beforeNaming) {
-            for (const long nr : {
-#ifdef SYS_link
-                     static_cast<long>(SYS_link),
-#endif
-#ifdef SYS_rename
-                     static_cast<long>(SYS_rename),
-#endif
-#ifdef SYS_renameat
-                     static_cast<long>(SYS_renameat),
-#endif
-                     static_cast<long>(SYS_linkat), static_cast<long>(SYS_renameat2)})
-                rules.push_back({nr, -1, 0, SECCOMP_RET_USER_NOTIF});
-        }
-        const int listener = filter(rules, static_cast<bool>(beforeNaming));
+        if (meanwhile)
+            for (const auto& call : namingCalls())
+                rules.push_back({call.first, -1, 0, SECCOMP_RET_USER_NOTIF});
+        const int listener = filter(rules, static_cast<bool>(meanwhile));
         if (listener < 0) {
             report.send("no filter");
             return 0;
         }
-        if (beforeNaming)
+        if (meanwhile)
             listening.send(std::to_string(listener));
         report.send(body());
         return 0;
@@ -365,13 +379,13 @@ std::string onFileSystem(const FileSystem& fs, const std::function<std::string()
     report.closeWrite();
     listening.closeWrite();
     std::string line;
-    if (beforeNaming && listening.receive(line, 20000)) {
+    if (meanwhile && listening.receive(line, 20000)) {
         // The child's listener, taken over through a pidfd, as whoever may
         // trace the child may.
         const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
         const int listener = pidfd < 0 ? -1 : static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, std::stoi(line), 0));
         if (listener >= 0) {
-            letGoOn(listener, beforeNaming);
+            letGoOn(listener, meanwhile);
             ::close(listener);
         }
         if (pidfd >= 0)

@@ -122,11 +122,13 @@ bool onFileSystem(const FileSystem& fs);
 
 // Runs `body` in a forked child on `fs` and returns the line it returns
 // ("no filter" when the filter cannot be set, "hung" when nothing came in 20
-// seconds). With `beforeNaming`, the first call of the child that gives a
-// file a name (link, linkat, rename, renameat, renameat2) waits while
-// `beforeNaming` runs in this process, and then goes on.
+// seconds). With `meanwhile`, each call of the child (or of what it starts)
+// that makes, gives or takes a name in a folder waits while `meanwhile`
+// runs in this process with the call's kind ("mkdir", "link", "rename" or
+// "unlink", each for its -at forms too), and then goes on; once `meanwhile`
+// returned true, the calls go on without it.
 std::string onFileSystem(const FileSystem& fs, const std::function<std::string()>& body,
-                         const std::function<void()>& beforeNaming = {});
+                         const std::function<bool(const std::string& call)>& meanwhile = {});
 
 // A message descriptor / options with the defaults, at version 2.
 MQMD md2();

@@ -1467,35 +1467,48 @@ TEST_F(StoreTrust, ACreateKilledAtAnyMomentLeavesNothingBesideTheStore)
 // A create never takes the name of a store another create named between
 // its look and the name it gives its own database: here, on each file
 // system, another create makes the store, defines a queue and puts a
-// message on it while the first is about to name its database. The first
-// then fails as existing, the other's store stands with its message, and
-// nothing is left beside it: the first's own copy, held while it runs, is
-// not taken for a cut create's by the other, and is removed by the first.
-// The control: with nothing meanwhile, the first create makes the store.
+// message on it while the first, mqadmin create, is about to make its first
+// folder, or about to name its database. The first then fails as existing,
+// the other's store stands with its message, and nothing is left beside it:
+// the first's own copy, held while it runs, is not taken for a cut create's
+// by the other, and is removed by the first. The control: with nothing
+// meanwhile, the first create makes the store.
 TEST_F(StoreTrust, ACreateNeverTakesTheNameOfAStoreAnotherCreateNamedMeanwhile)
 {
+    struct When {
+        const char* what;
+        std::set<std::string> calls;  // the first call of these the other create comes at
+    };
+    const When whens[] = {
+        {"nothing meanwhile", {}},
+        {"another create as it makes its first folder", {"mkdir"}},
+        {"another create as it names its database", {"link", "rename"}},
+    };
     int n = 0;
     for (const CreateMode& mode : kCreateModes) {
-        for (const bool meanwhile : {false, true}) {
+        for (const When& when : whens) {
             const std::string qmgr = "QN" + std::to_string(n++), qm = root_ + "/" + qmgr;
-            const std::string what = std::string(mode.what) + (meanwhile ? ", another create meanwhile" : "");
+            const std::string what = std::string(mode.what) + ", " + when.what;
+            const bool meanwhile = !when.calls.empty();
             std::string other = "none";
             const std::string created = onFileSystem(
                 mode.fs,
                 [&] {
-                    std::string err;
-                    return mqi::Admin::create(qmgr, err) ? std::string("created") : err;
+                    auto create = mqadmin({"create", qmgr});
+                    return create.exitCode == 0 ? std::string("created") : create.err.substr(0, create.err.find('\n'));
                 },
-                [&] {
-                    if (!meanwhile)
-                        return;
+                [&](const std::string& call) {
+                    if (!when.calls.count(call))
+                        return false;
                     other = createdAndWorking(qmgr);
                     Client c(qmgr);
                     MQHOBJ q = c.open("Q.K", MQOO_OUTPUT);
                     if (other == "works" && c.put(q, "OTHER", MQPMO_NO_SYNCPOINT) != MQRC_NONE)
                         other = "put: " + std::to_string(c.lastReason());
+                    return true;
                 });
-            EXPECT_EQ(meanwhile ? "queue manager '" + qmgr + "': queue manager already exists" : "created", created)
+            EXPECT_EQ(meanwhile ? "mqadmin: queue manager '" + qmgr + "': queue manager already exists" : "created",
+                      created)
                 << what;
             EXPECT_EQ(meanwhile ? "works" : "none", other) << what;
             EXPECT_EQ("", besides(qm)) << what;
