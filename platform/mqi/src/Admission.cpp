@@ -445,10 +445,9 @@ bool narrowFolder(const std::string& path, OpenFailure& failure)
 // behind with its work. One that connected, wrote and ended meanwhile has
 // nothing left to find, so the database's files are also compared with
 // what they stood as when the copy was taken; if they changed, what was
-// built goes and the store is built
-// again from the files as they stand now, kBuilds times at most: the writer
-// has ended, so there is nobody for a person to end, and the new copy holds
-// what it wrote. The moves follow the look and the comparison at once; what
+// built goes and the store is built again from the files as they stand
+// now, kBuilds times at most: the writer has ended, so there is nobody for
+// a person to end, and the new copy holds what it wrote. The moves follow the look and the comparison at once; what
 // is left is the moment between them (README). A remake that fails before
 // the moves removes what it built and leaves the store as it stood. The
 // folders are narrowed last, and the database marked just before: until

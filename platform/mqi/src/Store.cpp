@@ -146,11 +146,11 @@ int makeNamedCopy(const std::string& folder, std::string& name)
 }
 
 // Gives the file of `fd` the database's name, never over a store another
-// creator installed first: through /proc, as a descriptor may be named by
-// anyone (by the descriptor itself only with CAP_DAC_READ_SEARCH before
-// Linux 6.10); a named copy by a rename that refuses to replace, or where
-// the file system has none (NFS), by a second link, which fails where a
-// name stands, and its own name then removed.
+// creator installed first. A file without a name is linked through /proc,
+// as a descriptor may be by anyone (by the descriptor itself only with
+// CAP_DAC_READ_SEARCH); a named copy is renamed by a rename that refuses to
+// replace, or where the file system has none (NFS), linked, which fails
+// where a name stands, and its own name then removed.
 bool nameStore(int fd, const std::string& named, const std::string& db)
 {
     if (named.empty()) {
@@ -206,19 +206,24 @@ void removeCutCreates(const std::string& folder)
     if (!d)
         return;
     const int dir = ::dirfd(d);
-    const std::string db = storePath(folder);
     struct stat store;
-    const bool stands = ::lstat(db.c_str(), &store) == 0;
-    // This user's own regular file, at one name or at the store's too.
-    auto cut = [&](const struct stat& st) {
-        return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-               (st.st_nlink == 1 ||
-                (st.st_nlink == 2 && stands && st.st_dev == store.st_dev && st.st_ino == store.st_ino));
-    };
+    const bool stands = ::lstat(storePath(folder).c_str(), &store) == 0;
+    auto own = [](const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); };
     while (const dirent* e = ::readdir(d)) {
         struct stat atName, opened;
         if (!isCreateName(e->d_name) || ::fstatat(dir, e->d_name, &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !cut(atName))
+            !own(atName))
+            continue;
+        // A second name of the store is removed as it stands: the create
+        // that made it has named the store already, and removing it is all
+        // that is left of that create. It is never opened, since closing a
+        // descriptor of the database would drop the locks SQLite holds on it
+        // in this process.
+        if (atName.st_nlink == 2 && stands && atName.st_dev == store.st_dev && atName.st_ino == store.st_ino) {
+            ::unlinkat(dir, e->d_name, 0);
+            continue;
+        }
+        if (atName.st_nlink != 1)
             continue;
         const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
@@ -227,7 +232,7 @@ void removeCutCreates(const std::string& folder)
         // meanwhile stays.
         if (::fstat(fd, &opened) == 0 && opened.st_dev == atName.st_dev && opened.st_ino == atName.st_ino &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, e->d_name, &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-            atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino && cut(atName))
+            atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino && atName.st_nlink == 1)
             ::unlinkat(dir, e->d_name, 0);
         ::close(fd);
     }

@@ -62,9 +62,10 @@ bool createStore(const std::string& folder, OpenFailure& failure);
 
 // Removes from the queue manager's folder (judged by the caller) what
 // creates that were cut left under their own names: this user's own
-// regular files nobody holds locked, with one name, or with a second only
-// as qmgr.db itself (a create cut between naming it qmgr.db and removing
-// its own name). Never fails: what cannot be looked at or opened is left.
+// regular files of one name that nobody holds locked, and any that is a
+// second name of qmgr.db itself (a create cut between naming it qmgr.db
+// and removing its own name). Never fails: what cannot be looked at or
+// opened is left.
 void removeCutCreates(const std::string& folder);
 
 // True when `folder` holds a queue manager's database.

@@ -325,10 +325,11 @@ const std::vector<std::pair<long, const char*>>& namingCalls()
     return calls;
 }
 
-// Answers the calls `listener` is told of, each let go on once `meanwhile`
-// ran for it (until `meanwhile` returned true); until the process that set
-// the filter is gone.
-void letGoOn(int listener, const std::function<bool(const std::string&)>& meanwhile)
+// Answers the calls `listener` is told of as `meanwhile` says, until the
+// process that set the filter is gone. A call cut is never answered: its
+// caller is killed, and the call is done with once the kernel has dropped
+// it, the caller gone.
+void letGoOn(int listener, const std::function<Then(const std::string&)>& meanwhile)
 {
     bool done = false;
     for (;;) {
@@ -342,9 +343,20 @@ void letGoOn(int listener, const std::function<bool(const std::string&)>& meanwh
                 continue;
             return;
         }
+        Then then = Then::kDone;
         for (const auto& [nr, kind] : namingCalls())
             if (!done && nr == call.data.nr)
-                done = meanwhile(kind);
+                then = meanwhile(kind);
+        done = done || then != Then::kAgain;
+        if (then == Then::kCut) {
+            ::kill(static_cast<pid_t>(call.pid), SIGKILL);
+            const int64_t deadline = monotonicNs() + 20000000000LL;
+            while (::ioctl(listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &call.id) == 0 && monotonicNs() < deadline) {
+                const struct timespec pause = {0, 1000000};
+                ::nanosleep(&pause, nullptr);
+            }
+            continue;
+        }
         struct seccomp_notif_resp answer;
         std::memset(&answer, 0, sizeof answer);
         answer.id = call.id;
@@ -358,7 +370,7 @@ void letGoOn(int listener, const std::function<bool(const std::string&)>& meanwh
 bool onFileSystem(const FileSystem& fs) { return filter(fileSystemRules(fs), false) == 0; }
 
 std::string onFileSystem(const FileSystem& fs, const std::function<std::string()>& body,
-                         const std::function<bool(const std::string& call)>& meanwhile)
+                         const std::function<Then(const std::string& call)>& meanwhile)
 {
     Pipe report, listening;
     const pid_t child = spawn([&] {
@@ -393,7 +405,7 @@ std::string onFileSystem(const FileSystem& fs, const std::function<std::string()
     }
     if (!report.receive(line, 20000)) {
         ::kill(child, SIGKILL);
-        line = "hung";
+        line = "no report";
     }
     reap(child);
     return line;

@@ -120,15 +120,20 @@ struct FileSystem {
 // filter cannot be set.
 bool onFileSystem(const FileSystem& fs);
 
+// What becomes of a call `meanwhile` (below) was told of: it is made, and
+// `meanwhile` told of the next call too (kAgain) or no more (kDone); or its
+// caller is killed before it is made (kCut).
+enum class Then { kAgain, kDone, kCut };
+
 // Runs `body` in a forked child on `fs` and returns the line it returns
-// ("no filter" when the filter cannot be set, "hung" when nothing came in 20
-// seconds). With `meanwhile`, each call of the child (or of what it starts)
-// that makes, gives or takes a name in a folder waits while `meanwhile`
-// runs in this process with the call's kind ("mkdir", "link", "rename" or
-// "unlink", each for its -at forms too), and then goes on; once `meanwhile`
-// returned true, the calls go on without it.
+// ("no filter" when the filter cannot be set, "no report" when the child
+// ended without one or sent none in 20 seconds). With `meanwhile`, each
+// call of the child (or of what it starts) that makes, gives or takes a
+// name in a folder waits while `meanwhile` runs in this process with the
+// call's kind ("mkdir", "link", "rename" or "unlink", each for its -at forms
+// too), and then goes as `meanwhile` says.
 std::string onFileSystem(const FileSystem& fs, const std::function<std::string()>& body,
-                         const std::function<bool(const std::string& call)>& meanwhile = {});
+                         const std::function<Then(const std::string& call)>& meanwhile = {});
 
 // A message descriptor / options with the defaults, at version 2.
 MQMD md2();

@@ -1464,6 +1464,54 @@ TEST_F(StoreTrust, ACreateKilledAtAnyMomentLeavesNothingBesideTheStore)
     }
 }
 
+// A create cut at each call that makes, gives or takes a name in its folder
+// -- its folders and files, the naming of its database and, where its copy
+// had a name of its own, the removal of that name -- leaves nothing beside
+// the store past the next create and connect, and the store then works, on
+// each file system: so a copy left named as the store too (a link on NFS)
+// is removed, not refused for its second name. The control: the create
+// left uncut makes the store.
+TEST_F(StoreTrust, ACreateCutAtEachNameItChangesLeavesNothingBesideTheStore)
+{
+    int m = 0;
+    for (const CreateMode& mode : kCreateModes) {
+        const std::string name = "QX" + std::to_string(m++) + "_";
+        std::string calls;
+        for (int k = 1;; ++k) {
+            const std::string qmgr = name + std::to_string(k), qm = root_ + "/" + qmgr;
+            int seen = 0;
+            std::string cutAt;
+            const std::string created = onFileSystem(
+                mode.fs,
+                [&] {
+                    std::string err;
+                    return mqi::Admin::create(qmgr, err) ? std::string("created") : err;
+                },
+                [&](const std::string& call) {
+                    if (++seen < k)
+                        return Then::kAgain;
+                    cutAt = call;
+                    return Then::kCut;
+                });
+            if (cutAt.empty()) {
+                EXPECT_EQ("created", created) << mode.what << ", uncut";
+                EXPECT_EQ("", besides(qm)) << mode.what << ", uncut";
+                break;
+            }
+            calls += (calls.empty() ? "" : " ") + cutAt;
+            const std::string what = std::string(mode.what) + ", cut at its call " + std::to_string(k) + ", " + cutAt;
+            EXPECT_EQ("no report", created) << what;
+            EXPECT_EQ("works", createdAndWorking(qmgr, mode.fs)) << what;
+            EXPECT_EQ("", besides(qm)) << what;
+            ASSERT_LT(k, 50) << mode.what;
+        }
+        // The calls of a create end with its naming, and on NFS the removal
+        // of its copy's own name.
+        const char* last = mode.fs.unnamedFiles ? " link" : mode.fs.noReplaceRename ? " rename" : " link unlink";
+        EXPECT_EQ(last, calls.substr(calls.size() - std::string(last).size())) << mode.what << ": " << calls;
+    }
+}
+
 // A create never takes the name of a store another create named between
 // its look and the name it gives its own database: here, on each file
 // system, another create makes the store, defines a queue and puts a
@@ -1499,13 +1547,13 @@ TEST_F(StoreTrust, ACreateNeverTakesTheNameOfAStoreAnotherCreateNamedMeanwhile)
                 },
                 [&](const std::string& call) {
                     if (!when.calls.count(call))
-                        return false;
+                        return Then::kAgain;
                     other = createdAndWorking(qmgr);
                     Client c(qmgr);
                     MQHOBJ q = c.open("Q.K", MQOO_OUTPUT);
                     if (other == "works" && c.put(q, "OTHER", MQPMO_NO_SYNCPOINT) != MQRC_NONE)
                         other = "put: " + std::to_string(c.lastReason());
-                    return true;
+                    return Then::kDone;
                 });
             EXPECT_EQ(meanwhile ? "mqadmin: queue manager '" + qmgr + "': queue manager already exists" : "created",
                       created)
