@@ -14,6 +14,7 @@
 
 #include "Names.h"
 #include "Sqlite.h"
+#include "Store.h"
 
 namespace mqi {
 
@@ -187,7 +188,7 @@ bool openForWriting(int fd)
 // to write -- and its owner is gone too: a read lease, granted only while
 // nobody has the file open for writing, tells the two apart.
 bool noOlderConnection(const std::string& folder, const std::string& why, OpenFailure& failure,
-                       std::vector<std::string>* dead = nullptr)
+                       std::vector<std::string>* dead)
 {
     const std::string conn = folder + "/" + kConnFolder;
     std::vector<std::string> names;
@@ -213,6 +214,47 @@ bool noOlderConnection(const std::string& folder, const std::string& why, OpenFa
             dead->push_back(path);
     }
     return true;
+}
+
+// True when no program has the database open through SQLite. A program of
+// an older version opens it before it makes its mark, so between the two
+// only the database's files tell it: SQLite keeps qmgr.db, its -wal and its
+// -shm open to write for as long as a connection lives (a read-only one
+// too opens its -shm so), and what such a program commits after the moves
+// goes into files no longer at their names, lost. SQLite's locks on them
+// would tell it as well, but not whose they are: another user who opened the
+// files while they were 0644 may hold read locks on every byte, and must not
+// keep the store from being made anew. That user could open them to read
+// only, so a read lease (openForWriting) tells a program of this user's.
+bool noProgramOnDatabase(const std::string& folder, const std::string& why, OpenFailure& failure)
+{
+    for (const char* beside : {"", "-wal", "-shm"}) {
+        const std::string path = storePath(folder) + beside;
+        OpenFailure opened;
+        const int fd = openStoreFile(path, O_RDONLY, opened);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            failure = opened;
+            return false;
+        }
+        const bool held = openForWriting(fd);
+        ::close(fd);
+        if (held)
+            return fail(failure, OpenFailure::kFileRefused,
+                        "store refused: " + why + ", so the store is to be made anew, but a program has " + path +
+                            " open to write: end the programs that use " + folder + ", then connect again");
+    }
+    return true;
+}
+
+// True when no program of an older version uses the store: none holds its
+// mark, none has the database open (the marks found, each a dead owner's,
+// go to `dead`, if given).
+bool noOlderProgram(const std::string& folder, const std::string& why, OpenFailure& failure,
+                    std::vector<std::string>* dead = nullptr)
+{
+    return noOlderConnection(folder, why, failure, dead) && noProgramOnDatabase(folder, why, failure);
 }
 
 // Removes whatever stands at the names a store made anew is built under:
@@ -397,15 +439,15 @@ bool narrowFolder(const std::string& path, OpenFailure& failure)
 
 // The store made anew (Admission.h), for the reason `why`; the caller holds
 // kUsing exclusively. Every new file is built first, and moved over its name
-// only after a last look for a connection of an older version, which knows
-// no connect.lock: one that connected while the copies were built writes
-// the old files, which the moves would leave behind with its work. One that
-// connected, wrote and ended meanwhile has no mark left to find, so the
-// database's files are also compared with what they stood as when the copy
-// was taken; if they changed, what was built goes and the store is built
-// again from the files as they stand now, kBuilds times at most: the writer
-// has ended, so there is nobody for a person to end, and the new copy holds
-// what it wrote. The moves follow the look and the comparison at once; what
+// only after a last look for a program of an older version, which knows no
+// connect.lock: one that connected, or only opened the database, while the
+// copies were built writes the old files, which the moves would leave
+// behind with its work. One that connected, wrote and ended meanwhile has
+// nothing left to find, so the database's files are also compared with
+// what they stood as when the copy was taken; if they changed, what was
+// built goes and the store is built again from the files as they stand
+// now, kBuilds times at most: the writer has ended, so there is nobody for
+// a person to end, and the new copy holds what it wrote. The moves follow the look and the comparison at once; what
 // is left is the moment between them (README). A remake that fails before
 // the moves removes what it built and leaves the store as it stood. The
 // folders are narrowed last, and the database marked just before: until
@@ -418,7 +460,7 @@ bool makeAnew(const std::string& folder, const std::string& why, OpenFailure& fa
         Copied copied;
         bool written = false;
         dead.clear();
-        const bool built = buildAll(folder, copied, failure) && noOlderConnection(folder, why, failure, &dead) &&
+        const bool built = buildAll(folder, copied, failure) && noOlderProgram(folder, why, failure, &dead) &&
                            writtenSince(folder, copied, written, failure);
         if (built && !written)
             break;
@@ -517,10 +559,13 @@ bool Admission::enter(const std::string& folder, OpenFailure& failure)
 
 bool Admission::admit(const std::string& folder, OpenFailure& failure)
 {
-    // What a remake cut short left is removed first, whatever this connect
-    // then finds (a refusal too): a copy of the database may fill the disk.
-    // No remake of this store runs meanwhile (kJudging is held).
+    // What a remake or a create cut short left is removed first, whatever
+    // this connect then finds (a refusal too): a copy of the database may
+    // fill the disk, and a create's second name of qmgr.db would have it
+    // refused. No remake of this store runs meanwhile (kJudging is held);
+    // a create that still runs holds its copy locked.
     Openness open;
+    removeCutCreates(folder);
     if (!removeBuilt(folder, failure) || !checkStore(folder, failure, &open))
         return false;
     std::string why = open.folder;
@@ -536,7 +581,7 @@ bool Admission::admit(const std::string& folder, OpenFailure& failure)
         return fail(failure, OpenFailure::kFileRefused,
                     "store refused: " + why + ", so the store is to be made anew, but a program of this user's uses "
                     "it: end the programs connected to " + folder + ", then connect again");
-    if (!noOlderConnection(folder, why, failure) || !makeAnew(folder, why, failure)) {
+    if (!noOlderProgram(folder, why, failure) || !makeAnew(folder, why, failure)) {
         lockByte(fd_, kUsing, F_UNLCK, false);
         return false;
     }

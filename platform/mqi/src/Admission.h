@@ -32,9 +32,13 @@
 //           and never waits for one: it is refused instead.
 // A connection of an older version, which knows no connect.lock, is seen by
 // its mark in conn/: held locked and open for writing, as only its owner
-// keeps it (another user who locked a mark opened it to read only). It is
-// looked for before the store is copied and again once every new file is
-// built, just before they are moved over the names; and since one that
+// keeps it (another user who locked a mark opened it to read only); and
+// before it made its mark, by the database's files: SQLite keeps qmgr.db,
+// its -wal and its -shm open for writing while a connection lives, which
+// another user, who could open them to read only, cannot. Both are looked
+// for before the store is copied and again once every new file is built,
+// just before they are moved over the names, so no file a program may still
+// write through is ever unlinked or replaced; and since one that
 // connected, wrote and ended meanwhile leaves no mark, the database's files
 // are then compared with what they stood as when the copy was taken (device,
 // inode, size, times): written since, the store is copied again from them as

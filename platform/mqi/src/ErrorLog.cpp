@@ -1,13 +1,64 @@
 #include "ErrorLog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Names.h"
 
 namespace mqi {
+
+namespace {
+
+// How long a line waits for another writer of the log: a writer holds it for
+// one write, so only a holder that never lets go (another user's descriptor
+// of an older store's log) keeps it longer, and the line is then left out
+// rather than the call held.
+constexpr int kLockTries = 200;
+constexpr long kLockPauseNs = 5000000;
+
+bool lockLog(int fd)
+{
+    for (int i = 0; i < kLockTries; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK)
+            return false;
+        const struct timespec pause = {0, kLockPauseNs};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// Appends `line` whole or not at all. One write with O_APPEND puts a line
+// after every other writer's, but on a disk that fills it may write only
+// the first part of it, and the next line would run into that part: so the
+// log is locked, its length taken, and a short write cut back to it. Every
+// writer of the log takes the lock, so nothing was appended in between.
+void appendWhole(int fd, const std::string& line)
+{
+    if (!lockLog(fd))
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        ssize_t w;
+        do
+            w = ::write(fd, line.data(), line.size());
+        while (w < 0 && errno == EINTR);
+        if (w > 0 && static_cast<size_t>(w) != line.size()) {
+            // Should the cut fail too, nothing more can be done for the log.
+            const int cut = ::ftruncate(fd, st.st_size);
+            (void)cut;
+        }
+    }
+    ::flock(fd, LOCK_UN);
+}
+
+} // namespace
 
 std::string errorLogPath(const std::string& folder) { return folder + "/" + kErrorLogFile; }
 
@@ -32,8 +83,7 @@ void logStoreFailure(const std::string& folder, const char* call, long reason, c
     int fd = openStoreFile(errorLogPath(folder), O_WRONLY | O_CREAT | O_APPEND, ignored);
     if (fd < 0)
         return;
-    ssize_t w = ::write(fd, line.data(), line.size());
-    (void)w;
+    appendWhole(fd, line);
     ::close(fd);
 }
 

@@ -3,8 +3,10 @@
 // its AMQERR logs), so that what the reason code cannot say -- SQLite's own
 // message, the statement, the system error -- is kept where the queue
 // manager lives; likewise one line per store a connection or mqadmin
-// refused (StoreFiles.h). Lines are appended with one write each, so the
-// processes of a queue manager never mix their lines.
+// refused (StoreFiles.h). Each line is whole or absent: appended with one
+// write under a lock on the log, and cut back off where the disk took only
+// part of it (a full disk), so the processes of a queue manager never mix
+// their lines and no line runs into a torn one.
 #pragma once
 
 #include <string>

@@ -88,6 +88,7 @@ Db::Db(const std::string& path, bool create)
         throw StoreError(rc, "open " + path + ": " + msg);
     }
     sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 Db::~Db()

@@ -61,10 +61,18 @@ private:
     sqlite3_stmt* s_;
 };
 
+// How long a connection waits for a lock another connection holds on the
+// database before a statement fails with SQLITE_BUSY: every connection the
+// store opens waits so (a store call, a store made anew, its mark), since a
+// store failure is a real one, never the processes of the queue manager
+// meeting each other in the store.
+constexpr int kBusyTimeoutMs = 60000;
+
 class Db {
 public:
     // Opens (flags as sqlite3_open_v2; a database named through a link is
-    // refused) or throws StoreError.
+    // refused), waiting up to kBusyTimeoutMs for another connection's lock,
+    // or throws StoreError.
     Db(const std::string& path, bool create);
     ~Db();
     Db(const Db&) = delete;

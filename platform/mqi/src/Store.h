@@ -49,20 +49,32 @@ constexpr long kQmgrMaxMsgLen = 104857600;
 // Creates the folder, the database and its schema. The database gets its
 // name last, whole: it is built in memory and written into a file without a
 // name (O_TMPFILE), linked at qmgr.db once synced, so a create killed at any
-// moment leaves nothing beside the store's own files. Returns false with
-// `failure` set when the queue manager exists already (another create linked
-// its database first) or cannot be made (kError; a file system without
-// O_TMPFILE too), or when a folder or file already there is refused
-// (checkStore).
+// moment leaves nothing beside the store's own files. On a file system that
+// makes no file without a name, the file is made under a name of its own
+// (qmgr.db.create.<16 hex digits>), held locked (flock) until it is named
+// qmgr.db; what a cut create leaves there is removed by the next create or
+// connect (removeCutCreates). Either way the name is never given over a
+// store another create named first. Returns false with `failure` set when
+// the queue manager exists already (another create named its database
+// first) or cannot be made (kError), or when a folder or file already there
+// is refused (checkStore).
 bool createStore(const std::string& folder, OpenFailure& failure);
+
+// Removes from the queue manager's folder (judged by the caller) what
+// creates that were cut left under their own names: this user's own
+// regular files of one name that nobody holds locked, and any that is a
+// second name of qmgr.db itself (a create cut between naming it qmgr.db
+// and removing its own name). Never fails: what cannot be looked at or
+// opened is left.
+void removeCutCreates(const std::string& folder);
 
 // True when `folder` holds a queue manager's database.
 bool storeExists(const std::string& folder);
 
 // Opens the database of an existing queue manager, ready for use by one
-// connection (WAL, busy timeout; commits are made durable by LogSync after
-// the write gate is released, not by SQLite). The caller has been admitted
-// to the store (Admission.h). Throws StoreError.
+// connection (WAL, the busy timeout every Db has; commits are made durable
+// by LogSync after the write gate is released, not by SQLite). The caller
+// has been admitted to the store (Admission.h). Throws StoreError.
 std::unique_ptr<Db> openStore(const std::string& folder);
 
 } // namespace mqi

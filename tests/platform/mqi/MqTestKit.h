@@ -104,6 +104,37 @@ private:
 
 int64_t monotonicNs();
 
+// A file system without what the store would use there, as a process's
+// system calls see it: a seccomp filter, which the process's children and
+// the programs it starts inherit.
+struct FileSystem {
+    // Files without a name (open with O_TMPFILE); without them such an open
+    // fails with EOPNOTSUPP, as on vfat or NFS.
+    bool unnamedFiles = true;
+    // A rename that refuses to replace (RENAME_NOREPLACE); without it such
+    // a rename fails with EINVAL, as on NFS.
+    bool noReplaceRename = true;
+};
+
+// Makes the calling process (a forked child) one on `fs`; false when the
+// filter cannot be set.
+bool onFileSystem(const FileSystem& fs);
+
+// What becomes of a call `meanwhile` (below) was told of: it is made, and
+// `meanwhile` told of the next call too (kAgain) or no more (kDone); or its
+// caller is killed before it is made (kCut).
+enum class Then { kAgain, kDone, kCut };
+
+// Runs `body` in a forked child on `fs` and returns the line it returns
+// ("no filter" when the filter cannot be set, "no report" when the child
+// ended without one or sent none in 20 seconds). With `meanwhile`, each
+// call of the child (or of what it starts) that makes, gives or takes a
+// name in a folder waits while `meanwhile` runs in this process with the
+// call's kind ("mkdir", "link", "rename" or "unlink", each for its -at forms
+// too), and then goes as `meanwhile` says.
+std::string onFileSystem(const FileSystem& fs, const std::function<std::string()>& body,
+                         const std::function<Then(const std::string& call)>& meanwhile = {});
+
 // A message descriptor / options with the defaults, at version 2.
 MQMD md2();
 MQPMO pmo2(MQLONG options);

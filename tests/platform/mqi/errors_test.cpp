@@ -3,12 +3,15 @@
 // options that are not acceptable, and store failures with their log.
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <regex>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
+#include "ErrorLog.h"
 #include "MqTestKit.h"
 #include "Sqlite.h"
 
@@ -116,6 +119,62 @@ TEST_F(Errors, StoreFailureIsLoggedWithTheStoresMessage)
     for (size_t k = 0; k < 2; ++k) {
         EXPECT_NE(std::string::npos, lines[k].find(pid + (k == 0 ? "MQPUT" : "MQGET") + " 2102: ")) << lines[k];
         EXPECT_NE(std::string::npos, lines[k].find("no such table: msg")) << lines[k];
+    }
+}
+
+// A line of the error log is whole or absent: on a disk that fills (a small
+// tmpfs) a line the disk takes only part of is cut back off, and the next
+// line, once there is room again, begins a line of its own. The control:
+// with room, every line is there, whole.
+TEST_F(Errors, ALineOfTheErrorLogIsWholeOrAbsent)
+{
+    struct Case {
+        const char* what;
+        bool fills;  // the disk is full when the long line comes
+        std::vector<const char*> kept;
+    };
+    const Case cases[] = {
+        {"with room", false, {"MQPUT", "MQGET", "MQCMIT"}},
+        {"on a disk that fills", true, {"MQPUT", "MQCMIT"}},
+    };
+    // Longer than what is left of the log's first page, so the disk takes
+    // only part of it.
+    const std::string longWhat(6000, 'x');
+    int n = 0;
+    for (const Case& k : cases) {
+        const std::string disk = dir_.file("disk" + std::to_string(n++));
+        ASSERT_EQ(0, ::mkdir(disk.c_str(), 0700)) << k.what;
+        ASSERT_EQ(0, ::mount("none", disk.c_str(), "tmpfs", 0, "size=64k,mode=0700")) << k.what;
+        mqi::logStoreFailure(disk, "MQPUT", 2102, "first");
+        const std::string filler = disk + "/filler";
+        if (k.fills) {
+            const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            ASSERT_LE(0, fd) << k.what;
+            const std::string page(4096, 'f');
+            while (::write(fd, page.data(), page.size()) > 0) {
+            }
+            ::close(fd);
+        }
+        mqi::logStoreFailure(disk, "MQGET", 2102, longWhat);
+        ::unlink(filler.c_str());
+        mqi::logStoreFailure(disk, "MQCMIT", 2102, "third");
+
+        const std::string log = vorn::test::readFile(disk + "/errors.log");
+        ::umount2(disk.c_str(), MNT_DETACH);
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(log.substr(at, end - at));
+        EXPECT_EQ('\n', log.empty() ? '\0' : log.back()) << k.what;
+        ASSERT_EQ(k.kept.size(), lines.size()) << k.what << ": " << log;
+        const std::string pid = " pid " + std::to_string(::getpid()) + " ";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string call = k.kept[i];
+            const std::string what = call == "MQPUT" ? "first" : call == "MQGET" ? longWhat : "third";
+            EXPECT_TRUE(std::regex_match(lines[i], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"
+                                                              "\\.[0-9]{3}" + pid + call + " 2102: " + what)))
+                << k.what << ": " << lines[i].substr(0, 60) << " ... "
+                << lines[i].substr(lines[i].size() > 60 ? lines[i].size() - 60 : 0);
+        }
     }
 }
 

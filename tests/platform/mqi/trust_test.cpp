@@ -13,10 +13,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -715,9 +718,12 @@ std::string standing(const std::string& folder)
 
 // Calls `act` with the path of every database SQLite opens in this process
 // from now on, before it is opened: the copy of a store made anew is opened
-// once it is written, the store itself once the copy is moved over it. For a
-// forked child only: the layer is then SQLite's default.
+// once it is written, the store itself once the copy is moved over it; and
+// `sleep`, if given, each time a connection sleeps while it waits for
+// another connection's lock. For a forked child only: the layer is then
+// SQLite's default.
 std::function<void(const std::string&)> gOnOpen;
+std::function<void()> gOnSleep;
 sqlite3_vfs gLooking, *gReal;
 
 int lookingOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out)
@@ -727,57 +733,93 @@ int lookingOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
     return gReal->xOpen(gReal, name, file, flags, out);
 }
 
-void onDatabaseOpen(const std::function<void(const std::string&)>& act)
+int lookingSleep(sqlite3_vfs*, int us)
+{
+    if (gOnSleep)
+        gOnSleep();
+    return gReal->xSleep(gReal, us);
+}
+
+void onDatabaseOpen(const std::function<void(const std::string&)>& act, const std::function<void()>& sleep = {})
 {
     gReal = sqlite3_vfs_find(nullptr);
     gLooking = *gReal;
     gLooking.zName = "looking";
     gLooking.pNext = nullptr;
     gLooking.xOpen = lookingOpen;
+    gLooking.xSleep = lookingSleep;
     gOnOpen = act;
+    gOnSleep = sleep;
     sqlite3_vfs_register(&gLooking, 1);
 }
 
 // A program of an older version, which knows no connect.lock, on the store
 // whose mark in conn/ is `mark`. Told to connect, it makes that mark and
 // holds it locked and open for writing, as such a program does while it is
-// connected, until it ends. Told to commit, it is one that connects, puts a
-// message outside syncpoint and ends: its mark made, one transaction on
-// qmgr.db (a copy of the newest message with its own text), its connection
-// closed -- the last, so SQLite moves its log into qmgr.db -- and its mark
-// removed.
+// connected, until it ends. Told to open, it is one that has opened the
+// store through SQLite and read it, as such a program does before it makes
+// its mark: SQLite keeps qmgr.db, its -wal and -shm open and their locks.
+// Told to begin, it puts a message outside syncpoint up to the commit: its
+// mark made, one transaction open on qmgr.db (a copy of the newest message
+// with its own text), holding SQLite's write lock until told to finish: the
+// transaction committed, its connection closed -- the last, so SQLite moves
+// its log into qmgr.db -- and its mark removed. Told to commit, it does
+// both at once.
 class OlderProgram {
 public:
     explicit OlderProgram(const std::string& mark)
     {
         pid_ = spawn([this, mark] {
             const std::string db = mark.substr(0, mark.rfind("/conn/")) + "/qmgr.db";
+            std::unique_ptr<mqi::Db> d;
+            std::unique_ptr<mqi::Txn> t;
+            int fd = -1;
             std::string line;
-            while (order_.receive(line, 60000) && line != "end") {
-                const int fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
-                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-                    return 2;
-                if (line == "connect") {
-                    report_.send("held");
-                    continue;
+            try {
+                while (order_.receive(line, 60000) && line != "end") {
+                    const std::string order = line.substr(0, line.find(' '));
+                    const std::string text = line.substr(line.find(' ') + 1);
+                    if (!d && order != "connect") {
+                        d = std::make_unique<mqi::Db>(db, false);
+                        d->exec("PRAGMA busy_timeout=10000");
+                    }
+                    if (order == "open") {
+                        mqi::Use(*d, "SELECT count(*) FROM msg")->step();
+                        report_.send("opened");
+                        continue;
+                    }
+                    if (fd < 0) {
+                        fd = ::open(mark.c_str(), O_CREAT | O_RDWR, 0644);
+                        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                            return 2;
+                    }
+                    if (order == "connect") {
+                        report_.send("held");
+                        continue;
+                    }
+                    if (order != "finish") {
+                        t = std::make_unique<mqi::Txn>(*d);
+                        d->stmt("INSERT INTO msg(qid, state, priority, msgid, correlid, len, md, data) "
+                                "SELECT qid, 0, priority, msgid, correlid, ?, md, ? FROM msg ORDER BY seq DESC "
+                                "LIMIT 1")
+                            .bind(1, static_cast<int64_t>(text.size()))
+                            .bindBlob(2, text.data(), text.size())
+                            .run();
+                    }
+                    if (order == "begin") {
+                        report_.send("begun");
+                        continue;
+                    }
+                    t->commit();
+                    t.reset();
+                    d.reset();
+                    ::unlink(mark.c_str());
+                    ::close(fd);
+                    fd = -1;
+                    report_.send("committed");
                 }
-                const std::string text = line.substr(line.find(' ') + 1);
-                try {
-                    mqi::Db d(db, false);
-                    d.exec("PRAGMA busy_timeout=10000");
-                    mqi::Txn t(d);
-                    d.stmt("INSERT INTO msg(qid, state, priority, msgid, correlid, len, md, data) "
-                           "SELECT qid, 0, priority, msgid, correlid, ?, md, ? FROM msg ORDER BY seq DESC LIMIT 1")
-                        .bind(1, static_cast<int64_t>(text.size()))
-                        .bindBlob(2, text.data(), text.size())
-                        .run();
-                    t.commit();
-                } catch (const mqi::StoreError&) {
-                    return 3;
-                }
-                ::unlink(mark.c_str());
-                ::close(fd);
-                report_.send("committed");
+            } catch (const mqi::StoreError&) {
+                return 3;
             }
             return 0;
         });
@@ -785,6 +827,14 @@ public:
     ~OlderProgram() { end(); }
     // Once its mark is held; false when it did not come to hold it.
     bool connect() { return ask("connect", "held"); }
+    // Once it has the store open, with no mark; false when it has not.
+    bool open() { return ask("open", "opened"); }
+    // Once `text` is put in a transaction not yet committed; false when it
+    // is not.
+    bool begin(const std::string& text) { return ask("begin " + text, "begun"); }
+    // Once what it began is committed and the program ended; false when it
+    // was not.
+    bool finish() { return ask("finish", "committed"); }
     // Once `text` is committed and the program ended; false when it was not.
     bool commit(const std::string& text) { return ask("commit " + text, "committed"); }
     // Its exit status.
@@ -1065,57 +1115,80 @@ TEST_F(StoreTrust, AStoreMadeAnewWithoutRoomStaysAsItStoodWithNothingBesideIt)
 }
 
 // A program of an older version that connects while the store is made anew
-// -- here its mark made while the database's copy is written -- writes the
-// old files, which the moves would leave behind with its work. So the store
-// is looked at again just before the moves and refused (2035) with the
-// reason, as at the first look: the store stays as it stood, nothing built
-// is left beside it, and once that program ended the next connect makes it
-// anew with nothing lost. The control: the same program connecting once the
-// store is made anew keeps its mark, on the new files.
-TEST_F(StoreTrust, AStoreIsNotMadeAnewOverAnOlderConnectionThatCameWhileItWasCopied)
+// -- here its mark made, or the database only opened through SQLite with no
+// mark yet, while the database's copy is written -- writes the old files,
+// which the moves would unlink or replace, and what it commits would go
+// with them. So the store is looked at again just before the moves and
+// refused (2035) with the reason, as at the first look: the store stays as
+// it stood, nothing built is left beside it, the program commits, and once
+// it ended the next connect makes the store anew with nothing lost. The
+// control: the same program coming once the store is made anew keeps its
+// mark, on the new files, and what it commits.
+TEST_F(StoreTrust, AStoreIsNotMadeAnewUnderAnOlderProgramThatCameWhileItWasCopied)
 {
     struct Case {
         const char* what;
-        bool whileCopied;
+        bool opens;        // it opens the database, else it makes its mark
+        bool whileCopied;  // while the store is copied, else once made anew
     };
     const Case cases[] = {
-        {"an older version's connection made while the store was copied", true},
-        {"one made once the store was made anew", false},
+        {"an older version's connection made while the store was copied", false, true},
+        {"one made once the store was made anew", false, false},
+        {"an older program that opened the database, with no mark yet, while the store was copied", true, true},
+        {"one that opened it once the store was made anew", true, false},
     };
     int n = 0;
     for (const Case& k : cases) {
         storeToMakeAnew(n++);
         const std::string qm = root_ + "/QM1", mark = qm + "/conn/77";
-        const std::string before = standing(qm);
+        // Where the program opens the store, SQLite rebuilds its index and
+        // gives the files it opens their owner again (a change time): the
+        // files and their sizes, the index apart.
+        auto stood = [&] {
+            if (!k.opens)
+                return standing(qm);
+            std::istringstream all(standing(qm));
+            std::string kept;
+            for (std::string line; std::getline(all, line);)
+                if (line.rfind("qmgr.db-shm ", 0) != 0)
+                    kept += line.substr(0, line.rfind(' ')) + "\n";
+            return kept;
+        };
+        const std::string before = stood();
         OlderProgram older(mark);
+        auto comes = [&] { return k.opens ? older.open() : older.connect(); };
 
         const std::string reason = within([&] {
             onDatabaseOpen([&](const std::string& path) {
-                if (k.whileCopied && path == qm + "/qmgr.db.take" && !older.connect())
+                if (k.whileCopied && path == qm + "/qmgr.db.take" && !comes())
                     ::_exit(3);
             });
             return std::to_string(Client().connReason());
         });
         if (k.whileCopied) {
             EXPECT_EQ(std::to_string(MQRC_NOT_AUTHORIZED), reason) << k.what;
-            EXPECT_TRUE(vorn::test::fileHasLine(
-                qm + "/errors.log", "MQCONN 2035: store refused: " + qm +
-                                        " may be read by other users (mode 0755), so the store is to be made anew, "
-                                        "but connection 77 still holds its mark " +
-                                        mark + " open: end that program, then connect again"))
+            const std::string but = k.opens ? "a program has " + qm + "/qmgr.db open to write: end the programs that use " + qm
+                                            : "connection 77 still holds its mark " + mark + " open: end that program";
+            EXPECT_TRUE(vorn::test::fileHasLine(qm + "/errors.log",
+                                                "MQCONN 2035: store refused: " + qm +
+                                                    " may be read by other users (mode 0755), so the store is to be "
+                                                    "made anew, but " +
+                                                    but + ", then connect again"))
                 << k.what;
-            EXPECT_EQ(before, standing(qm)) << k.what;
-            EXPECT_EQ(0, older.end()) << k.what;
-            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
+            EXPECT_EQ(before, stood()) << k.what;
         } else {
             EXPECT_EQ(std::to_string(MQRC_NONE), reason) << k.what;
-            ASSERT_TRUE(older.connect()) << k.what;
+            ASSERT_TRUE(comes()) << k.what;
             EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
-            EXPECT_TRUE(exists(mark)) << k.what;
+            EXPECT_EQ(!k.opens, exists(mark)) << k.what;
+        }
+        ASSERT_TRUE(older.commit("OLDER")) << k.what;
+        EXPECT_EQ(0, older.end()) << k.what;
+        if (k.whileCopied) {
+            EXPECT_EQ(std::to_string(MQRC_NONE), connectReason("QM1")) << k.what;
         }
         EXPECT_EQ("", besides(qm)) << k.what;
-        expectBeforeOnce(k.what);
-        EXPECT_EQ(0, older.end()) << k.what;
+        expectBeforeOnce(k.what, {"OLDER"});
     }
 }
 
@@ -1177,6 +1250,57 @@ TEST_F(StoreTrust, AStoreWrittenByAnOlderProgramWhileItWasCopiedIsCopiedAgain)
         expectBeforeOnce(k.what, committed);
         expectPrivate(qm, k.what);
         EXPECT_EQ(0, older.end()) << k.what;
+    }
+}
+
+// A store made anew marks its database once the new files are in place, and
+// a program of an older version that opened them in that moment may be
+// writing them, holding SQLite's write lock: the mark waits its turn, as
+// every store call waits for another connection's lock, and the connect
+// succeeds with what that program committed kept. The control: nobody
+// writes the store when it is marked.
+TEST_F(StoreTrust, AStoreMadeAnewWaitsItsTurnOnADatabaseAnotherProgramWrites)
+{
+    struct Case {
+        const char* what;
+        bool writes;  // an older program writes the new files as they are marked
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nobody writes the store when it is marked", false, "0"},
+        {"an older program writes it then", true, "0 after waiting"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        storeToMakeAnew(n++);
+        const std::string qm = root_ + "/QM1";
+        OlderProgram older(qm + "/conn/77");
+        EXPECT_EQ(k.says, within([&] {
+                      bool copied = false, begun = false, finished = false;
+                      onDatabaseOpen(
+                          [&](const std::string& path) {
+                              copied = copied || path == qm + "/qmgr.db.take";
+                              if (k.writes && copied && !begun && path == qm + "/qmgr.db") {
+                                  begun = true;
+                                  if (!older.begin("OLDER"))
+                                      ::_exit(3);
+                              }
+                          },
+                          [&] {
+                              if (begun && !finished) {
+                                  finished = true;
+                                  if (!older.finish())
+                                      ::_exit(4);
+                              }
+                          });
+                      const MQLONG reason = Client().connReason();
+                      return std::to_string(reason) + (finished ? " after waiting" : "");
+                  }))
+            << k.what;
+        EXPECT_EQ(0, older.end()) << k.what;
+        EXPECT_EQ("", besides(qm)) << k.what;
+        expectBeforeOnce(k.what, k.writes ? std::vector<std::string>{"OLDER"} : std::vector<std::string>{});
+        expectPrivate(qm, k.what);
     }
 }
 
@@ -1250,12 +1374,12 @@ TEST_F(StoreTrust, AStoreMadeAnewButKilledLeavesNothingBesideItAfterTheNextConne
     }
 }
 
-// In a child: a create of `qmgr` (one refused because the store exists
-// passes), a queue defined, a message put and got back: "works", or what
-// failed.
-std::string createdAndWorking(const std::string& qmgr)
+// In a child on `fs`: a create of `qmgr` (one refused because the store
+// exists passes), a queue defined, a message put and got back: "works", or
+// what failed.
+std::string createdAndWorking(const std::string& qmgr, const FileSystem& fs = {})
 {
-    return within([&] {
+    return onFileSystem(fs, [&] {
         std::string err;
         if (!mqi::Admin::create(qmgr, err) && err.find("already exists") == std::string::npos)
             return "create: " + err;
@@ -1272,44 +1396,181 @@ std::string createdAndWorking(const std::string& qmgr)
     });
 }
 
+// The file systems a create is tried on: one with files without a name,
+// one without them (vfat), one without a rename that refuses to replace
+// either (NFS).
+struct CreateMode {
+    const char* what;
+    FileSystem fs;
+};
+const CreateMode kCreateModes[] = {
+    {"files without a name", {}},
+    {"no file without a name, as on vfat", {.unnamedFiles = false}},
+    {"nor a rename that keeps what stands, as on NFS", {.unnamedFiles = false, .noReplaceRename = false}},
+};
+
 // A create killed at any moment leaves nothing beside the store, ever: here
 // creates killed after a random delay within an uncut create's time, many
 // times over, each followed by the next create (where the kill came once the
 // database had its name, that create finds the store made) and a connect:
-// nothing but the store's own files is there, and the store works. The
-// control: an uncut create leaves nothing beside the store.
+// nothing but the store's own files is there, and the store works. So on a
+// file system without files without a name, where a cut create leaves its
+// copy under a name of its own. The control: an uncut create works and
+// leaves nothing beside the store, on each file system.
 TEST_F(StoreTrust, ACreateKilledAtAnyMomentLeavesNothingBesideTheStore)
 {
-    auto create = [](const std::string& qmgr) {
-        return spawn([qmgr] {
-            std::string err;
-            return mqi::Admin::create(qmgr, err) ? 0 : 1;
-        });
-    };
-    const int64_t began = monotonicNs();
-    ASSERT_EQ(0, reap(create("QC"))) << "an uncut create";
-    const int64_t uncut = monotonicNs() - began;
-    EXPECT_EQ("", besides(root_ + "/QC")) << "an uncut create";
-    EXPECT_EQ("works", createdAndWorking("QC")) << "an uncut create";
+    int m = 0;
+    for (const CreateMode& mode : kCreateModes) {
+        // The first file system as long as ever, the others half as long.
+        const int64_t budget = m == 0 ? 3000000000LL : 1500000000LL;
+        const std::string name = "Q" + std::to_string(m++);
+        auto create = [&](const std::string& qmgr) {
+            return spawn([&] {
+                std::string err;
+                return onFileSystem(mode.fs) && mqi::Admin::create(qmgr, err) ? 0 : 1;
+            });
+        };
+        // An uncut create's time: the shortest of three, so that one slowed
+        // by the machine's load does not put most kills after the naming.
+        const int64_t began = monotonicNs();
+        int64_t uncut = INT64_MAX;
+        for (int i = 0; i < 3; ++i) {
+            const std::string qmgr = name + "C" + std::to_string(i);
+            const int64_t start = monotonicNs();
+            ASSERT_EQ(0, reap(create(qmgr))) << mode.what << ": an uncut create";
+            uncut = std::min(uncut, monotonicNs() - start);
+            EXPECT_EQ("", besides(root_ + "/" + qmgr)) << mode.what << ": an uncut create";
+            EXPECT_EQ("works", createdAndWorking(qmgr, mode.fs)) << mode.what << ": an uncut create";
+        }
 
-    const unsigned seed = std::random_device()();
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int64_t> delay(0, uncut);
-    int cutBeforeNamed = 0, tries = 0;
-    for (; tries < 400 && monotonicNs() - began < 3000000000LL; ++tries) {
-        const std::string qmgr = "QK" + std::to_string(tries), qm = root_ + "/" + qmgr;
-        const pid_t child = create(qmgr);
-        const int64_t ns = delay(random);
-        const struct timespec wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        ::nanosleep(&wait, nullptr);
-        ::kill(child, SIGKILL);
-        const int status = reap(child);
-        ASSERT_TRUE(status == -SIGKILL || status == 0) << qmgr << ", seed " << seed;
-        cutBeforeNamed += status == -SIGKILL && !exists(qm + "/qmgr.db");
-        ASSERT_EQ("works", createdAndWorking(qmgr)) << qmgr << ", seed " << seed;
-        ASSERT_EQ("", besides(qm)) << qmgr << ", seed " << seed;
+        const unsigned seed = std::random_device()();
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int64_t> delay(0, uncut);
+        int cutBeforeNamed = 0, tries = 0;
+        for (; tries < 400 && monotonicNs() - began < budget; ++tries) {
+            const std::string qmgr = name + "K" + std::to_string(tries), qm = root_ + "/" + qmgr;
+            const pid_t child = create(qmgr);
+            const int64_t ns = delay(random);
+            const struct timespec wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            ::nanosleep(&wait, nullptr);
+            ::kill(child, SIGKILL);
+            const int status = reap(child);
+            ASSERT_TRUE(status == -SIGKILL || status == 0) << mode.what << ": " << qmgr << ", seed " << seed;
+            cutBeforeNamed += status == -SIGKILL && !exists(qm + "/qmgr.db");
+            ASSERT_EQ("works", createdAndWorking(qmgr, mode.fs)) << mode.what << ": " << qmgr << ", seed " << seed;
+            ASSERT_EQ("", besides(qm)) << mode.what << ": " << qmgr << ", seed " << seed;
+        }
+        EXPECT_GT(cutBeforeNamed, tries / 10) << mode.what << ": of " << tries << " creates, seed " << seed;
     }
-    EXPECT_GT(cutBeforeNamed, tries / 10) << "of " << tries << " creates, seed " << seed;
+}
+
+// A create cut at each call that makes, gives or takes a name in its folder
+// -- its folders and files, the naming of its database and, where its copy
+// had a name of its own, the removal of that name -- leaves nothing beside
+// the store past the next create and connect, and the store then works, on
+// each file system: so a copy left named as the store too (a link on NFS)
+// is removed, not refused for its second name. The control: the create
+// left uncut makes the store.
+TEST_F(StoreTrust, ACreateCutAtEachNameItChangesLeavesNothingBesideTheStore)
+{
+    int m = 0;
+    for (const CreateMode& mode : kCreateModes) {
+        const std::string name = "QX" + std::to_string(m++) + "_";
+        std::string calls;
+        for (int k = 1;; ++k) {
+            const std::string qmgr = name + std::to_string(k), qm = root_ + "/" + qmgr;
+            int seen = 0;
+            std::string cutAt;
+            const std::string created = onFileSystem(
+                mode.fs,
+                [&] {
+                    std::string err;
+                    return mqi::Admin::create(qmgr, err) ? std::string("created") : err;
+                },
+                [&](const std::string& call) {
+                    if (++seen < k)
+                        return Then::kAgain;
+                    cutAt = call;
+                    return Then::kCut;
+                });
+            if (cutAt.empty()) {
+                EXPECT_EQ("created", created) << mode.what << ", uncut";
+                EXPECT_EQ("", besides(qm)) << mode.what << ", uncut";
+                break;
+            }
+            calls += (calls.empty() ? "" : " ") + cutAt;
+            const std::string what = std::string(mode.what) + ", cut at its call " + std::to_string(k) + ", " + cutAt;
+            EXPECT_EQ("no report", created) << what;
+            EXPECT_EQ("works", createdAndWorking(qmgr, mode.fs)) << what;
+            EXPECT_EQ("", besides(qm)) << what;
+            ASSERT_LT(k, 50) << mode.what;
+        }
+        // The calls of a create end with its naming, and on NFS the removal
+        // of its copy's own name.
+        const char* last = mode.fs.unnamedFiles ? " link" : mode.fs.noReplaceRename ? " rename" : " link unlink";
+        EXPECT_EQ(last, calls.substr(calls.size() - std::string(last).size())) << mode.what << ": " << calls;
+    }
+}
+
+// A create never takes the name of a store another create named between
+// its look and the name it gives its own database: here, on each file
+// system, another create makes the store, defines a queue and puts a
+// message on it while the first, mqadmin create, is about to make its first
+// folder, or about to name its database. The first then fails as existing,
+// the other's store stands with its message, and nothing is left beside it:
+// the first's own copy, held while it runs, is not taken for a cut create's
+// by the other, and is removed by the first. The control: with nothing
+// meanwhile, the first create makes the store.
+TEST_F(StoreTrust, ACreateNeverTakesTheNameOfAStoreAnotherCreateNamedMeanwhile)
+{
+    struct When {
+        const char* what;
+        std::set<std::string> calls;  // the first call of these the other create comes at
+    };
+    const When whens[] = {
+        {"nothing meanwhile", {}},
+        {"another create as it makes its first folder", {"mkdir"}},
+        {"another create as it names its database", {"link", "rename"}},
+    };
+    int n = 0;
+    for (const CreateMode& mode : kCreateModes) {
+        for (const When& when : whens) {
+            const std::string qmgr = "QN" + std::to_string(n++), qm = root_ + "/" + qmgr;
+            const std::string what = std::string(mode.what) + ", " + when.what;
+            const bool meanwhile = !when.calls.empty();
+            std::string other = "none";
+            const std::string created = onFileSystem(
+                mode.fs,
+                [&] {
+                    auto create = mqadmin({"create", qmgr});
+                    return create.exitCode == 0 ? std::string("created") : create.err.substr(0, create.err.find('\n'));
+                },
+                [&](const std::string& call) {
+                    if (!when.calls.count(call))
+                        return Then::kAgain;
+                    other = createdAndWorking(qmgr);
+                    Client c(qmgr);
+                    MQHOBJ q = c.open("Q.K", MQOO_OUTPUT);
+                    if (other == "works" && c.put(q, "OTHER", MQPMO_NO_SYNCPOINT) != MQRC_NONE)
+                        other = "put: " + std::to_string(c.lastReason());
+                    return Then::kDone;
+                });
+            EXPECT_EQ(meanwhile ? "mqadmin: queue manager '" + qmgr + "': queue manager already exists" : "created",
+                      created)
+                << what;
+            EXPECT_EQ(meanwhile ? "works" : "none", other) << what;
+            EXPECT_EQ("", besides(qm)) << what;
+            if (meanwhile) {
+                EXPECT_EQ("OTHER", within([&] {
+                              Client c(qmgr);
+                              return c.get(c.open("Q.K", MQOO_INPUT_AS_Q_DEF), MQGMO_NO_SYNCPOINT).data;
+                          }))
+                    << what;
+            } else {
+                EXPECT_EQ("works", createdAndWorking(qmgr, mode.fs)) << what;
+            }
+        }
+    }
 }
 
 // A store made under umask 002: others of the group may write MQ_ROOT, the
