@@ -2,6 +2,7 @@
 // a large unit of work into a file of TMPDIR, which a root shell may have
 // kept from another user (`su` without `-`): a folder of theirs, which the
 // store never judged. Nothing of the store is made there.
+#include <cstdio>
 #include <random>
 
 #include "MqTestKit.h"

@@ -7,6 +7,7 @@
 // System V key. Each case beside its control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <chrono>
@@ -130,7 +131,7 @@ std::string FoldersWithAcl(const std::string& root)
 std::set<std::string> CoverKeepingTheClone(const std::string& point, const char* options)
 {
     const std::string bin = std::getenv("VORN_BIN_DIR");
-    std::vector<std::pair<std::string, std::string>> binds; // at, from
+    std::vector<std::pair<std::string, std::string>> wanted, binds; // at, from
     for (const std::string& folder : {sourcePath(""), fs::path(bin).parent_path().string()}) {
         const std::string real = fs::canonical(folder).string();
         for (const std::string& at : {fs::path(folder).lexically_normal().string(), real}) {
@@ -138,9 +139,15 @@ std::set<std::string> CoverKeepingTheClone(const std::string& point, const char*
             while (path.size() > 1 && path.back() == '/')
                 path.pop_back();
             if (path.rfind(point + "/", 0) == 0)
-                binds.emplace_back(path, real);
+                wanted.emplace_back(path, real);
         }
     }
+    // Outermost first: one inside another is seen through it already.
+    std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first.size() < b.first.size(); });
+    for (const auto& w : wanted)
+        if (std::none_of(binds.begin(), binds.end(),
+                [&](const auto& b) { return (w.first + "/").rfind(b.first + "/", 0) == 0; }))
+            binds.push_back(w);
     // Each opened before `point` is covered, and bound from its descriptor.
     std::vector<int> fds;
     for (const auto& b : binds) {
