@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -143,7 +143,8 @@ std::set<std::string> CoverKeepingTheClone(const std::string& point, const char*
         }
     }
     // Outermost first: one inside another is seen through it already.
-    std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first.size() < b.first.size(); });
+    std::sort(wanted.begin(), wanted.end(),
+        [](const auto& a, const auto& b) { return a.first.size() < b.first.size(); });
     for (const auto& w : wanted)
         if (std::none_of(binds.begin(), binds.end(),
                 [&](const auto& b) { return (w.first + "/").rfind(b.first + "/", 0) == 0; }))
