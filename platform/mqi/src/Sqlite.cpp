@@ -81,6 +81,11 @@ Db::Db(const std::string& path, bool create)
     // descriptor of ours can judge it first (StoreFiles.h).
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    // SQLite would spill a statement journal or a sort into a file of
+    // TMPDIR, a folder that may be another user's (kept from a `su`): its
+    // scratch stays in memory, so nothing is made outside the store.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);

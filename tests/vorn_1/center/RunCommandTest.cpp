@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "RunCentre.h"
+#include "vorn_test/WatchedFolder.h"
 
 using namespace vorn::test;
 
@@ -144,7 +145,8 @@ std::string FirstSentIndex(const std::string& work)
 // there. The README's reset then brings the centre back to its seeded rows
 // (Try it answers as written once more), and the stop the run's last line
 // names, typed as printed, leaves no program of the centre running and no
-// pid file behind.
+// pid file behind. All of it with TMPDIR in a folder of another user's (as
+// a root shell keeps it after `su` without `-`), in which nothing is made.
 TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
 {
     WorkDir dir;
@@ -162,7 +164,8 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     writeFile(work + "/server/vorn_1/log/Warden.out", "");
     std::filesystem::permissions(work + "/server/vorn_1/log/Warden.out", std::filesystem::perms(0644));
 
-    Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
+    WatchedFolder theirs(65534);
+    Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}, {"TMPDIR", theirs.path()}};
     RunStopper stopper{run, env, ""};
     const ProcResult started = stopper.Start();
     ASSERT_EQ(0, started.exitCode) << started.out << started.err;
@@ -323,6 +326,7 @@ TEST(RunCommand, PreparesAWorkFolderAndTheReadmeTransferIsHandled)
     for (pid_t pid : pids)
         EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << pid;
     EXPECT_EQ((std::map<std::string, std::string>{}), PidFiles(work));
+    EXPECT_EQ(std::vector<std::string>{}, theirs.Made());
 }
 
 // While a centre runs, the run command on a second work folder in the same

@@ -7,11 +7,14 @@
 // System V key. Each case beside its control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/ipc.h>
@@ -117,6 +120,68 @@ std::string FoldersWithAcl(const std::string& root)
             "grep '^.\\{10\\}+' || true",
             root})
         .out;
+}
+
+// Mounts a fresh tmpfs (with `options`) over `point` in the case's own
+// mount namespace, where the clone the case runs may lie (a clone may be
+// anywhere, /tmp and /mnt too): its source and its build folders under
+// `point` are bound at the same paths in it, both by the paths the suite
+// names them by and by their real paths. Returns the names those binds put
+// at the top of the tmpfs, which no command made.
+std::set<std::string> CoverKeepingTheClone(const std::string& point, const char* options)
+{
+    const std::string bin = std::getenv("VORN_BIN_DIR");
+    std::vector<std::pair<std::string, std::string>> wanted, binds; // at, from
+    for (const std::string& folder : {sourcePath(""), fs::path(bin).parent_path().string()}) {
+        const std::string real = fs::canonical(folder).string();
+        for (const std::string& at : {fs::path(folder).lexically_normal().string(), real}) {
+            std::string path = at;
+            while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
+            if (path.rfind(point + "/", 0) == 0)
+                wanted.emplace_back(path, real);
+        }
+    }
+    // Outermost first: one inside another is seen through it already.
+    std::sort(wanted.begin(), wanted.end(),
+        [](const auto& a, const auto& b) { return a.first.size() < b.first.size(); });
+    for (const auto& w : wanted)
+        if (std::none_of(binds.begin(), binds.end(),
+                [&](const auto& b) { return (w.first + "/").rfind(b.first + "/", 0) == 0; }))
+            binds.push_back(w);
+    // Each opened before `point` is covered, and bound from its descriptor.
+    std::vector<int> fds;
+    for (const auto& b : binds) {
+        fds.push_back(::open(b.second.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        EXPECT_GE(fds.back(), 0) << b.second;
+    }
+    EXPECT_EQ(0, ::mount("none", point.c_str(), "tmpfs", 0, options)) << point << ": " << errno;
+    std::set<std::string> top;
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const std::string& at = binds[i].first;
+        top.insert(at.substr(point.size() + 1, at.find('/', point.size() + 1) - point.size() - 1));
+        // A folder at a time, root's, that no one else may write.
+        for (size_t slash = at.find('/', point.size() + 1);; slash = at.find('/', slash + 1)) {
+            ::mkdir(at.substr(0, slash).c_str(), 0755);
+            if (slash == std::string::npos)
+                break;
+        }
+        EXPECT_EQ(0, ::mount(("/proc/self/fd/" + std::to_string(fds[i])).c_str(), at.c_str(), nullptr, MS_BIND | MS_REC,
+                         nullptr))
+            << at << ": " << errno;
+        ::close(fds[i]);
+    }
+    return top;
+}
+
+// The names in `folder` but the clone's, one a line.
+std::string MadeIn(const std::string& folder, const std::set<std::string>& clone)
+{
+    std::string made;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (clone.count(e.path().filename().string()) == 0)
+            made += e.path().filename().string() + "\n";
+    return made;
 }
 
 // While another user swaps their own folder or a link at a name again and
@@ -449,7 +514,8 @@ TEST(RunCommandTrust, AnAclDeepInTheWorkFolderOrOnTheInstancesFolderIsRefused)
 }
 
 // The folder the database instance and the lock are made in, /tmp (a tmpfs
-// of the case's own; the work folder elsewhere, /mnt/centre): open to all
+// of the case's own, the clone seen in it where it lies under /tmp; the
+// work folder elsewhere, in a tmpfs over /mnt likewise): open to all
 // without its sticky bit, or another user's, it lets that user rename the
 // instance or the lock away once they are judged, so the run refuses it
 // before it makes anything (no work folder, instance or lock), naming /tmp,
@@ -458,13 +524,15 @@ TEST(RunCommandTrust, AnAclDeepInTheWorkFolderOrOnTheInstancesFolderIsRefused)
 // what is made in it an ACL refuses the lock folder the run has just made,
 // and the instance's folder pg-instance made: each is removed again, and
 // the refusal says to take the ACL off; a work folder made in such a folder
-// (/mnt/x/centre) likewise. The control: once /tmp is put right as the
+// (under /mnt) likewise. The control: once /tmp is put right as the
 // refusal says, the run goes on to the database's start (which fails on
 // an instance planted to fail: status 1) and pg-instance starts a server.
 TEST(RunCommandTrust, TheFolderTheInstanceAndTheLockAreMadeInIsJudged)
 {
-    ASSERT_EQ(0, ::mount("none", "/mnt", "tmpfs", 0, "mode=0755")) << errno;
-    const std::string work = "/mnt/centre", pg = RunPgDir(work), instance = "the database instance's folder " + pg;
+    const std::set<std::string> mntClone = CoverKeepingTheClone("/mnt", "mode=0755");
+    // Named from random bytes, so that no folder of a clone's path is one.
+    const std::string work = "/mnt/" + randomName("vc", 4), pg = RunPgDir(work),
+                      instance = "the database instance's folder " + pg, serverDir = "/tmp/" + randomName("vs", 4);
     const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
     const std::string open = "may be written by other users (mode 0777, no sticky bit): they could rename ";
     const std::string theirs = "belongs to nobody (uid 65534): that user could rename ";
@@ -489,12 +557,9 @@ TEST(RunCommandTrust, TheFolderTheInstanceAndTheLockAreMadeInIsJudged)
         {"a default ACL", "mode=1777", true, "the lock folder " + pg + ".lock " + acl, "it " + acl, noAcl + "/tmp",
             [] { ASSERT_EQ(0, ::removexattr("/tmp", "system.posix_acl_default")); }},
     };
-    const auto Empty = [](const std::string& folder) {
-        return runProgramSameIpc("ls", {"-A", folder}).out;
-    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_EQ(0, ::mount("none", "/tmp", "tmpfs", 0, row.options)) << errno;
+        const std::set<std::string> tmpClone = CoverKeepingTheClone("/tmp", row.options);
         if (row.acl)
             GiveNobodyADefaultAcl("/tmp");
         const ProcResult run = runProgramSameIpc("bash", {RunPath()}, env, 60);
@@ -509,11 +574,12 @@ TEST(RunCommandTrust, TheFolderTheInstanceAndTheLockAreMadeInIsJudged)
                 + "; the stop only ends the centre's processes: it writes, removes and stops nothing else; " + row.fix
                 + NextStep("stop", work) + "\n",
             stop.err);
-        const ProcResult server = runProgramSameIpc("bash", {PgInstance(), "start", "/tmp/pg"}, {}, 60);
+        const ProcResult server = runProgramSameIpc("bash", {PgInstance(), "start", serverDir}, {}, 60);
         EXPECT_EQ(1, server.exitCode) << server.out << server.err;
-        EXPECT_EQ("pg-instance: /tmp/pg: " + row.server + "; nothing was written in it; " + row.fix + "\n", server.err);
-        EXPECT_EQ("", Empty("/tmp"));
-        EXPECT_EQ("", Empty("/mnt"));
+        EXPECT_EQ("pg-instance: " + serverDir + ": " + row.server + "; nothing was written in it; " + row.fix + "\n",
+            server.err);
+        EXPECT_EQ("", MadeIn("/tmp", tmpClone));
+        EXPECT_EQ("", MadeIn("/mnt", mntClone));
 
         row.putRight();
         // An instance's folder of this user's that fails at once.
@@ -523,23 +589,24 @@ TEST(RunCommandTrust, TheFolderTheInstanceAndTheLockAreMadeInIsJudged)
         const ProcResult went = runProgramSameIpc("bash", {RunPath()}, env, 60);
         EXPECT_EQ(1, went.exitCode) << went.out << went.err;
         EXPECT_TRUE(Stands(work));
-        const ProcResult started = runProgramSameIpc("bash", {PgInstance(), "start", "/tmp/pg"}, {}, 120);
+        const ProcResult started = runProgramSameIpc("bash", {PgInstance(), "start", serverDir}, {}, 120);
         EXPECT_EQ(0, started.exitCode) << started.out << started.err;
-        EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "stop", "/tmp/pg"}, {}, 120).exitCode);
+        EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "stop", serverDir}, {}, 120).exitCode);
         fs::remove_all(work);
 
         if (row.acl) {
             // A work folder made in a folder whose default ACL gives it one.
             GiveNobodyADefaultAcl("/mnt");
-            const std::string made = "/mnt/x/centre";
+            const std::string above = "/mnt/" + randomName("vx", 4), made = above + "/centre";
             const ProcResult r = runProgramSameIpc("bash", {RunPath()}, {{"WORK", made}}, 60);
             EXPECT_EQ(2, r.exitCode) << r.out << r.err;
             EXPECT_EQ("tools/run: WORK=\"" + made
-                    + "\": the folder /mnt/x above the work folder may be written by other users (mode 0775, no sticky "
-                      "bit): they could rename the work folder away; nothing was made or touched; "
+                    + "\": the folder " + above
+                    + " above the work folder may be written by other users (mode 0775, no sticky bit): they could "
+                      "rename the work folder away; nothing was made or touched; "
                     + noAcl + "/mnt, or name another WORK\n",
                 r.err);
-            EXPECT_EQ("", Empty("/mnt"));
+            EXPECT_EQ("", MadeIn("/mnt", mntClone));
             ASSERT_EQ(0, ::removexattr("/mnt", "system.posix_acl_default"));
         }
         ASSERT_EQ(0, ::umount2("/tmp", MNT_DETACH));

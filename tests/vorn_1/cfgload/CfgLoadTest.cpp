@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,8 +137,14 @@ TEST_F(CfgLoadTest, SegmentIsOwnerOnlyAndShowMasksThePassword)
 
     // To another user the centre's objects are root's, which it may not
     // even stat: its cfgload names each from /proc/sysvipc and reads none.
-    const ProcResult other = runProgramSameIpc(
-        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", binPath("cfgload"), "--keys"});
+    // It runs a copy in the test's folder: the build may lie where that
+    // user may not reach it (a clone in root's home, or in a folder of mode
+    // 0700).
+    const std::string copy = wd_.file("cfgload");
+    writeFile(copy, readFile(binPath("cfgload")));
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    const ProcResult other =
+        runProgramSameIpc("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", copy, "--keys"});
     EXPECT_EQ(other.exitCode, 1);
     const std::string theirs = "(another owner, another creator): id ";
     const std::string users = "owner uid 0 (root), creator uid 0 (root), this user uid 65534 (nobody); ";
