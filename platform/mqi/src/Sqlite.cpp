@@ -81,6 +81,8 @@ Db::Db(const std::string& path, bool create)
     // descriptor of ours can judge it first (StoreFiles.h).
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // SQLite would spill a statement journal or a sort into a file of
     // TMPDIR, a folder that may be another user's (kept from a `su`): its
     // scratch stays in memory, so nothing is made outside the store.
@@ -93,7 +95,6 @@ Db::Db(const std::string& path, bool create)
         throw StoreError(rc, "open " + path + ": " + msg);
     }
     sqlite3_extended_result_codes(db_, 0);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 Db::~Db()
