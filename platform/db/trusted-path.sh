@@ -142,13 +142,21 @@ trusted_make() {
   done
 }
 
-# Sets TRUST_FIX for a folder $1 that this command made and then refused:
-# made with mkdir, it is what the folder it is made in gives what is made
-# there, a default ACL, which is to be taken off.
+# Sets TRUST_FIX for a folder $1 that this command made and then refused,
+# "${@:2}" being every folder it made: made with mkdir under a umask that
+# lets no other user write, it is what the folder it is made in gives what
+# is made there, a default ACL. A folder above that this command made too
+# inherited that ACL itself, and is removed with the refusal: the ACL is
+# taken off the nearest folder above that this command did not make, which
+# stays. setfacl is Debian's package acl, installed first where it is not.
 trusted_made_fix() {
-  local up
+  local up made=" ${*:2} " what="the folder it is made in" install=""
   up=$(dirname -- "$1")
-  TRUST_FIX="take the default ACL off the folder it is made in$(trusted_as "$(stat -c %u -- "$up" 2>/dev/null || echo 0)"): setfacl -k $(printf %q "$up")"
+  while [[ $made == *" $up "* ]]; do
+    up=$(dirname -- "$up") what="the folder it comes from"
+  done
+  command -v setfacl >/dev/null 2>&1 || install="install Debian's package acl$(trusted_as 0) (apt-get install acl), then "
+  TRUST_FIX="${install}take the default ACL off $what$(trusted_as "$(stat -c %u -- "$up" 2>/dev/null || echo 0)"): setfacl -k $(printf %q "$up")"
 }
 
 # Removes the folders "$@" that this command made (the first made first;
