@@ -934,10 +934,12 @@ TEST(RunCommandTrust, TheStepForADefaultAclTakesItOffWhereItComesFrom)
 
 // A step that only root may take says so ("as root") to a user who is not
 // root: that user (nobody, with a HOME of its own) runs the run command and
-// pg-instance where a folder of root's must change: one open to all above
-// the work folder or the instance's folder (made sticky), one standing at
-// the work folder's name (removed), one whose default ACL reaches the
-// folder pg-instance makes (taken off). Typed by that user, the step fails;
+// pg-instance where a folder of root's or another user's must change: one
+// open to all above the work folder or the instance's folder (made sticky),
+// one standing at the work folder's name (removed), another user's above
+// the work folder (given to root) or their link on its path (removed), one
+// whose default ACL reaches the folder pg-instance makes (taken off).
+// Typed by that user, the step fails;
 // typed as root, it puts it right, and that user's next stop (or
 // pg-instance's start) works. The control: the same step for a folder of
 // that user's own says no "as root", and that user's own typing puts it
@@ -973,8 +975,11 @@ TEST(RunCommandTrust, AStepOnlyRootMayTakeSaysSoToAnotherUser)
     const std::string open = " may be written by other users (mode 0777, no sticky bit): they could rename ";
     const std::string rootsOpen = Folder("open", 0, 0777), mine = Folder("mine", 65534, 0777);
     const std::string roots = Folder("roots", 0, 0755), serverOpen = Folder("open2", 0, 0777);
-    const std::string acl = Folder("acl", 0, 01777);
+    const std::string acl = Folder("acl", 0, 01777), daemons = Folder("daemons", 1, 0755);
     GiveNobodyADefaultAcl(acl);
+    const std::string link = top + "/link";
+    fs::create_directory_symlink(mine, link);
+    ASSERT_EQ(0, ::lchown(link.c_str(), 1, 1));
     const struct {
         const char* what;
         bool pgInstance;
@@ -989,6 +994,13 @@ TEST(RunCommandTrust, AStepOnlyRootMayTakeSaysSoToAnotherUser)
             "chmod +t " + mine, false},
         {"a folder of root's at the work folder's name", false, roots,
             roots + " belongs to root (uid 0), not to this user", "remove it as root: ", "rm -r " + roots, true},
+        {"a folder of another user's above the work folder", false, daemons + "/w",
+            "the folder " + daemons + " above the work folder belongs to daemon (uid 1): that user could rename the "
+                                      "work folder away",
+            "give it to root as root: ", "chown root: " + daemons, true},
+        {"a link of another user's on the work folder's path", false, link + "/w",
+            link + " is a link of daemon (uid 1): a link is followed only where this user or root owns it",
+            "remove it as root: ", "rm " + link, true},
         {"a folder of root's open to all above the instance's folder", true, serverOpen + "/pg",
             "the folder " + serverOpen + " above it" + open + "it away", "make it sticky as root: ",
             "chmod +t " + serverOpen, true},
