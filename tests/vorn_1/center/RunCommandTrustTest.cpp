@@ -3,8 +3,11 @@
 // link in at a name between a check and its use, put a link of theirs on
 // the work folder's path, give the work folder a default ACL, rename what
 // is in it under a running centre, have /tmp open to them or give it a
-// default ACL; and what a database server may take that is the centre's: a
-// System V key. Each case beside its control.
+// default ACL; what a database server or another program may take that is
+// the centre's: a System V key, before the start or after it judged them,
+// and beside a reset; and the step each refusal ends with, typed as printed
+// (as root, or as a user who is not root), putting it right. Each case
+// beside its control.
 #include <gtest/gtest.h>
 
 #include <cerrno>
