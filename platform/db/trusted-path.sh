@@ -27,6 +27,15 @@ trusted_as() {
   [ "$trusted_me" = 0 ] || [ "$1" = "$trusted_me" ] || printf ' as root'
 }
 
+# " as root" where this user may not remove what stands at path $1, user
+# $2's: the name is removed from the folder it is in, which this user must
+# be able to write, and rm -r of another user's folder cannot empty it.
+trusted_rm_as() {
+  local up
+  up=$(dirname -- "$1")
+  [ "$trusted_me" = 0 ] || { [ "$2" = "$trusted_me" ] && [ -w "$up" ] && [ -x "$up" ]; } || printf ' as root'
+}
+
 # Sets TRUST_WHY to why the folder $1 may not be passed through or hold a
 # name, empty when it may: a folder of this user's or root's that no other
 # user may write unless it is sticky. $2 names what lies below it in the
@@ -89,7 +98,7 @@ trusted_walk() {
     fi
     if [ "$uid" != "$trusted_me" ] && [ "$uid" != 0 ]; then
       TRUST_WHY="$out/$part is a link of $user (uid $uid): a link is followed only where this user or root owns it"
-      TRUST_FIX="remove it$(trusted_as "$uid"): rm $(printf %q "$out/$part")" TRUST_AT=$out/$part
+      TRUST_FIX="remove it$(trusted_rm_as "$out/$part" "$uid"): rm $(printf %q "$out/$part")" TRUST_AT=$out/$part
       return 0
     fi
     hops=$((hops + 1))

@@ -939,7 +939,9 @@ TEST(RunCommandTrust, TheStepForADefaultAclTakesItOffWhereItComesFrom)
 // root: that user (nobody, with a HOME of its own) runs the run command and
 // pg-instance where a folder of root's or another user's must change: one
 // open to all above the work folder or the instance's folder (made sticky),
-// one standing at the work folder's name (removed), another user's above
+// one standing at the work folder's name (removed, and so is one of that
+// user's own open to all there, which only root may remove from a folder
+// of root's), another user's above
 // the work folder (given to root) or their link on its path (removed), one
 // whose default ACL reaches the folder pg-instance makes (taken off).
 // Typed by that user, the step fails;
@@ -979,6 +981,7 @@ TEST(RunCommandTrust, AStepOnlyRootMayTakeSaysSoToAnotherUser)
     const std::string rootsOpen = Folder("open", 0, 0777), mine = Folder("mine", 65534, 0777);
     const std::string roots = Folder("roots", 0, 0755), serverOpen = Folder("open2", 0, 0777);
     const std::string acl = Folder("acl", 0, 01777), daemons = Folder("daemons", 1, 0755);
+    const std::string theirsOpen = Folder("theirs", 65534, 0777), mineOpen = Folder("mine/open", 65534, 0777);
     GiveNobodyADefaultAcl(acl);
     const std::string link = top + "/link";
     fs::create_directory_symlink(mine, link);
@@ -1001,6 +1004,11 @@ TEST(RunCommandTrust, AStepOnlyRootMayTakeSaysSoToAnotherUser)
             "the folder " + daemons + " above the work folder belongs to daemon (uid 1): that user could rename the "
                                       "work folder away",
             "give it to root as root: ", "chown root: " + daemons, true},
+        {"a folder of that user's, open to all, at the work folder's name in a folder of root's", false, theirsOpen,
+            theirsOpen + " may be written by other users (mode 0777)", "remove it as root: ", "rm -r " + theirsOpen,
+            true},
+        {"the same in a folder of that user's", false, mineOpen, mineOpen + " may be written by other users (mode 0777)",
+            "remove it: ", "rm -r " + mineOpen, false},
         {"a link of another user's on the work folder's path", false, link + "/w",
             link + " is a link of daemon (uid 1): a link is followed only where this user or root owns it",
             "remove it as root: ", "rm " + link, true},
