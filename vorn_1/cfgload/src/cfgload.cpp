@@ -190,9 +190,10 @@ int Keys()
 // Removes what the judge calls the centre's, by the id judged: no other
 // user may remove or change an object this user owns and made, so the id
 // is still the object judged, while another program may make a new object
-// at a key that was free. A segment that a process has attached is in use
-// by a program of the centre that still runs (the stop found none), and
-// none is removed then: its semaphores guard it.
+// at a key that was free. A process attached to a segment of the centre's
+// is a program of the centre that still runs where the stop found none:
+// nothing of the centre's is removed then, the semaphores that guard the
+// segment included.
 int Remove()
 {
     struct Own {
