@@ -885,19 +885,19 @@ TEST(RunCommandTrust, TheStepForADefaultAclTakesItOffWhereItComesFrom)
         {"no group write shows (mode 0755)", 5, work + carries, comesFrom, level + carries, "it" + carries, comesFrom},
     };
     Env env{{"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
-    const auto Refused = [&](const std::string& folder) {
+    const auto Run = [&](const std::string& folder) {
         env["WORK"] = folder;
         return runProgramSameIpc("bash", {RunPath()}, env, 60);
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         GiveNobodyADefaultAcl(acl, row.perm);
-        const ProcResult two = Refused(work);
+        const ProcResult two = Run(work);
         EXPECT_EQ(2, two.exitCode) << two.out << two.err;
         EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + row.run + "; nothing was made or touched; " + row.runFix
                 + ", or name another WORK\n",
             two.err);
-        const ProcResult one = Refused(level);
+        const ProcResult one = Run(level);
         EXPECT_EQ(2, one.exitCode) << one.out << one.err;
         EXPECT_EQ("tools/run: WORK=\"" + level + "\": " + row.level + "; nothing was made or touched; " + madeIn
                 + ", or name another WORK\n",
@@ -914,7 +914,7 @@ TEST(RunCommandTrust, TheStepForADefaultAclTakesItOffWhereItComesFrom)
         fs::create_directories(pg + "/data");
         ASSERT_EQ(0, ::chmod(pg.c_str(), 0700));
         writeFile(pg + "/data/PG_VERSION", "15\n");
-        const ProcResult went = Refused(work);
+        const ProcResult went = Run(work);
         EXPECT_EQ(1, went.exitCode) << went.out << went.err;
         EXPECT_TRUE(Stands(work));
         EXPECT_EQ("", FoldersWithAcl(acl));
