@@ -27,6 +27,15 @@ trusted_as() {
   [ "$trusted_me" = 0 ] || [ "$1" = "$trusted_me" ] || printf ' as root'
 }
 
+# " as root" where this user may not remove what stands at path $1, user
+# $2's: the name is removed from the folder it is in, which this user must
+# be able to write, and rm -r of another user's folder cannot empty it.
+trusted_rm_as() {
+  local up
+  up=$(dirname -- "$1")
+  [ "$trusted_me" = 0 ] || { [ "$2" = "$trusted_me" ] && [ -w "$up" ] && [ -x "$up" ]; } || printf ' as root'
+}
+
 # Sets TRUST_WHY to why the folder $1 may not be passed through or hold a
 # name, empty when it may: a folder of this user's or root's that no other
 # user may write unless it is sticky. $2 names what lies below it in the
@@ -89,7 +98,7 @@ trusted_walk() {
     fi
     if [ "$uid" != "$trusted_me" ] && [ "$uid" != 0 ]; then
       TRUST_WHY="$out/$part is a link of $user (uid $uid): a link is followed only where this user or root owns it"
-      TRUST_FIX="remove it$(trusted_as "$uid"): rm $(printf %q "$out/$part")" TRUST_AT=$out/$part
+      TRUST_FIX="remove it$(trusted_rm_as "$out/$part" "$uid"): rm $(printf %q "$out/$part")" TRUST_AT=$out/$part
       return 0
     fi
     hops=$((hops + 1))
@@ -142,13 +151,21 @@ trusted_make() {
   done
 }
 
-# Sets TRUST_FIX for a folder $1 that this command made and then refused:
-# made with mkdir, it is what the folder it is made in gives what is made
-# there, a default ACL, which is to be taken off.
+# Sets TRUST_FIX for a folder $1 that this command made and then refused,
+# "${@:2}" being every folder it made: made with mkdir under a umask that
+# lets no other user write, it is what the folder it is made in gives what
+# is made there, a default ACL. A folder above that this command made too
+# inherited that ACL itself, and is removed with the refusal: the ACL is
+# taken off the nearest folder above that this command did not make, which
+# stays. setfacl is Debian's package acl, installed first where it is not.
 trusted_made_fix() {
-  local up
+  local up made=" ${*:2} " what="the folder it is made in" install=""
   up=$(dirname -- "$1")
-  TRUST_FIX="take the default ACL off the folder it is made in$(trusted_as "$(stat -c %u -- "$up" 2>/dev/null || echo 0)"): setfacl -k $(printf %q "$up")"
+  while [[ $made == *" $up "* ]]; do
+    up=$(dirname -- "$up") what="the folder it comes from"
+  done
+  command -v setfacl >/dev/null 2>&1 || install="install Debian's package acl$(trusted_as 0) (apt-get install acl), then "
+  TRUST_FIX="${install}take the default ACL off $what$(trusted_as "$(stat -c %u -- "$up" 2>/dev/null || echo 0)"): setfacl -k $(printf %q "$up")"
 }
 
 # Removes the folders "$@" that this command made (the first made first;

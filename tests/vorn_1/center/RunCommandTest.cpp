@@ -996,7 +996,9 @@ TEST(RunCommand, DatabaseCredentialsThatWouldNotReadBackAreRefusedBeforeAnything
                 "bash", {run_path()}, {{"WORK", folder}, {"VORN_BIN_DIR", bin}, {row.var, row.value}}, 60);
             EXPECT_EQ(2, r.exitCode) << r.out << r.err;
             EXPECT_EQ("", r.out);
-            EXPECT_EQ("tools/run: " + row.said + "; nothing was made or touched\n", r.err);
+            EXPECT_EQ("tools/run: " + row.said + "; nothing was made or touched; name another " + row.var +
+                          " (unset, it is qors)\n",
+                      r.err);
             EXPECT_EQ(pids, PidFiles(work));
             for (const auto& [file, pid] : pids)
                 EXPECT_TRUE(std::filesystem::exists("/proc/" + pid)) << file;

@@ -3,8 +3,11 @@
 // link in at a name between a check and its use, put a link of theirs on
 // the work folder's path, give the work folder a default ACL, rename what
 // is in it under a running centre, have /tmp open to them or give it a
-// default ACL; and what a database server may take that is the centre's: a
-// System V key. Each case beside its control.
+// default ACL; what a database server or another program may take that is
+// the centre's: a System V key, before the start or after it judged them,
+// and beside a reset; and the step each refusal ends with, typed as printed
+// (as root, or as a user who is not root), putting it right. Each case
+// beside its control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,15 +97,17 @@ struct Neighbour {
 
 // A default ACL on folder `path` that lets nobody (uid 65534) write what is
 // made in it: user::rwx user:65534:rwx group::r-x mask::rwx other::r-x, in
-// the kernel's own form of the attribute.
-void GiveNobodyADefaultAcl(const std::string& path)
+// the kernel's own form of the attribute; with `perm` 5, nobody's entry and
+// the mask r-x, so that what is made there shows no group write in its
+// mode (0755) and carries an ACL all the same.
+void GiveNobodyADefaultAcl(const std::string& path, uint16_t perm = 7)
 {
     struct Entry {
         uint16_t tag, perm;
         uint32_t id;
     };
     const uint32_t none = 0xffffffff;
-    const Entry entries[] = {{0x01, 7, none}, {0x02, 7, 65534}, {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}};
+    const Entry entries[] = {{0x01, 7, none}, {0x02, perm, 65534}, {0x04, 5, none}, {0x10, perm, none}, {0x20, 5, none}};
     std::string acl(4, '\0');
     acl[0] = 2;
     for (const Entry& e : entries)
@@ -698,9 +703,8 @@ TEST(RunCommandTrust, TheDatabaseServerNeverTakesTheCentresKeys)
 // named by pid and command), a segment of key 13 and a set of semaphores of
 // key 11 of another user's, and a segment of key 13 of the centre's size
 // that another user made and gave to root (its creator). Nothing of the
-// centre is started, and the holder's object is left as it was. A segment
-// of key 13 made after the keys were judged is refused by Primer, and the
-// run says what to do. The control: once they are gone, the start runs.
+// centre is started, and the holder's object is left as it was. The
+// control: once they are gone, the start runs.
 TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
 {
     WorkDir dir;
@@ -787,37 +791,449 @@ TEST(RunCommandTrust, AKeyOfTheCentresThatAnotherProgramHoldsRefusesTheStart)
         }
     }
 
-    // Made after the start judged the keys (once the database server runs):
-    // Primer refuses it and writes nothing in it, and the run says what puts
-    // it right. Once it is removed, the start runs (the control).
-    const pid_t watcher = ::fork();
-    if (watcher == 0) {
-        while (::access((RunPgDir(work) + "/data/postmaster.pid").c_str(), F_OK) != 0)
-            ::usleep(5000);
-        const ForeignObject late = {"a segment of key 13 of nobody's", true, 13, 5120, 0666, 65534,
-            ForeignObject::ChildGone, false, {}};
-        int hold = -1;
-        MakeForeign(late, &hold);
-        ::_exit(0);
-    }
-    ASSERT_GT(watcher, 0);
-    const ProcResult late = runProgramSameIpc("bash", {RunPath()}, env, 180);
-    int status = -1;
-    ::waitpid(watcher, &status, 0);
-    const ObjectState made = StateOf(true, 13);
-    ASSERT_GE(made.id, 0) << late.out << late.err;
-    EXPECT_EQ(65534u, made.uid);
-    EXPECT_EQ(std::string(5120, 'T'), made.bytes);
-    EXPECT_EQ(1, late.exitCode) << late.out << late.err;
-    EXPECT_TRUE(Has(late.err, "shared memory key 0xd (13) is not the centre's (another owner, another creator)"))
-        << late.err;
-    EXPECT_TRUE(Has(late.err, "tools/run: a key of the centre's named above is held by another program: end the "
-                              "program that holds it, or remove it as its owner or root (ipcrm -M 0xd), then type '"))
-        << late.err;
-    ::shmctl(made.id, IPC_RMID, nullptr);
-
     const ProcResult r = stopper.Start();
     EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+}
+
+// A key of the centre's taken after the start judged them: another user's
+// segment made once the database server runs, at key 10, which cfgload
+// refuses, or at key 13, which Primer refuses (Warden's first program), or
+// a configuration lock of the centre's own left taken by a holder that
+// ended without undo (10 for cfgload, 13 for Primer), which they give up
+// after their two minutes' wait (on a clock a hundred times as fast: the
+// programs run here under libfaketime and the shim that makes their
+// semaphore's wait one on that clock). The run ends 1 with the program's
+// lines, which name the key and its holder, and its own line: what failed,
+// that the database server runs on with the stop that ends it, and the
+// key's removal. Nothing is written in another user's segment. Each step is
+// typed as printed (the stop, then the removal): the server stops, the key
+// is free, and in the end the start runs.
+TEST(RunCommandTrust, AKeyTakenAfterTheStartJudgedItEndsTheRunWithTheStep)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("w"), bin = dir.mkdir("bin"), real = std::getenv("VORN_BIN_DIR");
+    // This build's programs, cfgload and Primer on the fast clock.
+    const std::string clock = "LD_PRELOAD='" + binPath("libsemwait_on_clock.so") + " " VORN_LIBFAKETIME
+                              "' FAKETIME='+0 x100' exec ";
+    for (const auto& f : fs::directory_iterator(real)) {
+        const std::string name = f.path().filename().string(), to = bin + "/" + name;
+        if (name != "cfgload" && name != "Primer") {
+            fs::create_symlink(f.path(), to);
+            continue;
+        }
+        writeFile(to, "#!/bin/sh\n" + clock + f.path().string() + " \"$@\"\n");
+        ASSERT_EQ(0, ::chmod(to.c_str(), 0755));
+    }
+    Env env{{"WORK", work}, {"VORN_BIN_DIR", bin}};
+    RunStopper stopper{RunPath(), {{"WORK", work}, {"VORN_BIN_DIR", real}}, RunPgDir(work)};
+    const std::string run = "WORK=" + work + " bash " + RunByPath();
+    const std::string cfgload = "the configuration was not loaded (cfgload ended with status 1: its lines above say why)";
+    const std::string warden = "Warden did not start (its last lines above say why)";
+    const std::string theirs = " is not the centre's (another owner, another creator): id ";
+    const std::string held = " still taken after 120 seconds: last operated by pid PID, no longer running; the "
+                             "program ends";
+    const struct {
+        const char* what;
+        bool shm;
+        key_t key;
+        std::string failed, said, removal;
+    } rows[] = {
+        {"nobody's segment 10, made once the server runs", true, 10, cfgload,
+            "\n  cfgload: shared memory key 0xa (10)" + theirs, "ipcrm -M 0xa"},
+        {"nobody's segment 13, made once the server runs", true, 13, warden, "shared memory key 0xd (13)" + theirs,
+            "ipcrm -M 0xd"},
+        {"the centre's lock 10 left taken", false, 10, cfgload, "\n  semaphore key 0xa (10)" + held + "\n",
+            "ipcrm -S 0xa"},
+        {"the centre's lock 13 left taken", false, 13, warden, "semaphore key 0xd (13)" + held, "ipcrm -S 0xd"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        pid_t watcher = -1, holder = -1;
+        if (row.shm) {
+            watcher = ::fork();
+            if (watcher == 0) {
+                while (::access((RunPgDir(work) + "/data/postmaster.pid").c_str(), F_OK) != 0)
+                    ::usleep(5000);
+                const ForeignObject late = {"nobody's segment", true, row.key, 5120, 0666, 65534,
+                    ForeignObject::ChildGone, false, {}};
+                int hold = -1;
+                MakeForeign(late, &hold);
+                ::_exit(0);
+            }
+            ASSERT_GT(watcher, 0);
+        } else {
+            // Taken without undo: the kernel gives nothing back when the
+            // holder ends.
+            const int id = ::semget(row.key, 1, IPC_CREAT | 0600);
+            ASSERT_GE(id, 0);
+            holder = ::fork();
+            if (holder == 0) {
+                struct sembuf take = {0, -1, IPC_NOWAIT};
+                ::_exit(::semctl(id, 0, SETVAL, 1) == 0 && ::semop(id, &take, 1) == 0 ? 0 : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(holder, ::waitpid(holder, &status, 0));
+            ASSERT_EQ(0, status);
+        }
+        const ProcResult r = runProgramSameIpc("bash", {RunPath()}, env, 180);
+        if (watcher > 0)
+            ::waitpid(watcher, nullptr, 0);
+        EXPECT_EQ(1, r.exitCode) << r.out << r.err;
+        std::string said = row.said;
+        if (const size_t at = said.find("PID"); at != std::string::npos)
+            said.replace(at, 3, std::to_string(holder));
+        EXPECT_TRUE(Has(r.err, said)) << r.err;
+        const std::string last = "tools/run: WORK=\"" + work + "\": " + row.failed
+            + "; what the run made stays for the next run, and its database server runs on: '" + run
+            + " stop' stops it; a key of the centre's named above is held by another program or left taken: end the "
+              "program that holds it, or remove it as its owner or root ("
+            + row.removal + "), then type '" + run + "' again\n";
+        ASSERT_GE(r.err.size(), last.size()) << r.err;
+        EXPECT_EQ(last, r.err.substr(r.err.size() - last.size()));
+        const ObjectState stands = StateOf(row.shm, row.key);
+        ASSERT_GE(stands.id, 0) << r.out << r.err;
+        if (row.shm) {
+            EXPECT_EQ(65534u, stands.uid);
+            EXPECT_EQ(std::string(5120, 'T'), stands.bytes);
+        } else {
+            EXPECT_EQ(0, stands.value);
+        }
+        EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "status", RunPgDir(work)}).exitCode);
+
+        const ProcResult stop = runProgramSameIpc("bash", {"-c", run + " stop"}, {}, 120);
+        EXPECT_EQ(0, stop.exitCode) << stop.out << stop.err;
+        EXPECT_NE(0, runProgramSameIpc("bash", {PgInstance(), "status", RunPgDir(work)}).exitCode);
+        const ProcResult removed = runProgramSameIpc("bash", {"-c", row.removal});
+        EXPECT_EQ(0, removed.exitCode) << removed.err;
+        EXPECT_EQ(-1, StateOf(row.shm, row.key).id);
+    }
+    const ProcResult started = stopper.Start();
+    EXPECT_EQ(0, started.exitCode) << started.out << started.err;
+}
+
+// A default ACL on a folder above what a command makes reaches every folder
+// it makes there, each inheriting it in turn. With a mask that lets nobody
+// write (what is made shows mode 0775) the first folder made is refused;
+// with one that shows no group write (mode 0755) the last, which carries
+// the ACL all the same. Either way what the command made is removed again,
+// and the step takes the ACL off the folder it comes from, which stays: the
+// nearest folder above that the command did not make, for the run (a work
+// folder two levels below it) and for pg-instance (an instance's folder two
+// levels below it); one level below, the step names the folder it is made
+// in (the control). Typed as printed, the step puts it right: the run goes
+// on to the database's start, which fails on an instance planted to fail,
+// naming what the run made and the command that removes it (typed, it
+// does), and pg-instance starts a server.
+TEST(RunCommandTrust, TheStepForADefaultAclTakesItOffWhereItComesFrom)
+{
+    ASSERT_EQ(0, runProgramSameIpc("bash", {"-c", "command -v setfacl"}).exitCode) << "tools/deps installs acl";
+    Planted planted;
+    const std::string top = "/tmp/" + randomName("va", 4), acl = top + "/acl", work = acl + "/a/centre";
+    const std::string level = acl + "/centre", server = acl + "/x/pg", pg = RunPgDir(work);
+    planted.paths = {top, pg};
+    ASSERT_TRUE(fs::create_directories(acl));
+    for (const std::string& folder : {top, acl})
+        ASSERT_EQ(0, ::chmod(folder.c_str(), 0755));
+    const std::string carries = " carries an ACL (ls -ld shows +), which may let other users write it or what is made in it";
+    const std::string open = " may be written by other users (mode 0775, no sticky bit): they could rename ";
+    const std::string madeIn = "take the default ACL off the folder it is made in: setfacl -k " + acl;
+    const std::string comesFrom = "take the default ACL off the folder it comes from: setfacl -k " + acl;
+    const struct {
+        const char* what;
+        uint16_t perm;
+        // The reason and the step: the run's for acl/a/centre and for
+        // acl/centre, pg-instance's for acl/x/pg.
+        std::string run, runFix, level, server, serverFix;
+    } rows[] = {
+        {"nobody may write what is made (mode 0775)", 7,
+            "the folder " + acl + "/a above the work folder" + open + "the work folder away", madeIn,
+            level + " may be written by other users (mode 0775)",
+            "the folder " + acl + "/x above it" + open + "it away", madeIn},
+        {"no group write shows (mode 0755)", 5, work + carries, comesFrom, level + carries, "it" + carries, comesFrom},
+    };
+    Env env{{"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    const auto Run = [&](const std::string& folder) {
+        env["WORK"] = folder;
+        return runProgramSameIpc("bash", {RunPath()}, env, 60);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        GiveNobodyADefaultAcl(acl, row.perm);
+        const ProcResult two = Run(work);
+        EXPECT_EQ(2, two.exitCode) << two.out << two.err;
+        EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + row.run + "; nothing was made or touched; " + row.runFix
+                + ", or name another WORK\n",
+            two.err);
+        const ProcResult one = Run(level);
+        EXPECT_EQ(2, one.exitCode) << one.out << one.err;
+        EXPECT_EQ("tools/run: WORK=\"" + level + "\": " + row.level + "; nothing was made or touched; " + madeIn
+                + ", or name another WORK\n",
+            one.err);
+        const ProcResult refused = runProgramSameIpc("bash", {PgInstance(), "start", server}, {}, 60);
+        EXPECT_EQ(1, refused.exitCode) << refused.out << refused.err;
+        EXPECT_EQ("pg-instance: " + server + ": " + row.server + "; nothing was written in it; " + row.serverFix + "\n",
+            refused.err);
+        EXPECT_EQ("", runProgramSameIpc("ls", {"-A", acl}).out);
+
+        const ProcResult typed = runProgramSameIpc("bash", {"-c", row.runFix.substr(row.runFix.find("setfacl"))});
+        EXPECT_EQ(0, typed.exitCode) << typed.err;
+        // An instance's folder of this user's that fails at once.
+        fs::create_directories(pg + "/data");
+        ASSERT_EQ(0, ::chmod(pg.c_str(), 0700));
+        writeFile(pg + "/data/PG_VERSION", "15\n");
+        const ProcResult went = Run(work);
+        EXPECT_EQ(1, went.exitCode) << went.out << went.err;
+        EXPECT_TRUE(Stands(work));
+        EXPECT_EQ("", FoldersWithAcl(acl));
+        const std::string failed = "tools/run: WORK=\"" + work
+            + "\": the database server did not start (pg-instance ended with status 1: its lines above say why); "
+              "nothing of the centre was started; what the run made stays: rm -r "
+            + acl + "/a removes it; put right what they name (a refusal of pg-instance ends with the step that does), "
+              "then type 'WORK=" + work + " bash " + RunByPath() + "' again\n";
+        ASSERT_GE(went.err.size(), failed.size()) << went.err;
+        EXPECT_EQ(failed, went.err.substr(went.err.size() - failed.size()));
+        EXPECT_EQ(0, runProgramSameIpc("bash", {"-c", "rm -r " + acl + "/a"}).exitCode);
+        EXPECT_FALSE(Stands(acl + "/a"));
+        fs::remove_all(pg);
+        const ProcResult started = runProgramSameIpc("bash", {PgInstance(), "start", server}, {}, 120);
+        EXPECT_EQ(0, started.exitCode) << started.out << started.err;
+        EXPECT_EQ(0, runProgramSameIpc("bash", {PgInstance(), "stop", server}, {}, 120).exitCode);
+        fs::remove_all(acl + "/x");
+    }
+}
+
+// A step that only root may take says so ("as root") to a user who is not
+// root: that user (nobody, with a HOME of its own) runs the run command and
+// pg-instance where a folder of root's or another user's must change: one
+// open to all above the work folder or the instance's folder (made sticky),
+// one standing at the work folder's name (removed, and so is one of that
+// user's own open to all there, which only root may remove from a folder
+// of root's), another user's above
+// the work folder (given to root) or their link on its path (removed), one
+// whose default ACL reaches the folder pg-instance makes (taken off).
+// Typed by that user, the step fails;
+// typed as root, it puts it right, and that user's next stop (or
+// pg-instance's start) works. The control: the same step for a folder of
+// that user's own says no "as root", and that user's own typing puts it
+// right. (The scripts are copied where that user may read them, wherever
+// the clone is.)
+TEST(RunCommandTrust, AStepOnlyRootMayTakeSaysSoToAnotherUser)
+{
+    ASSERT_EQ(0, runProgramSameIpc("bash", {"-c", "command -v setfacl"}).exitCode) << "tools/deps installs acl";
+    Planted planted;
+    const std::string top = "/tmp/" + randomName("vn", 4), clone = top + "/clone", home = top + "/home";
+    planted.paths.push_back(top);
+    for (const std::string f : {"tools/run", "platform/db/pg-instance", "platform/db/trusted-path.sh"}) {
+        fs::create_directories(fs::path(clone + "/" + f).parent_path());
+        fs::copy_file(sourcePath(f), clone + "/" + f);
+    }
+    ASSERT_EQ(0, runProgramSameIpc("chmod", {"-R", "u=rwX,go=rX", top}).exitCode);
+    const auto Folder = [&](const std::string& name, uid_t uid, mode_t mode) {
+        const std::string path = top + "/" + name;
+        EXPECT_TRUE(fs::create_directory(path)) << path;
+        EXPECT_EQ(0, ::chown(path.c_str(), uid, uid)) << path;
+        EXPECT_EQ(0, ::chmod(path.c_str(), mode)) << path;
+        return path;
+    };
+    Folder("home", 65534, 0700);
+    const auto AsNobody = [&](const std::vector<std::string>& command, const Env& env = {}) {
+        std::vector<std::string> argv = {"--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + home};
+        for (const auto& [name, value] : env)
+            argv.push_back(name + "=" + value);
+        argv.insert(argv.end(), command.begin(), command.end());
+        return runProgramSameIpc("setpriv", argv, {}, 120, "/");
+    };
+    const std::string run = clone + "/tools/run", pgInstance = clone + "/platform/db/pg-instance";
+    const std::string open = " may be written by other users (mode 0777, no sticky bit): they could rename ";
+    const std::string rootsOpen = Folder("open", 0, 0777), mine = Folder("mine", 65534, 0777);
+    const std::string roots = Folder("roots", 0, 0755), serverOpen = Folder("open2", 0, 0777);
+    const std::string acl = Folder("acl", 0, 01777), daemons = Folder("daemons", 1, 0755);
+    const std::string theirsOpen = Folder("theirs", 65534, 0777), mineOpen = Folder("mine/open", 65534, 0777);
+    GiveNobodyADefaultAcl(acl);
+    const std::string link = top + "/link";
+    fs::create_directory_symlink(mine, link);
+    ASSERT_EQ(0, ::lchown(link.c_str(), 1, 1));
+    const struct {
+        const char* what;
+        bool pgInstance;
+        std::string at, said, step, typed;
+        bool asRoot;
+    } rows[] = {
+        {"a folder of root's open to all above the work folder", false, rootsOpen + "/w",
+            "the folder " + rootsOpen + " above the work folder" + open + "the work folder away", "make it sticky as root: ",
+            "chmod +t " + rootsOpen, true},
+        {"a folder of that user's open to all above the work folder", false, mine + "/w",
+            "the folder " + mine + " above the work folder" + open + "the work folder away", "make it sticky: ",
+            "chmod +t " + mine, false},
+        {"a folder of root's at the work folder's name", false, roots,
+            roots + " belongs to root (uid 0), not to this user", "remove it as root: ", "rm -r " + roots, true},
+        {"a folder of another user's above the work folder", false, daemons + "/w",
+            "the folder " + daemons + " above the work folder belongs to daemon (uid 1): that user could rename the "
+                                      "work folder away",
+            "give it to root as root: ", "chown root: " + daemons, true},
+        {"a folder of that user's, open to all, at the work folder's name in a folder of root's", false, theirsOpen,
+            theirsOpen + " may be written by other users (mode 0777)", "remove it as root: ", "rm -r " + theirsOpen,
+            true},
+        {"the same in a folder of that user's", false, mineOpen, mineOpen + " may be written by other users (mode 0777)",
+            "remove it: ", "rm -r " + mineOpen, false},
+        {"a link of another user's on the work folder's path", false, link + "/w",
+            link + " is a link of daemon (uid 1): a link is followed only where this user or root owns it",
+            "remove it as root: ", "rm " + link, true},
+        {"a folder of root's open to all above the instance's folder", true, serverOpen + "/pg",
+            "the folder " + serverOpen + " above it" + open + "it away", "make it sticky as root: ",
+            "chmod +t " + serverOpen, true},
+        {"a default ACL on a folder of root's above what pg-instance makes", true, acl + "/x/pg",
+            "the folder " + acl + "/x above it may be written by other users (mode 0775, no sticky bit): they could "
+                              "rename it away",
+            "take the default ACL off the folder it is made in as root: ", "setfacl -k " + acl, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ProcResult r = row.pgInstance ? AsNobody({"bash", pgInstance, "start", row.at})
+                                            : AsNobody({"bash", run}, {{"WORK", row.at}});
+        if (row.pgInstance) {
+            EXPECT_EQ(1, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("pg-instance: " + row.at + ": " + row.said + "; nothing was written in it; " + row.step + row.typed
+                    + "\n",
+                r.err);
+        } else {
+            EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            EXPECT_EQ("tools/run: WORK=\"" + row.at + "\": " + row.said + "; nothing was made or touched; " + row.step
+                    + row.typed + ", or name another WORK\n",
+                r.err);
+        }
+        const ProcResult theirs = AsNobody({"bash", "-c", row.typed});
+        EXPECT_EQ(row.asRoot, theirs.exitCode != 0) << theirs.err;
+        if (row.asRoot) {
+            const ProcResult root = runProgramSameIpc("bash", {"-c", row.typed});
+            EXPECT_EQ(0, root.exitCode) << root.err;
+        }
+        if (row.pgInstance) {
+            const ProcResult started = AsNobody({"bash", pgInstance, "start", row.at});
+            EXPECT_EQ(0, started.exitCode) << started.out << started.err;
+            EXPECT_EQ(0, AsNobody({"bash", pgInstance, "stop", row.at}).exitCode);
+        } else {
+            const ProcResult stop = AsNobody({"bash", run, "stop"}, {{"WORK", row.at}});
+            EXPECT_EQ(0, stop.exitCode) << stop.out << stop.err;
+            EXPECT_EQ("no centre runs for work folder " + row.at + "\n", stop.out);
+        }
+    }
+}
+
+// The program folders (server/vorn_1 and its bin, config, log and run
+// folders) hold what the run and Warden put there, links only in the bin
+// folder: a folder renamed among them (the bin folder moved to another name
+// in server/vorn_1, or into its log folder) holds links where the run makes
+// none, and the step removes that folder, once, not the link found in it.
+// Typed as printed, it puts it right: the stop finds no centre and ends 0.
+// The control: the links in the bin folder, where the run makes them.
+TEST(RunCommandTrust, AFolderRenamedAmongTheProgramFoldersIsWhatTheStepRemoves)
+{
+    WorkDir dir;
+    const std::string work = dir.mkdir("w"), srv = work + "/server/vorn_1";
+    const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    const struct {
+        const char* what;
+        std::string folder;
+        bool refused;
+    } rows[] = {
+        {"the bin folder", "bin", false},
+        {"the bin folder renamed in server/vorn_1", "moved", true},
+        {"the bin folder moved into the log folder", "log/bin", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = srv + "/" + row.folder;
+        fs::create_directories(folder);
+        ASSERT_EQ(0, runProgramSameIpc("chmod", {"-R", "go-w", work}).exitCode);
+        fs::create_symlink(binPath("Warden"), folder + "/Warden");
+        for (const std::string command : {"start", "stop"}) {
+            if (!row.refused)
+                break;
+            SCOPED_TRACE(command);
+            const ProcResult r = runProgramSameIpc("bash", {RunPath(), command}, env, 60);
+            EXPECT_EQ(2, r.exitCode) << r.out << r.err;
+            const std::string done = command == "start"
+                ? "nothing was made or touched"
+                : "the stop only ends the centre's processes: it writes, removes and stops nothing else";
+            EXPECT_EQ("tools/run: WORK=\"" + work + "\": " + folder + "/Warden is a link; " + done
+                    + "; remove the folder that holds it: rm -r " + folder + NextStep(command, work) + "\n",
+                r.err);
+        }
+        if (row.refused) {
+            EXPECT_EQ(0, runProgramSameIpc("bash", {"-c", "rm -r " + folder}).exitCode);
+        }
+        const ProcResult stop = runProgramSameIpc("bash", {RunPath(), "stop"}, env, 60);
+        EXPECT_EQ(0, stop.exitCode) << stop.out << stop.err;
+        EXPECT_EQ("no centre runs for work folder " + work + "\n", stop.out);
+        fs::remove_all(work + "/server");
+    }
+}
+
+// A reset removes the centre's System V objects as the one judge calls them
+// (size, owner and creator: cfgload --remove), never by their owner only:
+// with no centre run, another user's segment 13 given to root is named and
+// left as it is beside the centre's own, which go, and the reset says that a
+// start is refused until the key is free, with the command that frees it;
+// typed, the key is free and the start's look at the keys passes. The
+// control: the centre's own segment 13 goes with the rest, and the reset
+// names the start.
+TEST(RunCommandTrust, AResetRemovesOnlyWhatTheJudgeCallsTheCentres)
+{
+    WorkDir dir;
+    const std::string work = dir.file("w"), cfg = dir.file("cfg");
+    writeFile(cfg, "TraceLevel=1\n");
+    const std::string run = "WORK=" + work + " bash " + RunByPath();
+    const Env env{{"WORK", work}, {"VORN_BIN_DIR", std::getenv("VORN_BIN_DIR")}};
+    const ForeignObject given = {"nobody's segment 13 given to root", true, 13, 5120, 0600, 65534,
+        ForeignObject::ChildGone, true,
+        {"not removed: shared memory key 0xd (13) is not the centre's (another creator): id ID, 5120 bytes, the "
+         "centre's 5120; owner uid 0 (root), creator uid 65534 (nobody), this user uid 0 (root); created by pid PID, "
+         "no longer running, 0 processes attached; left as it is\n"
+         "removed the centre's shared memory (keys 0xa) and semaphores (keys 0xa, 0xb, 0xd); a start is refused "
+         "while another program holds a key of the centre's: end the program that holds it, or remove it as its "
+         "owner or root (ipcrm -M 0xd), then '"}};
+    const struct {
+        const char* what;
+        const ForeignObject* segment13; // instead of the centre's own
+        std::string said;
+    } rows[] = {
+        {"the centre's own segment 13", nullptr,
+            "removed the centre's shared memory (keys 0xa, 0xd) and semaphores (keys 0xa, 0xb, 0xd); '"},
+        {given.name, &given, given.says[0]},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(0, runProgramSameIpc("cfgload", {cfg}).exitCode);
+        ASSERT_GE(::semget(13, 1, IPC_CREAT | IPC_EXCL | 0600), 0);
+        std::string said = row.said;
+        ObjectState before;
+        if (row.segment13 != nullptr) {
+            int hold = -1;
+            const pid_t maker = MakeForeign(*row.segment13, &hold);
+            before = StateOf(true, 13);
+            said.replace(said.find("ID"), 2, std::to_string(before.id));
+            said.replace(said.find("PID"), 3, std::to_string(maker));
+        } else {
+            ASSERT_GE(::shmget(13, 5120, IPC_CREAT | IPC_EXCL | 0600), 0);
+        }
+        const ProcResult reset = runProgramSameIpc("bash", {RunPath(), "reset"}, env, 60);
+        EXPECT_EQ(0, reset.exitCode) << reset.out << reset.err;
+        EXPECT_EQ("no centre runs for work folder " + work + "\n" + said + run + "' starts it afresh\n", reset.out);
+        if (row.segment13 != nullptr) {
+            const ObjectState after = StateOf(true, 13);
+            EXPECT_EQ(before.id, after.id);
+            EXPECT_EQ(0u, after.uid);
+            EXPECT_EQ(before.bytes, after.bytes);
+            EXPECT_EQ(1u, ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"));
+            EXPECT_EQ(1, runProgramSameIpc("cfgload", {"--keys"}).exitCode);
+            const ProcResult typed = runProgramSameIpc("bash", {"-c", "ipcrm -M 0xd"});
+            EXPECT_EQ(0, typed.exitCode) << typed.err;
+        }
+        EXPECT_EQ(0u, ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"));
+        const ProcResult keys = runProgramSameIpc("cfgload", {"--keys"});
+        EXPECT_EQ(0, keys.exitCode) << keys.err;
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // and read back field by field through the library's reader; owner-only
 // permissions; the password masked when shown; bad files load nothing; a
 // key of the centre's that another program holds is refused and left as it
-// is; --keys judges every key of both trees and changes nothing.
+// is, and a lock of the centre's left taken ends a load after its wait,
+// naming its holder; --keys judges every key of both trees and changes
+// nothing; --remove removes the centre's own objects and nothing else.
 #include "SysRefDataSvr.h"
 #include "Trace.h"
 
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vorn::test;
 
@@ -385,6 +388,134 @@ TEST_F(CfgLoadTest, KeysJudgesEveryKeyOfBothTreesAndChangesNothing)
             close(hold);
             waitpid(maker, nullptr, 0);
         }
+    }
+}
+
+// The centre's own configuration lock left taken by a holder that ended
+// without undo (the kernel gives back only what a holder took with it): a
+// load waits its two minutes for it, here on a clock a hundred times as fast
+// (libfaketime, and the shim that makes the semaphore's timed wait one on
+// that clock), warning from the 101st second on, then ends (status 1) with
+// the line that names the key and the holder on standard output, having
+// written nothing. The control: the same holder, having given the lock
+// back before it ended, leaves a load that takes it at once.
+TEST_F(CfgLoadTest, ALockLeftTakenEndsTheLoadAfterItsWaitNamingItsHolder)
+{
+    const Env clock = {{"LD_PRELOAD", binPath("libsemwait_on_clock.so") + " " + VORN_LIBFAKETIME},
+                       {"FAKETIME", "+0 x100"}};
+    const struct {
+        const char* name;
+        bool givenBack;
+    } cases[] = {{"left taken", false}, {"given back", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Load("TraceLevel=1\n").exitCode, 0);
+        const int lock = semget(SRD_SHM_KEY, 1, 0);
+        ASSERT_GE(lock, 0);
+        fflush(nullptr);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            struct sembuf take = {0, -1, IPC_NOWAIT}, give = {0, 1, IPC_NOWAIT};
+            _exit(semop(lock, &take, 1) == 0 && (!c.givenBack || semop(lock, &give, 1) == 0) ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(holder, &status, 0), holder);
+        ASSERT_EQ(status, 0);
+
+        writeFile(wd_.file("cfg"), kFullConfig);
+        const ProcResult r = runProgramSameIpc("cfgload", {wd_.file("cfg")}, clock, 60);
+        EXPECT_FALSE(r.timedOut);
+        if (c.givenBack) {
+            EXPECT_EQ(r.exitCode, 0) << r.out;
+            EXPECT_EQ(GetTraceLevel(), 7);
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out.find("警告：[100]秒内"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("警告：[101]秒内没有锁定资源!!!!!\n"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("警告：[120]秒内没有锁定资源!!!!!\n"), std::string::npos) << r.out;
+            const std::string last = "semaphore key 0xa (10) still taken after 120 seconds: last operated by pid " +
+                                     std::to_string(holder) + ", no longer running; the program ends\n";
+            ASSERT_GE(r.out.size(), last.size()) << r.out;
+            EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
+            EXPECT_EQ(GetTraceLevel(), 1);
+        }
+        for (key_t key : {10, 11})
+            semctl(semget(key, 1, 0), 0, IPC_RMID);
+        shmctl(shmget(SRD_SHM_KEY, 0, 0), IPC_RMID, nullptr);
+    }
+}
+
+// cfgload --remove (the reset's) removes what the one judge calls the
+// centre's, in both trees, naming each, and leaves the rest as it is: with
+// every key free it says nothing; the centre's own objects all go; nobody's
+// segment 13 given to root (this user owns it, nobody made it) is named
+// and left beside the centre's own, which go; while a process is attached
+// to the centre's segment, nothing is removed and it says why.
+TEST_F(CfgLoadTest, RemoveTakesTheCentresOwnObjectsAndNamesWhatItLeaves)
+{
+    const ForeignObject segment13 = {
+        "nobody's segment 13 given to root", true, 13, 5120, 0600, 65534, ForeignObject::ChildGone, true,
+        {"cfgload: shared memory key 0xd (13) is not the centre's (another creator): id ID, 5120 bytes, the centre's "
+         "5120; owner uid 0 (root), creator uid 65534 (nobody), this user uid 0 (root); created by pid PID, no longer "
+         "running, 0 processes attached; left as it is\n"}};
+    const std::string all = "removed shared memory key 0xa (10)\nremoved shared memory key 0xd (13)\n"
+                            "removed semaphore key 0xa (10)\nremoved semaphore key 0xb (11)\n"
+                            "removed semaphore key 0xd (13)\n";
+    const struct {
+        const char* name;
+        bool centres;                 // the centre's own objects of both trees
+        const ForeignObject* foreign; // at key 13 instead of the centre's segment
+        bool attached;                // the test attached to the centre's segment
+        std::string out, err;
+        int exitCode;
+        size_t left;                  // objects that stay
+    } cases[] = {
+        {"every key free", false, nullptr, false, "", "", 0, 0},
+        {"the centre's own objects of both trees", true, nullptr, false, all, "", 0, 0},
+        {segment13.name, true, &segment13, false,
+         "removed shared memory key 0xa (10)\nremoved semaphore key 0xa (10)\nremoved semaphore key 0xb (11)\n"
+         "removed semaphore key 0xd (13)\n",
+         segment13.says[0], 1, 1},
+        {"a process attached to the centre's segment", true, nullptr, true, "",
+         "cfgload: the centre's shared memory and semaphores are kept: 1 process is attached to its shared memory\n",
+         1, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string err = c.err;
+        ObjectState foreign;
+        if (c.foreign != nullptr) {
+            int hold = -1;
+            const pid_t maker = MakeForeign(*c.foreign, &hold);
+            foreign = StateOf(true, 13);
+            err.replace(err.find("ID"), 2, std::to_string(foreign.id));
+            err.replace(err.find("PID"), 3, std::to_string(maker));
+        }
+        if (c.centres) {
+            ASSERT_EQ(Load(kFullConfig).exitCode, 0);
+            if (c.foreign == nullptr) {
+                ASSERT_GE(shmget(13, 5120, IPC_CREAT | IPC_EXCL | 0600), 0);
+            }
+            ASSERT_GE(semget(13, 1, IPC_CREAT | IPC_EXCL | 0600), 0);
+        }
+        void* at = c.attached ? shmat(shmget(10, 0, 0), nullptr, SHM_RDONLY) : nullptr;
+
+        const ProcResult r = runProgramSameIpc("cfgload", {"--remove"});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(ObjectCount("/proc/sysvipc/shm") + ObjectCount("/proc/sysvipc/sem"), c.left);
+        if (c.foreign != nullptr) {
+            const ObjectState after = StateOf(true, 13);
+            EXPECT_EQ(after.id, foreign.id);
+            EXPECT_EQ(after.bytes, foreign.bytes);
+        }
+        if (at != nullptr)
+            shmdt(at);
+        for (key_t key : {10, 13})
+            shmctl(shmget(key, 0, 0), IPC_RMID, nullptr);
+        for (key_t key : {10, 11, 13})
+            semctl(semget(key, 0, 0), 0, IPC_RMID);
     }
 }
 

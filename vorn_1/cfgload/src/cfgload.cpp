@@ -25,13 +25,23 @@
 //   cfgload --procs -o WORK BIN
 //                    the Wardens of other work folders' centres beside this
 //                    one (FindOtherCentres), "PID WORK" a line
+//   cfgload --remove remove the centre's own objects at those keys, as
+//                    judged there, and name each on standard output
+//                    ("removed shared memory key 0xa (10)"); what it leaves
+//                    it names on standard error: another program's object
+//                    (its line, as --keys says it), or all of the centre's
+//                    while a process is attached to one of its segments
+//                    ("the centre's shared memory and semaphores are kept:
+//                    1 process is attached to its shared memory"); exit
+//                    status 1 when it leaves anything (the run command's
+//                    reset asks it)
 //
 // A key of the centre's that another program holds is refused, naming the
 // key and its holder (KeyHolder.h), one line each on standard error, and
 // nothing is made, attached or written.
 //
 // Exit status 0 on success, 1 on any failure or a key held by another
-// program, 2 on a usage error.
+// program (or left by --remove), 2 on a usage error.
 #include "CfgFields.h"
 #include "CfgImage.h"
 #include "KeyHolder.h"
@@ -48,6 +58,7 @@
 #include <initializer_list>
 #include <poll.h>
 #include <string>
+#include <vector>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
@@ -342,6 +353,58 @@ int Procs(int argc, char** argv)
     for (int fd : ending)
         close(fd);
     return 0;
+// Removes what the judge calls the centre's, by the id judged: no other
+// user may remove or change an object this user owns and made, so the id
+// is still the object judged, while another program may make a new object
+// at a key that was free. A process attached to a segment of the centre's
+// is a program of the centre that still runs where the stop found none:
+// nothing of the centre's is removed then, the semaphores that guard the
+// segment included.
+int Remove()
+{
+    struct Own {
+        CentreKey key;
+        int id;
+    };
+    std::vector<Own> own;
+    bool left = false;
+    unsigned long attached = 0;
+    for (const CentreKey& k : {kSegment, kSegment2, kLock, kPool, kLock2}) {
+        std::string refusal;
+        int id;
+        switch (JudgeKey(k.kind, k.key, k.size, id, refusal)) {
+        case KeyState::Foreign:
+            fprintf(stderr, "cfgload: %s\n", refusal.c_str());
+            left = true;
+            break;
+        case KeyState::Own:
+            own.push_back({k, id});
+            if (k.kind == IpcKind::Shm) {
+                struct shmid_ds ds;
+                if (shmctl(id, IPC_STAT, &ds) == 0)
+                    attached += ds.shm_nattch;
+            }
+            break;
+        case KeyState::Free:
+            break;
+        }
+    }
+    if (attached > 0) {
+        fprintf(stderr, "cfgload: the centre's shared memory and semaphores are kept: %lu %s attached to its shared memory\n",
+                attached, attached == 1 ? "process is" : "processes are");
+        return 1;
+    }
+    for (const Own& o : own) {
+        const int rc = o.key.kind == IpcKind::Shm ? shmctl(o.id, IPC_RMID, nullptr) : semctl(o.id, 0, IPC_RMID);
+        const std::string name = KeyName(o.key.kind, o.key.key);
+        if (rc == 0) {
+            printf("removed %s\n", name.c_str());
+        } else if (errno != EINVAL && errno != EIDRM) {
+            fprintf(stderr, "cfgload: %s cannot be removed (%s)\n", name.c_str(), strerror(errno));
+            left = true;
+        }
+    }
+    return left ? 1 : 0;
 }
 
 } // namespace
@@ -351,11 +414,12 @@ int main(int argc, char** argv)
     if (argc >= 2 && strcmp(argv[1], "--procs") == 0)
         return Procs(argc, argv);
     if (argc != 2) {
-        fprintf(stderr, "usage: cfgload FILE | cfgload --show | cfgload --keys | cfgload --procs ...\n");
+        fprintf(stderr, "usage: cfgload FILE | cfgload --show | cfgload --keys | cfgload --remove | cfgload --procs ...\n");
         return 2;
     }
     int rc = strcmp(argv[1], "--show") == 0   ? Show()
              : strcmp(argv[1], "--keys") == 0 ? Keys()
+             : strcmp(argv[1], "--remove") == 0 ? Remove()
                                               : Load(argv[1]);
     fflush(stdout);
     return rc;
