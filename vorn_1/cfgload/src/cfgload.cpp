@@ -353,6 +353,8 @@ int Procs(int argc, char** argv)
     for (int fd : ending)
         close(fd);
     return 0;
+}
+
 // Removes what the judge calls the centre's, by the id judged: no other
 // user may remove or change an object this user owns and made, so the id
 // is still the object judged, while another program may make a new object
