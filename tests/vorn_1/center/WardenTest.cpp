@@ -155,6 +155,19 @@ protected:
         in >> pid;
         return pid;
     }
+    // Ends Warden, then its StayA, and clears what they wrote, so that the
+    // next row of a case starts from an empty folder.
+    void EndWardenAndStayA()
+    {
+        const pid_t warden = PidOf("Warden");
+        Kill(base_ + "/run/Warden.pid");
+        ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10));
+        Kill(base_ + "/run/" + T("StayA") + ".pid");
+        std::filesystem::remove(base_ + "/run/" + T("StayA") + ".pid");
+        std::filesystem::remove(env_["STANDIN_LOG"]);
+        for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"]))
+            std::filesystem::remove_all(day.path());
+    }
 
     WorkDir dir_;
     std::string base_, bin_, tag_;
@@ -294,14 +307,7 @@ TEST_F(WardenTest, CountsOnlyTheProgramsOfItsOwnCentre)
         EXPECT_FALSE(Has(Trace(), "not started by Warden")) << Trace();
         EXPECT_TRUE(other.running());
 
-        const pid_t warden = PidOf("Warden");
-        Kill(base_ + "/run/Warden.pid");
-        ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10));
-        Kill(base_ + "/run/" + T("StayA") + ".pid");
-        std::filesystem::remove(base_ + "/run/" + T("StayA") + ".pid");
-        std::filesystem::remove(env_["STANDIN_LOG"]);
-        for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"]))
-            std::filesystem::remove_all(day.path());
+        ASSERT_NO_FATAL_FAILURE(EndWardenAndStayA());
     }
 }
 
@@ -330,14 +336,7 @@ TEST_F(WardenTest, AnotherUsersProcessNeverPassesForAnEntry)
         EXPECT_FALSE(Has(Trace(), "not started by Warden")) << Trace();
         EXPECT_TRUE(ForeignUser::Alive(theirs));
 
-        const pid_t warden = PidOf("Warden");
-        Kill(base_ + "/run/Warden.pid");
-        ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(warden)); }, 10));
-        Kill(base_ + "/run/" + T("StayA") + ".pid");
-        std::filesystem::remove(base_ + "/run/" + T("StayA") + ".pid");
-        std::filesystem::remove(env_["STANDIN_LOG"]);
-        for (const auto& day : std::filesystem::directory_iterator(env_["QORSLOGPATH"]))
-            std::filesystem::remove_all(day.path());
+        ASSERT_NO_FATAL_FAILURE(EndWardenAndStayA());
         ::kill(theirs, SIGKILL);
     }
 }
