@@ -314,10 +314,8 @@ int MakeAnew(int fdOld, const char* pPath, int nOpenFlags, struct stat& st, bool
     bool bNamed = false;
     const int fdNew =
         MakeCopy(strFolder, strCopy, (nOpenFlags & ~(O_TRUNC | O_CREAT | O_EXCL)) | O_NOCTTY, st.st_size, bNamed);
-    if (fdNew < 0)
-        return -1;
-    bool bDone = true;
-    if ((nOpenFlags & O_TRUNC) == 0) {
+    bool bDone = fdNew >= 0;
+    if (bDone && (nOpenFlags & O_TRUNC) == 0) {
         int fdOwned = -1;
         const int fdRead = ReaderOf(fdOld, pPath, nOpenFlags, st, &fdOwned);
         bDone = fdRead >= 0 && CopyInto(fdRead, st.st_size, fdNew);
@@ -343,7 +341,12 @@ int MakeAnew(int fdOld, const char* pPath, int nOpenFlags, struct stat& st, bool
         const int nErr = errno;
         if (bNamed)
             unlink(strCopy.c_str());
-        close(fdNew);
+        if (fdNew >= 0)
+            close(fdNew);
+        // Whatever failed, a name that another remake has made anew
+        // meanwhile (one that went on past a lock held too long) is opened
+        // again: its file is the one to write.
+        bMoved = bMoved || !NamesFile(pPath, st);
         errno = nErr;
         return -1;
     }
