@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,33 @@
 #include <unistd.h>
 
 using namespace vorn::test;
+
+namespace {
+
+// Set, this process and the children it starts then behave as on a file
+// system that makes no unnamed file (NFS, vfat): open(2) with O_TMPFILE
+// fails with EOPNOTSUPP.
+bool noUnnamedFiles = false;
+
+} // namespace
+
+// open(2) as the link gives it to this test (--wrap).
+extern "C" int __real_open(const char* path, int flags, ...);
+extern "C" int __wrap_open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return __real_open(path, flags, mode);
+}
 
 namespace {
 
@@ -745,8 +773,9 @@ bool RemakeOnce(const std::string& path)
 // A remake cut by a kill at any moment leaves nothing beside the file for
 // ever: a child remakes an 8 MiB file again and again and is killed at a
 // random moment, time after time; one more open then leaves the file alone
-// in its folder with its bytes exactly. On the work folder's file system and
-// on a tmpfs. Control: uncut remakes leave the same.
+// in its folder with its bytes exactly. On the work folder's file system, on
+// a tmpfs, and on a file system that makes no unnamed file (the copy named
+// from the start). Control: uncut remakes leave the same.
 TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
 {
     std::random_device random; // the kernel's random bytes: when to kill
@@ -756,9 +785,11 @@ TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
         c = static_cast<char>(gen());
     ASSERT_EQ(mkdir("disk", 0755), 0);
     ASSERT_EQ(mkdir("tmpfs", 0755), 0);
+    ASSERT_EQ(mkdir("nounnamed", 0755), 0);
     ASSERT_EQ(mount("none", "tmpfs", "tmpfs", 0, "size=64m"), 0) << strerror(errno);
-    for (const std::string dir : {"disk", "tmpfs"}) {
+    for (const std::string dir : {"disk", "tmpfs", "nounnamed"}) {
         SCOPED_TRACE(dir);
+        noUnnamedFiles = dir == "nounnamed";
         const std::string path = dir + "/f.bin";
         writeFile(path, bytes);
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
@@ -808,6 +839,7 @@ TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
         EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "f.bin\n");
         EXPECT_TRUE(readFile(path) == bytes);
     }
+    noUnnamedFiles = false;
     EXPECT_EQ(umount2("tmpfs", MNT_DETACH), 0);
 }
 
@@ -951,7 +983,8 @@ private:
 // earlier's lock on the old file rather than copying it too, so a disk with
 // room for one copy is enough; and where another user holds that lock past
 // the wait, both copy, and the copy's name still lets one rename at a time.
-// Control: the file 0600 first, opened as it stands.
+// The same where the file system makes no unnamed file. Control: the file
+// 0600 first, opened as it stands.
 TEST_F(InWorkDir, PrivateFileOpenedByTwoProgramsAtOnceKeepsWhatEachWrites)
 {
     struct Case {
@@ -959,13 +992,16 @@ TEST_F(InWorkDir, PrivateFileOpenedByTwoProgramsAtOnceKeepsWhatEachWrites)
         mode_t mode;
         const char* tmpfsSize; // the folder a tmpfs of that size, or none
         bool lockedByAnotherUser;
+        bool noUnnamed;
         int rounds;
     };
     const Case cases[] = {
-        {"openToOthers", 0644, nullptr, false, 3},
-        {"openToOthersRoomForOneCopy", 0644, "size=36m", false, 2},
-        {"openToOthersLockedByAnotherUser", 0644, nullptr, true, 1},
-        {"ownOnly", 0600, nullptr, false, 2},
+        {"openToOthers", 0644, nullptr, false, false, 3},
+        {"openToOthersRoomForOneCopy", 0644, "size=36m", false, false, 2},
+        {"openToOthersLockedByAnotherUser", 0644, nullptr, true, false, 1},
+        {"openToOthersNoUnnamedFiles", 0644, nullptr, false, true, 2},
+        {"openToOthersNoUnnamedFilesLockedByAnotherUser", 0644, nullptr, true, true, 1},
+        {"ownOnly", 0600, nullptr, false, false, 2},
     };
     const std::string bytes(16 << 20, 'o');
     for (const Case& c : cases) {
@@ -979,6 +1015,7 @@ TEST_F(InWorkDir, PrivateFileOpenedByTwoProgramsAtOnceKeepsWhatEachWrites)
             const std::string path = dir + "/trace.log";
             writeFile(path, bytes);
             ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+            noUnnamedFiles = c.noUnnamed;
             std::unique_ptr<Program> holder;
             if (c.lockedByAnotherUser) {
                 holder = std::make_unique<Program>([&path](Program& self) {
@@ -1002,9 +1039,12 @@ TEST_F(InWorkDir, PrivateFileOpenedByTwoProgramsAtOnceKeepsWhatEachWrites)
                     self.Say('r');
                     if (self.Next() != 'g')
                         return 1;
-                    const int fd = OpenPrivateFile(path.c_str(), O_WRONLY | O_CREAT | O_APPEND);
-                    if (fd < 0)
+                    CString why;
+                    const int fd = OpenPrivateFile(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, why);
+                    if (fd < 0) {
+                        fprintf(stderr, "%s: %s\n", path.c_str(), static_cast<const char*>(why));
                         return 2;
+                    }
                     for (const std::string& line : lines)
                         if (!WriteAllBytes(fd, (line + "\n").c_str(), line.size() + 1))
                             return 3;
@@ -1030,6 +1070,7 @@ TEST_F(InWorkDir, PrivateFileOpenedByTwoProgramsAtOnceKeepsWhatEachWrites)
             std::sort(expected.begin(), expected.end());
             EXPECT_TRUE(got == expected) << got.size() << " lines of " << expected.size();
             EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "trace.log\n");
+            noUnnamedFiles = false;
             holder.reset();
             if (c.tmpfsSize != nullptr) {
                 EXPECT_EQ(umount2(dir.c_str(), MNT_DETACH), 0);
