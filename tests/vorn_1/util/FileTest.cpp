@@ -805,8 +805,14 @@ TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
         EXPECT_TRUE(readFile(path) == bytes);
 
         int nKills = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (nKills < 40 && std::chrono::steady_clock::now() < deadline) {
+        // Up to 40 kills in 3 s, and at least 10 however slow the disk is
+        // (30 s at most).
+        const auto killsFrom = std::chrono::steady_clock::now();
+        const auto Going = [&] {
+            const auto spent = std::chrono::steady_clock::now() - killsFrom;
+            return nKills < 40 && (spent < std::chrono::seconds(3) || (nKills < 10 && spent < std::chrono::seconds(30)));
+        };
+        while (Going()) {
             int ready[2];
             ASSERT_EQ(pipe(ready), 0);
             fflush(nullptr);
