@@ -810,7 +810,8 @@ TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
         const auto killsFrom = std::chrono::steady_clock::now();
         const auto Going = [&] {
             const auto spent = std::chrono::steady_clock::now() - killsFrom;
-            return nKills < 40 && (spent < std::chrono::seconds(3) || (nKills < 10 && spent < std::chrono::seconds(30)));
+            return nKills < 40 &&
+                   (spent < std::chrono::seconds(3) || (nKills < 10 && spent < std::chrono::seconds(30)));
         };
         while (Going()) {
             int ready[2];

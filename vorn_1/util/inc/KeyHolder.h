@@ -67,10 +67,11 @@ enum class KeyState {
 // outside this PID namespace" for one this PID namespace cannot see; "never
 // operated, or last set by a process outside this PID namespace" for a set
 // never taken nor given back, whose last SETVAL, if any, no process of this
-// namespace made; nothing when this user may not read it). An object this user may not
-// stat (another user's, owner-only) is described from /proc/sysvipc, which
-// every user may read and which shows every object of this IPC namespace;
-// pids in it are those of the PID namespace of this /proc. A table that
+// namespace made; nothing when this user may not read it). An object this
+// user may not stat (another user's, owner-only) is described from
+// /proc/sysvipc, which every user may read and which shows every object of
+// this IPC namespace; pids in it are those of the PID namespace of this
+// /proc. A table that
 // cannot be read is refused as "cannot read /proc/sysvipc/shm (reason), so
 // shared memory key 0xa (10) cannot be judged".
 KeyState JudgeKey(IpcKind kind, key_t key, unsigned long size, int& id, std::string& refusal);
