@@ -35,8 +35,9 @@ int CreatePrivateDir(const CString& sPath);
 // open(2) of pPath with nOpenFlags and the mode 0600 for a file it creates,
 // never through a symbolic link as the path's last part (O_NOFOLLOW: a link
 // planted at a private path, to a file or dangling, is an open failure and
-// its target is neither written nor made). No open waits, to read or to
-// write: what is found at the path must be this user's own regular file
+// its target is neither written nor made). No open waits on what it finds,
+// to read or to write (a remake's turn, below, is waited for a bounded
+// time): what is found at the path must be this user's own regular file
 // with no other link, or the open fails at once, whatever the permissions
 // allow (root's included), before any O_TRUNC empties it: a FIFO, a device
 // or a socket (ENXIO; a FIFO is never waited on, a terminal never becomes
