@@ -128,8 +128,9 @@ enum class CopyName {
 // is renamed over its file, and a kill releases the lock) -- is removed.
 // It is looked at before it is opened (no device is ever opened), never
 // through a link, and locked, then looked at again, so a copy renamed over
-// its file meanwhile stays.
-CopyName ClearCopyName(const std::string& strCopy)
+// its file meanwhile stays. A living remake's copy as it was seen in
+// *pBusy, when given.
+CopyName ClearCopyName(const std::string& strCopy, struct stat* pBusy = nullptr)
 {
     struct stat stName;
     if (lstat(strCopy.c_str(), &stName) != 0)
@@ -148,26 +149,37 @@ CopyName ClearCopyName(const std::string& strCopy)
         seen = CopyName::Free;
     }
     close(fd);
+    if (seen == CopyName::Busy && pBusy != nullptr)
+        *pBusy = stName;
     return seen;
 }
 
 // Runs take -- a link or a create at strCopy that fails with EEXIST where
 // anything stands -- until it succeeds: a cut's copy there is removed and a
 // living remake's waited for (a remake holds the name from its link to its
-// rename, or for the whole copy where it makes a named one), until the
-// deadline (EBUSY then). Anything else at the name fails it with EEXIST.
+// rename, or for the whole copy where it makes a named one) as long as it
+// grows and until the deadline after (EBUSY then): only this user's own
+// remakes can hold its copy, and one copying a file on a slow disk is
+// waited for to its end. Anything else at the name fails it with EEXIST.
 template <class Take> bool ClaimCopyName(const std::string& strCopy, off_t nSize, Take take)
 {
-    const auto deadline = DeadlineFor(nSize);
+    auto deadline = DeadlineFor(nSize);
+    struct stat stBusy {}, stLast {};
     for (int nPauseMs = 1;;) {
         if (take())
             return true;
         if (errno != EEXIST)
             return false;
-        const CopyName seen = ClearCopyName(strCopy);
+        const CopyName seen = ClearCopyName(strCopy, &stBusy);
         if (seen == CopyName::Foreign) {
             errno = EEXIST;
             return false;
+        }
+        if (seen == CopyName::Busy &&
+            (stBusy.st_ino != stLast.st_ino || stBusy.st_size != stLast.st_size)) {
+            if (stLast.st_ino != 0)
+                deadline = DeadlineFor(nSize);
+            stLast = stBusy;
         }
         // A cut's copy gone, the name is taken again at once.
         if (seen == CopyName::Busy ? !PauseUntil(deadline, nPauseMs) : std::chrono::steady_clock::now() >= deadline) {
