@@ -79,8 +79,9 @@ int CreatePrivateDir(const CString& sPath);
 // write remakes it again, and it first removes what stands at the copy's
 // name if it is a copy a cut left: this user's own regular file of one link
 // that no living remake holds (each holds its copy locked with flock(2)
-// until the rename). A living remake's copy there is waited for as the old
-// file's lock is, then the open fails with EBUSY; anything else there (a
+// until the rename). A living remake's copy there is waited for as long
+// as it grows and as the old file's lock is after, then the open fails
+// with EBUSY; anything else there (a
 // link, another user's file) fails it with EEXIST and is left as it is. No
 // folder is read: a remake costs the same however many files stand beside
 // it. The descriptor given back holds no lock, neither the old file's nor
