@@ -2,6 +2,7 @@
 // records and configuration files.
 #include "AppendFile.h"
 #include "CFile.h"
+#include "ConcurLogFile.h"
 #include "ConfigureFile.h"
 #include "EnvPath.h"
 #include "FileSystem.h"
@@ -17,13 +18,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <csignal>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <random>
 #include <regex>
 #include <sys/file.h>
@@ -37,6 +41,33 @@
 #include <unistd.h>
 
 using namespace vorn::test;
+
+namespace {
+
+// Set, this process and the children it starts then behave as on a file
+// system that makes no unnamed file (NFS, vfat): open(2) with O_TMPFILE
+// fails with EOPNOTSUPP.
+bool noUnnamedFiles = false;
+
+} // namespace
+
+// open(2) as the link gives it to this test (--wrap).
+extern "C" int __real_open(const char* path, int flags, ...);
+extern "C" int __wrap_open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return __real_open(path, flags, mode);
+}
 
 namespace {
 
@@ -742,8 +773,9 @@ bool RemakeOnce(const std::string& path)
 // A remake cut by a kill at any moment leaves nothing beside the file for
 // ever: a child remakes an 8 MiB file again and again and is killed at a
 // random moment, time after time; one more open then leaves the file alone
-// in its folder with its bytes exactly. On the work folder's file system and
-// on a tmpfs. Control: uncut remakes leave the same.
+// in its folder with its bytes exactly. On the work folder's file system, on
+// a tmpfs, and on a file system that makes no unnamed file (the copy named
+// from the start). Control: uncut remakes leave the same.
 TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
 {
     std::random_device random; // the kernel's random bytes: when to kill
@@ -753,9 +785,11 @@ TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
         c = static_cast<char>(gen());
     ASSERT_EQ(mkdir("disk", 0755), 0);
     ASSERT_EQ(mkdir("tmpfs", 0755), 0);
+    ASSERT_EQ(mkdir("nounnamed", 0755), 0);
     ASSERT_EQ(mount("none", "tmpfs", "tmpfs", 0, "size=64m"), 0) << strerror(errno);
-    for (const std::string dir : {"disk", "tmpfs"}) {
+    for (const std::string dir : {"disk", "tmpfs", "nounnamed"}) {
         SCOPED_TRACE(dir);
+        noUnnamedFiles = dir == "nounnamed";
         const std::string path = dir + "/f.bin";
         writeFile(path, bytes);
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
@@ -771,8 +805,15 @@ TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
         EXPECT_TRUE(readFile(path) == bytes);
 
         int nKills = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (nKills < 40 && std::chrono::steady_clock::now() < deadline) {
+        // Up to 40 kills in 3 s, and at least 10 however slow the disk is
+        // (30 s at most).
+        const auto killsFrom = std::chrono::steady_clock::now();
+        const auto Going = [&] {
+            const auto spent = std::chrono::steady_clock::now() - killsFrom;
+            return nKills < 40 &&
+                   (spent < std::chrono::seconds(3) || (nKills < 10 && spent < std::chrono::seconds(30)));
+        };
+        while (Going()) {
             int ready[2];
             ASSERT_EQ(pipe(ready), 0);
             fflush(nullptr);
@@ -805,63 +846,371 @@ TEST_F(InWorkDir, PrivateFileRemakeCutAtAnyMomentLeavesNothingBeside)
         EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "f.bin\n");
         EXPECT_TRUE(readFile(path) == bytes);
     }
+    noUnnamedFiles = false;
     EXPECT_EQ(umount2("tmpfs", MNT_DETACH), 0);
 }
 
-// A remake removes what cut remakes left in its folder -- a copy, this
-// user's own regular file of one link at a copy's name -- and nothing else:
-// not a copy a living remake holds locked, another user's file, a link (nor
-// its target), a file of two links, nor a name that only looks like a
-// copy's.
+// A remake removes what a cut remake of that file left beside it -- its
+// copy, this user's own regular file of one link at the copy's name -- and
+// nothing else: not a copy a living remake holds locked (waited for, then
+// the open fails with EBUSY and changes nothing), nor another user's file,
+// a link (nor its target) or a file of two links there (the open fails
+// with EEXIST: its copy has nowhere to stand), nor another file's copy, a
+// name that only looks like the copy's, or the random name of an earlier
+// version's copy (no remake reads the folder). Each case in a folder of
+// its own.
 TEST_F(InWorkDir, PrivateFileRemakeRemovesWhatACutLeftAndNothingElse)
 {
-    ASSERT_EQ(mkdir("log", 0755), 0);
     writeFile("target", "kept");
     int fdHeld = -1;
     struct Case {
         const char* name;
         std::function<void(const std::string&)> plant;
         bool removed;
+        int openErr; // 0: the file is made anew
     };
     const auto Own = [](const std::string& path) { writeFile(path, "copy"); };
+    const char* const copy = ".f.log.private-copy";
     const Case cases[] = {
-        {".private-0123456789abcdef", Own, true},
-        {".private-00000000000000aa", [&](const std::string& path) {
+        {copy, Own, true, 0},
+        {copy, [&](const std::string& path) {
              Own(path);
              fdHeld = open(path.c_str(), O_RDONLY);
              ASSERT_EQ(flock(fdHeld, LOCK_EX), 0);
-         }, false},
-        {".private-1111111111111111", [&](const std::string& path) {
+         }, false, EBUSY},
+        {copy, [&](const std::string& path) {
              Own(path);
              ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-         }, false},
-        {".private-2222222222222222", [](const std::string& path) {
+         }, false, EEXIST},
+        {copy, [](const std::string& path) {
              ASSERT_EQ(symlink("../target", path.c_str()), 0);
-         }, false},
-        {".private-3333333333333333", [&](const std::string& path) {
+         }, false, EEXIST},
+        {copy, [&](const std::string& path) {
              Own(path);
-             ASSERT_EQ(link(path.c_str(), "log/second"), 0);
-         }, false},
-        {".private-0123456789ABCDEF", Own, false},
-        {".private-0123456789abcde", Own, false},
-        {"private-0123456789abcdef", Own, false},
+             ASSERT_EQ(link(path.c_str(), (path + ".second").c_str()), 0);
+         }, false, EEXIST},
+        {".g.log.private-copy", Own, false, 0},
+        {".F.log.private-copy", Own, false, 0},
+        {"f.log.private-copy", Own, false, 0},
+        {".f.log.private-copy2", Own, false, 0},
+        {".private-0123456789abcdef", Own, false, 0},
     };
-    for (const Case& c : cases)
-        c.plant(std::string("log/") + c.name);
-    writeFile("log/f.log", "bytes");
-    ASSERT_EQ(chmod("log/f.log", 0644), 0);
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string dir = "c" + std::to_string(n++) + "/";
+        SCOPED_TRACE(dir + c.name);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        c.plant(dir + c.name);
+        const std::string path = dir + "f.log";
+        writeFile(path, "bytes");
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
 
-    const int fd = OpenPrivateFile("log/f.log", O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0) << strerror(errno);
-    close(fd);
-    close(fdHeld);
+        errno = 0;
+        const int fd = OpenPrivateFile(path.c_str(), O_WRONLY | O_APPEND);
+        const int nErr = errno;
+        EXPECT_EQ(fd < 0 ? nErr : 0, c.openErr) << strerror(nErr);
+        if (fd >= 0)
+            close(fd);
+        struct stat st {};
+        EXPECT_EQ(lstat((dir + c.name).c_str(), &st) != 0, c.removed);
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.openErr == 0 ? 0600u : 0644u);
+        EXPECT_EQ(readFile(path), "bytes");
+        if (fdHeld >= 0)
+            close(fdHeld);
+        fdHeld = -1;
+    }
+    EXPECT_EQ(readFile("target"), "kept");
+}
+
+// Another program: a child process that runs fn, told what to do next and
+// saying what it did, one byte at a time each way.
+class Program {
+public:
+    explicit Program(const std::function<int(Program&)>& fn)
+    {
+        if (pipe(toChild_) != 0 || pipe(fromChild_) != 0)
+            return;
+        fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(toChild_[1]);
+            close(fromChild_[0]);
+            _exit(fn(*this));
+        }
+        close(toChild_[0]);
+        close(fromChild_[1]);
+        toChild_[0] = fromChild_[1] = -1;
+    }
+    ~Program()
+    {
+        for (int fd : {toChild_[0], toChild_[1], fromChild_[0], fromChild_[1]})
+            if (fd >= 0)
+                close(fd);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // In the child: what it is told next (0 once the test is gone), and
+    // what it says.
+    char Next()
+    {
+        char c = 0;
+        return read(toChild_[0], &c, 1) == 1 ? c : 0;
+    }
+    void Say(char c) { (void)!write(fromChild_[1], &c, 1); }
+    // In the test.
+    void Tell(char c) { (void)!write(toChild_[1], &c, 1); }
+    // What the child says next, 0 once it has ended without a word.
+    char Heard()
+    {
+        char c = 0;
+        return read(fromChild_[0], &c, 1) == 1 ? c : 0;
+    }
+    // Its exit status once it ends (-1 for a signal).
+    int Exit()
+    {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_)
+            return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_[2] = {-1, -1}, fromChild_[2] = {-1, -1};
+};
+
+// Two programs open one file open to others (16 MiB) at the same moment and
+// each appends 200 lines: their remakes take turns, so both descriptors are
+// of the file at the name and every line of both stays, behind the old
+// bytes, in the one file left in the folder. The later waits for the
+// earlier's lock on the old file rather than copying it too, so a disk with
+// room for one copy is enough; and where another user holds that lock past
+// the wait, both copy, and the copy's name still lets one rename at a time.
+// The same where the file system makes no unnamed file. Control: the file
+// 0600 first, opened as it stands.
+TEST_F(InWorkDir, PrivateFileOpenedByTwoProgramsAtOnceKeepsWhatEachWrites)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        const char* tmpfsSize; // the folder a tmpfs of that size, or none
+        bool lockedByAnotherUser;
+        bool noUnnamed;
+        int rounds;
+    };
+    const Case cases[] = {
+        {"openToOthers", 0644, nullptr, false, false, 3},
+        {"openToOthersRoomForOneCopy", 0644, "size=36m", false, false, 2},
+        {"openToOthersLockedByAnotherUser", 0644, nullptr, true, false, 1},
+        {"openToOthersNoUnnamedFiles", 0644, nullptr, false, true, 2},
+        {"openToOthersNoUnnamedFilesLockedByAnotherUser", 0644, nullptr, true, true, 1},
+        {"ownOnly", 0600, nullptr, false, false, 2},
+    };
+    const std::string bytes(16 << 20, 'o');
+    for (const Case& c : cases) {
+        for (int round = 0; round < c.rounds; ++round) {
+            const std::string dir = c.name + std::to_string(round);
+            SCOPED_TRACE(dir);
+            ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+            if (c.tmpfsSize != nullptr) {
+                ASSERT_EQ(mount("none", dir.c_str(), "tmpfs", 0, c.tmpfsSize), 0) << strerror(errno);
+            }
+            const std::string path = dir + "/trace.log";
+            writeFile(path, bytes);
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+            noUnnamedFiles = c.noUnnamed;
+            std::unique_ptr<Program> holder;
+            if (c.lockedByAnotherUser) {
+                holder = std::make_unique<Program>([&path](Program& self) {
+                    const int fd = setgid(65534) == 0 && setuid(65534) == 0 ? open(path.c_str(), O_RDONLY) : -1;
+                    if (fd < 0 || flock(fd, LOCK_EX) != 0)
+                        return 1;
+                    self.Say('l');
+                    self.Next();
+                    return 0;
+                });
+                ASSERT_EQ(holder->Heard(), 'l');
+            }
+            std::vector<std::string> expected;
+            std::vector<std::unique_ptr<Program>> programs;
+            for (int n = 0; n < 2; ++n) {
+                std::vector<std::string> lines;
+                for (int i = 0; i < 200; ++i)
+                    lines.push_back("program " + std::to_string(n) + " line " + std::to_string(i));
+                expected.insert(expected.end(), lines.begin(), lines.end());
+                programs.push_back(std::make_unique<Program>([&path, lines](Program& self) {
+                    self.Say('r');
+                    if (self.Next() != 'g')
+                        return 1;
+                    CString why;
+                    const int fd = OpenPrivateFile(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, why);
+                    if (fd < 0) {
+                        fprintf(stderr, "%s: %s\n", path.c_str(), static_cast<const char*>(why));
+                        return 2;
+                    }
+                    for (const std::string& line : lines)
+                        if (!WriteAllBytes(fd, (line + "\n").c_str(), line.size() + 1))
+                            return 3;
+                    close(fd);
+                    return 0;
+                }));
+            }
+            for (auto& program : programs)
+                ASSERT_EQ(program->Heard(), 'r');
+            for (auto& program : programs)
+                program->Tell('g');
+            for (auto& program : programs)
+                EXPECT_EQ(program->Exit(), 0);
+
+            const std::string after = readFile(path);
+            ASSERT_GE(after.size(), bytes.size());
+            EXPECT_EQ(after.compare(0, bytes.size(), bytes), 0);
+            std::istringstream tail(after.substr(bytes.size()));
+            std::vector<std::string> got;
+            for (std::string line; std::getline(tail, line);)
+                got.push_back(line);
+            std::sort(got.begin(), got.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_TRUE(got == expected) << got.size() << " lines of " << expected.size();
+            EXPECT_EQ(runProgram("ls", {"-A", dir}).out, "trace.log\n");
+            noUnnamedFiles = false;
+            holder.reset();
+            if (c.tmpfsSize != nullptr) {
+                EXPECT_EQ(umount2(dir.c_str(), MNT_DETACH), 0);
+            }
+        }
+    }
+}
+
+// Two programs take flock_open's lock file (ConcurLogFile's) at the same
+// moment, a file open to others (16 MiB): both hold the file at the name,
+// so while one holds the lock the other is kept out, and it takes the lock
+// in turn once given back. Control: the file 0600 first.
+TEST_F(InWorkDir, LockFileOpenedByTwoProgramsAtOnceLocksOneAtATime)
+{
+    const std::string bytes(16 << 20, 'o');
+    for (const mode_t mode : {0644u, 0600u}) {
+        const std::string path = "lock" + std::to_string(mode);
+        SCOPED_TRACE(path);
+        writeFile(path, bytes);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        // Each: opened once told, then on 'l' waits for the lock, on 't'
+        // only tries it ('y' taken, 'n' kept out), on 'u' gives it back.
+        const auto Holder = [&path](Program& self) {
+            self.Say('r');
+            if (self.Next() != 'g')
+                return 1;
+            const int fd = flock_open(path.c_str(), 0);
+            if (fd < 0)
+                return 2;
+            self.Say('o');
+            for (char c; (c = self.Next()) != 0;) {
+                if (c == 'l')
+                    self.Say(flock(fd, LOCK_EX) == 0 ? 'y' : 'e');
+                else if (c == 't')
+                    self.Say(flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : errno == EWOULDBLOCK ? 'n' : 'e');
+                else if (c == 'u')
+                    self.Say(flock(fd, LOCK_UN) == 0 ? 'u' : 'e');
+            }
+            flock_close(fd);
+            return 0;
+        };
+        Program first(Holder), second(Holder);
+        ASSERT_EQ(first.Heard(), 'r');
+        ASSERT_EQ(second.Heard(), 'r');
+        first.Tell('g');
+        second.Tell('g');
+        ASSERT_EQ(first.Heard(), 'o');
+        ASSERT_EQ(second.Heard(), 'o');
+        first.Tell('l');
+        ASSERT_EQ(first.Heard(), 'y');
+        second.Tell('t');
+        EXPECT_EQ(second.Heard(), 'n');
+        second.Tell('l');
+        first.Tell('u');
+        EXPECT_EQ(first.Heard(), 'u');
+        EXPECT_EQ(second.Heard(), 'y');
+        first.Tell('t');
+        EXPECT_EQ(first.Heard(), 'n');
+    }
+}
+
+// The descriptor an open gives holds no lock, a remade file's neither (the
+// remake locks the old file for its turn and its copy until the rename):
+// another program locks the file at the name at once, while the first
+// still holds its descriptor. Control: a file opened as it stands (0600
+// first); and the same look is kept out while the first locks its
+// descriptor itself.
+TEST_F(InWorkDir, PrivateFileDescriptorHoldsNoLock)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool firstLocks;
+        bool otherLocks;
+    };
+    const Case cases[] = {
+        {"remade", 0644, false, true},
+        {"ownOnly", 0600, false, true},
+        {"lockedByTheFirst", 0644, true, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        struct stat st {};
-        EXPECT_EQ(lstat((std::string("log/") + c.name).c_str(), &st) != 0, c.removed);
+        const std::string path = std::string(c.name) + ".log";
+        writeFile(path, "bytes");
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const int fd = flock_open(path.c_str(), 0);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        if (c.firstLocks) {
+            ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        }
+        Program other([&path](Program&) {
+            const int fdOther = open(path.c_str(), O_RDONLY);
+            return fdOther < 0 ? 2 : flock(fdOther, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(other.Exit(), c.otherLocks ? 0 : 1);
+        flock_close(fd);
     }
-    EXPECT_EQ(readFile("log/f.log"), "bytes");
-    EXPECT_EQ(readFile("target"), "kept");
+}
+
+// Any user who may open a file open to others may lock it, and may hold
+// the lock for ever: the remake waits for it a bounded time only, then
+// makes the file anew all the same, and what is written goes to the new
+// file alone, never to the old one that user holds. (Unlocked, the same
+// file is made anew at once: PrivateFileOpenToOthersIsMadeAnew... above.)
+TEST_F(InWorkDir, PrivateFileOpenToOthersLockedByAnotherUserIsStillMadeAnew)
+{
+    writeFile("f.log", "old bytes");
+    ASSERT_EQ(chmod("f.log", 0644), 0);
+    Program holder([](Program& self) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 1;
+        const int fd = open("f.log", O_RDONLY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            return 2;
+        self.Say('l');
+        self.Next();
+        char buf[64];
+        const ssize_t n = pread(fd, buf, sizeof buf, 0);
+        self.Say(n == 9 && memcmp(buf, "old bytes", 9) == 0 ? 'k' : 'x');
+        return 0;
+    });
+    ASSERT_EQ(holder.Heard(), 'l');
+    const int fd = OpenPrivateFile("f.log", O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0) << strerror(errno);
+    EXPECT_EQ(write(fd, "NEW", 3), 3);
+    close(fd);
+    struct stat st {};
+    ASSERT_EQ(stat("f.log", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile("f.log"), "old bytesNEW");
+    holder.Tell('r');
+    EXPECT_EQ(holder.Heard(), 'k');
+    EXPECT_EQ(runProgram("ls", {"-A", "."}).out, "f.log\n");
 }
 
 // Every refusal of a private path says why, in plain words, through

@@ -1,7 +1,8 @@
 // The shared configuration memory: the configuration lock (taken, busy,
 // given back, given back by a dying process), the rotating index, the
 // fallbacks when the segment is missing, and another program's object at a
-// key of the centre's, never used.
+// key of the centre's, never used, whenever it was made, and named truly.
+#include "KeyHolder.h"
 #include "MySemaphore.h"
 #include "PoolAccess.h"
 #include "ShmHelpers.h"
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <sched.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -22,6 +25,42 @@
 
 using namespace vorn::test;
 using utiltest::StdoutOf;
+
+namespace {
+
+// Another program that makes an object at a key between the look that found
+// the key free and the creation that follows: armed for one key, the first
+// creation there (IPC_CREAT) finds the object made just before it.
+struct Interloper {
+    bool armed = false;
+    ForeignObject object{};
+} interloper;
+
+void MakeInterloperBefore(bool shm, key_t key, int flags)
+{
+    if (!interloper.armed || interloper.object.shm != shm || interloper.object.key != key || (flags & IPC_CREAT) == 0)
+        return;
+    interloper.armed = false;
+    int hold = -1;
+    MakeForeign(interloper.object, &hold);
+}
+
+} // namespace
+
+// The library's lookups and creations, as the link gives them to this test
+// (--wrap).
+extern "C" int __real_shmget(key_t key, size_t size, int flags);
+extern "C" int __real_semget(key_t key, int nsems, int flags);
+extern "C" int __wrap_shmget(key_t key, size_t size, int flags)
+{
+    MakeInterloperBefore(true, key, flags);
+    return __real_shmget(key, size, flags);
+}
+extern "C" int __wrap_semget(key_t key, int nsems, int flags)
+{
+    MakeInterloperBefore(false, key, flags);
+    return __real_semget(key, nsems, flags);
+}
 
 namespace {
 
@@ -291,6 +330,131 @@ TEST(SharedMemory, AnotherProgramsObjectGivenToRootIsNeverUsed)
         for (int key : {10, 11})
             semctl(semget(key, 0, 0), 0, IPC_RMID);
     }
+}
+
+// Another user's object made at a key of the centre's after the look that
+// found the key free and before the centre's creation (of the centre's size,
+// given to root): the creation fails where anything stands (IPC_EXCL), so
+// the object is judged as it stands, refused and left as it is, never taken
+// for one the centre made. Control: with nothing made in between, the
+// centre's own object is made.
+TEST(SharedMemory, AnObjectMadeAtAFreeKeyJustBeforeTheCentresIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool shm;
+        key_t key;
+        int size;
+        bool madeInBetween;
+    };
+    const Case cases[] = {
+        {"a segment", true, 10, 5120, true},
+        {"a segment, nothing in between", true, 10, 5120, false},
+        {"a set", false, 11, 1, true},
+        {"a set, nothing in between", false, 11, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IpcKind kind = c.shm ? IpcKind::Shm : IpcKind::Sem;
+        interloper.object = {c.name, c.shm, c.key, c.size, 0600, 65534, ForeignObject::ChildGone, true, {}};
+        interloper.armed = c.madeInBetween;
+        int id = -2;
+        std::string refusal;
+        const KeyClaim claim = ClaimKey(kind, c.key, static_cast<unsigned long>(c.size), 0600, id, refusal);
+        interloper.armed = false;
+        const ObjectState after = StateOf(c.shm, c.key);
+        if (c.madeInBetween) {
+            EXPECT_EQ(static_cast<int>(claim), static_cast<int>(KeyClaim::Foreign)) << "id " << id;
+            EXPECT_EQ(id, -1);
+            EXPECT_EQ(refusal.rfind(KeyName(kind, c.key) + " is not the centre's (another creator): id " +
+                                        std::to_string(after.id) + ",",
+                                    0),
+                      0u)
+                << refusal;
+            if (c.shm)
+                EXPECT_EQ(after.bytes, std::string(5120, 'T'));
+            else
+                EXPECT_EQ(after.value, 7);
+        } else {
+            EXPECT_EQ(static_cast<int>(claim), static_cast<int>(KeyClaim::Made)) << refusal;
+            EXPECT_EQ(id, after.id);
+        }
+        if (c.shm)
+            shmctl(after.id, IPC_RMID, nullptr);
+        else
+            semctl(after.id, 0, IPC_RMID);
+    }
+}
+
+// What fn says when run in a PID namespace of its own, below this one: one
+// that sees none of this namespace's processes.
+std::string FromANewPidNamespace(const std::function<std::string()>& fn)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return "(no pipe)";
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        if (unshare(CLONE_NEWPID) != 0)
+            _exit(1);
+        const pid_t inner = fork();
+        if (inner == 0) {
+            const std::string said = fn();
+            _exit(write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+        }
+        int status = 0;
+        _exit(inner > 0 && waitpid(inner, &status, 0) == inner && WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return said;
+}
+
+// The line that names a key's holder says what is true where the kernel
+// shows pid 0: judged from a PID namespace that cannot see them, a segment
+// made by a process outside it and a set last operated by one outside it;
+// and a set no process ever operated, from anywhere. Control: judged here,
+// where they run, the maker and the last operator are named by pid and
+// name.
+TEST(SharedMemory, AHoldersLineIsTrueForAPidThisNamespaceCannotSee)
+{
+    const ForeignObject segment{"segment", true, 10, 5120, 0600, 65534, ForeignObject::Child, true, {}};
+    int hold = -1;
+    const pid_t maker = MakeForeign(segment, &hold);
+    const auto Judged = [] {
+        int id = -1;
+        std::string refusal;
+        JudgeKey(IpcKind::Shm, 10, 5120, id, refusal);
+        return refusal;
+    };
+    const std::string activity = "; created by ";
+    EXPECT_NE(Judged().find(activity + "pid " + std::to_string(maker) + " (postgres), 1 process attached;"),
+              std::string::npos)
+        << Judged();
+    EXPECT_NE(FromANewPidNamespace(Judged).find(activity + "a process outside this PID namespace, 1 process attached;"),
+              std::string::npos)
+        << FromANewPidNamespace(Judged);
+    close(hold);
+    waitpid(maker, nullptr, 0);
+
+    const int set = semget(11, 1, IPC_CREAT | IPC_EXCL | 0600);
+    ASSERT_GE(set, 0) << strerror(errno);
+    const auto Operator = [set] { return SemLastOperator(set); };
+    const std::string never = "never operated, or last set by a process outside this PID namespace";
+    EXPECT_EQ(Operator(), never);
+    EXPECT_EQ(FromANewPidNamespace(Operator), never);
+    struct sembuf giveAndTake[] = {{0, 1, 0}, {0, -1, 0}};
+    ASSERT_EQ(semop(set, giveAndTake, 2), 0);
+    EXPECT_EQ(Operator().rfind("last operated by pid " + std::to_string(getpid()) + " (", 0), 0u) << Operator();
+    EXPECT_EQ(FromANewPidNamespace(Operator), "last operated by a process outside this PID namespace");
+    semctl(set, 0, IPC_RMID);
 }
 
 } // namespace

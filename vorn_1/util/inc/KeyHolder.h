@@ -63,11 +63,15 @@ enum class KeyState {
 // (one line each). A creator that no longer runs reads "created by pid 812,
 // no longer running"; one outside this PID namespace "created by a process
 // outside this PID namespace". A semaphore set keeps no creator pid, so the
-// pid of its last operation stands in for it ("never operated" when none,
-// nothing when this user may not read it). An object this user may not
-// stat (another user's, owner-only) is described from /proc/sysvipc, which
-// every user may read and which shows every object of this IPC namespace;
-// pids in it are those of the PID namespace of this /proc. A table that
+// pid of its last operation stands in for it ("last operated by a process
+// outside this PID namespace" for one this PID namespace cannot see; "never
+// operated, or last set by a process outside this PID namespace" for a set
+// never taken nor given back, whose last SETVAL, if any, no process of this
+// namespace made; nothing when this user may not read it). An object this
+// user may not stat (another user's, owner-only) is described from
+// /proc/sysvipc, which every user may read and which shows every object of
+// this IPC namespace; pids in it are those of the PID namespace of this
+// /proc. A table that
 // cannot be read is refused as "cannot read /proc/sysvipc/shm (reason), so
 // shared memory key 0xa (10) cannot be judged".
 KeyState JudgeKey(IpcKind kind, key_t key, unsigned long size, int& id, std::string& refusal);
@@ -92,7 +96,9 @@ KeyClaim ClaimKey(IpcKind kind, key_t key, unsigned long size, int mode, int& id
 // "shared memory key 0xa (10)", "semaphore key 0xd (13)".
 std::string KeyName(IpcKind kind, key_t key);
 
-// Who last operated on (took, gave back, set) the set semId: "last operated
-// by pid 40 (holder)", "last operated by pid 40, no longer running", "never
-// operated"; empty when this user may not read the set.
+// Who last operated on (took, gave back, set) the first semaphore of the
+// set semId: "last operated by pid 40 (holder)", "last operated by pid 40,
+// no longer running", "last operated by a process outside this PID
+// namespace", "never operated, or last set by a process outside this PID
+// namespace"; empty when this user may not read the set.
 std::string SemLastOperator(int semId);

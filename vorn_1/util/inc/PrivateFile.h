@@ -35,8 +35,9 @@ int CreatePrivateDir(const CString& sPath);
 // open(2) of pPath with nOpenFlags and the mode 0600 for a file it creates,
 // never through a symbolic link as the path's last part (O_NOFOLLOW: a link
 // planted at a private path, to a file or dangling, is an open failure and
-// its target is neither written nor made). No open waits, to read or to
-// write: what is found at the path must be this user's own regular file
+// its target is neither written nor made). No open waits on what it finds,
+// to read or to write (a remake's turn, below, is waited for a bounded
+// time): what is found at the path must be this user's own regular file
 // with no other link, or the open fails at once, whatever the permissions
 // allow (root's included), before any O_TRUNC empties it: a FIFO, a device
 // or a socket (ENXIO; a FIFO is never waited on, a terminal never becomes
@@ -46,7 +47,7 @@ int CreatePrivateDir(const CString& sPath);
 //
 // Opened to write, a file that has group or other bits is made anew: a new
 // file, 0600, made in the same folder, takes over the old one's bytes (all
-// of them as they stood when it was judged, unless O_TRUNC empties it) and
+// of them as they stood when its turn came, unless O_TRUNC empties it) and
 // is renamed over the name; the descriptor given back is the new file's,
 // opened with nOpenFlags and at the offset a plain open gives (its start;
 // O_APPEND writes at its end). The old file is left to whoever holds it
@@ -54,16 +55,38 @@ int CreatePrivateDir(const CString& sPath);
 // folder this user may not write, a full disk) the open fails with that
 // errno; the old file is left as it was. The descriptor, or -1 with errno.
 //
+// Two remakes of one name take turns, so every descriptor given back is of
+// the file at the name, whatever other programs open it at the same
+// moment, and what each writes stays. A remake first locks the old file
+// (flock(2)) and looks that the name still names it; the other programs
+// that found that file wait for the lock, find the new file at the name and
+// open that one, as a plain open. Any user who may open the old file may
+// lock it too, so the wait is bounded: the time another remake takes to
+// copy the file (at 32 MiB a second) and a second more; past it the remake
+// goes on. The one name a copy stands at beside its file (below) keeps two
+// remakes from renaming over the name at once even then: the one that holds
+// it looks again that the old file still stands at the name before its
+// rename, and otherwise opens the new one that does (a name made anew by
+// others eight times over while it is opened fails it with EAGAIN).
+//
 // A remake cut at any moment (a kill) leaves nothing beside the file for
-// ever. The new file is made unnamed (O_TMPFILE) and given a name
-// (".private-" and 16 random hex digits) only once it holds the bytes, just
-// before the rename; where the file system makes no unnamed file it is made
-// under that name from the start (O_CREAT|O_EXCL). Either way the file at
-// the name is still the old one, open to others, after a cut, so the next
-// open to write remakes it again; every remake first removes the copies
-// cuts left in its folder: this user's own regular files of one link at
-// such a name that no living remake holds (each holds its copy locked with
-// flock(2) until the rename; the descriptor given back holds no lock).
+// ever. The new file is made unnamed (O_TMPFILE) and given its copy's name
+// ("." + the file's name + ".private-copy", the file's name cut to 241
+// bytes where it is longer) only once it holds the bytes, just before the
+// rename; where the file system makes no unnamed file it is made at that
+// name from the start (O_CREAT|O_EXCL). Either way the file at the name is
+// still the old one, open to others, after a cut, so the next open to
+// write remakes it again, and it first removes what stands at the copy's
+// name if it is a copy a cut left: this user's own regular file of one link
+// that no living remake holds (each holds its copy locked with flock(2)
+// until the rename). A living remake's copy there is waited for as long
+// as it grows and as the old file's lock is after, then the open fails
+// with EBUSY; anything else there (a
+// link, another user's file) fails it with EEXIST and is left as it is. No
+// folder is read: a remake costs the same however many files stand beside
+// it. The descriptor given back holds no lock, neither the old file's nor
+// its copy's: a lock the caller takes on it (ConcurLogFile's) is one every
+// other program that opens the path meets.
 int OpenPrivateFile(const char* pPath, int nOpenFlags);
 
 // The same, with why it failed in the plain words of a refusal in strWhy

@@ -175,11 +175,22 @@ std::string KeyName(IpcKind kind, key_t key)
 std::string SemLastOperator(int semId)
 {
     // A set keeps the pid of its last operation (SETVAL included), not its
-    // creator's; reading it needs read permission on the set.
+    // creator's; reading it needs read permission on the set. The kernel
+    // shows pid 0 both for a set never operated and for one last operated by
+    // a process this PID namespace cannot see; the time of its last take or
+    // give back (semop), which SETVAL leaves as it is, tells a set that has
+    // been taken from one that never was.
     const int pid = semctl(semId, 0, GETPID);
     if (pid < 0)
         return std::string();
-    return pid == 0 ? std::string("never operated") : "last operated by " + Process(pid);
+    if (pid > 0)
+        return "last operated by " + Process(pid);
+    struct semid_ds ds;
+    SemArg arg;
+    arg.buf = &ds;
+    if (semctl(semId, 0, IPC_STAT, arg) == 0 && ds.sem_otime != 0)
+        return "last operated by a process outside this PID namespace";
+    return "never operated, or last set by a process outside this PID namespace";
 }
 
 KeyState JudgeKey(IpcKind kind, key_t key, unsigned long size, int& id, std::string& refusal)
