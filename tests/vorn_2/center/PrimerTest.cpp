@@ -368,7 +368,12 @@ TEST_F(PrimerTest, ALockHeldTooLongEndsPrimerNamingItsHolder)
 
     auto ini = kFullIni;
     ini["mqmgr"] = "CHANGED";
-    ProcResult r = runProgramSameIpc("Primer", {"-i0"}, {{"CONFIG_PATH2", WriteIni(ini)}}, 200);
+    // Its two minutes on a clock a hundred times as fast: the shim makes
+    // each timed wait on the lock a sleep, which libfaketime shortens.
+    ProcResult r = runProgramSameIpc("Primer", {"-i0"},
+        {{"CONFIG_PATH2", WriteIni(ini)}, {"LD_PRELOAD", binPath("libsemwait_on_clock.so") + " " + VORN_LIBFAKETIME},
+            {"FAKETIME", "+0 x100"}},
+        200);
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_FALSE(r.timedOut);
