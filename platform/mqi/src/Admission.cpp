@@ -180,6 +180,22 @@ bool openForWriting(int fd)
     return !leased;
 }
 
+// A file of the store opened to read, as the store opens its files, for a
+// look at who else holds it: its descriptor; kNotThere when nothing stands
+// at the name; -1, failure set, when what stands there is refused.
+constexpr int kNotThere = -2;
+int openToLookAt(const std::string& path, OpenFailure& failure)
+{
+    OpenFailure opened;
+    const int fd = openStoreFile(path, O_RDONLY, opened);
+    if (fd >= 0)
+        return fd;
+    if (errno == ENOENT)
+        return kNotThere;
+    failure = opened;
+    return -1;
+}
+
 // True when no connection of an older version, which knows no
 // connect.lock, still holds its mark; the marks found, each a dead owner's,
 // go to `dead`, if given. A mark nobody locks is a dead owner's. One that
@@ -196,14 +212,11 @@ bool noOlderConnection(const std::string& folder, const std::string& why, OpenFa
         return false;
     for (const std::string& name : names) {
         const std::string path = conn + "/" + name;
-        OpenFailure opened;
-        const int fd = openStoreFile(path, O_RDONLY, opened);
-        if (fd < 0) {
-            if (errno == ENOENT)
-                continue;
-            failure = opened;
+        const int fd = openToLookAt(path, failure);
+        if (fd == kNotThere)
+            continue;
+        if (fd < 0)
             return false;
-        }
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && openForWriting(fd);
         ::close(fd);
         if (held)
@@ -230,14 +243,11 @@ bool noProgramOnDatabase(const std::string& folder, const std::string& why, Open
 {
     for (const char* beside : {"", "-wal", "-shm"}) {
         const std::string path = storePath(folder) + beside;
-        OpenFailure opened;
-        const int fd = openStoreFile(path, O_RDONLY, opened);
-        if (fd < 0) {
-            if (errno == ENOENT)
-                continue;
-            failure = opened;
+        const int fd = openToLookAt(path, failure);
+        if (fd == kNotThere)
+            continue;
+        if (fd < 0)
             return false;
-        }
         const bool held = openForWriting(fd);
         ::close(fd);
         if (held)
