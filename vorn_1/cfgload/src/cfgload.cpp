@@ -55,6 +55,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <poll.h>
 #include <string>
@@ -63,7 +64,6 @@
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/syscall.h>
-#include <vector>
 
 namespace {
 
@@ -100,10 +100,11 @@ void NarrowToOwner(IpcKind kind, int id)
     }
 }
 
-// False, with a line for each, when a key holds another program's object.
-// With narrow, the centre's own objects found are narrowed by the id
-// judged, so nothing another program made at the key since is touched.
-bool KeysAreTheCentres(std::initializer_list<CentreKey> keys, bool narrow = false)
+// False, with a line for each, when a key holds another program's object;
+// each of the centre's own objects found, with the id judged, goes to
+// onOwn (nothing another program made at a key since is then touched).
+bool KeysAreTheCentres(std::initializer_list<CentreKey> keys,
+                       const std::function<void(const CentreKey&, int)>& onOwn = {})
 {
     bool all = true;
     for (const CentreKey& k : keys) {
@@ -115,14 +116,20 @@ bool KeysAreTheCentres(std::initializer_list<CentreKey> keys, bool narrow = fals
             all = false;
             break;
         case KeyState::Own:
-            if (narrow)
-                NarrowToOwner(k.kind, id);
+            if (onOwn)
+                onOwn(k, id);
             break;
         case KeyState::Free:
             break;
         }
     }
     return all;
+}
+
+// The centre's own objects found are narrowed to their owner by the id judged.
+void Narrow(const CentreKey& k, int id)
+{
+    NarrowToOwner(k.kind, id);
 }
 
 int Load(const char* path)
@@ -141,7 +148,7 @@ int Load(const char* path)
     // stands, and uses none that another program made since the first look
     // (its line goes to standard output); the look again names it here.
     SysRefDataSvr srd(true, -1);
-    if (!KeysAreTheCentres({kSegment, kLock, kPool}, true))
+    if (!KeysAreTheCentres({kSegment, kLock, kPool}, Narrow))
         return 1;
     if (srd.m_pSysRefData == nullptr) {
         fprintf(stderr, "cfgload: cannot create or attach the shared configuration memory\n");
@@ -369,28 +376,15 @@ int Remove()
         int id;
     };
     std::vector<Own> own;
-    bool left = false;
     unsigned long attached = 0;
-    for (const CentreKey& k : {kSegment, kSegment2, kLock, kPool, kLock2}) {
-        std::string refusal;
-        int id;
-        switch (JudgeKey(k.kind, k.key, k.size, id, refusal)) {
-        case KeyState::Foreign:
-            fprintf(stderr, "cfgload: %s\n", refusal.c_str());
-            left = true;
-            break;
-        case KeyState::Own:
-            own.push_back({k, id});
-            if (k.kind == IpcKind::Shm) {
-                struct shmid_ds ds;
-                if (shmctl(id, IPC_STAT, &ds) == 0)
-                    attached += ds.shm_nattch;
-            }
-            break;
-        case KeyState::Free:
-            break;
+    bool left = !KeysAreTheCentres({kSegment, kSegment2, kLock, kPool, kLock2}, [&](const CentreKey& k, int id) {
+        own.push_back({k, id});
+        if (k.kind == IpcKind::Shm) {
+            struct shmid_ds ds;
+            if (shmctl(id, IPC_STAT, &ds) == 0)
+                attached += ds.shm_nattch;
         }
-    }
+    });
     if (attached > 0) {
         fprintf(stderr, "cfgload: the centre's shared memory and semaphores are kept: %lu %s attached to its shared memory\n",
                 attached, attached == 1 ? "process is" : "processes are");
